@@ -1,0 +1,136 @@
+// Reader throughput and tree memory on generated tender requests of 1 000, 10 000 and 100 000
+// items. BM_LineFeedScan is the floor: loading the file and touching every byte once; BM_Read
+// is the full GaebTree::Read. Comparing the two says how much the tokenizer and the tree cost,
+// and comparing the sizes says whether that cost grows linearly.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "bench/lv_generator.h"
+#include "toolbox/GaebTree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Generating 100 000 items takes a moment and 160 MB of disk, so the files are kept in the
+// temp folder between runs. The name carries the generator version: after a change of the
+// generator a new file is made instead of measuring a stale one.
+const std::string& TenderPath(int positions) {
+  static std::map<int, std::string> paths;
+  if (const auto it = paths.find(positions); it != paths.end()) return it->second;
+
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec);
+  dir /= "kalvora-bench";
+  fs::create_directories(dir, ec);
+  const fs::path file = dir / ("tender_v" + std::to_string(kalvora::bench::kGeneratorVersion) +
+                               "_" + std::to_string(positions) + ".d83");
+  if (!fs::exists(file, ec) || fs::file_size(file, ec) == 0) {
+    // Written beside and renamed, so that an interrupted run never leaves a cut file behind
+    // that the next run would take for a complete one.
+    fs::path part = file;
+    part += ".part";
+    if (kalvora::bench::WriteTenderFile(part.string(), positions)) {
+      fs::rename(part, file, ec);
+    } else {
+      fs::remove(part, ec);
+    }
+  }
+  return paths.emplace(positions, file.string()).first->second;
+}
+
+std::size_t FileSize(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return ec ? 0 : static_cast<std::size_t>(size);
+}
+
+// Bytes the program holds on the heap right now: the arenas' allocated chunks plus the large
+// blocks glibc hands out with mmap (a tree of 100 000 items needs both).
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// The whole file in one buffer (left uninitialised first: zero-filling 160 MB would be
+// measured too); the returned count is 0 when the file cannot be read.
+std::size_t LoadFile(const std::string& path, std::unique_ptr<char[]>& data) {
+  const std::size_t size = FileSize(path);
+  data = std::make_unique_for_overwrite<char[]>(size);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  const std::size_t got = std::fread(data.get(), 1, size, f);
+  std::fclose(f);
+  return got;
+}
+
+void BM_LineFeedScan(benchmark::State& state) {
+  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
+  const std::size_t size = FileSize(path);
+  if (size == 0) {
+    state.SkipWithError("the tender file could not be generated");
+    return;
+  }
+  for (auto _ : state) {
+    std::unique_ptr<char[]> data;
+    const std::size_t got = LoadFile(path, data);
+    const auto lines = std::count(data.get(), data.get() + got, '\n');
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+}
+
+void BM_Read(benchmark::State& state) {
+  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
+  const std::size_t size = FileSize(path);
+  if (size == 0) {
+    state.SkipWithError("the tender file could not be generated");
+    return;
+  }
+  std::size_t treeBytes = 0;
+  for (auto _ : state) {
+    // The heap is measured outside the timing: mallinfo2 walks the arenas' bins.
+    state.PauseTiming();
+    const std::size_t before = HeapInUse();
+    state.ResumeTiming();
+    bool ok = false;
+    {
+      kalvora::GaebTree tree;
+      ok = tree.Read(path.c_str()) == 1;
+      state.PauseTiming();
+      const std::size_t after = HeapInUse();
+      treeBytes = after > before ? after - before : 0;
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(tree);
+    }  // the tree's destruction is part of the measured cost
+    if (!ok) {
+      state.SkipWithError("GaebTree::Read did not return 1");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+  state.counters["tree_bytes"] = benchmark::Counter(static_cast<double>(treeBytes));
+  state.counters["tree_per_file"] =
+      benchmark::Counter(static_cast<double>(treeBytes) / static_cast<double>(size));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LineFeedScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A fixed small count keeps a full run short: one read of 100 000 items takes seconds.
+BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
