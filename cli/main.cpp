@@ -1,0 +1,63 @@
+// kalvora-cli: the Kalvora core from the shell.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/Dump.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: kalvora-cli COMMAND ARGS\n"
+    "  dump FILE     print the tree read from a GAEB DA 2000 file, then its messages\n"
+    "  check FILE    read and check a GAEB DA 2000 file and print its messages\n";
+
+int Usage(const char* problem) {
+  if (problem) std::fprintf(stderr, "kalvora-cli: %s\n", problem);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool HasError(const kalvora::GaebTree& tree) {
+  for (const auto& m : tree.AllMessages())
+    if (m.severity == kalvora::kError) return true;
+  return false;
+}
+
+int Dump(const char* path) {
+  kalvora::GaebTree tree;
+  int read = kalvora::cli::ReadForInspection(tree, path);
+  std::fputs(kalvora::cli::DumpTree(tree).c_str(), stdout);
+  if (!read) return 2;
+  return HasError(tree) ? 1 : 0;
+}
+
+int Check(const char* path) {
+  kalvora::GaebTree tree;
+  int read = kalvora::cli::ReadForInspection(tree, path);
+  // A file recognised as GAEB 90, or one without anything GAEB 2000 in it, left an empty
+  // tree: checking it would only add noise to the one message that matters.
+  bool nothingRead = false;
+  for (const auto& m : tree.AllMessages())
+    if (m.code == 17 || m.code == 10) nothingRead = true;
+  if (read && !nothingRead) tree.Check(1);
+  std::fputs(kalvora::cli::FormatMessages(tree).c_str(), stdout);
+  if (!read) return 2;
+  return HasError(tree) ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage(nullptr);
+  std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "dump" || command == "check") {
+    if (argc != 3) return Usage(("'" + command + "' takes exactly one FILE").c_str());
+    return command == "dump" ? Dump(argv[2]) : Check(argv[2]);
+  }
+  return Usage(("unknown command '" + command + "'").c_str());
+}

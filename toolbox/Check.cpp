@@ -1,0 +1,284 @@
+#include "toolbox/Check.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
+
+namespace kalvora {
+
+namespace {
+
+// The tree's message text; the built-in one for a node that belongs to no tree.
+const std::string& MsgText(const GaebNode& node, int index) {
+  return node.Root() ? node.MessageText(index) : DefaultMessageTexts()[index];
+}
+
+std::string ParentPath(const GaebObject* parent) { return parent ? parent->Path() : std::string(); }
+
+bool IsTextKind(ElementKind k) {
+  return k == KindOZ || k == KindText || k == KindDate || k == KindTime || k == KindWeek || k == KindStLNr;
+}
+
+std::vector<GaebElement*> RepetitionChain(GaebElement& e, int flags) {
+  std::vector<GaebElement*> chain{&e};
+  if (flags & 0x10)
+    for (GaebNode* n = e.NextOfKind(); n; n = n->NextOfKind()) chain.push_back(static_cast<GaebElement*>(n));
+  return chain;
+}
+
+std::string AllowedList(const GaebElement& e) {
+  std::string list = "\"";
+  int count = e.AllowedValueCount();
+  for (int i = 0; i < count; ++i) {
+    if (i) list += ',';
+    list += e.IsText() ? e.AllowedValueText(i) : std::to_string(e.AllowedValueNumber(i));
+  }
+  return list + "\"";
+}
+
+// Length and mandatory value: the checks that come before the repetitions.
+int CheckLength(GaebElement& e, int flags, const std::string& path, int length, int max) {
+  int result = 1;
+  if (max != -1 && length > max) {
+    ReportCheck(&e, kWarning, 100, MsgText(e, 21), path, e.Name(), std::to_string(max));
+    result = 0;
+  }
+  if (length == 0 && (flags & 1)) {
+    ReportCheck(&e, kWarning, 101, MsgText(e, 22), path, e.Name());
+    result = 0;
+  }
+  return result;
+}
+
+int CheckTextTail(GaebElement& e, const std::string& path, int result) {
+  const std::string& v = e.Text();
+  if (v.find_first_of("\r\n") != std::string::npos) {
+    ReportCheck(&e, kWarning, 109, MsgText(e, 23), path, e.Name());
+    result = 0;
+  }
+  if (e.Kind() == KindOZ) {
+    for (char c : v) {
+      bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
+      if (!ok) {
+        ReportCheck(&e, kError, 112, MsgText(e, 23), path, e.Name());
+        result = 0;
+        break;
+      }
+    }
+  }
+  if (result && !v.empty() && e.AllowedValueCount() > 0) {
+    bool found = false;
+    for (int i = 0, n = e.AllowedValueCount(); i < n && !found; ++i) found = EqualsNoCase(v, e.AllowedValueText(i));
+    if (!found) {
+      ReportCheck(&e, kError, 114, MsgText(e, 37), path, e.Name(), v, AllowedList(e));
+      result = 0;
+    }
+  }
+  return result;
+}
+
+void TrimBlanks(GaebElement& e) {
+  if (!e.HasValue()) return;
+  const std::string& v = e.Text();
+  std::size_t b = 0, n = v.size();
+  while (n > 0 && v[n - 1] == ' ') --n;
+  while (b < n && v[b] == ' ') ++b;
+  if (b != 0 || n != v.size()) e.SetText(std::string_view(v).substr(b, n - b));
+}
+
+bool IsInvalidNumber(const std::string& v) {
+  int separators = 0, exponents = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    char c = v[i];
+    bool digit = c >= '0' && c <= '9';
+    if (!digit && c != '+' && c != '-' && c != ',' && c != '.' && c != 'e' && c != 'E') return true;
+    if (c == ',' || c == '.') ++separators;
+    if (c == '+' || c == '-') {
+      if (i != 0 && v[i - 1] != 'e' && v[i - 1] != 'E') return true;
+    }
+    if (c == 'e' || c == 'E') {
+      ++exponents;
+      if (i == 0 || v[i - 1] == '+' || v[i - 1] == '-') ++exponents;
+    }
+  }
+  return separators >= 2 || exponents > 1;
+}
+
+std::string DecimalsPart(const std::string& v) {
+  if (v.find_first_of("eE") != std::string::npos) {
+    std::string copy = v;
+    for (char& c : copy)
+      if (c == ',') c = '.';
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.6f", ParseRealPrefix(copy));
+    std::string printed(buf);
+    while (!printed.empty() && printed.back() == '0') printed.pop_back();
+    std::size_t dot = printed.find('.');
+    return dot == std::string::npos ? std::string() : printed.substr(dot + 1);
+  }
+  std::size_t sep = v.find_last_of(",.");
+  return sep == std::string::npos ? std::string() : v.substr(sep + 1);
+}
+
+int CheckNumberTail(GaebElement& e, const std::string& path, int result) {
+  const std::string& v = e.Text();
+  int digits, decimals;
+  e.Format(digits, decimals);
+  std::string part = DecimalsPart(v);
+  if (static_cast<int>(part.size()) > decimals) {
+    ReportCheck(&e, kWarning, 102, MsgText(e, 24), std::to_string(part.size()), std::to_string(decimals), path, e.Name());
+    result = 0;
+  }
+  if (v.find_first_of("\r\n") != std::string::npos) {
+    ReportCheck(&e, kError, 109, MsgText(e, 23), path, e.Name());
+    result = 0;
+  }
+  if (IsInvalidNumber(v)) {
+    ReportCheck(&e, kError, 110, MsgText(e, 25), path, e.Name(), v);
+    result = 0;
+  }
+  if (result && !v.empty() && e.AllowedValueCount() > 0) {
+    long long n = ParseIntegerPrefix(v);
+    bool found = false;
+    for (int i = 0, c = e.AllowedValueCount(); i < c && !found; ++i) found = n == e.AllowedValueNumber(i);
+    if (!found) {
+      ReportCheck(&e, kError, 114, MsgText(e, 37), path, e.Name(), v, AllowedList(e));
+      result = 0;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+// The repetitions of an element are checked inside its own check: lengths and mandatory
+// values run from the first occurrence to the last, the remaining checks from the last back
+// to the first, and each occurrence takes over the result of the one after it. The chain is
+// walked in a loop, so a file with countless repetitions cannot exhaust the stack.
+int GaebElement::CheckValue(int mode, int flags, GaebObject* parent) {
+  (void)mode;
+  const ElementKind kind = Kind();
+  if (!IsTextKind(kind) && kind != KindNumber) {
+    if (IsEmpty() && (flags & 1)) {
+      ReportCheck(this, kWarning, 101, MsgText(*this, 22), ParentPath(parent), Name());
+      return 0;
+    }
+    return 1;
+  }
+  const std::string path = ParentPath(parent);
+  std::vector<GaebElement*> chain = RepetitionChain(*this, flags);
+  int result = 1;
+  for (GaebElement* e : chain) {
+    if (kind == KindNumber || e->Kind() == KindNumber) TrimBlanks(*e);
+    int max = e->Kind() == KindNumber ? e->Type().digits : e->MaxLength();
+    result = CheckLength(*e, flags, path, static_cast<int>(e->Text().size()), max);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    GaebElement* e = *it;
+    result = e->Kind() == KindNumber ? CheckNumberTail(*e, path, result) : CheckTextTail(*e, path, result);
+  }
+  return result;
+}
+
+void CheckProgressStep(GaebNode& node) {
+  GaebTree* tree = node.Root();
+  if (tree && tree->Progress()) tree->Progress()->SetPosition(100);
+}
+
+int CheckChild(int mode, int flags, GaebObject& object, GaebObject* child, std::string_view name) {
+  if ((flags & 1) && !child) {
+    ReportCheck(&object, kError, 103, MsgText(object, 26), object.Path(), name);
+    return 0;
+  }
+  if (!child) return 1;
+  std::vector<GaebObject*> chain{child};
+  if (flags & 0x10)
+    for (GaebNode* n = child->NextOfKind(); n; n = n->NextOfKind()) chain.push_back(static_cast<GaebObject*>(n));
+  int result = 1;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!(*it)->Check(mode)) result = 0;
+    CheckProgressStep(object);
+  }
+  return result;
+}
+
+int CheckMemberAt(GaebObject& object, int memberIndex, int mode, int flags) {
+  GaebElement* e = object.FindMember(memberIndex);
+  if (!e) {
+    if (!(flags & 1)) return 1;
+    e = object.Member(memberIndex);
+  }
+  return e ? e->CheckValue(mode, flags, &object) : 1;
+}
+
+int CheckMember(GaebObject& object, std::string_view name, int mode, int flags) {
+  return CheckMemberAt(object, object.MemberIndex(name), mode, flags);
+}
+
+bool CondHolds(const GaebObject& object, const catalogue::Cond& cond) {
+  using catalogue::CondOp;
+  auto has = [&](const char* n) { return object.MemberHasValue(n); };
+  switch (cond.op) {
+    case CondOp::Always: return true;
+    case CondOp::Has: return has(cond.a);
+    case CondOp::Empty: return !has(cond.a);
+    case CondOp::HasAndHas: return has(cond.a) && has(cond.b);
+    case CondOp::HasAndEmpty: return has(cond.a) && !has(cond.b);
+    case CondOp::EmptyAndHas: return !has(cond.a) && has(cond.b);
+    case CondOp::EmptyAndEmpty: return !has(cond.a) && !has(cond.b);
+    case CondOp::HasOrHas: return has(cond.a) || has(cond.b);
+    case CondOp::NoChildAndHas: return !object.Slot(cond.a) && has(cond.b);
+    case CondOp::NoChildAndEmpty: return !object.Slot(cond.a) && !has(cond.b);
+  }
+  return true;
+}
+
+int GaebObject::Check(int mode) {
+  using catalogue::StepOp;
+  for (const auto& step : cls_->program) {
+    switch (step.op) {
+      case StepOp::Member: {
+        const auto& def = cls_->members[step.index];
+        if ((def.flags & catalogue::kNotChecked) || !CondHolds(*this, def.cond)) break;
+        CheckMemberAt(*this, step.index, mode, def.flags & 0x11);
+        break;
+      }
+      case StepOp::Child: {
+        const auto& def = cls_->children[step.index];
+        if ((def.flags & catalogue::kNotChecked) || !CondHolds(*this, def.cond)) break;
+        CheckChild(mode, def.flags & 0x11, *this, SlotAt(step.index), def.name);
+        break;
+      }
+      case StepOp::Rule:
+        step.rule(*this, mode);
+        break;
+    }
+  }
+  return cls_->checkResult;
+}
+
+void ReportMissingObjectOf(GaebObject& object, std::string_view names) {
+  ReportCheck(&object, kError, 103, MsgText(object, 27), object.Path(), names);
+}
+
+void ReportMissingElementOf(GaebObject& object, std::string_view names) {
+  ReportCheck(&object, kError, 105, MsgText(object, 28), object.Name(), names);
+}
+
+void ReportElementNotAllowed(GaebObject& object, std::string_view element, std::string_view other,
+                             std::string_view reason) {
+  ReportCheck(&object, kNote, 500, MsgText(object, 29), element, object.Name(), other, reason);
+}
+
+void ReportObjectNotAllowed(GaebObject& object, std::string_view child, std::string_view element,
+                            std::string_view reason) {
+  ReportCheck(&object, kNote, 501, MsgText(object, 30), child, object.Path(), element, reason);
+}
+
+void ReportExclusive(GaebObject& object, std::string_view presentNames) {
+  ReportCheck(&object, kError, 104, MsgText(object, 31), presentNames, object.Path());
+}
+
+}  // namespace kalvora

@@ -1,0 +1,142 @@
+// The reader's factory, the table of element lines with several arguments, and AddChild,
+// the one way a child object gets into its parent.
+#include <unordered_set>
+
+#include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Catalogue.h"
+
+namespace kalvora {
+
+namespace {
+
+struct Pair {
+  const char* object;
+  const char* element;
+};
+
+constexpr Pair kSeveralArguments[] = {
+    {"ZusText", "ExtDat"}, {"Beschreibung", "ExtDat"}, {"ExtDatZuord", "ExtDat"},
+    {"Angebot1a", "Lohnkosten1a"}, {"Angebot1a", "Stoffkosten1a"}, {"Angebot1a", "Geraetekost1a"},
+    {"Angebot1a", "NUKosten1a"},
+    {"Angebot1b", "EKTLohnAnt1b"}, {"Angebot1b", "EKTLohn1b"}, {"Angebot1b", "EKTStoffe1b"},
+    {"Angebot1b", "EKTGeraete1b"}, {"Angebot1b", "EKTNU1b"}, {"Angebot1b", "EKT1b"}, {"Angebot1b", "BGKLohn1b"},
+    {"Angebot1c", "Stoffkosten1c"}, {"Angebot1c", "NUKosten1c"}, {"Angebot1c", "Sonderkosten1c"},
+    {"Angebot1d", "NUKosten1d"}, {"Angebot1d", "AgbGesSum1d"},
+    {"KalkLohn1a", "Sozialkosten1a"}, {"KalkLohn1a", "LohnNebenK1a"}, {"KalkLohn1a", "SumKalLohn1a"},
+    {"KalkLohn1a", "Sonstiges1a"},
+    {"KalkLohn1b", "Mittellohn1b"}, {"KalkLohn1b", "Sozialkosten1b"}, {"KalkLohn1b", "LohnNebenK1b"},
+    {"KalkLohn1b", "SumKalLohn1b"}, {"KalkLohn1b", "Sonstiges1b"},
+    {"Zuschlag1a", "Baustelle1a"}, {"Zuschlag1a", "Pachten1a"}, {"Zuschlag1a", "Gehaelter1a"},
+    {"Zuschlag1a", "Sonderkosten1a"}, {"Zuschlag1a", "BGK1a"}, {"Zuschlag1a", "AGK1a"}, {"Zuschlag1a", "Gesamt1a"},
+    {"Zuschlag1a", "WuG1a"},
+    {"Zuschlag1c", "StoffGK1c"}, {"Zuschlag1c", "AGK1c"}, {"Zuschlag1c", "Gesamt1c"}, {"Zuschlag1c", "WuG1c"},
+    {"LVBereich", "CPVSchl"}, {"LVBereich", "KatZuord"}, {"LVInfo", "CPVSchl"}, {"LVInfo", "KatZuord"},
+    {"Aufmass", "KatZuord"}, {"Mengensplit", "KatZuord"}, {"Position", "KatZuord"},
+    {"ZuschlPosition", "ZuschlTMenge"}, {"ZuschlPosition", "KatZuord"},
+    {"KEElement", "KatZuord"}, {"KEElement", "Variable"}, {"Lokalitaet", "KatZuord"}, {"Lokalitaet", "Variable"},
+    {"KEBereich", "Variable"},
+    {"TeilLstRef", "KatZuord"}, {"TeilLstRef", "KatZuord_Kgk"},
+    {"PrjInfo", "Kommunikation"},
+    {"ReInfo", "Zahlung"}, {"ReInfo", "ReAnteil"},
+    {"STLBBau", "STLBBauIdent"}, {"STLBBau", "STLBBauKat"},
+    {"DIN277Gruppe", "DIN277Eintr"},
+    {"KatKtr", "Ktr"},
+    {"KatMeEinheit", "MeEinheit"},
+    {"KatWaehrung", "Waehrung"},
+    {"KgrGruppe", "Kgr"},
+    {"LBGruppe", "LB"},
+    {"LktGruppe", "Lkt"},
+    {"BibGruppe", "Bibgr"},
+    {"VBibZuord", "BibZuord"}, {"VBibZuord", "BibKGZuord"},
+    {"Kalender", "Ausnahmen"},
+    {"KalPeriode", "Tagesmodell"},
+    {"PlanInfo", "PIdxFeld"},
+    {"Tagestyp", "Zeitspanne"},
+    {"Termin", "Isttermin"},
+};
+
+const std::unordered_set<std::string>& SeveralArgumentsIndex() {
+  static const auto* index = [] {
+    auto* s = new std::unordered_set<std::string>;
+    for (const Pair& p : kSeveralArguments) s->insert(LowerAscii(p.object) + '|' + LowerAscii(p.element));
+    return s;
+  }();
+  return *index;
+}
+
+}  // namespace
+
+bool TakesSeveralArguments(std::string_view objectName, std::string_view elementName) {
+  if (objectName.size() > kMaxNameLength || elementName.size() > kMaxNameLength) return false;
+  std::string key = LowerAscii(objectName);
+  key += '|';
+  key += LowerAscii(elementName);
+  return SeveralArgumentsIndex().count(key) != 0;
+}
+
+GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {
+  if (name.empty()) return nullptr;
+  std::string clean = CleanName(name);
+  if (clean.empty()) {
+    if (name.size() >= 256) return nullptr;
+    clean.assign(name);
+  }
+  if (clean[0] == '_') {
+    if (depth == 1 && top.Name() == "GAEB") {
+      if (top.IsEmpty()) {
+        RaiseFormatted(&top, nullptr, kWarning, 106, -1, -1, "", top.GetMessageText(15), clean);
+        top.SetName(clean);
+        return &top;
+      }
+      RaiseFormatted(&top, nullptr, kError, 106, -1, -1, "", top.GetMessageText(16), clean);
+    }
+    auto* unknown = new GaebObject(catalogue::UnknownObjectClass());
+    unknown->SetParent(&top);
+    unknown->SetName(clean);
+    return unknown;
+  }
+  if (EqualsNoCase(clean, "GAEB")) {
+    if (depth == 1 && top.Name() == "GAEB") return &top;
+    auto* gaeb = new GaebObject(catalogue::GaebClass());
+    gaeb->SetParent(&top);
+    return gaeb;
+  }
+  static const struct {
+    const char* name;
+    ElementKind kind;
+  } kKinds[] = {{"Datum", KindDate}, {"Uhrzeit", KindTime}, {"Woche", KindWeek}, {"OZ", KindOZ},
+                {"StLNr", KindStLNr}, {"Text", KindFreeText}, {"LVText", KindLongText}};
+  for (const auto& k : kKinds) {
+    if (EqualsNoCase(clean, k.name)) {
+      GaebElement* e = CreateElementOfType(KindType(k.kind)).release();
+      e->SetParent(&top);
+      e->SetName(k.name);
+      return e;
+    }
+  }
+  const catalogue::ClassDef* cls = catalogue::FindClass(clean);
+  if (!cls) return nullptr;
+  auto* obj = new GaebObject(*cls);
+  obj->SetParent(&top);
+  return obj;
+}
+
+bool AddChild(GaebNode& parent, std::string_view name, GaebNode& child, int line, int column) {
+  std::string effective = CleanName(name);
+  child.SetPosition(line, column);
+  GaebTree* tree = parent.Root();
+  if (tree && tree->ActiveHook() && tree->ActiveHook()->OnObject(parent, effective, child)) return true;
+  if (parent.IsElement()) return false;
+  auto& object = static_cast<GaebObject&>(parent);
+  if ((!effective.empty() && effective[0] == '_') || (!parent.Name().empty() && parent.Name()[0] == '_')) {
+    child.SetName(effective);
+    if (child.IsObject() && !object.FirstPrivateObject()) object.SetFirstPrivateObject(static_cast<GaebObject*>(&child));
+  } else if (!parent.AttachChild(effective, &child)) {
+    return false;
+  }
+  object.AppendChild(&child);
+  return true;
+}
+
+}  // namespace kalvora

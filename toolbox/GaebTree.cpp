@@ -1,0 +1,118 @@
+#include "toolbox/GaebTree.h"
+
+#include "toolbox/Charset.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Catalogue.h"
+
+namespace kalvora {
+
+GaebTree::GaebTree() : GaebObject(catalogue::GaebClass()) {
+  texts_ = DefaultMessageTexts();
+}
+
+GaebTree::~GaebTree() {
+  // Children must go while the pool is still there: their destructors may look up names.
+  DestroyChildren();
+}
+
+void GaebTree::Reset() {
+  GaebObject::Reset();
+  messages_.clear();
+}
+
+int GaebTree::SetMessageText(int index, std::string_view text) {
+  if (index < 0 || index >= kMessageTextCount) return 0;
+  texts_[index].assign(text);
+  return 1;
+}
+
+const std::string& GaebTree::GetMessageText(int index) const {
+  if (index < 0 || index >= kMessageTextCount) return texts_[0];
+  return texts_[index];
+}
+
+void GaebTree::AddSeverityOverride(int severity, int code, int objectTypeId, int elementId) {
+  for (auto& o : overrides_) {
+    if (o.code == code && o.objectTypeId == objectTypeId && o.elementId == elementId) {
+      o.severity = severity;
+      return;
+    }
+  }
+  overrides_.push_back({severity, code, objectTypeId, elementId});
+}
+
+int GaebTree::OverriddenSeverity(const GaebNode* node, int code, int severity) const {
+  for (const auto& o : overrides_) {
+    if (o.code != code) continue;
+    if (node->IsElement()) {
+      if (node->Parent() && o.objectTypeId == node->Parent()->TypeId() && o.elementId == node->ElementId())
+        return o.severity;
+    } else if (o.objectTypeId == node->TypeId()) {
+      return o.severity;
+    }
+  }
+  return severity;
+}
+
+void GaebTree::SetOwnedHook(std::unique_ptr<ReaderHook> hook) {
+  ownedHook_ = std::move(hook);
+  activeHook_ = ownedHook_.get();
+}
+
+void GaebTree::ConvertCharset(std::string& text) {
+  if (!charsetDecided) {
+    converter_ = Converter::None;
+    const GaebObject* info = Slot("GAEBInfo");
+    const std::string* declared = info ? &info->MemberText("Zeichensatz") : nullptr;
+    if (declared && !declared->empty()) {
+      bool ansi = EqualsNoCase(*declared, "ANSI");
+      bool oem = EqualsNoCase(*declared, "OEM");
+      bool unicode = EqualsNoCase(*declared, "UNICODE");
+      charsetDecided = true;
+      if (convertToOem && ansi) converter_ = Converter::AnsiToOem;
+      if (convertToOem && unicode) converter_ = Converter::None;
+      if (convertToAnsi && oem) converter_ = Converter::OemToAnsi;
+      if (convertToAnsi && unicode) converter_ = Converter::None;
+      if (keepCharacters && (ansi || oem)) converter_ = Converter::None;
+    }
+  }
+  switch (converter_) {
+    case Converter::None: break;
+    case Converter::AnsiToOem: AnsiToOem(text); break;
+    case Converter::OemToAnsi: OemToAnsi(text); break;
+  }
+}
+
+namespace {
+
+// Stands in for the caller's sink while the whole tree is checked: every finished child
+// check moves the caller's bar by one object of the tree.
+class CheckProgressRelay : public ProgressSink {
+ public:
+  CheckProgressRelay(ProgressSink* outer, int total) : outer_(outer), total_(total < 1 ? 1 : total) {}
+  void SetRange(int low, int high) override {
+    if (outer_) outer_->SetRange(low, high);
+  }
+  void SetPosition(int) override {
+    ++done_;
+    if (outer_) outer_->SetPosition(static_cast<int>(static_cast<long long>(done_) * 100 / total_));
+  }
+
+ private:
+  ProgressSink* outer_;
+  int total_;
+  int done_ = 0;
+};
+
+}  // namespace
+
+int GaebTree::Check(int mode) {
+  ProgressSink* outer = progress_;
+  CheckProgressRelay relay(outer, CountObjects());
+  progress_ = &relay;
+  GaebObject::Check(mode);
+  progress_ = outer;
+  return 1;
+}
+
+}  // namespace kalvora

@@ -1,0 +1,670 @@
+#include "toolbox/Node.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/Completion.h"
+
+namespace kalvora {
+
+namespace {
+const std::string kEmpty;
+}
+
+// ---------------------------------------------------------------------------------------
+// GaebNode
+
+GaebNode* GaebNode::ReadElement(Arguments) { return nullptr; }
+GaebNode* GaebNode::AttachChild(std::string_view, GaebNode*) { return nullptr; }
+
+bool GaebNode::HasMessages() const { return extra_ && !extra_->messages.empty(); }
+
+int GaebNode::AddMessage(std::string_view text, int severity, int code) {
+  RaiseMessage(Root(), this, severity, code, -1, -1, Name(), std::string(text));
+  return 1;
+}
+
+const std::string& GaebNode::MessageText(int index) const {
+  GaebTree* tree = Root();
+  return tree ? tree->GetMessageText(index) : kEmpty;
+}
+
+const std::vector<MessageRecord>& GaebNode::Messages() const {
+  static const std::vector<MessageRecord> none;
+  return extra_ ? extra_->messages : none;
+}
+
+const std::string& GaebNode::Name() const {
+  GaebTree* tree = Root();
+  return tree ? tree->Names().Lookup(nameId_) : kEmpty;
+}
+
+void GaebNode::SetName(std::string_view name) {
+  int id = CatalogueNameId(name);
+  if (id < 0) {
+    GaebTree* tree = Root();
+    id = tree ? tree->Names().Intern(name) : 0;
+  }
+  nameId_ = id;
+}
+
+GaebTree* GaebNode::Root() const {
+  const GaebNode* n = this;
+  while (n->parent_) {
+    if (n->parent_ == n) {
+      const_cast<GaebNode*>(n)->parent_ = nullptr;  // a node that is its own parent ends the walk
+      break;
+    }
+    n = n->parent_;
+  }
+  if (n->TypeId() != 100) return nullptr;
+  // Only the tree class is a root; a nested GAEB object always has a parent.
+  return static_cast<GaebTree*>(const_cast<GaebObject*>(static_cast<const GaebObject*>(n)));
+}
+
+std::string GaebNode::Path() const {
+  std::vector<const GaebNode*> chain;
+  for (const GaebNode* n = this; n; n = n->parent_) {
+    chain.push_back(n);
+    if (n->parent_ == n) break;
+  }
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const GaebNode* n = *it;
+    if (!n->parent_ && n->TypeId() == 100) {
+      path = "GAEB";
+      continue;
+    }
+    if (!path.empty()) path += '.';
+    path += n->Name();
+    switch (n->TypeId()) {
+      case 174: case 176: case 194: case 210: case 255: {
+        const GaebElement* first = static_cast<const GaebObject*>(n)->FindMember(0);
+        path += '(';
+        if (first) path += first->Text();
+        path += ')';
+        break;
+      }
+      default: break;
+    }
+  }
+  return path;
+}
+
+int GaebNode::Depth() const {
+  int d = 1;
+  for (const GaebNode* n = parent_; n; n = n->parent_) ++d;
+  return d;
+}
+
+bool GaebNode::SameKind(const GaebNode* other) const {
+  if (other->TypeId() != TypeId()) return false;
+  if (IsElement() && elementId_ != 0 && other->elementId_ != elementId_) return false;
+  return true;
+}
+
+GaebNode* GaebNode::FirstOfKind() const {
+  if (!parent_) return nullptr;
+  for (GaebNode* n = parent_->FirstChild(); n; n = n->next_)
+    if (n->TypeId() == TypeId()) return n;
+  return nullptr;
+}
+
+GaebNode* GaebNode::NextOfKind() const {
+  if (!listed_) return nullptr;
+  for (GaebNode* n = next_; n; n = n->next_)
+    if (SameKind(n)) return n;
+  return nullptr;
+}
+
+GaebNode* GaebNode::PreviousOfKind() const {
+  if (!listed_) return nullptr;
+  for (GaebNode* n = prev_; n; n = n->prev_)
+    if (n->TypeId() == TypeId()) return n;
+  return nullptr;
+}
+
+const std::string& GaebNode::Comment() const { return extra_ ? extra_->comment : kEmpty; }
+void GaebNode::SetComment(std::string_view text) { Extra().comment.assign(text); }
+
+NodeExtra& GaebNode::Extra() {
+  if (!extra_) extra_ = std::make_unique<NodeExtra>();
+  return *extra_;
+}
+
+// ---------------------------------------------------------------------------------------
+// GaebElement
+
+int GaebElement::Check(int mode) { return CheckValue(mode, 0, parent_); }
+
+unsigned GaebElement::Accept(TreeVisitor& visitor) { return visitor.VisitElement(*this); }
+int GaebElement::Traverse(TreeHandler&) { return 0; }
+
+int GaebElement::AllowedValueCount() const {
+  const auto* v = catalogue::FindAllowedValues(parent_ ? parent_->TypeId() : 0, elementId_);
+  return v ? v->Count() : 0;
+}
+
+std::string GaebElement::AllowedValueText(int index) const {
+  const auto* v = catalogue::FindAllowedValues(parent_ ? parent_->TypeId() : 0, elementId_);
+  if (!v || index < 0 || index >= static_cast<int>(v->texts.size())) return "";
+  return v->texts[index];
+}
+
+int GaebElement::AllowedValueNumber(int index) const {
+  const auto* v = catalogue::FindAllowedValues(parent_ ? parent_->TypeId() : 0, elementId_);
+  if (!v || index < 0 || index >= static_cast<int>(v->numbers.size())) return 0;
+  return v->numbers[index];
+}
+
+const std::string& GaebElement::Text() const { return value_ ? *value_ : kEmpty; }
+
+void GaebElement::ClearValue() {
+  value_.reset();
+  ValueChanged();
+}
+
+void GaebElement::StoreValue(std::optional<std::string> value) {
+  bool append = value.has_value();
+  value_ = std::move(value);
+  ValueChanged();
+  if (append && parent_ && !listed_) parent_->AppendChild(this);
+}
+
+namespace {
+
+// "1.2.2001" -> "01.02.2001": up to three integers separated by "." as day, month, year.
+std::string NormalizeDate(std::string_view text) {
+  long long parts[3] = {0, 0, 0};
+  std::size_t i = 0;
+  for (int p = 0; p < 3; ++p) {
+    std::size_t start = i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t j = i;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j >= text.size() || text[j] < '0' || text[j] > '9') {
+      i = start;
+      break;
+    }
+    parts[p] = ParseIntegerPrefix(text.substr(i));
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    i = j;
+    if (p < 2) {
+      if (i >= text.size() || text[i] != '.') break;
+      ++i;
+    }
+  }
+  auto clamp = [](long long v) { return static_cast<int>(v > 99999999 ? 99999999 : (v < -9999999 ? -9999999 : v)); };
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", clamp(parts[0]), clamp(parts[1]), clamp(parts[2]));
+  return buf;
+}
+
+}  // namespace
+
+int GaebElement::SetText(std::optional<std::string_view> text) {
+  if (!text) {
+    ClearValue();
+    return 1;
+  }
+  if (type_->kind == KindDate && !text->empty()) {
+    StoreValue(NormalizeDate(*text));
+  } else {
+    StoreValue(std::string(*text));
+  }
+  return 1;
+}
+
+int GaebElement::SetTextMoved(std::string&& text) {
+  if (type_->kind == KindDate && !text.empty()) return SetText(std::string_view(text));
+  StoreValue(std::move(text));
+  return 1;
+}
+
+void GaebElement::SetInteger(long long n) {
+  if (type_->kind != KindNumber) return;
+  SetText(std::to_string(n));
+}
+
+void GaebElement::SetReal(double x) {
+  if (type_->kind != KindNumber) return;
+  int k = type_->decimals < 1 ? 0 : type_->decimals;
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", k, x);
+  std::string text(buf);
+  GaebTree* tree = Root();
+  if (!tree || tree->decimalComma)
+    for (char& c : text)
+      if (c == '.') c = ',';
+  SetText(text);
+}
+
+double GaebElement::Real() const {
+  if (type_->kind != KindNumber || !value_) return 0.0;
+  std::string copy = *value_;
+  for (char& c : copy)
+    if (c == ',') c = '.';
+  return ParseRealPrefix(copy);
+}
+
+long long GaebElement::Integer() const {
+  if (type_->kind != KindNumber || !value_) return 0;
+  std::string_view v = *value_;
+  return ParseIntegerPrefix(v.substr(0, v.find(',')));
+}
+
+namespace {
+bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+}  // namespace
+
+void GaebElement::TrimLeading() {
+  if (!value_) return;
+  std::size_t i = 0;
+  while (i < value_->size() && IsTrimmed((*value_)[i])) ++i;
+  if (i) {
+    value_->erase(0, i);
+    ValueChanged();
+  }
+}
+
+void GaebElement::TrimTrailing() {
+  if (!value_) return;
+  std::size_t n = value_->size();
+  while (n && IsTrimmed((*value_)[n - 1])) --n;
+  if (n != value_->size()) {
+    value_->resize(n);
+    ValueChanged();
+  }
+}
+
+LongTextElement::LongTextElement(const ElementType* type) : GaebElement(type) {}
+LongTextElement::~LongTextElement() = default;
+
+catalogue::CompletionList& LongTextElement::Completions() {
+  if (!completions_) completions_ = std::make_unique<catalogue::CompletionList>(*this);
+  return *completions_;
+}
+
+void LongTextElement::ValueChanged() {
+  if (completions_) completions_->Invalidate();
+}
+
+std::unique_ptr<GaebElement> CreateElementOfType(const ElementType* type) {
+  if (type->kind == KindLongText) return std::make_unique<LongTextElement>(type);
+  return std::make_unique<GaebElement>(type);
+}
+
+std::unique_ptr<GaebElement> CreateTextElement(int maxLength) { return CreateElementOfType(TextType(maxLength)); }
+
+std::unique_ptr<GaebElement> CreateNumberElement(int digits, int decimals) {
+  return CreateElementOfType(NumberType(digits, decimals));
+}
+
+std::string PlainText(const GaebElement& element) {
+  const std::string& v = element.Text();
+  std::string out;
+  out.reserve(v.size());
+  for (char c : v)
+    if (c != '\r' && c != '\n') out.push_back(c);
+  std::size_t b = 0, e = out.size();
+  while (b < e && out[b] == ' ') ++b;
+  while (e > b && out[e - 1] == ' ') --e;
+  return out.substr(b, e - b);
+}
+
+// ---------------------------------------------------------------------------------------
+// GaebObject
+
+GaebObject::GaebObject(const catalogue::ClassDef& cls) : cls_(&cls) {
+  nameId_ = cls.nameId;
+  if (!cls.members.empty()) members_ = std::make_unique<std::unique_ptr<GaebElement>[]>(cls.members.size());
+  if (!cls.children.empty()) slots_ = std::make_unique<GaebObject*[]>(cls.children.size());
+}
+
+GaebObject::~GaebObject() { DestroyChildren(); }
+
+int GaebObject::TypeId() const { return cls_->typeId; }
+
+bool GaebObject::IsArgumentObject() const { return cls_->argCount > 0; }
+
+void GaebObject::DestroyChildren() {
+  GaebNode* n = first_;
+  first_ = last_ = nullptr;
+  while (n) {
+    GaebNode* next = n->next_;
+    n->prev_ = n->next_ = nullptr;
+    n->listed_ = false;
+    bool member = n->IsElement() && static_cast<GaebElement*>(n)->IsMember();
+    if (!member) delete n;
+    n = next;
+  }
+  firstPrivateObject_ = nullptr;
+  firstPrivateElement_ = nullptr;
+  for (std::size_t i = 0; i < cls_->children.size(); ++i) slots_[i] = nullptr;
+}
+
+GaebElement* GaebObject::Member(int index) {
+  if (index < 0 || index >= static_cast<int>(cls_->members.size())) return nullptr;
+  auto& slot = members_[index];
+  if (!slot) {
+    const auto& def = cls_->members[index];
+    slot = CreateElementOfType(def.type);
+    slot->parent_ = this;
+    slot->nameId_ = def.nameId;
+    slot->elementId_ = def.number;
+    slot->SetMember(true);
+  }
+  return slot.get();
+}
+
+GaebElement* GaebObject::Member(std::string_view name) { return Member(cls_->FindMember(name)); }
+
+GaebElement* GaebObject::FindMember(int index) const {
+  if (index < 0 || index >= static_cast<int>(cls_->members.size())) return nullptr;
+  return members_[index].get();
+}
+
+GaebElement* GaebObject::FindMember(std::string_view name) const { return FindMember(cls_->FindMember(name)); }
+
+bool GaebObject::MemberHasValue(std::string_view name) const {
+  const GaebElement* e = FindMember(name);
+  return e && !e->IsEmpty();
+}
+
+const std::string& GaebObject::MemberText(std::string_view name) const {
+  const GaebElement* e = FindMember(name);
+  return e ? e->Text() : kEmpty;
+}
+
+int GaebObject::MemberIndex(std::string_view name) const { return cls_->FindMember(name); }
+
+int GaebObject::KindIndex(std::string_view className) const { return cls_->FindChild(className); }
+
+GaebObject* GaebObject::SlotAt(int kindIndex) const {
+  if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return nullptr;
+  return slots_[kindIndex];
+}
+
+void GaebObject::SetSlotAt(int kindIndex, GaebObject* child) {
+  if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return;
+  slots_[kindIndex] = child;
+}
+
+GaebObject* GaebObject::Slot(std::string_view className) const { return SlotAt(KindIndex(className)); }
+
+namespace {
+
+// Where the next value of a member goes: the last repetition of the member when that is
+// still empty, else a new repetition. The search runs backwards from the end of the list,
+// where repetitions are appended, so repeated lines cost no walk over the whole list.
+GaebElement* LastRepetition(GaebObject& object, GaebElement* member) {
+  if (!member->IsListed()) return member;
+  for (GaebNode* n = object.LastChild(); n; n = n->PreviousSibling()) {
+    if (n == member) return member;
+    if (n->IsElement() && n->TypeId() == member->TypeId() && n->ElementId() == member->ElementId())
+      return static_cast<GaebElement*>(n);
+  }
+  return member;
+}
+
+}  // namespace
+
+// Sets the value of a member read from a file: fills the member or its last empty
+// repetition, or appends a new repetition of the member's length or number format.
+static GaebElement* SetElementFromText(GaebObject& object, GaebElement* member, std::string_view text) {
+  GaebElement* last = LastRepetition(object, member);
+  if (last->IsEmpty()) {
+    last->SetText(text);
+    return last;
+  }
+  std::unique_ptr<GaebElement> rep;
+  if (member->Kind() == KindNumber) {
+    int d, k;
+    member->Format(d, k);
+    rep = CreateNumberElement(d, k);
+  } else {
+    rep = CreateTextElement(member->MaxLength());
+  }
+  GaebElement* e = rep.release();
+  e->SetParent(&object);
+  e->SetNameId(member->NameId());
+  e->SetElementId(member->ElementId());
+  e->SetText(text);
+  object.AppendChild(e);
+  return e;
+}
+
+GaebNode* GaebObject::ReadElement(Arguments args) {
+  if (args.empty()) return nullptr;
+  int folded = catalogue::CatalogueFoldedIndex(args[0]);
+  if (folded < 0) return nullptr;
+  int v = cls_->lookup[folded];
+  if (v >= 0) {
+    std::string_view text = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
+    return SetElementFromText(*this, Member(v), text);
+  }
+  if (v == -1) return nullptr;
+  int kind = -2 - v;
+  const auto& def = cls_->children[kind];
+  if (!def.line || !def.cls) return nullptr;
+  GaebTree* tree = Root();
+  auto* obj = new GaebObject(*def.cls);
+  obj->parent_ = tree ? static_cast<GaebObject*>(tree) : this;
+  ReaderHook* hook = tree ? tree->ActiveHook() : nullptr;
+  if (!(hook && hook->OnElement(*obj, args))) {
+    std::size_t found = args.size() - 1;
+    if (found == def.cls->members.size()) {
+      for (std::size_t i = 0; i < found; ++i) SetElementFromText(*obj, obj->Member(static_cast<int>(i)), args[i + 1]);
+    } else if (tree) {
+      std::string count = FillFormat(tree->GetMessageText(18), {std::to_string(found)});
+      RaiseFormatted(tree, this, kError, 15, tree->readerLine, tree->readerColumn, Name(), tree->GetMessageText(19), Name(),
+                     def.cls->name, count);
+    }
+  }
+  obj->parent_ = this;
+  if (!slots_[kind]) slots_[kind] = obj;
+  return obj;
+}
+
+GaebNode* GaebObject::AttachChild(std::string_view name, GaebNode* child) {
+  int kind = cls_->FindChild(name);
+  if (kind < 0 || !child || child->IsElement()) return nullptr;
+  const auto& def = cls_->children[kind];
+  if (def.line || !def.cls || child->TypeId() != def.cls->typeId) return nullptr;
+  if (!slots_[kind]) slots_[kind] = static_cast<GaebObject*>(child);
+  return child;
+}
+
+bool GaebObject::IsEmpty() const { return !first_ && !firstPrivateObject_ && !firstPrivateElement_; }
+
+bool GaebObject::HasMessages() const {
+  if (GaebNode::HasMessages()) return true;
+  for (GaebNode* n = first_; n; n = n->next_)
+    if (n->HasMessages()) return true;
+  return false;
+}
+
+unsigned GaebObject::Accept(TreeVisitor& visitor) {
+  unsigned flags = visitor.Enter(*this);
+  if (flags & kVisitStop) return flags;
+  if (flags & kVisitSkipAll) return flags & ~static_cast<unsigned>(kVisitSkipAll);
+  if (flags & kVisitSkipChildren) {
+    flags &= ~static_cast<unsigned>(kVisitSkipChildren);
+  } else {
+    for (GaebNode* n = first_; n; n = n->next_) {
+      flags |= n->Accept(visitor);
+      if (flags & kVisitStop) return flags;
+    }
+  }
+  return flags | visitor.Leave(*this);
+}
+
+int GaebObject::Traverse(TreeHandler& handler) {
+  const std::string& name = Name();
+  handler.OnBeginObject(*this, name);
+  if (!Comment().empty()) handler.OnComment(*this, Comment());
+  for (GaebNode* n = first_; n; n = n->next_) {
+    if (n->IsObject())
+      n->Traverse(handler);
+    else
+      handler.OnElement(*static_cast<GaebElement*>(n), n->Name());
+  }
+  return handler.OnEndObject(*this, name);
+}
+
+void GaebObject::Reset() {
+  for (std::size_t i = 0; i < cls_->members.size(); ++i)
+    if (members_[i]) members_[i]->ClearValue();
+  DestroyChildren();
+  nameId_ = cls_->nameId;
+  if (extra_) {
+    extra_->messages.clear();
+    extra_->comment.clear();
+  }
+}
+
+int GaebObject::Detach() { return parent_ ? parent_->RemoveChild(this) : 0; }
+
+GaebObject* GaebObject::FirstChildObject() const { return first_ && first_->IsObject() ? static_cast<GaebObject*>(first_) : NextObject(first_); }
+
+GaebElement* GaebObject::FirstChildElement() const {
+  return first_ && first_->IsElement() ? static_cast<GaebElement*>(first_) : NextElement(first_);
+}
+
+GaebObject* GaebObject::NextObject(const GaebNode* node) {
+  if (!node) return nullptr;
+  for (GaebNode* n = node->next_; n; n = n->next_)
+    if (n->IsObject()) return static_cast<GaebObject*>(n);
+  return nullptr;
+}
+
+GaebElement* GaebObject::NextElement(const GaebNode* node) {
+  if (!node) return nullptr;
+  for (GaebNode* n = node->next_; n; n = n->next_)
+    if (n->IsElement()) return static_cast<GaebElement*>(n);
+  return nullptr;
+}
+
+int GaebObject::AppendChild(GaebNode* node) {
+  if (!node) return 0;
+  node->parent_ = this;
+  if (node->listed_) return 1;
+  node->prev_ = last_;
+  node->next_ = nullptr;
+  if (last_)
+    last_->next_ = node;
+  else
+    first_ = node;
+  last_ = node;
+  node->listed_ = true;
+  return 1;
+}
+
+void GaebObject::Unlink(GaebNode* child) {
+  if (child->prev_)
+    child->prev_->next_ = child->next_;
+  else
+    first_ = child->next_;
+  if (child->next_)
+    child->next_->prev_ = child->prev_;
+  else
+    last_ = child->prev_;
+  child->prev_ = child->next_ = nullptr;
+  child->listed_ = false;
+}
+
+GaebNode* GaebObject::MoveChild(GaebNode* node, GaebNode* before) {
+  if (!node || node->parent_ != this || !node->listed_ || node == before) return first_;
+  if (before && (before->parent_ != this || !before->listed_)) return first_;
+  Unlink(node);
+  GaebNode* at = before ? before : first_;
+  node->next_ = at;
+  node->prev_ = at ? at->prev_ : nullptr;
+  if (node->prev_)
+    node->prev_->next_ = node;
+  else
+    first_ = node;
+  if (at)
+    at->prev_ = node;
+  else
+    last_ = node;
+  node->listed_ = true;
+  return first_;
+}
+
+void GaebObject::ForgetChild(GaebNode* child) {
+  for (std::size_t i = 0; i < cls_->children.size(); ++i)
+    if (slots_[i] == child) slots_[i] = static_cast<GaebObject*>(child->NextOfKind());
+  if (firstPrivateObject_ == child) firstPrivateObject_ = static_cast<GaebObject*>(child->NextOfKind());
+  if (firstPrivateElement_ == child) firstPrivateElement_ = static_cast<GaebElement*>(child->NextOfKind());
+}
+
+int GaebObject::RemoveChild(GaebNode* child) {
+  if (!child || child->parent_ != this || !child->listed_) return 0;
+  ForgetChild(child);
+  Unlink(child);
+  bool member = child->IsElement() && static_cast<GaebElement*>(child)->IsMember();
+  if (!member) delete child;
+  return 1;
+}
+
+std::unique_ptr<GaebNode> GaebObject::ReleaseChild(GaebNode* child) {
+  if (!child || child->parent_ != this || !child->listed_) return nullptr;
+  if (child->IsElement() && static_cast<GaebElement*>(child)->IsMember()) return nullptr;
+  ForgetChild(child);
+  Unlink(child);
+  return std::unique_ptr<GaebNode>(child);
+}
+
+int GaebObject::CountObjects() const {
+  int n = 0;
+  for (GaebNode* c = first_; c; c = c->next_)
+    if (c->IsObject()) n += 1 + static_cast<GaebObject*>(c)->CountObjects();
+  return n;
+}
+
+int GaebObject::CountElements() const {
+  int n = 0;
+  for (GaebNode* c = first_; c; c = c->next_)
+    n += c->IsElement() ? 1 : static_cast<GaebObject*>(c)->CountElements();
+  return n;
+}
+
+GaebObject* GaebObject::FindPrivateObject(const char* name, int n) const {
+  for (GaebNode* o = firstPrivateObject_; o; o = o->NextOfKind()) {
+    if (name && !EqualsNoCase(o->Name(), name)) continue;
+    if (n-- == 0) return static_cast<GaebObject*>(o);
+  }
+  return nullptr;
+}
+
+GaebElement* GaebObject::FindPrivateElement(const char* name, int n) const {
+  for (GaebNode* e = firstPrivateElement_; e; e = e->NextOfKind()) {
+    if (name && !EqualsNoCase(e->Name(), name)) continue;
+    if (n-- == 0) return static_cast<GaebElement*>(e);
+  }
+  return nullptr;
+}
+
+std::string GaebObject::PrivateElementText(const char* name, int n) const {
+  const GaebElement* e = FindPrivateElement(name, n);
+  return e ? e->Text() : std::string();
+}
+
+GaebObject* GaebObject::CreateChild(std::string_view className) {
+  const catalogue::ClassDef* cls = catalogue::FindClass(className);
+  if (!cls) return nullptr;
+  auto* child = new GaebObject(*cls);
+  child->parent_ = this;
+  if (!AddChild(*this, cls->name, *child, -1, -1)) {
+    delete child;
+    return nullptr;
+  }
+  return child;
+}
+
+}  // namespace kalvora

@@ -1,0 +1,36 @@
+// Small helpers on 8-bit texts (Windows-1252 in memory): case-insensitive comparison of
+// GAEB names, number-text conversion and printf-style filling of message texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kalvora {
+
+// ASCII case folding; GAEB names and coded values are compared this way.
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// True when a and b are equal ignoring ASCII case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// The text in ASCII lower case.
+std::string LowerAscii(std::string_view s);
+
+// Decimal floating-point prefix of s: leading blanks, sign, digits, "." digits, exponent;
+// stops at the first character that cannot continue the number; 0 when there is none.
+double ParseRealPrefix(std::string_view s);
+// Decimal integer prefix of s: leading blanks, sign, digits; 0 when there is none.
+long long ParseIntegerPrefix(std::string_view s);
+
+// Fills a message format: each "%s" takes the next text argument, "%d" the next argument
+// as well (already formatted by the caller), "%%" is a percent sign. Missing arguments are "".
+std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> args);
+
+// Name cleaning used for object and element names: the switch starts on, "[" turns it on,
+// "]" turns it off, every other non-blank character is kept while it is on. At most 255 kept.
+std::string CleanName(std::string_view name);
+
+inline constexpr std::size_t kMaxNameLength = 255;
+
+}  // namespace kalvora

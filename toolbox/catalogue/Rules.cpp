@@ -1,0 +1,119 @@
+#include "toolbox/catalogue/Rules.h"
+
+#include "toolbox/Check.h"
+#include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
+
+namespace kalvora::catalogue {
+
+namespace {
+
+constexpr const char* kContentKinds[] = {"Vergabe", "Rechnung", "LVKatalog", "Katalog",
+                                         "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung"};
+constexpr const char* kLvContentList = "Hinweis, AusfBeschr, LVBereich, Position, ZuschlPosition";
+
+bool HasAnyOf(const GaebObject& o, std::initializer_list<const char*> kinds) {
+  for (const char* k : kinds)
+    if (o.Slot(k)) return true;
+  return false;
+}
+
+// Checks the children of a section or an LV directly, in list order, except the kinds the
+// caller checks in steps of its own.
+void CheckContentChildren(GaebObject& parent, int mode, int skipA, int skipB) {
+  for (GaebObject* c = parent.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
+    if (c->TypeId() == skipA || c->TypeId() == skipB) continue;
+    c->Check(mode);
+    CheckProgressStep(parent);
+  }
+}
+
+GaebObject* FirstVergabe(const GaebObject& any) {
+  GaebTree* tree = any.Root();
+  return tree ? tree->Slot("Vergabe") : nullptr;
+}
+
+}  // namespace
+
+void RuleGaebInfo(GaebObject& gaeb, int mode) {
+  if (mode != 2) CheckChild(mode, kRequired, gaeb, gaeb.Slot("GAEBInfo"), "GAEBInfo");
+}
+
+void RuleG1G2(GaebObject& gaeb, int) {
+  std::string present;
+  int count = 0;
+  for (const char* k : kContentKinds) {
+    if (gaeb.Slot(k)) {
+      present += k;
+      present += ' ';
+      ++count;
+    }
+  }
+  if (count == 0)
+    ReportMissingObjectOf(gaeb, "Vergabe, Rechnung, LVKatalog, Katalog, KostErm, Raumbuch, AblaufPlanung, Bestellung");
+  if (count >= 2) ReportExclusive(gaeb, present);
+}
+
+void RuleLvContent(GaebObject& lv, int mode) {
+  CheckContentChildren(lv, mode, 196, 192);
+  if (!HasAnyOf(lv, {"Hinweis", "AusfBeschr"})) {
+    if (lv.Slot("LVBereich")) {
+      CheckChild(mode, kOptional, lv, lv.Slot("LosGr"), "LosGr");
+      return;
+    }
+    if (!HasAnyOf(lv, {"Position", "ZuschlPosition"})) ReportMissingObjectOf(lv, kLvContentList);
+  }
+  if (lv.Slot("LVBereich")) CheckChild(mode, kOptional, lv, lv.Slot("LosGr"), "LosGr");
+}
+
+void RuleLvGlied(GaebObject& info, int mode) {
+  GaebObject* lv = info.Parent();
+  bool items = lv && lv->TypeId() == 193 && HasAnyOf(*lv, {"AusfBeschr", "LVBereich", "Position", "ZuschlPosition"});
+  CheckChild(mode, items ? kRequiredRepeatable : kRepeatable, info, info.Slot("LVGlied"), "LVGlied");
+}
+
+void RuleSectionContent(GaebObject& section, int mode) {
+  CheckContentChildren(section, mode, 135, 171);
+  if (!HasAnyOf(section, {"Hinweis", "AusfBeschr", "LVBereich", "Position", "ZuschlPosition"}))
+    ReportMissingObjectOf(section, kLvContentList);
+}
+
+void RuleR1(GaebObject& item, int) {
+  if (!item.MemberHasValue("ZZGruppeNr") && item.MemberHasValue("Beauftragt"))
+    ReportElementNotAllowed(item, "Beauftragt", "ZZGruppeNr", item.MessageText(32));
+}
+
+void RuleQuantity(GaebObject& position, int mode) {
+  GaebObject* split = position.Slot("Mengensplit");
+  if (position.MemberHasValue("FrMenge")) {
+    if (split) {
+      CheckChild(mode, kRepeatable, position, split, "Mengensplit");
+      ReportObjectNotAllowed(position, "Mengensplit", "FrMenge", position.MessageText(33));
+    }
+    return;
+  }
+  CheckMember(position, "Menge", mode, kOptional);
+  CheckChild(mode, kRepeatable, position, split, "Mengensplit");
+}
+
+void RuleR3(GaebObject& split, int) {
+  if (!split.MemberHasValue("MengeProz") && !split.MemberHasValue("Menge"))
+    ReportMissingElementOf(split, "MengeProz oder Menge");
+}
+
+void RuleR4(GaebObject& surcharge, int mode) {
+  GaebObject* vergabe = FirstVergabe(surcharge);
+  int flags = vergabe && EqualsNoCase(vergabe->MemberText("DP"), "84") ? kRequired : kOptional;
+  for (const char* m : {"GBZuschl", "Zuschlag", "GB"}) CheckMember(surcharge, m, mode, flags);
+}
+
+void RuleR5(GaebObject& description, int mode) {
+  bool shortTextOnly = false;
+  if (GaebObject* vergabe = FirstVergabe(description))
+    if (GaebObject* lv = vergabe->Slot("LV"))
+      if (GaebObject* info = lv->Slot("LVInfo"))
+        shortTextOnly = info->MemberHasValue("KurzLang") && info->FindMember("KurzLang")->Integer() == 2;
+  CheckMember(description, "Langtext", mode, shortTextOnly ? kOptional : kRequired);
+}
+
+}  // namespace kalvora::catalogue
