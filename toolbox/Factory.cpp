@@ -1,5 +1,6 @@
 // The reader's factory, the table of element lines with several arguments, and AddChild,
 // the one way a child object gets into its parent.
+#include <cstdint>
 #include <unordered_set>
 
 #include "toolbox/GaebTree.h"
@@ -56,10 +57,17 @@ constexpr Pair kSeveralArguments[] = {
     {"Termin", "Isttermin"},
 };
 
-const std::unordered_set<std::string>& SeveralArgumentsIndex() {
+// Keyed by the case-folded catalogue indexes of both names, so the lookup that runs for
+// every element line allocates nothing.
+std::uint64_t PairKey(int object, int element) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(object)) << 32) | static_cast<std::uint32_t>(element);
+}
+
+const std::unordered_set<std::uint64_t>& SeveralArgumentsIndex() {
   static const auto* index = [] {
-    auto* s = new std::unordered_set<std::string>;
-    for (const Pair& p : kSeveralArguments) s->insert(LowerAscii(p.object) + '|' + LowerAscii(p.element));
+    auto* s = new std::unordered_set<std::uint64_t>;
+    for (const Pair& p : kSeveralArguments)
+      s->insert(PairKey(catalogue::CatalogueFoldedIndex(p.object), catalogue::CatalogueFoldedIndex(p.element)));
     return s;
   }();
   return *index;
@@ -67,12 +75,14 @@ const std::unordered_set<std::string>& SeveralArgumentsIndex() {
 
 }  // namespace
 
+bool TakesSeveralArgumentsFolded(int object, int element) {
+  if (object < 0 || element < 0) return false;
+  return SeveralArgumentsIndex().count(PairKey(object, element)) != 0;
+}
+
 bool TakesSeveralArguments(std::string_view objectName, std::string_view elementName) {
-  if (objectName.size() > kMaxNameLength || elementName.size() > kMaxNameLength) return false;
-  std::string key = LowerAscii(objectName);
-  key += '|';
-  key += LowerAscii(elementName);
-  return SeveralArgumentsIndex().count(key) != 0;
+  return TakesSeveralArgumentsFolded(catalogue::CatalogueFoldedIndex(objectName),
+                                     catalogue::CatalogueFoldedIndex(elementName));
 }
 
 GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {

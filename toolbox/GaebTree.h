@@ -120,6 +120,8 @@ GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth);
 
 // True when an element line of that name inside that object carries several arguments.
 bool TakesSeveralArguments(std::string_view objectName, std::string_view elementName);
+// The same by the case-folded catalogue indexes of both names (-1: not a catalogue name).
+bool TakesSeveralArgumentsFolded(int objectFolded, int elementFolded);
 
 // Shared by the reader and the creators: cleans the name, records the position, offers the
 // child to the hook, files private children, asks the parent's class otherwise, and

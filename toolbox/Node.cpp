@@ -321,11 +321,15 @@ std::string PlainText(const GaebElement& element) {
 
 GaebObject::GaebObject(const catalogue::ClassDef& cls) : cls_(&cls) {
   nameId_ = cls.nameId;
-  if (!cls.members.empty()) members_ = std::make_unique<std::unique_ptr<GaebElement>[]>(cls.members.size());
-  if (!cls.children.empty()) slots_ = std::make_unique<GaebObject*[]>(cls.children.size());
+  memberCount_ = static_cast<uint32_t>(cls.members.size());
+  std::size_t size = cls.members.size() + cls.children.size();
+  if (size) table_ = std::make_unique<GaebNode*[]>(size);  // value-initialised: all null
 }
 
-GaebObject::~GaebObject() { DestroyChildren(); }
+GaebObject::~GaebObject() {
+  DestroyChildren();
+  for (std::size_t i = 0; i < memberCount_; ++i) delete table_[i];
+}
 
 int GaebObject::TypeId() const { return cls_->typeId; }
 
@@ -344,28 +348,28 @@ void GaebObject::DestroyChildren() {
   }
   firstPrivateObject_ = nullptr;
   firstPrivateElement_ = nullptr;
-  for (std::size_t i = 0; i < cls_->children.size(); ++i) slots_[i] = nullptr;
+  for (std::size_t i = 0; i < cls_->children.size(); ++i) SetSlot(i, nullptr);
 }
 
 GaebElement* GaebObject::Member(int index) {
   if (index < 0 || index >= static_cast<int>(cls_->members.size())) return nullptr;
-  auto& slot = members_[index];
-  if (!slot) {
+  if (!table_[index]) {
     const auto& def = cls_->members[index];
-    slot = CreateElementOfType(def.type);
-    slot->parent_ = this;
-    slot->nameId_ = def.nameId;
-    slot->elementId_ = def.number;
-    slot->SetMember(true);
+    GaebElement* e = CreateElementOfType(def.type).release();
+    e->parent_ = this;
+    e->nameId_ = def.nameId;
+    e->elementId_ = def.number;
+    e->SetMember(true);
+    table_[index] = e;
   }
-  return slot.get();
+  return MemberPtr(index);
 }
 
 GaebElement* GaebObject::Member(std::string_view name) { return Member(cls_->FindMember(name)); }
 
 GaebElement* GaebObject::FindMember(int index) const {
   if (index < 0 || index >= static_cast<int>(cls_->members.size())) return nullptr;
-  return members_[index].get();
+  return MemberPtr(index);
 }
 
 GaebElement* GaebObject::FindMember(std::string_view name) const { return FindMember(cls_->FindMember(name)); }
@@ -386,12 +390,12 @@ int GaebObject::KindIndex(std::string_view className) const { return cls_->FindC
 
 GaebObject* GaebObject::SlotAt(int kindIndex) const {
   if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return nullptr;
-  return slots_[kindIndex];
+  return SlotPtr(kindIndex);
 }
 
 void GaebObject::SetSlotAt(int kindIndex, GaebObject* child) {
   if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return;
-  slots_[kindIndex] = child;
+  SetSlot(kindIndex, child);
 }
 
 GaebObject* GaebObject::Slot(std::string_view className) const { return SlotAt(KindIndex(className)); }
@@ -440,8 +444,11 @@ static GaebElement* SetElementFromText(GaebObject& object, GaebElement* member, 
 
 GaebNode* GaebObject::ReadElement(Arguments args) {
   if (args.empty()) return nullptr;
-  int folded = catalogue::CatalogueFoldedIndex(args[0]);
-  if (folded < 0) return nullptr;
+  return ReadElementFolded(args, catalogue::CatalogueFoldedIndex(args[0]));
+}
+
+GaebNode* GaebObject::ReadElementFolded(Arguments args, int folded) {
+  if (args.empty() || folded < 0 || folded >= static_cast<int>(cls_->lookup.size())) return nullptr;
   int v = cls_->lookup[folded];
   if (v >= 0) {
     std::string_view text = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
@@ -466,7 +473,7 @@ GaebNode* GaebObject::ReadElement(Arguments args) {
     }
   }
   obj->parent_ = this;
-  if (!slots_[kind]) slots_[kind] = obj;
+  if (!SlotPtr(kind)) SetSlot(kind, obj);
   return obj;
 }
 
@@ -475,7 +482,7 @@ GaebNode* GaebObject::AttachChild(std::string_view name, GaebNode* child) {
   if (kind < 0 || !child || child->IsElement()) return nullptr;
   const auto& def = cls_->children[kind];
   if (def.line || !def.cls || child->TypeId() != def.cls->typeId) return nullptr;
-  if (!slots_[kind]) slots_[kind] = static_cast<GaebObject*>(child);
+  if (!SlotPtr(kind)) SetSlot(kind, static_cast<GaebObject*>(child));
   return child;
 }
 
@@ -518,7 +525,7 @@ int GaebObject::Traverse(TreeHandler& handler) {
 
 void GaebObject::Reset() {
   for (std::size_t i = 0; i < cls_->members.size(); ++i)
-    if (members_[i]) members_[i]->ClearValue();
+    if (MemberPtr(i)) MemberPtr(i)->ClearValue();
   DestroyChildren();
   nameId_ = cls_->nameId;
   if (extra_) {
@@ -598,7 +605,7 @@ GaebNode* GaebObject::MoveChild(GaebNode* node, GaebNode* before) {
 
 void GaebObject::ForgetChild(GaebNode* child) {
   for (std::size_t i = 0; i < cls_->children.size(); ++i)
-    if (slots_[i] == child) slots_[i] = static_cast<GaebObject*>(child->NextOfKind());
+    if (SlotPtr(i) == child) SetSlot(i, static_cast<GaebObject*>(child->NextOfKind()));
   if (firstPrivateObject_ == child) firstPrivateObject_ = static_cast<GaebObject*>(child->NextOfKind());
   if (firstPrivateElement_ == child) firstPrivateElement_ = static_cast<GaebElement*>(child->NextOfKind());
 }

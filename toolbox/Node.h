@@ -13,6 +13,7 @@
 
 #include "toolbox/ElementType.h"
 #include "toolbox/Message.h"
+#include "toolbox/NodePool.h"
 
 namespace kalvora {
 
@@ -43,6 +44,9 @@ class GaebNode {
   GaebNode(const GaebNode&) = delete;
   GaebNode& operator=(const GaebNode&) = delete;
   virtual ~GaebNode() = default;
+
+  static void* operator new(std::size_t size) { return nodepool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { nodepool::Free(p, size); }
 
   // Takes a parsed element line; returns the element (or argument object) that received
   // it, or null when the name is not one of the class's. Elements take nothing.
@@ -230,6 +234,8 @@ class GaebObject : public GaebNode {
   ~GaebObject() override;
 
   GaebNode* ReadElement(Arguments args) override;
+  // ReadElement with the case-folded catalogue index of args[0] already looked up.
+  GaebNode* ReadElementFolded(Arguments args, int folded);
   GaebNode* AttachChild(std::string_view name, GaebNode* child) override;
   bool IsEmpty() const override;
   bool IsElement() const override { return false; }
@@ -332,8 +338,14 @@ class GaebObject : public GaebNode {
   const catalogue::ClassDef* cls_;
   GaebNode* first_ = nullptr;
   GaebNode* last_ = nullptr;
-  std::unique_ptr<std::unique_ptr<GaebElement>[]> members_;
-  std::unique_ptr<GaebObject*[]> slots_;
+  GaebElement* MemberPtr(std::size_t i) const { return static_cast<GaebElement*>(table_[i]); }
+  void SetSlot(std::size_t i, GaebObject* child) { table_[memberCount_ + i] = child; }
+  GaebObject* SlotPtr(std::size_t i) const { return static_cast<GaebObject*>(table_[memberCount_ + i]); }
+
+  // One block per object: the member elements (owned, built on first use), then one slot
+  // per child kind holding the first child of that kind.
+  std::unique_ptr<GaebNode*[]> table_;
+  uint32_t memberCount_ = 0;
   GaebObject* firstPrivateObject_ = nullptr;
   GaebElement* firstPrivateElement_ = nullptr;
 };

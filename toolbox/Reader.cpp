@@ -1,6 +1,7 @@
 // The GAEB DA 2000 reader: a character tokenizer over the file held in memory, and a parser
 // with one level per object block. Every fault becomes a positioned message and reading
 // goes on with the rest of the file.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,13 @@ namespace {
 constexpr int kMaxDepth = 100;
 // Element lines carry at most this many arguments after the name; longer lines are refused.
 constexpr std::size_t kMaxArguments = 18;
+
+// Characters that end a run of ordinary value characters.
+constexpr auto kValueStop = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : {'#', '[', ']', '\t', '\r', '\n'}) t[c] = true;
+  return t;
+}();
 
 enum Mode { kFirst = 0, kBeginName = 1, kEndName = 2, kValue = 3, kClosing = 4 };
 
@@ -54,7 +62,7 @@ class Reader {
   bool ReadElementLine(GaebNode* object, const std::string& token);
   bool ElementStep(GaebNode& object, const std::string& token, std::string& value, const std::string& closing,
                    int line, int column);
-  void BuildArguments(const std::string& objectName, std::string& value);
+  void BuildArguments(bool several, std::string& value);
   void Raise(GaebNode* node, int severity, int code, int textIndex, std::string_view a1 = {}, std::string_view a2 = {},
              std::string_view a3 = {});
   void AttachFailed(GaebNode& parent, const std::string& cleanName);
@@ -91,11 +99,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
     // Ordinary characters of a value are taken in one run.
     if (mode == kValue && (tree_.valueColumn == -1 || column + 1 >= tree_.valueColumn)) {
       std::size_t start = pos_;
-      while (pos_ < size_) {
-        char c = data_[pos_];
-        if (c == '#' || c == '[' || c == ']' || c == '\t' || c == '\r' || c == '\n') break;
-        ++pos_;
-      }
+      while (pos_ < size_ && !kValueStop[static_cast<unsigned char>(data_[pos_])]) ++pos_;
       if (pos_ > start) {
         token.append(data_ + start, pos_ - start);
         column += static_cast<int>(pos_ - start);
@@ -325,34 +329,42 @@ namespace {
 // very end of the value) and, for split arguments, the backslash escapes. Codes that do not
 // fit an 8-bit character, and code 0, stay as written.
 void Decode(std::string_view v, std::size_t from, std::size_t to, bool backslash, bool atValueEnd, std::string& out) {
-  for (std::size_t i = from; i < to; ++i) {
+  std::size_t i = from;
+  while (i < to) {
+    // Copy the run up to the next character that may start an escape.
+    std::size_t run = i;
+    while (run < to && v[run] != '&' && !(backslash && v[run] == '\\')) ++run;
+    out.append(v.data() + i, run - i);
+    i = run;
+    if (i >= to) break;
     char c = v[i];
-    if (c == '&' && i + 2 < to && v[i + 1] == '#') {
-      std::size_t j = i + 2;
-      int n = 0, digits = 0;
-      while (j < to && digits < 5 && v[j] >= '0' && v[j] <= '9') n = n * 10 + (v[j++] - '0'), ++digits;
-      bool closed = j < to && v[j] == ';';
-      bool endsHere = j == to && atValueEnd;
-      if (digits > 0 && (closed || endsHere) && n > 0 && n < 256) {
-        out.push_back(static_cast<char>(n));
-        i = closed ? j : j - 1;
-        continue;
+    if (c == '&') {
+      if (i + 2 < to && v[i + 1] == '#') {
+        std::size_t j = i + 2;
+        int n = 0, digits = 0;
+        while (j < to && digits < 5 && v[j] >= '0' && v[j] <= '9') n = n * 10 + (v[j++] - '0'), ++digits;
+        bool closed = j < to && v[j] == ';';
+        bool endsHere = j == to && atValueEnd;
+        if (digits > 0 && (closed || endsHere) && n > 0 && n < 256) {
+          out.push_back(static_cast<char>(n));
+          i = closed ? j + 1 : j;
+          continue;
+        }
       }
-    }
-    if (backslash && c == '\\' && i + 1 < to) {
-      out.push_back(v[++i]);
+      out.push_back('&');
+      ++i;
       continue;
     }
-    if (backslash && c == '\\') continue;
-    out.push_back(c);
+    // A backslash of a split argument: it escapes the next character, or vanishes at the end.
+    if (i + 1 < to) out.push_back(v[i + 1]);
+    i += 2;
   }
 }
 
 }  // namespace
 
-void Reader::BuildArguments(const std::string& objectName, std::string& value) {
-  std::string_view name = args_[0];
-  bool several = !value.empty() && TakesSeveralArguments(objectName, name);
+void Reader::BuildArguments(bool several, std::string& value) {
+  if (value.empty()) several = false;
   if (!several) {
     args_.resize(2);
     if (value.find('&') == std::string::npos) {
@@ -378,9 +390,16 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
                          int line, int column) {
   if (args_.empty()) args_.resize(1);
   args_.resize(1);
-  args_[0] = CleanName(token);
+  CleanNameInto(token, args_[0]);
   if (!EqualsNoCase(closing, "[end]")) Raise(&object, kError, 15, 17, token);
-  BuildArguments(object.Name(), value);
+  const int folded = catalogue::CatalogueFoldedIndex(args_[0]);
+  int objectFolded = -1;
+  if (object.IsObject()) {
+    const auto& cls = static_cast<GaebObject&>(object).Class();
+    objectFolded = &cls == &catalogue::UnknownObjectClass() ? catalogue::CatalogueFoldedIndex(object.Name())
+                                                            : cls.foldedIndex;
+  }
+  BuildArguments(TakesSeveralArgumentsFolded(objectFolded, folded), value);
   if (args_.size() - 1 > kMaxArguments) {
     Raise(&object, kError, 15, 8, object.Name(), token);
     return true;
@@ -409,7 +428,8 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
     if (!parent.FirstPrivateElement()) parent.SetFirstPrivateElement(e);
     element = e;
   } else {
-    element = object.ReadElement(args);
+    element = object.IsObject() ? static_cast<GaebObject&>(object).ReadElementFolded(args, folded)
+                                : object.ReadElement(args);
   }
   if (!element) return false;
   element->SetPosition(line, column);
@@ -477,7 +497,7 @@ int GaebTree::ReadBuffer(std::string_view data, const char* path) {
     if (progress_) progress_->SetRange(0, 100);
     Reader reader(*this, data, shownPath);
     reader.ParseFile();
-    if (CountElements() == 0 && CountObjects() == 0) {
+    if (!FirstChild()) {  // no element and no object anywhere in the tree
       messages_.clear();
       RaiseFormatted(this, nullptr, kError, 10, 0, 0, "", GetMessageText(13), shownPath);
     }

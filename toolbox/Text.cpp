@@ -80,6 +80,12 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
 
 std::string CleanName(std::string_view name) {
   std::string out;
+  CleanNameInto(name, out);
+  return out;
+}
+
+void CleanNameInto(std::string_view name, std::string& out) {
+  out.clear();
   bool on = true;
   for (char c : name) {
     if (c == '[') {
@@ -91,7 +97,6 @@ std::string CleanName(std::string_view name) {
       out.push_back(c);
     }
   }
-  return out;
 }
 
 }  // namespace kalvora

@@ -30,6 +30,8 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
 // Name cleaning used for object and element names: the switch starts on, "[" turns it on,
 // "]" turns it off, every other non-blank character is kept while it is on. At most 255 kept.
 std::string CleanName(std::string_view name);
+// The same into out, reusing its storage.
+void CleanNameInto(std::string_view name, std::string& out);
 
 inline constexpr std::size_t kMaxNameLength = 255;
 

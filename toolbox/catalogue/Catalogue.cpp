@@ -81,6 +81,7 @@ void Resolve(ClassDef& c, const Registry& reg) {
   };
   c.nameId = exactId(c.name);
   if (c.nameId < 0) Broken(c.name, "class", c.name);
+  c.foldedIndex = CatalogueFoldedIndex(c.name);
   c.lookup.assign(t.foldedCount, -1);
   for (std::size_t i = 0; i < c.members.size(); ++i) {
     MemberDef& m = c.members[i];

@@ -102,6 +102,7 @@ struct ClassDef {
 
   // Filled when the catalogue is built.
   int nameId = 0;
+  int foldedIndex = -1;  // CatalogueFoldedIndex of the name
   struct ResolvedStep {
     StepOp op;
     int index;  // member or child index
