@@ -1,1 +1,274 @@
+// The object tree: element values and kinds, child lists and slots, walks and paths.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora {
+namespace {
+
+// A tree with GAEB > Vergabe > LV > LVBereich(01) > Position(01020010), Position(01020020).
+struct SmallLv {
+  GaebTree tree;
+  GaebObject* lv;
+  GaebObject* section;
+  GaebObject* first;
+  GaebObject* second;
+  SmallLv() {
+    lv = tree.CreateVergabe()->CreateLV();
+    section = lv->CreateLVBereich();
+    section->Member("OZ")->SetText("01");
+    first = section->CreatePosition();
+    first->Member("OZ")->SetText("01020010");
+    second = section->CreatePosition();
+    second->Member("OZ")->SetText("01020020");
+  }
+};
+
+TEST(Element, EmptyTextJoinsTheListButStaysEmpty) {
+  GaebTree tree;
+  GaebObject* info = tree.CreatePrjInfo();
+  GaebElement* bez = info->Member("Bez");
+  EXPECT_FALSE(bez->IsListed());
+  bez->SetText(std::nullopt);
+  EXPECT_FALSE(bez->IsListed()) << "no value does not join the list";
+  bez->SetText("");
+  EXPECT_TRUE(bez->IsListed());
+  EXPECT_TRUE(bez->IsEmpty());
+  EXPECT_TRUE(bez->HasValue());
+  bez->ClearValue();
+  EXPECT_TRUE(bez->IsListed()) << "clearing keeps the element in the list";
+  EXPECT_FALSE(bez->HasValue());
+}
+
+TEST(Element, FactoriesPickTheFormatClass) {
+  struct Case {
+    int length;
+    int expected;
+  };
+  for (Case c : std::vector<Case>{{9, -1}, {11, -1}, {8, 8}, {256, 256}, {0, -1}})
+    EXPECT_EQ(CreateTextElement(c.length)->MaxLength(), c.expected) << c.length;
+
+  struct NumberCase {
+    int digits, decimals, expectDigits, expectDecimals;
+    bool integer, real;
+  };
+  for (NumberCase c : std::vector<NumberCase>{{12, 3, 20, 3, false, false},
+                                              {13, 3, 13, 3, false, true},
+                                              {4, 0, 4, 0, true, false},
+                                              {10, 0, 10, 0, false, true},
+                                              {7, 7, 20, 3, false, false}}) {
+    auto e = CreateNumberElement(c.digits, c.decimals);
+    int d, k;
+    e->Format(d, k);
+    EXPECT_EQ(d, c.expectDigits) << c.digits << "," << c.decimals;
+    EXPECT_EQ(k, c.expectDecimals) << c.digits << "," << c.decimals;
+    EXPECT_EQ(e->IsInteger(), c.integer);
+    EXPECT_EQ(e->IsReal(), c.real);
+    EXPECT_EQ(e->TypeId(), KindNumber);
+    EXPECT_EQ(e->ElementId(), 1);
+  }
+}
+
+TEST(Element, NumbersFromAndToText) {
+  GaebTree tree;
+  GaebObject* lv = tree.CreateVergabe()->CreateLV();
+  GaebObject* info = lv->CreateLVInfo();
+  GaebElement* summe = info->Member("Summe");  // N 14.2
+  summe->SetReal(2.5);
+  EXPECT_EQ(summe->Text(), "2,50");
+  tree.decimalComma = false;
+  summe->SetReal(2.5);
+  EXPECT_EQ(summe->Text(), "2.50");
+
+  auto free = CreateNumberElement(14, 2);
+  free->SetReal(-1234.565);
+  EXPECT_EQ(free->Text().find('.'), std::string::npos) << "a free number uses the decimal comma";
+
+  struct Case {
+    const char* text;
+    double real;
+    long long integer;
+  };
+  for (Case c : std::vector<Case>{{"1.234,56", 1.234, 1}, {"12,7", 12.7, 12}, {" -3,5", -3.5, -3},
+                                  {"1e3", 1000, 1}, {"abc", 0, 0}, {"", 0, 0}}) {
+    summe->SetText(c.text);
+    EXPECT_DOUBLE_EQ(summe->Real(), c.real) << c.text;
+    EXPECT_EQ(summe->Integer(), c.integer) << c.text;
+    EXPECT_EQ(summe->Text(), c.text) << "reading a number never changes its text";
+  }
+  summe->SetInteger(42);
+  EXPECT_EQ(summe->Text(), "42");
+  GaebElement* bez = info->Member("Bez");
+  bez->SetText("x");
+  bez->SetInteger(5);
+  bez->SetReal(5.0);
+  EXPECT_EQ(bez->Text(), "x") << "text kinds ignore numeric setters";
+  EXPECT_EQ(bez->Real(), 0.0);
+}
+
+TEST(Element, DatesAreNormalised) {
+  GaebTree tree;
+  GaebElement* datum = tree.CreateGAEBInfo()->Member("Datum");
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (Case c : std::vector<Case>{{"1.2.2001", "01.02.2001"}, {"1.2.01", "01.02.0001"}, {"", ""},
+                                  {"31.12.1999", "31.12.1999"}, {"7", "07.00.0000"}}) {
+    datum->SetText(c.in);
+    EXPECT_EQ(datum->Text(), c.out) << c.in;
+  }
+}
+
+TEST(Element, TrimmingRemovesBlanksAndLineBreaks) {
+  auto e = CreateTextElement(-1);
+  e->SetText(" \r\n a b \n ");
+  e->TrimLeading();
+  EXPECT_EQ(e->Text(), "a b \n ");
+  e->TrimTrailing();
+  EXPECT_EQ(e->Text(), "a b");
+}
+
+TEST(Element, PlainTextIsOneTrimmedLine) {
+  auto e = CreateTextElement(-1);
+  e->SetText("  Zeile 1\r\nZeile 2 \n");
+  EXPECT_EQ(PlainText(*e), "Zeile 1Zeile 2");
+}
+
+TEST(Tree, PathsNameTheOzOfSectionsAndItems) {
+  SmallLv s;
+  EXPECT_EQ(s.first->Path(), "GAEB.Vergabe.LV.LVBereich(01).Position(01020010)");
+  EXPECT_EQ(s.first->Member("OZ")->Path(), "GAEB.Vergabe.LV.LVBereich(01).Position(01020010).OZ");
+  s.tree.SetName("_Other");
+  EXPECT_EQ(s.tree.Path(), "GAEB") << "the top object's path does not depend on its name";
+  EXPECT_EQ(s.first->Depth(), 5);
+}
+
+TEST(Tree, SlotsFollowRemoval) {
+  SmallLv s;
+  EXPECT_EQ(s.section->Slot("Position"), s.first);
+  EXPECT_EQ(s.first->NextOfKind(), s.second);
+  EXPECT_EQ(s.second->PreviousOfKind(), s.first);
+  EXPECT_EQ(s.second->FirstOfKind(), s.first);
+  EXPECT_EQ(s.section->RemoveChild(s.first), 1);
+  EXPECT_EQ(s.section->Slot("Position"), s.second);
+  EXPECT_EQ(s.second->Detach(), 1);
+  EXPECT_EQ(s.section->Slot("Position"), nullptr);
+  EXPECT_EQ(s.section->RemoveChild(s.lv), 0) << "not a child of the section";
+}
+
+TEST(Tree, CountsAndMoves) {
+  SmallLv s;
+  // LV, section, two positions, Vergabe: five objects below the top; three OZ values.
+  EXPECT_EQ(s.tree.CountObjects(), 5);
+  EXPECT_EQ(s.tree.CountElements(), 3);
+  GaebNode* oz = s.section->FindMember("OZ");
+  EXPECT_EQ(s.section->FirstChild(), oz);
+  EXPECT_EQ(s.section->MoveChild(s.second, nullptr), s.second);
+  std::vector<GaebNode*> order;
+  for (GaebNode* n = s.section->FirstChild(); n; n = n->NextSibling()) order.push_back(n);
+  EXPECT_EQ(order, (std::vector<GaebNode*>{s.second, oz, s.first}));
+  s.section->MoveChild(s.second, s.first);
+  order.clear();
+  for (GaebNode* n = s.section->FirstChild(); n; n = n->NextSibling()) order.push_back(n);
+  EXPECT_EQ(order, (std::vector<GaebNode*>{oz, s.second, s.first}));
+  EXPECT_EQ(s.section->LastChild(), s.first);
+}
+
+// Records the walk and answers each enter with the flags set for that object.
+class Recorder : public TreeVisitor {
+ public:
+  std::vector<std::string> log;
+  int flagsFor = 0;
+  unsigned flags = 0;
+  unsigned VisitElement(GaebElement& e) override {
+    log.push_back("e:" + e.Name());
+    return 0;
+  }
+  unsigned Enter(GaebObject& o) override {
+    log.push_back("+" + o.Name());
+    return o.TypeId() == flagsFor ? flags : 0;
+  }
+  unsigned Leave(GaebObject& o) override {
+    log.push_back("-" + o.Name());
+    return 0;
+  }
+};
+
+TEST(Tree, AcceptHonoursTheVisitorFlags) {
+  struct Case {
+    unsigned flags;
+    std::vector<std::string> log;
+  };
+  std::vector<Case> cases = {
+      {0, {"+LVBereich", "e:OZ", "+Position", "e:OZ", "-Position", "+Position", "e:OZ", "-Position", "-LVBereich"}},
+      {kVisitSkipAll, {"+LVBereich", "e:OZ", "+Position", "+Position", "-LVBereich"}},
+      {kVisitSkipChildren, {"+LVBereich", "e:OZ", "+Position", "-Position", "+Position", "-Position", "-LVBereich"}},
+      {kVisitStop, {"+LVBereich", "e:OZ", "+Position"}},
+  };
+  for (const Case& c : cases) {
+    SmallLv s;
+    Recorder r;
+    r.flagsFor = 210;
+    r.flags = c.flags;
+    unsigned result = s.section->Accept(r);
+    EXPECT_EQ(r.log, c.log) << c.flags;
+    EXPECT_EQ((result & kVisitStop) != 0, c.flags == kVisitStop);
+  }
+}
+
+TEST(Tree, PrivateChainsFindByNameIgnoringCase) {
+  GaebTree tree;
+  ASSERT_EQ(tree.ReadBuffer("#begin[GAEB]\r\n[_Info]a[end]\r\n[_info]b[end]\r\n[_Other]c[end]\r\n"
+                            "#begin[_Kalvora]\r\n#end[_Kalvora]\r\n#end[GAEB]\r\n",
+                            "p.d83"),
+            1);
+  EXPECT_EQ(tree.PrivateElementText("_INFO", 0), "a");
+  EXPECT_EQ(tree.PrivateElementText("_INFO", 1), "b");
+  EXPECT_EQ(tree.PrivateElementText("_INFO", 2), "");
+  EXPECT_EQ(tree.PrivateElementText(nullptr, 2), "c");
+  ASSERT_NE(tree.FindPrivateObject("_kalvora"), nullptr);
+  EXPECT_EQ(tree.FindPrivateObject("_kalvora")->TypeId(), 258);
+}
+
+TEST(Tree, ResetEmptiesObjectsButKeepsTheContext) {
+  SmallLv s;
+  s.tree.SetMessageText(3, "anders");
+  s.tree.AddSeverityOverride(3, 100, 211, 10009);
+  s.first->Member("Menge")->SetText("1");
+  s.first->Reset();
+  EXPECT_EQ(s.first->Name(), "Position");
+  EXPECT_EQ(s.first->FirstChild(), nullptr);
+  EXPECT_TRUE(s.first->IsEmpty());
+  EXPECT_FALSE(s.first->FindMember("OZ")->HasValue());
+  EXPECT_EQ(s.first->Path(), "GAEB.Vergabe.LV.LVBereich(01).Position()");
+
+  s.tree.SetName("_Format");
+  s.tree.Reset();
+  EXPECT_EQ(s.tree.Name(), "GAEB");
+  EXPECT_EQ(s.tree.FirstChild(), nullptr);
+  EXPECT_EQ(s.tree.Slot("Vergabe"), nullptr);
+  EXPECT_EQ(s.tree.GetMessageText(3), "anders");
+}
+
+TEST(Tree, MessagesAreFiledOnTheNodeAndTreeWide) {
+  SmallLv s;
+  s.first->SetPosition(9, 4);
+  s.first->AddMessage("eins", kWarning, 7);
+  s.first->Member("Menge")->AddMessage("zwei", kError, 8);  // no position: takes its object's
+  ASSERT_EQ(s.tree.AllMessages().size(), 2u);
+  const MessageRecord& m = s.tree.AllMessages()[1];
+  EXPECT_EQ(m.line, 10);
+  EXPECT_EQ(m.column, 5);
+  EXPECT_EQ(m.name, "Menge");
+  EXPECT_EQ(m.object, s.first);
+  EXPECT_TRUE(s.section->HasMessages());
+  EXPECT_FALSE(s.second->HasMessages());
+  EXPECT_EQ(s.first->Messages().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kalvora

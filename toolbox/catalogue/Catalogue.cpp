@@ -47,6 +47,8 @@ const NameTables& Tables() {
     t->exactIndex.emplace("", 0);
     for (const char* n : kElementNames) t->Add(n);
     for (const auto& c : kObjectTypes) t->Add(c.name);
+    // An element line name that has no class but is split into arguments all the same.
+    t->Add("KatZuord_Kgk");
     return t;
   }();
   return *tables;
