@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/Dump.h"
 
@@ -10,11 +11,18 @@ namespace {
 const char* const kUsage =
     "usage: kalvora-cli COMMAND ARGS\n"
     "  dump FILE     print the tree read from a GAEB DA 2000 file, then its messages\n"
-    "  check FILE    read and check a GAEB DA 2000 file and print its messages\n";
+    "  check FILE    read and check a GAEB DA 2000 file and print its messages\n"
+    "  write IN OUT [--option KEYWORD]...\n"
+    "                read IN as dump does, set the options, write OUT as GAEB DA 2000\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "kalvora-cli: %s\n", problem);
   std::fputs(kUsage, stderr);
+  return 2;
+}
+
+int Unreadable(const char* path) {
+  std::fprintf(stderr, "kalvora-cli: %s: the file could not be read\n", path);
   return 2;
 }
 
@@ -28,7 +36,7 @@ int Dump(const char* path) {
   kalvora::GaebTree tree;
   int read = kalvora::cli::ReadForInspection(tree, path);
   std::fputs(kalvora::cli::DumpTree(tree).c_str(), stdout);
-  if (!read) return 2;
+  if (!read) return Unreadable(path);
   return HasError(tree) ? 1 : 0;
 }
 
@@ -42,8 +50,33 @@ int Check(const char* path) {
     if (m.code == 17 || m.code == 10) nothingRead = true;
   if (read && !nothingRead) tree.Check(1);
   std::fputs(kalvora::cli::FormatMessages(tree).c_str(), stdout);
-  if (!read) return 2;
+  if (!read) return Unreadable(path);
   return HasError(tree) ? 1 : 0;
+}
+
+int Write(int argc, char** argv) {
+  if (argc < 4) return Usage("'write' takes IN and OUT");
+  const char* in = argv[2];
+  const char* out = argv[3];
+  kalvora::GaebTree tree;
+  std::vector<std::string> options;
+  for (int i = 4; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--option") != 0 || i + 1 >= argc) return Usage("'write' takes only --option KEYWORD");
+    options.push_back(argv[++i]);
+  }
+  if (!kalvora::cli::ReadForInspection(tree, in)) {
+    std::fputs(kalvora::cli::FormatMessages(tree).c_str(), stderr);
+    return Unreadable(in);
+  }
+  for (const std::string& o : options)
+    if (!tree.SetOptions(o)) std::fprintf(stderr, "kalvora-cli: unknown option '%s' ignored\n", o.c_str());
+  std::size_t before = tree.AllMessages().size();
+  if (!tree.WriteFile(out)) {
+    for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
+      std::fprintf(stderr, "kalvora-cli: %s: %s\n", out, kalvora::Cp1252ToUtf8(tree.AllMessages()[i].text).c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -59,5 +92,6 @@ int main(int argc, char** argv) {
     if (argc != 3) return Usage(("'" + command + "' takes exactly one FILE").c_str());
     return command == "dump" ? Dump(argv[2]) : Check(argv[2]);
   }
+  if (command == "write") return Write(argc, argv);
   return Usage(("unknown command '" + command + "'").c_str());
 }

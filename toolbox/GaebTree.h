@@ -61,6 +61,11 @@ class GaebTree : public GaebObject {
   int Read(const char* path);
   // Reads from a memory buffer; path is only used in messages.
   int ReadBuffer(std::string_view data, const char* path);
+  // Writes the whole tree as GAEB DA 2000 text (stamping the header first). 1 on success;
+  // on failure message 35 or 34 and the previous file at path is left as it was.
+  int WriteFile(const char* path);
+  // Applies every option keyword found in text; 1 when at least one was found.
+  int SetOptions(std::string_view text);
 
   // Message table.
   int SetMessageText(int index, std::string_view text);
@@ -111,6 +116,10 @@ class GaebTree : public GaebObject {
   ReaderHook* activeHook_ = nullptr;
   std::unique_ptr<ReaderHook> ownedHook_;
 };
+
+// The hook that reads files of the 1999 edition (installed by the option
+// "enableVersion1999Compatibility").
+std::unique_ptr<ReaderHook> CreateVersion1999Hook();
 
 // The reader's factory: the catalogue class or element kind for a name, a private
 // `UnknownObject` for "_" names, or the top object itself for the first "GAEB" block.

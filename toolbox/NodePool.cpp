@@ -66,6 +66,7 @@ void* Allocate(std::size_t size) {
 }
 
 void Free(void* p, std::size_t size) noexcept {
+  (void)size;
   if (!p) return;
 #ifndef KALVORA_NODEPOOL_OFF
   if (size && size <= kMaxPooled) {

@@ -1,0 +1,284 @@
+// The GAEB DA 2000 writer: the tree in child-list order, header stamp and trailer. The file
+// is written beside the target under a temporary name and renamed over it only when all of
+// it was written and flushed, so a failed save never destroys the previous file.
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Catalogue.h"
+
+namespace kalvora {
+
+namespace {
+
+constexpr int kOzElementNumber = 10137;
+
+class Writer {
+ public:
+  Writer(GaebTree& tree, int fd) : tree_(tree), fd_(fd) { out_.reserve(kFlushAt + 4096); }
+
+  bool WriteTree();
+  bool Failed() const { return failed_; }
+
+ private:
+  static constexpr std::size_t kFlushAt = 1 << 20;
+
+  void Put(std::string_view s) {
+    out_.append(s);
+    if (out_.size() >= kFlushAt) Flush();
+  }
+  void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
+  void Eol() { Put("\r\n"); }
+  void PutEscaped(std::string_view text, bool bar);
+  void WriteComment(const std::string& comment, int indent);
+  void WriteObject(GaebObject& o, int indent);
+  void WriteChildren(GaebObject& o, int indent);
+  void WriteElement(GaebElement& e, int indent);
+  void WriteArgumentLine(GaebObject& o, int indent);
+  void Progress();
+
+ public:
+  void Flush() {
+    std::size_t done = 0;
+    while (done < out_.size()) {
+      ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed_ = true;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    out_.clear();
+  }
+
+ private:
+  GaebTree& tree_;
+  int fd_;
+  std::string out_;
+  bool failed_ = false;
+  int objectsToWrite_ = 1;
+  int objectsWritten_ = 0;
+  int elementsWritten_ = 0;
+};
+
+void Writer::PutEscaped(std::string_view text, bool bar) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '#' || c == '&' || c == '[' || c == ']' || (bar && c == '|')) {
+      out_.append(text.data() + start, i - start);
+      out_ += "&#";
+      out_ += std::to_string(static_cast<unsigned char>(c));
+      out_ += ';';
+      start = i + 1;
+    }
+  }
+  out_.append(text.data() + start, text.size() - start);
+  if (out_.size() >= kFlushAt) Flush();
+}
+
+// Each comment line is written behind "##". A line ends with a line feed, or with a
+// carriage return alone: that is how a comment read from a file with CR LF line ends is
+// held, and its lines must come back out.
+void Writer::WriteComment(const std::string& comment, int indent) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < comment.size(); ++i) {
+    bool lf = comment[i] == '\n';
+    bool loneCr = comment[i] == '\r' && (i + 1 >= comment.size() || comment[i + 1] != '\n');
+    if (!lf && !loneCr) continue;
+    std::size_t end = i;
+    if (lf && end > start && comment[end - 1] == '\r') --end;
+    Indent(indent);
+    Put("##");
+    Put(std::string_view(comment).substr(start, end - start));
+    Eol();
+    start = i + 1;
+  }
+}
+
+void Writer::Progress() {
+  if (ProgressSink* sink = tree_.Progress())
+    sink->SetPosition(static_cast<int>(static_cast<long long>(objectsWritten_) * 100 / objectsToWrite_));
+}
+
+void Writer::WriteArgumentLine(GaebObject& o, int indent) {
+  Indent(indent);
+  Put("[");
+  Put(o.Name());
+  Put("]");
+  const int count = static_cast<int>(o.Class().members.size());
+  for (int i = 0; i < count; ++i) {
+    if (i) Put("|");
+    const GaebElement* m = o.FindMember(i);
+    if (m) PutEscaped(m->Text(), true);
+  }
+  Put("[end]");
+  Eol();
+  ++elementsWritten_;
+}
+
+void Writer::WriteElement(GaebElement& e, int indent) {
+  if (tree_.noWriteRules && e.IsEmpty()) Put("## ");
+  Indent(indent);
+  Put("[");
+  Put(e.Name());
+  Put("]");
+  const ElementKind kind = e.Kind();
+  if (IsMultiLineKind(kind)) {
+    std::string_view v = e.Text();
+    std::size_t start = 0;
+    bool first = true;
+    while (true) {
+      std::size_t lf = v.find('\n', start);
+      std::size_t end = lf == std::string_view::npos ? v.size() : lf;
+      std::size_t cut = (lf != std::string_view::npos && end > start && v[end - 1] == '\r') ? end - 1 : end;
+      if (!first) Indent(indent);
+      first = false;
+      PutEscaped(v.substr(start, cut - start), false);
+      if (lf == std::string_view::npos) break;
+      Eol();
+      start = lf + 1;
+    }
+  } else if (kind == KindFormula || e.ElementId() == kOzElementNumber) {
+    PutEscaped(e.Text(), false);
+  } else {
+    PutEscaped(PlainText(e), false);
+  }
+  Put("[end]");
+  Eol();
+  ++elementsWritten_;
+}
+
+void Writer::WriteChildren(GaebObject& o, int indent) {
+  for (GaebNode* n = o.FirstChild(); n; n = n->NextSibling()) {
+    if (n->IsElement()) {
+      WriteElement(static_cast<GaebElement&>(*n), indent);
+      continue;
+    }
+    auto& child = static_cast<GaebObject&>(*n);
+    if (child.IsArgumentObject())
+      WriteArgumentLine(child, indent);
+    else
+      WriteObject(child, indent);
+  }
+}
+
+void Writer::WriteObject(GaebObject& o, int indent) {
+  WriteComment(o.Comment(), indent);
+  Indent(indent);
+  Put("#begin[");
+  Put(o.Name());
+  Put("]");
+  Eol();
+  WriteChildren(o, indent + 1);
+  Indent(indent);
+  Put("#end[");
+  Put(o.Name());
+  Put("]");
+  Eol();
+  ++objectsWritten_;
+  Progress();
+}
+
+// Stamps the header: format version, today's date and time, and the toolbox's name behind
+// the program system the file came with.
+void StampHeader(GaebTree& tree) {
+  GaebObject* info = tree.Slot("GAEBInfo");
+  if (!info) info = tree.CreateGAEBInfo();
+  if (!info) return;
+  info->Member("Version")->SetText("1.1");
+  info->Member("VersMon")->SetText("11");
+  info->Member("VersJahr")->SetText("2000");
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  info->Member("Datum")->SetText(buf);
+  std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
+  info->Member("Uhrzeit")->SetText(buf);
+  GaebElement* prog = info->Member("ProgSystem");
+  std::string system = prog->Text();
+  std::size_t slash = system.find('/');
+  if (slash != std::string::npos) system.resize(slash);
+  if (system.size() >= 32) system.resize(32);
+  system += "/ PVX Toolbox V1.1 R20010831";
+  prog->SetText(system);
+}
+
+bool Writer::WriteTree() {
+  objectsWritten_ = 0;
+  elementsWritten_ = 0;
+  int count = tree_.CountObjects();
+  objectsToWrite_ = count < 1 ? 1 : count;
+  StampHeader(tree_);
+  Put("#begin[");
+  Put(tree_.Name());
+  Put("]");
+  Eol();
+  WriteComment(tree_.Comment(), 0);
+  WriteChildren(tree_, 1);
+  ++objectsWritten_;
+  Put("#end[");
+  Put(tree_.Name());
+  Put("]");
+  Put(std::to_string(objectsWritten_) + "|" + std::to_string(elementsWritten_));
+  Eol();
+  Flush();
+  return !failed_;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int GaebTree::WriteFile(const char* path) {
+  auto finish = [this](int result) {
+    progress_ = nullptr;
+    activeHook_ = nullptr;
+    return result;
+  };
+  if (!path || !*path) return finish(0);
+  std::string target = path;
+  std::string temp = FolderOf(target) + "/.kalvora-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(35));
+    return finish(0);
+  }
+  // The new file gets the permissions of the one it replaces, or the usual ones for a new file.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  if (progress_) progress_->SetRange(0, 100);
+  Writer writer(*this, fd);
+  bool ok = writer.WriteTree();
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    std::remove(temp.c_str());
+    RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(34));
+    return finish(0);
+  }
+  return finish(1);
+}
+
+}  // namespace kalvora
