@@ -137,6 +137,29 @@ BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // A fixed small count keeps a full run short: one read of 100 000 items takes seconds.
 BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Writing a read tree back: the header stamp, the escaping and the safe replace of the
+// previous file (written beside it, flushed to disk, renamed).
+void BM_Write(benchmark::State& state) {
+  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
+  const std::size_t size = FileSize(path);
+  kalvora::GaebTree tree;
+  if (size == 0 || tree.Read(path.c_str()) != 1) {
+    state.SkipWithError("the tender file could not be read");
+    return;
+  }
+  const std::string out = path + ".written";
+  for (auto _ : state) {
+    if (tree.WriteFile(out.c_str()) != 1) {
+      state.SkipWithError("GaebTree::WriteFile did not return 1");
+      break;
+    }
+  }
+  std::remove(out.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // Every size is measured with a warm heap: glibc would otherwise hand the freed tree of the
 // large case back to the system after each iteration and fault it in again in the next,
 // while the small cases reuse their pages, which skews the growth between the sizes.

@@ -1,0 +1,198 @@
+// The GAEB DA 2000 writer: exact output, header stamp, options, safe replace, round trips.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench/lv_generator.h"
+#include "cli/Dump.h"
+#include "toolbox/GaebTree.h"
+
+namespace kalvora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A fresh folder for one test, removed afterwards.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string templ = (fs::temp_directory_path() / "kalvora-writer-XXXXXX").string();
+    path = mkdtemp(templ.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string File(const char* name) const { return (path / name).string(); }
+};
+
+// The written text with the stamp of today's date and time replaced by fixed values.
+std::string Written(GaebTree& tree, const TempDir& dir) {
+  std::string out = dir.File("out.d83");
+  EXPECT_EQ(tree.WriteFile(out.c_str()), 1);
+  std::string text = Slurp(out);
+  text = std::regex_replace(text, std::regex(R"(\[Datum\]\d\d\.\d\d\.\d{4}\[end\])"), "[Datum]D[end]");
+  return std::regex_replace(text, std::regex(R"(\[Uhrzeit\]\d\d:\d\d\[end\])"), "[Uhrzeit]U[end]");
+}
+
+TEST(Writer, HeaderOnlyTree) {
+  TempDir dir;
+  GaebTree tree;
+  EXPECT_EQ(Written(tree, dir),
+            "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n  [VersMon]11[end]\r\n"
+            "  [VersJahr]2000[end]\r\n  [Datum]D[end]\r\n  [Uhrzeit]U[end]\r\n"
+            "  [ProgSystem]/ PVX Toolbox V1.1 R20010831[end]\r\n #end[GAEBInfo]\r\n#end[GAEB]2|6\r\n");
+}
+
+TEST(Writer, ProgramSystemStamp) {
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  for (Case c : std::vector<Case>{{"Calc 3.0 / old toolbox", "Calc 3.0 / PVX Toolbox V1.1 R20010831"},
+                                  {"", "/ PVX Toolbox V1.1 R20010831"},
+                                  {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345/ PVX Toolbox V1.1 R20010831"}}) {
+    TempDir dir;
+    GaebTree tree;
+    tree.CreateGAEBInfo()->Member("ProgSystem")->SetText(c.before);
+    ASSERT_EQ(tree.WriteFile(dir.File("x.d83").c_str()), 1);
+    EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("ProgSystem"), c.after) << c.before;
+  }
+}
+
+TEST(Writer, ElementTextsByKind) {
+  TempDir dir;
+  GaebTree tree;
+  tree.CreateGAEBInfo();
+  GaebObject* lv = tree.CreateVergabe()->CreateLV();
+  GaebObject* pos = lv->CreatePosition();
+  pos->Member("OZ")->SetText(" 1  10");
+  pos->Member("ME")->SetText(" x ");
+  GaebObject* text = pos->CreateBeschreibung();
+  text->Member("Kurztext")->SetText("A & B [1] #2 C:\\temp |");
+  text->Member("Langtext")->SetText("Zeile 1\nZeile 2");
+  text->Member("LangtextTA")->SetText("J\r\nN");
+  GaebObject* split = pos->CreateMengensplit();
+  split->Member("Menge")->SetText("1,5");
+  std::string out = Written(tree, dir);
+  std::size_t at = out.find(" #begin[Vergabe]");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(out.substr(at),
+            " #begin[Vergabe]\r\n  #begin[LV]\r\n   #begin[Position]\r\n    [OZ] 1  10[end]\r\n    [ME]x[end]\r\n"
+            "    #begin[Beschreibung]\r\n     [Kurztext]A &#38; B &#91;1&#93; &#35;2 C:\\temp |[end]\r\n"
+            "     [Langtext]Zeile 1\r\n     Zeile 2[end]\r\n     [LangtextTA]JN[end]\r\n    #end[Beschreibung]\r\n"
+            "    #begin[Mengensplit]\r\n     [Menge]1,5[end]\r\n    #end[Mengensplit]\r\n   #end[Position]\r\n"
+            "  #end[LV]\r\n #end[Vergabe]\r\n#end[GAEB]7|12\r\n");
+}
+
+TEST(Writer, ArgumentObjectsAndCommentsAndEmptyElements) {
+  TempDir dir;
+  GaebTree tree;
+  ASSERT_EQ(tree.ReadBuffer("#begin[GAEB]\r\n#begin[PrjInfo]\r\n[Name]P[end]\r\n[Bez]weg[end]\r\n"
+                            "[Kommunikation]Wer|a\\|b[end]\r\n#end[PrjInfo]\r\n##eins\r\n##zwei\r\n#begin[Vergabe]\r\n"
+                            "#end[Vergabe]\r\n#end[GAEB]\r\n",
+                            "t.d83"),
+            1);
+  tree.Slot("PrjInfo")->Member("Bez")->ClearValue();
+  std::string plain = Written(tree, dir);
+  EXPECT_NE(plain.find(" #begin[PrjInfo]\r\n  [Name]P[end]\r\n  [Bez][end]\r\n  [Kommunikation]Wer|a&#124;b[end]\r\n"),
+            std::string::npos)
+      << plain;
+  EXPECT_NE(plain.find(" #end[PrjInfo]\r\n ##eins\r\n ##zwei\r\n #begin[Vergabe]\r\n"), std::string::npos) << plain;
+  tree.SetOptions("noWriteRules");
+  std::string rules = Written(tree, dir);
+  EXPECT_NE(rules.find("\r\n##   [Bez][end]\r\n"), std::string::npos) << rules;
+}
+
+TEST(Writer, OptionKeywords) {
+  GaebTree tree;
+  EXPECT_EQ(tree.SetOptions("noWriteRules noWriteCheck"), 1);
+  EXPECT_TRUE(tree.noWriteRules);
+  EXPECT_TRUE(tree.noWriteCheck);
+  EXPECT_EQ(tree.SetOptions("nowriterules"), 0);
+  EXPECT_EQ(tree.SetOptions("useDecimalComma useDecimalPoint"), 1);
+  EXPECT_FALSE(tree.decimalComma) << "the decimal point wins over the comma";
+  GaebElement* summe = tree.CreateVergabe()->CreateLV()->CreateLVInfo()->Member("Summe");
+  summe->SetReal(2.5);
+  EXPECT_EQ(summe->Text(), "2.50");
+}
+
+TEST(Writer, FailuresKeepThePreviousFile) {
+  TempDir dir;
+  GaebTree tree;
+  EXPECT_EQ(tree.WriteFile((dir.path / "missing" / "x.d83").c_str()), 0);
+  ASSERT_EQ(tree.AllMessages().size(), 1u);
+  EXPECT_EQ(tree.AllMessages()[0].code, 18);
+  EXPECT_EQ(Cp1252ToUtf8(tree.AllMessages()[0].text), "Die Datei konnte nicht geöffnet werden.");
+  EXPECT_EQ(tree.WriteFile(""), 0);
+  EXPECT_EQ(tree.WriteFile(nullptr), 0);
+  EXPECT_EQ(tree.AllMessages().size(), 1u);
+
+  // A disk that fills up midway: the file size limit makes the writes fail in a child process.
+  std::string target = dir.File("bid.d84");
+  const std::string old = "previous content\r\n";
+  { std::ofstream(target, std::ios::binary) << old; }
+  ASSERT_EQ(tree.ReadBuffer(bench::GenerateTender(300), "big.d83"), 1);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool failed = tree.WriteFile(target.c_str()) == 0 && !tree.AllMessages().empty() &&
+                  tree.AllMessages().back().code == 18;
+    _exit(failed ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail with message 34";
+  EXPECT_EQ(Slurp(target), old);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+// read -> write -> read gives the same tree apart from the stamp, and a second write gives
+// the same bytes.
+void ExpectRoundTrip(const std::string& source, const TempDir& dir) {
+  GaebTree first;
+  ASSERT_EQ(first.ReadBuffer(source, "in.d83"), 1);
+  std::string before = cli::DumpTree(first);
+  std::string one = dir.File("one.d83"), two = dir.File("two.d83");
+  ASSERT_EQ(first.WriteFile(one.c_str()), 1);
+  GaebTree second;
+  ASSERT_EQ(cli::ReadForInspection(second, one.c_str()), 1);
+  auto unstamped = [](std::string dump) {
+    return std::regex_replace(dump, std::regex("\n    (Version|VersMon|VersJahr|Datum|Uhrzeit|ProgSystem) = [^\n]*"), "");
+  };
+  EXPECT_EQ(unstamped(cli::DumpTree(second)), unstamped(before));
+  ASSERT_EQ(second.WriteFile(two.c_str()), 1);
+  EXPECT_EQ(Slurp(one), Slurp(two));
+}
+
+TEST(Writer, RoundTrips) {
+  TempDir dir;
+  ExpectRoundTrip(Slurp(fs::path(KALVORA_SOURCE_DIR) / "examples" / "Kita_Sonnenblume.d83"), dir);
+  ExpectRoundTrip(bench::GenerateTender(200, 7), dir);
+  ExpectRoundTrip("#begin[GAEB]\r\n#begin[GAEBInfo]\r\n[Version]1[end]\r\n#end[GAEBInfo]\r\n#begin[_Fremd]\r\n[_Wert]a|b[end]\r\n#begin[_Innen]\r\n[_x][end]\r\n"
+                  "#end[_Innen]\r\n#end[_Fremd]\r\n#begin[PrjInfo]\r\n[_Info]  eingerückt  [end]\r\n"
+                  "[Beschreib]zwei\r\n Zeilen\r\n[end]\r\n#end[PrjInfo]\r\n#end[GAEB]\r\n",
+                  dir);
+}
+
+}  // namespace
+}  // namespace kalvora
