@@ -16,12 +16,6 @@ namespace {
 
 using catalogue::ClassDef;
 
-// Classes whose rows come with the remaining object families: kinds naming them are
-// reported like unknown objects until then.
-const std::set<std::string> kNotBuiltYet = {
-    "Rechnung", "LVKatalog", "Katalog", "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung", "LohnAend",
-    "BauvertragInfo", "EFB_Preis1a", "EFB_Preis1b", "EFB_Preis1c", "EFB_Preis1d"};
-
 TEST(CatalogueRows, AreConsistentWithTheNameTables) {
   std::set<int> typeIds;
   for (const ClassDef* c : catalogue::AllClasses()) {
@@ -36,10 +30,7 @@ TEST(CatalogueRows, AreConsistentWithTheNameTables) {
       EXPECT_EQ(catalogue::kElementNames[m.number - 10000], std::string(m.name));
     }
     for (const auto& k : c->children) {
-      if (!k.cls) {
-        EXPECT_TRUE(kNotBuiltYet.count(k.name)) << c->name << " > " << k.name;
-        continue;
-      }
+      ASSERT_NE(k.cls, nullptr) << c->name << " > " << k.name;
       // A kind is read from an element line exactly when it is an argument object.
       EXPECT_EQ(k.line, k.cls->argCount > 0 && std::string(c->name) != "Adresse") << c->name << " > " << k.name;
     }
@@ -49,6 +40,7 @@ TEST(CatalogueRows, AreConsistentWithTheNameTables) {
   EXPECT_EQ(catalogue::ElementNumber("ILN"), 10077);
   EXPECT_EQ(catalogue::kElementNames.size(), 421u);
   EXPECT_EQ(catalogue::kObjectTypes.size(), 165u);
+  EXPECT_EQ(catalogue::AllClasses().size(), 164u) << "every class but the one of private objects is built by name";
 }
 
 TEST(CatalogueRows, SeveralArgumentsTable) {

@@ -149,6 +149,7 @@ const Registry& Reg() {
     r->gaeb = add(MakeGaebClass());
     for (auto& c : AwardClasses()) add(std::move(c));
     for (auto& c : LvClasses()) add(std::move(c));
+    for (auto& c : OtherClasses()) add(std::move(c));
     // The class of private objects is not built by name: it is never in byName.
     r->owned.push_back(std::make_unique<ClassDef>(ClassDef{"UnknownObject", 258, 0, {}, {}, {}}));
     r->unknown = r->owned.back().get();

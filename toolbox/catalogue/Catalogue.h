@@ -145,6 +145,7 @@ const std::vector<const ClassDef*>& AllClasses();
 // Rows of the families, defined in their own sources.
 std::vector<ClassDef> AwardClasses();
 std::vector<ClassDef> LvClasses();
+std::vector<ClassDef> OtherClasses();
 
 // Allowed values of an element number in an object class, used by the value check.
 struct AllowedValues {

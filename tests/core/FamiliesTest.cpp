@@ -1,0 +1,199 @@
+// The remaining object families, the displayed OZ, character sets and files of the 1999
+// edition.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/Dump.h"
+#include "toolbox/GaebTree.h"
+#include "toolbox/catalogue/DisplayOz.h"
+
+namespace kalvora {
+namespace {
+
+// Reads a file made of a header and body and checks it; returns the message lines.
+std::string CheckBody(const std::string& body) {
+  GaebTree tree;
+  tree.ReadBuffer("#begin[GAEB]\n#begin[GAEBInfo]\n[Version]1.1[end]\n[VersMon]11[end]\n[VersJahr]2000[end]\n"
+                  "[Datum]01.01.2001[end]\n[Zeichensatz]ANSI[end]\n#end[GAEBInfo]\n" +
+                      body + "#end[GAEB]\n",
+                  "t.d83");
+  tree.Check(1);
+  return cli::FormatMessages(tree);
+}
+
+TEST(Families, RulesOfTheRemainingFamilies) {
+  struct Case {
+    const char* body;
+    const char* messages;
+  };
+  std::vector<Case> cases = {
+      {"#begin[Katalog]\n[DP]60[end]\n#end[Katalog]\n",
+       "1 103 12:1 Eines der folgenden Objekte fehlt im Objekt GAEB.Katalog. (KatMeEinheit, KatWaehrung, KatKtr, "
+       "KatLB, KatKgr, KatLkt, KatDIN277)\n"},
+      {"#begin[Katalog]\n[DP]60[end]\n#begin[KatLB]\n[Name]L[end]\n#begin[KatGlied]\n[LaenTeilschl]2[end]\n"
+       "[Art]num[end]\n#end[KatGlied]\n#begin[LBGruppe]\n[LB]|1|Erdarbeiten[end]\n#end[LBGruppe]\n#end[KatLB]\n"
+       "#begin[KatKgr]\n[Name]K[end]\n#begin[KatGlied]\n[LaenTeilschl]2[end]\n[Art]num[end]\n#end[KatGlied]\n"
+       "#begin[KgrGruppe]\n[Kgr]A||Bau[end]\n#end[KgrGruppe]\n#end[KatKgr]\n#end[Katalog]\n",
+       "1 104 32:1 Es darf nur eines der Objekte (KatLB KatKgr ) in GAEB.Katalog existieren.\n"},
+      {"#begin[Katalog]\n[DP]60[end]\n#begin[KatLB]\n[Name]L[end]\n#begin[KatGlied]\n[LaenTeilschl]2[end]\n"
+       "[Art]num[end]\n#end[KatGlied]\n#begin[LBGruppe]\n[LB]||Erdarbeiten[end]\n#end[LBGruppe]\n#end[KatLB]\n"
+       "#end[Katalog]\n",
+       "2 101 18:23 Im Element GAEB.Katalog.KatLB.LBGruppe.LB.TeilschlNum muss ein Wert vorhanden sein.\n"},
+      {"#begin[AblaufPlanung]\n[DP]71[end]\n#begin[Vorgang]\n#begin[VorgangInfo]\n[VIdent]V1[end]\n"
+       "[VTyp]Meilenstein[end]\n#end[VorgangInfo]\n#begin[Termin]\n[VStartDat]1.1.2020[end]\n[VStartUhr]08:00[end]\n"
+       "[VDauer]3[end]\n[VDauerDim]Tag[end]\n#end[Termin]\n#begin[LVPosZuord]\n[LVName]LV[end]\n[OZ]0010[end]\n"
+       "#end[LVPosZuord]\n#end[Vorgang]\n#end[AblaufPlanung]\n",
+       "2 101 26:1 Im Element GAEB.AblaufPlanung.Vorgang.LVPosZuord.MengeProz muss ein Wert vorhanden sein.\n"},
+      {"#begin[AblaufPlanung]\n[DP]71[end]\n#begin[Vorgang]\n#begin[VorgangInfo]\n[VIdent]V1[end]\n"
+       "[VTyp]Meilenstein[end]\n#end[VorgangInfo]\n#begin[Termin]\n[VStartDat]1.1.2020[end]\n[VStartUhr]08:00[end]\n"
+       "#end[Termin]\n#end[Vorgang]\n#end[AblaufPlanung]\n",
+       "2 101 20:1 Im Element GAEB.AblaufPlanung.Vorgang.Termin.VEndeDat muss ein Wert vorhanden sein.\n"
+       "2 101 20:1 Im Element GAEB.AblaufPlanung.Vorgang.Termin.VEndeUhr muss ein Wert vorhanden sein.\n"},
+      {"#begin[Rechnung]\n[DP]89[end]\n#begin[ReInfo]\n[ReNr]1[end]\n[ReDatum]1.1.2020[end]\n[ReArt]1[end]\n"
+       "[ReTyp]1[end]\n[Wae]EUR[end]\n[ReAnteil]GR|Grund|100,00|[end]\n[Zahlung]1|1.1.2020|1|100,00[end]\n"
+       "#end[ReInfo]\n#end[Rechnung]\n",
+       "1 15 18:34 ReInfo: Fehler in der Struktur Zahlung, Anzahl der Argumente stimmt nicht (ist=4).\n"
+       "2 101 18:34 Im Element GAEB.Rechnung.ReInfo.Zahlung.ZaArt muss ein Wert vorhanden sein.\n"
+       "2 101 18:34 Im Element GAEB.Rechnung.ReInfo.Zahlung.Datum muss ein Wert vorhanden sein.\n"
+       "2 101 18:34 Im Element GAEB.Rechnung.ReInfo.Zahlung.ReZahl muss ein Wert vorhanden sein.\n"
+       "2 101 18:34 Im Element GAEB.Rechnung.ReInfo.Zahlung.Betrag muss ein Wert vorhanden sein.\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckBody(c.body), c.messages) << c.body;
+}
+
+TEST(Families, ArgumentObjectsWriteOneLineBlocksABlock) {
+  GaebTree tree;
+  ASSERT_EQ(tree.ReadBuffer("#begin[GAEB]\n#begin[Katalog]\n[DP]60[end]\n#begin[KatWaehrung]\n[Name]W[end]\n"
+                            "[Basiswaehrung]EUR[end]\n[Waehrung]1|USD|1,08|Dollar[end]\n#end[KatWaehrung]\n"
+                            "#end[Katalog]\n#end[GAEB]\n",
+                            "t.d83"),
+            1);
+  char name[] = "/tmp/kalvora-families-XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_EQ(tree.WriteFile(name), 1);
+  GaebTree again;
+  ASSERT_EQ(again.Read(name), 1);
+  std::remove(name);
+  std::string dump = cli::DumpTree(again);
+  std::size_t from = dump.find("  Katalog"), to = dump.find("  GAEBInfo");
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(dump.substr(from, to - from),
+            "  Katalog\n    DP = \"60\"\n    KatWaehrung\n      Name = \"W\"\n      Basiswaehrung = \"EUR\"\n"
+            "      Waehrung\n        Faktor = \"1\"\n        Zielwaehrung = \"USD\"\n        Kurs = \"1,08\"\n"
+            "        ZielWaeBez = \"Dollar\"\n");
+}
+
+// A tree whose LV has the given OZ structure: {Laenge, Typ, Format} per level.
+struct Masked {
+  GaebTree tree;
+  GaebObject* info = nullptr;
+  Masked(std::vector<std::vector<const char*>> levels) {
+    info = tree.CreateVergabe()->CreateLV()->CreateLVInfo();
+    for (const auto& l : levels) {
+      GaebObject* g = info->CreateLVGlied();
+      g->Member("Typ")->SetText(l[1]);
+      g->Member("Laenge")->SetText(l[0]);
+      if (l.size() > 2) g->Member("Format")->SetText(l[2]);
+    }
+  }
+};
+
+TEST(DisplayOz, CutsTheRawOzByTheMask) {
+  struct Case {
+    std::vector<std::vector<const char*>> mask;
+    const char* raw;
+    const char* shown;
+  };
+  std::vector<Case> cases = {
+      {{{"2", "LVStufe"}, {"2", "LVStufe"}, {"4", "Position"}}, "01020030", " 1. 2.  30"},
+      {{{"2", "LVStufe"}, {"2", "LVStufe"}, {"4", "Position"}}, "01", " 1"},
+      {{{"2", "LVStufe"}, {"2", "LVStufe"}, {"4", "Position"}}, "01  0030", " 1..  30"},
+      {{{"2", "LVStufe"}, {"2", "LVStufe"}, {"4", "Position"}}, "0102003099", " 1. 2.  30"},
+      {{{"2", "LVStufe", "a"}, {"4", "Position"}, {"1", "INDEX"}}, "A10010B", "A1.  10.B"},
+      {{{"2", "LVStufe"}, {"3", "Position"}}, "-1010", ". 10"},
+      {{{"02", "LVStufe"}, {"4", "Position"}}, "010020", "01.  20"},
+      {{}, "0102", ""},
+  };
+  for (const Case& c : cases) {
+    Masked m(c.mask);
+    EXPECT_EQ(catalogue::FormatOZ(*m.info, c.raw), c.shown) << c.raw;
+  }
+  GaebTree bare;
+  EXPECT_EQ(catalogue::FormatOZ(bare, "0102"), "");
+}
+
+TEST(Charsets, OemFilesArriveInTheWindowsCodePage) {
+  const std::string file =
+      "#begin[GAEB]\n#begin[GAEBInfo]\n[Version]\x81[end]\n[Zeichensatz]OEM[end]\n#end[GAEBInfo]\n"
+      "#begin[PrjInfo]\n[Name]\x81\xF5\x9A[end]\n#end[PrjInfo]\n#end[GAEB]\n";
+  struct Case {
+    bool toAnsi, keep;
+    const char* zeichensatz;
+    std::string name;
+  };
+  for (const Case& c : std::vector<Case>{{true, false, "OEM", "\xFC\xA7\xDC"},
+                                         {false, false, "OEM", "\x81\xF5\x9A"},
+                                         {true, true, "OEM", "\x81\xF5\x9A"},
+                                         {true, false, "ANSI", "\x81\xF5\x9A"},
+                                         {true, false, "unicode", "\x81\xF5\x9A"}}) {
+    GaebTree tree;
+    tree.convertToAnsi = c.toAnsi;
+    tree.keepCharacters = c.keep;
+    std::string f = file;
+    f.replace(f.find("OEM"), 3, c.zeichensatz);
+    tree.ReadBuffer(f, "oem.d83");
+    EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("Version"), "\x81") << "the header itself is never converted";
+    EXPECT_EQ(tree.Slot("PrjInfo")->MemberText("Name"), c.name) << c.zeichensatz << c.toAnsi << c.keep;
+  }
+  std::string text = "\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xA7\x80";
+  std::string round = text;
+  AnsiToOem(round);
+  EXPECT_EQ(round, "\x84\x94\x81\x8E\x99\x9A\xE1\xF5" "E");
+  OemToAnsi(round);
+  EXPECT_EQ(round, "\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xA7" "E") << "the euro sign has no DOS counterpart";
+  std::string box = "\xC4\xB3\xDA\xB0";
+  OemToAnsi(box);
+  EXPECT_EQ(box, "-|+#") << "box drawing gets a readable stand-in, never a gap";
+}
+
+TEST(Version1999, CatalogueAssignmentsAndTextsBeforeTheLv) {
+  const std::string file =
+      "#begin[GAEB]\n#begin[GAEBInfo]\n[VersJahr]1999[end]\n#end[GAEBInfo]\n#begin[Vergabe]\n[DP]83[end]\n"
+      "#begin[AN]\n#end[AN]\n#begin[LV]\n#begin[Beschreibung]\n[Langtext]Vorspann[end]\n#end[Beschreibung]\n"
+      "#begin[Position]\n[OZ]0010[end]\n[KatZuord]DIN276|300|x[end]\n[KatZuord]DIN276|300[end]\n#end[Position]\n"
+      "#begin[Beschreibung]\n[Langtext]Nachspann[end]\n#end[Beschreibung]\n#end[LV]\n#end[Vergabe]\n#end[GAEB]\n";
+  GaebTree tree;
+  EXPECT_EQ(tree.SetOptions("enableVersion1999Compatibility"), 1);
+  ASSERT_EQ(tree.ReadBuffer(file, "old.d83"), 1);
+  EXPECT_EQ(tree.ActiveHook(), nullptr) << "every read clears the active hook";
+  GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");
+  ASSERT_NE(lv->FindPrivateObject("_XQT_Vorspann"), nullptr);
+  ASSERT_NE(lv->FindPrivateObject("_XQT_Nachspann"), nullptr);
+  EXPECT_EQ(lv->FindPrivateObject("_XQT_Vorspann")->FirstChildObject()->MemberText("Langtext"), "Vorspann");
+  EXPECT_EQ(lv->FindPrivateObject("_XQT_Nachspann")->FirstChildObject()->MemberText("Langtext"), "Nachspann");
+  GaebObject* k1 = lv->Slot("Position")->Slot("KatZuord");
+  ASSERT_NE(k1, nullptr);
+  EXPECT_EQ(k1->MemberText("KatName"), "DIN276");
+  EXPECT_EQ(k1->MemberText("KatSchl"), "x");
+  auto* k2 = static_cast<GaebObject*>(k1->NextOfKind());
+  ASSERT_NE(k2, nullptr);
+  EXPECT_EQ(k2->MemberText("KatSchl"), "300");
+  GaebObject* address = tree.Slot("Vergabe")->Slot("AN")->Slot("Adresse");
+  ASSERT_NE(address, nullptr) << "a bidder without address gets one";
+  EXPECT_EQ(address->MemberText("Name1"), "Unbekannt");
+  EXPECT_EQ(address->MemberText("PLZ"), "00000");
+
+  // Without the option the class reads the line itself: three arguments into three members.
+  GaebTree plain;
+  plain.ReadBuffer(file, "old.d83");
+  GaebObject* k = plain.Slot("Vergabe")->Slot("LV")->Slot("Position")->Slot("KatZuord");
+  EXPECT_EQ(k->MemberText("KatTyp"), "DIN276");
+  EXPECT_EQ(k->MemberText("KatSchl"), "x");
+}
+
+}  // namespace
+}  // namespace kalvora
