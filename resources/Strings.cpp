@@ -1,0 +1,36 @@
+#include "resources/Strings.h"
+
+#include <unordered_map>
+
+#include "toolbox/Charset.h"
+
+namespace kalvora::resources {
+
+// The rows of each part of the program, in sources of their own.
+extern const StringEntry kToolboxStrings[];
+extern const int kToolboxStringCount;
+
+namespace {
+
+const std::unordered_map<int, std::string>& Table() {
+  static const auto* table = [] {
+    auto* t = new std::unordered_map<int, std::string>;
+    for (int i = 0; i < kToolboxStringCount; ++i) (*t)[kToolboxStrings[i].id] = Utf8ToCp1252(kToolboxStrings[i].utf8);
+    return t;
+  }();
+  return *table;
+}
+
+}  // namespace
+
+std::string LoadString(int id) {
+  auto it = Table().find(id);
+  return it == Table().end() ? std::string() : it->second;
+}
+
+std::string LoadString(int id, const std::string& fallback) {
+  auto it = Table().find(id);
+  return it == Table().end() ? fallback : it->second;
+}
+
+}  // namespace kalvora::resources
