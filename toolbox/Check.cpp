@@ -21,10 +21,18 @@ bool IsTextKind(ElementKind k) {
   return k == KindOZ || k == KindText || k == KindDate || k == KindTime || k == KindWeek || k == KindStLNr;
 }
 
+// The element and, with flag 0x10, its further repetitions. A repetition a program appended
+// may lack a name: it takes the first occurrence's name and element id, so that its findings
+// name the element they are about.
 std::vector<GaebElement*> RepetitionChain(GaebElement& e, int flags) {
   std::vector<GaebElement*> chain{&e};
-  if (flags & 0x10)
-    for (GaebNode* n = e.NextOfKind(); n; n = n->NextOfKind()) chain.push_back(static_cast<GaebElement*>(n));
+  if (flags & 0x10) {
+    for (GaebNode* n = e.NextOfKind(); n; n = n->NextOfKind()) {
+      n->SetNameId(e.NameId());
+      n->SetElementId(e.ElementId());
+      chain.push_back(static_cast<GaebElement*>(n));
+    }
+  }
   return chain;
 }
 
