@@ -56,6 +56,7 @@ class Reader {
  private:
   bool ReadToken(int mode, std::string& token, std::string& comment);
   void SkipLine();
+  void DropSameLineComment();
   void SkipBlock();
   GaebNode* ParseObject(GaebNode* enclosing, const std::string& name, int depth);
   // Reads an element line whose first token is already read; false when the input ended.
@@ -75,6 +76,7 @@ class Reader {
   std::string path_;
   GaebNode* current_ = nullptr;  // the object being read, messages are filed against it
   std::vector<std::string> args_;
+  bool valueMoved_ = false;  // the last BuildArguments moved the value into args_[1]
   std::string scratch_;
 };
 
@@ -207,6 +209,35 @@ void Reader::SkipLine() {
   }
 }
 
+// A "##" comment behind an element's "[end]" on the same line belongs to that line and is
+// dropped; left to the next token it would become the comment of a following block.
+// Blanks, tabs and backspaces in front of it are taken as the next token would take them.
+void Reader::DropSameLineComment() {
+  int& column = tree_.readerColumn;
+  while (pos_ < size_) {
+    char c = data_[pos_];
+    if (c == ' ' || c == '\b') {
+      ++column;
+    } else if (c == '\t') {
+      column += 8;
+      Raise(current_, kWarning, 113, 36);
+    } else {
+      break;
+    }
+    ++pos_;
+  }
+  if (size_ - pos_ < 2 || data_[pos_] != '#' || data_[pos_ + 1] != '#') return;
+  pos_ += 2;
+  while (pos_ < size_) {
+    char d = data_[pos_++];
+    if (d == '\n') ++tree_.readerLine;
+    if (d == '\r' || d == '\n') {
+      column = 0;
+      return;
+    }
+  }
+}
+
 // Reads a block that is nested too deep to its matching "#end" without building anything
 // and without recursion.
 void Reader::SkipBlock() {
@@ -312,14 +343,11 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
     if (!EqualsNoCase(closing, "[end]")) Raise(object, kError, 15, 8, object ? object->Name() : "", token);
   }
   if (object && !ElementStep(*object, token, value, closing, tree_.readerLine, tree_.readerColumn)) {
-    // The value went into the arguments; the message shows the text as read.
-    std::string shown;
-    for (std::size_t i = 1; i < args_.size(); ++i) {
-      if (i > 1) shown += '|';
-      shown += args_[i];
-    }
+    // The message shows the value as read, before "&#n;" and backslashes were decoded.
+    const std::string& shown = valueMoved_ ? args_[1] : value;
     Raise(object, kError, 15, 10, token, object->Name(), shown);
   }
+  DropSameLineComment();
   return true;
 }
 
@@ -365,10 +393,12 @@ void Decode(std::string_view v, std::size_t from, std::size_t to, bool backslash
 
 void Reader::BuildArguments(bool several, std::string& value) {
   if (value.empty()) several = false;
+  valueMoved_ = false;
   if (!several) {
     args_.resize(2);
     if (value.find('&') == std::string::npos) {
       args_[1].swap(value);
+      valueMoved_ = true;
     } else {
       args_[1].clear();
       Decode(value, 0, value.size(), false, true, args_[1]);
@@ -526,12 +556,17 @@ int GaebTree::Read(const char* path) {
   if (f) {
     char buf[1 << 16];
     std::size_t n;
+    long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) {
-      long size = std::ftell(f);
-      if (size > 0) data.reserve(static_cast<std::size_t>(size));
+      size = std::ftell(f);
       std::fseek(f, 0, SEEK_SET);
     }
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+      // The size is trusted only once the stream has given data: a directory opens, claims
+      // the largest possible size and then fails to read.
+      if (data.empty() && size > 0) data.reserve(static_cast<std::size_t>(size));
+      data.append(buf, n);
+    }
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) f = nullptr;
