@@ -64,6 +64,8 @@ class GaebTree : public GaebObject {
   // Writes the whole tree as GAEB DA 2000 text (stamping the header first). 1 on success;
   // on failure message 35 or 34 and the previous file at path is left as it was.
   int WriteFile(const char* path);
+  // Writes the whole tree into out, as WriteFile would write the file.
+  int WriteToBuffer(std::string& out);
   // Applies every option keyword found in text; 1 when at least one was found.
   int SetOptions(std::string_view text);
 

@@ -1,6 +1,7 @@
 // The GAEB DA 2000 writer: the tree in child-list order, header stamp and trailer. The file
 // is written beside the target under a temporary name and renamed over it only when all of
 // it was written and flushed, so a failed save never destroys the previous file.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -22,7 +23,10 @@ constexpr int kOzElementNumber = 10137;
 
 class Writer {
  public:
-  Writer(GaebTree& tree, int fd) : tree_(tree), fd_(fd) { out_.reserve(kFlushAt + 4096); }
+  // Writes to the file descriptor, or into *buffer when one is given.
+  Writer(GaebTree& tree, int fd, std::string* buffer = nullptr) : tree_(tree), fd_(fd), buffer_(buffer) {
+    out_.reserve(kFlushAt + 4096);
+  }
 
   bool WriteTree();
   bool Failed() const { return failed_; }
@@ -46,6 +50,11 @@ class Writer {
 
  public:
   void Flush() {
+    if (buffer_) {
+      buffer_->append(out_);
+      out_.clear();
+      return;
+    }
     std::size_t done = 0;
     while (done < out_.size()) {
       ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
@@ -62,6 +71,7 @@ class Writer {
  private:
   GaebTree& tree_;
   int fd_;
+  std::string* buffer_;
   std::string out_;
   bool failed_ = false;
   int objectsToWrite_ = 1;
@@ -132,7 +142,10 @@ void Writer::WriteElement(GaebElement& e, int indent) {
   Put(e.Name());
   Put("]");
   const ElementKind kind = e.Kind();
-  if (IsMultiLineKind(kind)) {
+  // A formula is kept as it stands, line breaks included; its further lines are indented
+  // like those of a long text, because a reader drops that indentation again. Written flush
+  // left they would lose their first characters.
+  if (IsMultiLineKind(kind) || kind == KindFormula) {
     std::string_view v = e.Text();
     std::size_t start = 0;
     bool first = true;
@@ -147,8 +160,12 @@ void Writer::WriteElement(GaebElement& e, int indent) {
       Eol();
       start = lf + 1;
     }
-  } else if (kind == KindFormula || e.ElementId() == kOzElementNumber) {
-    PutEscaped(e.Text(), false);
+  } else if (e.ElementId() == kOzElementNumber) {
+    // The OZ keeps its blanks, which carry the level structure; a line break cannot stand
+    // in a single-line value and would break the line.
+    std::string oz = e.Text();
+    oz.erase(std::remove_if(oz.begin(), oz.end(), [](char c) { return c == '\r' || c == '\n'; }), oz.end());
+    PutEscaped(oz, false);
   } else {
     PutEscaped(PlainText(e), false);
   }
@@ -243,6 +260,15 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+int GaebTree::WriteToBuffer(std::string& out) {
+  out.clear();
+  Writer writer(*this, -1, &out);
+  writer.WriteTree();
+  progress_ = nullptr;
+  activeHook_ = nullptr;
+  return 1;
+}
 
 int GaebTree::WriteFile(const char* path) {
   auto finish = [this](int result) {
