@@ -289,4 +289,18 @@ void ReportExclusive(GaebObject& object, std::string_view presentNames) {
   ReportCheck(&object, kError, 104, MsgText(object, 31), presentNames, object.Path());
 }
 
+void RequireExactlyOneOf(GaebObject& object, std::initializer_list<const char*> kinds, std::string_view missingList) {
+  std::string present;
+  int count = 0;
+  for (const char* k : kinds) {
+    if (object.Slot(k)) {
+      present += k;
+      present += ' ';
+      ++count;
+    }
+  }
+  if (count == 0) ReportMissingObjectOf(object, missingList);
+  if (count >= 2) ReportExclusive(object, present);
+}
+
 }  // namespace kalvora

@@ -26,5 +26,8 @@ void ReportElementNotAllowed(GaebObject& object, std::string_view element, std::
 void ReportObjectNotAllowed(GaebObject& object, std::string_view child, std::string_view element, std::string_view reason);
 // Mutually exclusive objects: presentNames are the names of those present, each followed by a blank.
 void ReportExclusive(GaebObject& object, std::string_view presentNames);
+// Exactly one of the child kinds must be present: message 27 with missingList when none is,
+// message 31 with the names present when several are.
+void RequireExactlyOneOf(GaebObject& object, std::initializer_list<const char*> kinds, std::string_view missingList);
 
 }  // namespace kalvora

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/Rtf.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Completion.h"
@@ -305,7 +306,20 @@ std::unique_ptr<GaebElement> CreateNumberElement(int digits, int decimals) {
 }
 
 std::string PlainText(const GaebElement& element) {
-  const std::string& v = element.Text();
+  std::string_view v = element.Text();
+  std::string converted;
+  if (IsRtf(v)) {
+    while (!v.empty() && (v.front() == '\r' || v.front() == '\n')) v.remove_prefix(1);
+    if (element.Kind() == KindLongText) {
+      // A long text keeps its last good conversion: a broken RTF value shows that text.
+      std::string& cache = const_cast<LongTextElement&>(static_cast<const LongTextElement&>(element)).PlainCache();
+      RtfToText(v, cache, false);
+      converted = cache;
+    } else {
+      RtfToText(v, converted, false);
+    }
+    v = converted;
+  }
   std::string out;
   out.reserve(v.size());
   for (char c : v)

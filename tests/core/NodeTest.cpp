@@ -138,6 +138,29 @@ TEST(Element, PlainTextIsOneTrimmedLine) {
   EXPECT_EQ(PlainText(*e), "Zeile 1Zeile 2");
 }
 
+TEST(Element, PlainTextOfRtfLongTexts) {
+  GaebTree tree;
+  GaebElement* lang = tree.CreateVergabe()->CreateLV()->CreateHinweis()->CreateBeschreibung()->Member("Langtext");
+  ASSERT_EQ(lang->Kind(), KindLongText);
+  struct Case {
+    const char* value;
+    const char* plain;
+  };
+  // A broken RTF value shows the last good conversion.
+  for (Case c : std::vector<Case>{{"{\\rtf1 abc\\par def}", "abcdef"},
+                                  {"{\\rtf1 x}}", "abcdef"},
+                                  {"{\\rtf1 {x}", "abcdef"},
+                                  {"\r\n{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}} M\\'fcller}", "M\xFCller"},
+                                  {"{\\rt", "{\\rt"},
+                                  {"  {\\rtf1 y}", "y"}}) {
+    lang->SetText(c.value);
+    EXPECT_EQ(PlainText(*lang), c.plain) << c.value;
+  }
+  auto text = CreateTextElement(-1);
+  text->SetText("{\\rtf1 x}}");
+  EXPECT_EQ(PlainText(*text), "") << "an element without a cache shows nothing for broken RTF";
+}
+
 TEST(Tree, PathsNameTheOzOfSectionsAndItems) {
   SmallLv s;
   EXPECT_EQ(s.first->Path(), "GAEB.Vergabe.LV.LVBereich(01).Position(01020010)");

@@ -37,19 +37,8 @@ void RuleK4(GaebObject& o, int mode) { CheckEitherOf(o, mode, "ZuschlML", "Zusch
 
 // C1, C2: a catalogue file holds exactly one kind of catalogue.
 void RuleC1C2(GaebObject& katalog, int) {
-  static const char* const kinds[] = {"KatMeEinheit", "KatWaehrung", "KatKtr",   "KatLB",
-                                      "KatKgr",       "KatLkt",      "KatDIN277"};
-  std::string present;
-  int count = 0;
-  for (const char* k : kinds) {
-    if (katalog.Slot(k)) {
-      present += k;
-      present += ' ';
-      ++count;
-    }
-  }
-  if (count == 0) ReportMissingObjectOf(katalog, "KatMeEinheit, KatWaehrung, KatKtr, KatLB, KatKgr, KatLkt, KatDIN277");
-  if (count >= 2) ReportExclusive(katalog, present);
+  RequireExactlyOneOf(katalog, {"KatMeEinheit", "KatWaehrung", "KatKtr", "KatLB", "KatKgr", "KatLkt", "KatDIN277"},
+                      "KatMeEinheit, KatWaehrung, KatKtr, KatLB, KatKgr, KatLkt, KatDIN277");
 }
 
 // E1: a cost estimate or cost group holds groups or elements.

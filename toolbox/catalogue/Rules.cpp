@@ -8,8 +8,6 @@ namespace kalvora::catalogue {
 
 namespace {
 
-constexpr const char* kContentKinds[] = {"Vergabe", "Rechnung", "LVKatalog", "Katalog",
-                                         "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung"};
 constexpr const char* kLvContentList = "Hinweis, AusfBeschr, LVBereich, Position, ZuschlPosition";
 
 bool HasAnyOf(const GaebObject& o, std::initializer_list<const char*> kinds) {
@@ -40,18 +38,8 @@ void RuleGaebInfo(GaebObject& gaeb, int mode) {
 }
 
 void RuleG1G2(GaebObject& gaeb, int) {
-  std::string present;
-  int count = 0;
-  for (const char* k : kContentKinds) {
-    if (gaeb.Slot(k)) {
-      present += k;
-      present += ' ';
-      ++count;
-    }
-  }
-  if (count == 0)
-    ReportMissingObjectOf(gaeb, "Vergabe, Rechnung, LVKatalog, Katalog, KostErm, Raumbuch, AblaufPlanung, Bestellung");
-  if (count >= 2) ReportExclusive(gaeb, present);
+  RequireExactlyOneOf(gaeb, {"Vergabe", "Rechnung", "LVKatalog", "Katalog", "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung"},
+                      "Vergabe, Rechnung, LVKatalog, Katalog, KostErm, Raumbuch, AblaufPlanung, Bestellung");
 }
 
 void RuleLvContent(GaebObject& lv, int mode) {
