@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Dump.h"
+#include "cli/Gaeb90Commands.h"
 
 namespace {
 
@@ -13,7 +14,10 @@ const char* const kUsage =
     "  dump FILE     print the tree read from a GAEB DA 2000 file, then its messages\n"
     "  check FILE    read and check a GAEB DA 2000 file and print its messages\n"
     "  write IN OUT [--option KEYWORD]...\n"
-    "                read IN as dump does, set the options, write OUT as GAEB DA 2000\n";
+    "                read IN as dump does, set the options, write OUT as GAEB DA 2000\n"
+    "  import90 FILE  print the tree and messages a GAEB 90 import of FILE gives\n"
+    "  export90 IN OUT\n"
+    "                read IN as dump does and write OUT as GAEB 90 records\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "kalvora-cli: %s\n", problem);
@@ -93,5 +97,7 @@ int main(int argc, char** argv) {
     return command == "dump" ? Dump(argv[2]) : Check(argv[2]);
   }
   if (command == "write") return Write(argc, argv);
+  if (command == "import90") return argc == 3 ? kalvora::cli::RunImport90(argv[2]) : Usage("'import90' takes exactly one FILE");
+  if (command == "export90") return argc == 4 ? kalvora::cli::RunExport90(argv[2], argv[3]) : Usage("'export90' takes IN and OUT");
   return Usage(("unknown command '" + command + "'").c_str());
 }

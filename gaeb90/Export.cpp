@@ -1,0 +1,650 @@
+// The GAEB 90 export: a walk over the tree that writes one 80-column record per position,
+// surcharge position, sub-description, execution description, hint, standard-text
+// reference and section, between a fixed header and an end record with the totals.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "gaeb90/Gaeb90.h"
+#include "resources/Strings.h"
+#include "toolbox/Charset.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Completion.h"
+
+namespace kalvora {
+
+namespace gaeb90 {
+
+std::string NumberField(double x, int width) {
+  if (!std::isfinite(x) || width <= 0) return "";
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.6f", x);
+  std::string digits(buf);
+  std::size_t point = digits.find('.');
+  if (point != std::string::npos) digits.resize(point);
+  if (digits == "-0") digits = "0";
+  std::size_t w = static_cast<std::size_t>(width);
+  if (digits.size() > w) return digits.substr(digits.size() - w);
+  return std::string(w - digits.size(), ' ') + digits;
+}
+
+std::string DateToGaeb90(std::string_view text) {
+  long long parts[3];
+  std::size_t i = 0;
+  for (int p = 0; p < 3; ++p) {
+    if (p > 0) {
+      if (i >= text.size() || text[i] != '.') return "";
+      ++i;
+    }
+    std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 9) ++i;
+    if (i == digits) return "";
+    parts[p] = ParseIntegerPrefix(text.substr(digits, i - digits));
+  }
+  long long year = parts[2];
+  if (year >= 2000)
+    year -= 2000;
+  else if (year >= 1900)
+    year -= 1900;
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%02lld.%02lld.%02lld", parts[0], parts[1], year);
+  return buf;
+}
+
+}  // namespace gaeb90
+
+namespace {
+
+using gaeb90::NumberField;
+
+constexpr int kRecordLength = 80;
+constexpr int kMaxRecords = 999999;  // the record number has six digits
+constexpr int kMessageCode = 11;
+
+// Object type ids of the catalogue.
+constexpr int kTypeLvBereich = 194;
+constexpr int kTypePosition = 210;
+constexpr int kTypeZuschlPosition = 255;
+constexpr int kTypeUnterBeschr = 238;
+constexpr int kTypeAusfBeschr = 115;
+constexpr int kTypeHinweis = 155;
+constexpr int kTypeStlbBau = 226;
+constexpr int kTypeStlbBauIdent = 227;
+constexpr int kTypeBeschreibung = 119;
+
+// Rounding to cents as the pricing does it: a hair over one half goes up.
+double Round2(double x) {
+  double scaled = x * 100.0 + (x >= 0 ? 0.500000001 : -0.500000001);
+  return std::trunc(scaled) / 100.0;
+}
+
+double RealOf(const GaebObject& o, const char* member) {
+  const GaebElement* e = o.FindMember(member);
+  return e ? e->Real() : 0.0;
+}
+
+bool IsYes(const GaebObject* o, const char* member) { return o && EqualsNoCase(o->MemberText(member), "J"); }
+
+class Exporter : public TreeVisitor {
+ public:
+  Exporter(GaebTree& tree, ProgressSink* sink, std::string& out, int fd)
+      : tree_(tree), sink_(sink), out_(out), fd_(fd) {
+    Blank();
+  }
+
+  bool Run();
+  bool Failed() const { return failed_; }
+  void Flush();
+
+  unsigned Enter(GaebObject& o) override;
+  unsigned Leave(GaebObject& o) override;
+
+ private:
+  void Blank() { std::memset(record_, ' ', sizeof record_); }
+  void SetField(int first, int last, std::string_view text);
+  void SetNumberField(int first, int last, double x) { SetField(first, last, NumberField(x, last - first + 1)); }
+  void SetSign(int column, double x) {
+    if (x < 0) SetField(column, column, "-");
+  }
+  void WriteRecord();
+  void WriteCompletionLines(char kind, GaebElement* text);
+  void WriteLongTextsWithTB(GaebObject& o);
+  void WriteHeader();
+  void WriteEnd();
+
+  void EnterPosition(GaebObject& p);
+  void EnterSurcharge(GaebObject& p);
+  void EnterSub(GaebObject& u);
+  void EnterAusf(GaebObject& a);
+  void EnterHint(GaebObject& h);
+  void EnterStlb(GaebObject& s);
+  void LeaveSection(GaebObject& s);
+  void Passed();
+
+  GaebTree& tree_;
+  ProgressSink* sink_;
+  std::string& out_;
+  int fd_;
+  char record_[kRecordLength];
+  int total_ = 1;
+  int passed_ = 1;
+  int records_ = 0;
+  int positions_ = 0;
+  bool failed_ = false;
+  bool d84_ = false;
+  GaebObject* vergabe_ = nullptr;
+  GaebObject* lvInfo_ = nullptr;
+};
+
+void Exporter::SetField(int first, int last, std::string_view text) {
+  if (first < 1 || last < first) return;
+  if (last > kRecordLength) last = kRecordLength;
+  if (first > last) return;
+  std::size_t width = static_cast<std::size_t>(last - first + 1);
+  std::size_t n = text.size() < width ? text.size() : width;
+  for (std::size_t i = 0; i < n; ++i) {
+    // Control characters would break the record apart; they are written as blanks.
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    record_[first - 1 + i] = c < 0x20 ? ' ' : static_cast<char>(c);
+  }
+}
+
+void Exporter::Flush() {
+  if (fd_ < 0 || out_.empty()) return;
+  std::size_t done = 0;
+  while (done < out_.size()) {
+    ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  out_.clear();
+}
+
+void Exporter::WriteRecord() {
+  if (records_ >= kMaxRecords) {
+    failed_ = true;
+    Blank();
+    return;
+  }
+  ++records_;
+  char number[16];
+  std::snprintf(number, sizeof number, "%06d", records_);
+  std::memcpy(record_ + 74, number, 6);
+  std::string line(record_, kRecordLength);
+  AnsiToOem(line);
+  out_ += line;
+  out_ += "\r\n";
+  if (fd_ >= 0 && out_.size() >= (1u << 20)) Flush();
+  Blank();
+  if (sink_) sink_->SetPosition(static_cast<int>(static_cast<long long>(passed_) * 100 / total_));
+}
+
+void Exporter::Passed() { ++passed_; }
+
+// The parts of a text, as records 25 (short text, 70 characters a line) or 26 (long text,
+// 55 characters a line). A bid (D84) carries only the bidder's completions.
+void Exporter::WriteCompletionLines(char kind, GaebElement* text) {
+  if (!text || text->Kind() != KindLongText || text->IsEmpty()) return;
+  auto& list = static_cast<LongTextElement*>(text)->Completions();
+  const std::size_t width = kind == 'K' ? 70 : 55;
+  const int count = list.SegmentCount();
+  for (int i = 0; i < count; ++i) {
+    std::string part;
+    std::string number;
+    char marker = ' ';
+    if (list.IsCompletion(i)) {
+      bool bidder = list.IsBidderCompletion(i);
+      if (d84_ && !bidder) continue;
+      part = list.CompletionLabel(i) + "'" + list.SegmentText(i) + "'" + list.CompletionTail(i);
+      number = list.CompletionNumber(i);
+      marker = bidder ? 'B' : 'A';
+    } else {
+      if (d84_) continue;
+      part = list.SegmentText(i);
+    }
+    std::size_t at = 0;
+    while (at < part.size()) {
+      std::string line;
+      while (at < part.size() && part[at] != '\n' && line.size() < width) {
+        if (part[at] != '\r') line += part[at];
+        ++at;
+      }
+      if (at < part.size() && part[at] == '\n') ++at;
+      if (kind == 'K') {
+        SetField(1, 2, "25");
+        SetField(3, 72, line);
+        SetField(73, 74, number);
+      } else {
+        SetField(1, 2, "26");
+        SetField(3, 4, number);
+        if (marker != ' ') SetField(5, 5, std::string(1, marker));
+        SetField(6, 60, line);
+      }
+      WriteRecord();
+    }
+  }
+  list.Invalidate();
+}
+
+void Exporter::WriteLongTextsWithTB(GaebObject& o) {
+  for (GaebObject* c = o.FirstChildObject(); c; c = GaebObject::NextObject(c))
+    if (c->TypeId() == kTypeBeschreibung && IsYes(c, "LangtextTB")) WriteCompletionLines('L', c->FindMember("Langtext"));
+}
+
+void Exporter::WriteHeader() {
+  GaebObject* ag = vergabe_->Slot("AG");
+  GaebObject* an = vergabe_->Slot("AN");
+  GaebObject* lv = vergabe_->Slot("LV");
+  lvInfo_ = lv ? lv->Slot("LVInfo") : nullptr;
+  GaebObject* vi = vergabe_->Slot("VergabeInfo");
+  GaebObject* prj = tree_.Slot("PrjInfo");
+  auto text = [](const GaebObject* o, const char* member) -> std::string {
+    const GaebElement* e = o ? o->FindMember(member) : nullptr;
+    return e ? PlainText(*e) : std::string();
+  };
+
+  SetField(1, 2, "00");
+  SetField(11, 12, "84");
+  SetField(14, 28, text(ag, "VergNr"));
+  SetField(29, 36, text(ag, "DVNr"));
+  SetField(40, 54, text(an, "VergNr"));
+  SetField(55, 62, text(an, "DVNr"));
+  std::string mask;
+  int level = 0;
+  if (lvInfo_) {
+    for (GaebObject* g = lvInfo_->FirstChildObject(); g && mask.size() < 9; g = GaebObject::NextObject(g)) {
+      if (g->Name() != "LVGlied") continue;
+      long long len = g->FindMember("Laenge") ? g->FindMember("Laenge")->Integer() : 0;
+      if (len < 0) len = 0;
+      if (len > 9) len = 9;
+      const std::string& typ = g->MemberText("Typ");
+      char c = 0;
+      // The levels are numbered among themselves; another member (a lot) takes no digit.
+      if (typ == "LVStufe" && level < 4) c = static_cast<char>('1' + level++);
+      if (typ == "Position") c = 'P';
+      if (typ == "Index") c = 'I';
+      if (c) mask.append(static_cast<std::size_t>(len), c);
+    }
+  }
+  SetField(63, 71, mask);
+  SetField(72, 73, "90");
+  WriteRecord();
+
+  SetField(1, 2, "01");
+  SetField(3, 42, text(lvInfo_, "Bez"));
+  SetField(43, 50, gaeb90::DateToGaeb90(text(lvInfo_, "Datum")));
+  SetField(51, 58, gaeb90::DateToGaeb90(text(vi, "ErDatum")));
+  SetField(59, 63, text(vi, "ErUhrzeit"));
+  SetField(64, 71, gaeb90::DateToGaeb90(text(vi, "ZusEnde")));
+  SetField(72, 72, "X");
+  WriteRecord();
+
+  SetField(1, 2, "02");
+  SetField(3, 62, text(prj, "Bez"));
+  SetField(63, 74, "Kalvora 1.1");
+  WriteRecord();
+
+  GaebObject* agAddress = ag ? ag->Slot("Adresse") : nullptr;
+  SetField(1, 2, "03");
+  SetField(3, 62, text(agAddress, "Name1"));
+  WriteRecord();
+
+  GaebObject* anAddress = an ? an->Slot("Adresse") : nullptr;
+  SetField(1, 2, "04");
+  SetField(3, 62, text(anAddress, "Name1"));
+  WriteRecord();
+
+  SetField(1, 2, "08");
+  SetField(3, 8, text(vi, "Wae"));
+  SetField(9, 58, text(vi, "WaeBez"));
+  WriteRecord();
+}
+
+void Exporter::EnterPosition(GaebObject& p) {
+  ++positions_;
+  GaebObject* desc = p.Slot("Beschreibung");
+  const std::string oz = p.MemberText("OZ");
+  const double menge = RealOf(p, "Menge");
+  if (IsYes(&p, "FrMenge")) {
+    SetField(1, 2, "21");
+    SetField(3, 11, oz);
+    if (!p.MemberHasValue("ZZLfdNr")) {
+      SetField(12, 12, "N");
+    } else {
+      SetField(12, 12, p.FindMember("ZZLfdNr")->Integer() != 0 ? "A" : "G");
+      // Group number and running number as the import reads them back: 15-17 and 18.
+      SetField(15, 17, p.MemberText("ZZGruppeNr"));
+      SetField(18, 18, p.MemberText("ZZLfdNr"));
+    }
+    if (IsYes(&p, "StPos")) SetField(12, 12, "S");
+    const std::string& need = p.MemberText("Bedarf");
+    SetField(13, 13, need == "E" || need == "M" ? need : std::string("N"));
+    SetField(14, 14, IsYes(&p, "LeitBeschr") ? "L" : "N");
+    if (IsYes(&p, "EPAufgl")) SetField(19, 19, "X");
+    if (IsYes(&p, "Bezuschl")) SetField(20, 20, "E");
+    const std::string& ref = p.MemberText("BezugBeschr");
+    if (ref == "B" || ref == "W") SetField(21, 21, ref);
+    SetField(22, 22, "X");
+    SetSign(23, menge);
+    SetNumberField(24, 34, std::fabs(menge) * 1000.0);
+    SetField(35, 38, p.MemberText("ME"));
+    if (p.MemberHasValue("NachtrNr")) SetField(39, 41, p.MemberText("NachtrNr"));
+    if (desc) {
+      if (IsYes(desc, "LangtextTA")) SetField(42, 42, "X");
+      if (IsYes(desc, "LangtextTB")) SetField(43, 43, "X");
+      if (desc->MemberHasValue("StLNr")) {
+        SetField(44, 44, "1");
+        SetField(45, 61, desc->MemberText("StLNr"));
+      }
+    }
+    if (IsYes(&p, "Entf")) SetField(62, 62, "R");
+    WriteRecord();
+  }
+
+  SetField(1, 2, "23");
+  SetField(3, 11, oz);
+  const double ep = RealOf(p, "EP");
+  if (p.MemberHasValue("EP")) {
+    SetSign(12, ep);
+    SetNumberField(13, 22, std::fabs(ep) * 100.0);
+  }
+  if (p.MemberHasValue("GB")) {
+    double g = Round2(ep * menge);
+    SetSign(24, g);
+    SetNumberField(25, 36, std::fabs(g) * 100.0);
+  }
+  if (p.MemberHasValue("Menge") && IsYes(&p, "FrMenge")) {
+    SetSign(37, menge);
+    SetNumberField(38, 48, std::fabs(menge) * 1000.0);
+  }
+  if (p.MemberHasValue("NachlassProz")) SetNumberField(49, 55, (1.0 - RealOf(p, "NachlassProz") * 0.01) * 1000000.0);
+  WriteRecord();
+
+  const bool shares = IsYes(&p, "EPAufgl");
+  if (shares || p.MemberHasValue("Zeit")) {
+    SetField(1, 2, "30");
+    double hours = RealOf(p, "Zeit");
+    const std::string unit = lvInfo_ ? lvInfo_->MemberText("BezZeit") : std::string();
+    if (unit == "Tage") hours *= 24.0;
+    if (unit == "Minuten") hours /= 60.0;
+    if (unit == "Sekunden") hours /= 3600.0;
+    SetNumberField(3, 12, hours * 10000.0);
+    if (shares) {
+      SetNumberField(13, 22, std::fabs(RealOf(p, "EPAnteil1")) * 100.0);
+      SetNumberField(23, 32, std::fabs(RealOf(p, "EPAnteil2")) * 100.0);
+      SetNumberField(33, 42, std::fabs(RealOf(p, "EPAnteil3")) * 100.0);
+      SetNumberField(43, 52, std::fabs(RealOf(p, "EPAnteil4")) * 100.0);
+    }
+    WriteRecord();
+  }
+  WriteLongTextsWithTB(p);
+}
+
+void Exporter::EnterSurcharge(GaebObject& p) {
+  ++positions_;
+  SetField(1, 2, "23");
+  SetField(3, 11, p.MemberText("OZ"));
+  if (p.MemberHasValue("GB")) {
+    double gb = RealOf(p, "GB");
+    SetSign(24, gb);
+    SetNumberField(25, 36, std::fabs(gb) * 100.0);
+  }
+  if (p.MemberHasValue("Zuschlag")) {
+    double z = RealOf(p, "Zuschlag");
+    SetSign(56, z);
+    SetNumberField(57, 61, std::fabs(z) * 100.0);
+  }
+  if (p.MemberHasValue("GBZuschl")) {
+    double base = RealOf(p, "GBZuschl");
+    SetSign(62, base);
+    SetNumberField(63, 74, std::fabs(base) * 100.0);
+  }
+  WriteRecord();
+  WriteLongTextsWithTB(p);
+}
+
+void Exporter::EnterSub(GaebObject& u) {
+  SetField(1, 2, "24");
+  char nr[32];
+  std::snprintf(nr, sizeof nr, "%02lld", u.FindMember("UbNr") ? u.FindMember("UbNr")->Integer() : 0LL);
+  SetField(3, 4, nr);
+  const double menge = RealOf(u, "Menge");
+  SetSign(5, menge);
+  SetNumberField(6, 16, std::fabs(menge) * 1000.0);
+  SetField(17, 20, u.MemberText("ME"));
+  if (GaebObject* desc = u.Slot("Beschreibung")) {
+    if (IsYes(desc, "LangtextTA")) SetField(21, 21, "X");
+    if (IsYes(desc, "LangtextTB")) SetField(22, 22, "X");
+    if (desc->MemberHasValue("StLNr")) {
+      SetField(23, 23, "1");
+      SetField(24, 40, desc->MemberText("StLNr"));
+    }
+  }
+  if (IsYes(&u, "FrMenge") || IsYes(&u, "MeAng")) SetField(41, 41, "X");
+  WriteRecord();
+  WriteLongTextsWithTB(u);
+}
+
+void Exporter::EnterAusf(GaebObject& a) {
+  SetField(1, 2, "41");
+  char nr[32];
+  std::snprintf(nr, sizeof nr, "%04lld", a.FindMember("AusfNr") ? a.FindMember("AusfNr")->Integer() : 0LL);
+  SetField(3, 6, nr);
+  if (const GaebElement* bez = a.FindMember("AusfBez")) SetField(7, 61, PlainText(*bez));
+  WriteRecord();
+  for (GaebObject* c = a.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
+    if (c->TypeId() != kTypeBeschreibung) continue;
+    if (d84_ && !IsYes(c, "LangtextTB")) continue;
+    SetField(1, 2, "42");
+    if (IsYes(c, "LangtextTA")) SetField(3, 3, "X");
+    if (IsYes(c, "LangtextTB")) SetField(4, 4, "X");
+    if (c->MemberHasValue("StLNr")) {
+      SetField(5, 5, "1");
+      SetField(6, 22, c->MemberText("StLNr"));
+    }
+    WriteRecord();
+    WriteCompletionLines('K', c->FindMember("Kurztext"));
+    WriteCompletionLines('L', c->FindMember("Langtext"));
+  }
+}
+
+void Exporter::EnterHint(GaebObject& h) {
+  if (d84_) return;
+  GaebObject* desc = h.Slot("Beschreibung");
+  if (!desc) return;
+  if (h.FindPrivateElement("_GAEB90_Vertragliche_Regelungen")) {
+    SetField(1, 2, "T0");
+    WriteRecord();
+    const std::string& text = desc->MemberText("Langtext");
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::string line;
+      while (at < text.size() && text[at] != '\n' && line.size() < 72) {
+        if (text[at] != '\r') line += text[at];
+        ++at;
+      }
+      if (at < text.size() && text[at] == '\n') ++at;
+      SetField(1, 2, "T1");
+      SetField(3, 74, line);
+      WriteRecord();
+    }
+    SetField(1, 2, "T9");
+    WriteRecord();
+    return;
+  }
+  SetField(1, 2, "20");
+  if (IsYes(desc, "LangtextTA")) SetField(3, 3, "X");
+  if (desc->MemberHasValue("StLNr")) {
+    SetField(5, 5, "1");
+    SetField(6, 22, desc->MemberText("StLNr"));
+  }
+  WriteRecord();
+  WriteCompletionLines('K', desc->FindMember("Kurztext"));
+  WriteCompletionLines('L', desc->FindMember("Langtext"));
+}
+
+void Exporter::EnterStlb(GaebObject& s) {
+  GaebObject* kat = s.Slot("STLBBauKat");
+  if (!kat) return;
+  const std::string& name = kat->MemberText("KatName");
+  SetField(1, 2, "79");
+  SetField(3, 12, name);
+  SetField(13, 74, "VJ " + kat->MemberText("VersJahr") + " VM " + kat->MemberText("VersMonat") + " LB " +
+                       kat->MemberText("LB") + " TLG " + kat->MemberText("Gruppe"));
+  WriteRecord();
+  for (GaebObject* c = s.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
+    if (c->TypeId() != kTypeStlbBauIdent) continue;
+    SetField(1, 2, "79");
+    SetField(3, 12, name);
+    SetField(13, 74, "BM " + c->MemberText("SmeId") + " BMI " + c->MemberText("SmtSmi") + " AP " +
+                         c->MemberText("AprId"));
+    WriteRecord();
+  }
+}
+
+void Exporter::LeaveSection(GaebObject& s) {
+  SetField(1, 2, "32");
+  SetField(3, 11, s.MemberText("OZ"));
+  const double sum = RealOf(s, "Summe");
+  SetSign(12, sum);
+  SetNumberField(13, 24, std::fabs(sum) * 100.0);
+  if (s.MemberHasValue("NachlassProz")) SetNumberField(25, 31, (1.0 - RealOf(s, "NachlassProz") * 0.01) * 1000000.0);
+  // Column 32 and column 45 carry the signs; the amounts beside them are written without
+  // one, so that reading the record back gives the same amounts.
+  if (s.MemberHasValue("NachlassAbs")) {
+    double d = RealOf(s, "NachlassAbs");
+    if (d >= 0) SetField(32, 32, "-");
+    SetNumberField(33, 44, std::fabs(d) * 100.0);
+  }
+  if (s.MemberHasValue("SummePsch")) {
+    double l = RealOf(s, "SummePsch");
+    SetSign(45, l);
+    SetNumberField(46, 57, std::fabs(l) * 100.0);
+  }
+  WriteRecord();
+}
+
+void Exporter::WriteEnd() {
+  SetField(1, 2, "99");
+  if (lvInfo_) {
+    SetNumberField(3, 14, RealOf(*lvInfo_, "Summe") * 100.0);
+    SetNumberField(22, 25, RealOf(*lvInfo_, "USt") * 100.0);
+  }
+  SetNumberField(70, 74, positions_);
+  WriteRecord();
+}
+
+unsigned Exporter::Enter(GaebObject& o) {
+  switch (o.TypeId()) {
+    case kTypePosition: EnterPosition(o); break;
+    case kTypeZuschlPosition: EnterSurcharge(o); break;
+    case kTypeUnterBeschr: EnterSub(o); break;
+    case kTypeAusfBeschr: EnterAusf(o); break;
+    case kTypeHinweis: EnterHint(o); break;
+    case kTypeStlbBau: EnterStlb(o); break;
+    default: break;
+  }
+  return 0;
+}
+
+unsigned Exporter::Leave(GaebObject& o) {
+  switch (o.TypeId()) {
+    case kTypeLvBereich: LeaveSection(o); Passed(); break;
+    case kTypePosition: case kTypeZuschlPosition: case kTypeUnterBeschr: case kTypeAusfBeschr:
+    case kTypeHinweis: case kTypeStlbBau: case kTypeBeschreibung:
+      Passed();
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+void RaiseExportMessage(GaebTree& tree, int id, const char* fallback, std::string_view arg = {}) {
+  std::string text = resources::LoadString(id, Utf8ToCp1252(fallback));
+  RaiseFormatted(&tree, nullptr, kError, kMessageCode, -1, -1, "gaeb90", text, arg);
+}
+
+bool Exporter::Run() {
+  int count = tree_.CountObjects();
+  total_ = count < 1 ? 1 : count;
+  passed_ = 1;
+  if (sink_) sink_->SetRange(0, 100);
+  vergabe_ = tree_.Slot("Vergabe");
+  if (!vergabe_) {
+    RaiseExportMessage(tree_, 25035, "GAEB90: Das Objekt Vergabe fehlt.");
+    RaiseExportMessage(tree_, 25036, "GAEB90: Die Verarbeitung wird abgebrochen.");
+    return false;
+  }
+  const long long phase = vergabe_->FindMember("DP") ? vergabe_->FindMember("DP")->Integer() : 0;
+  d84_ = phase == 84;
+  if (!d84_)
+    RaiseExportMessage(tree_, 25037, "GAEB90: Datenaustauschphase DA%d wird nicht unterstützt.", std::to_string(phase));
+  WriteHeader();
+  tree_.Accept(*this);
+  WriteEnd();
+  Flush();
+  if (records_ >= kMaxRecords && failed_) RaiseExportMessage(tree_, 25036, "GAEB90: Die Verarbeitung wird abgebrochen.");
+  return !failed_;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink) {
+  out.clear();
+  Exporter exporter(tree, sink, out, -1);
+  bool ok = exporter.Run();
+  if (ok && sink) sink->SetPosition(100);
+  return ok ? 1 : 0;
+}
+
+int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
+  if (!path || !*path) return 0;
+  if (!tree.Slot("Vergabe")) {
+    std::string unused;
+    return ExportGaeb90ToBuffer(tree, unused, sink);
+  }
+  std::string target = path;
+  std::string temp = FolderOf(target) + "/.kalvora-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return 0;
+  // The new file gets the permissions of the one it replaces, or the usual ones.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  std::string buffer;
+  buffer.reserve((1u << 20) + 128);
+  Exporter exporter(tree, sink, buffer, fd);
+  bool ok = exporter.Run();
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    std::remove(temp.c_str());
+    return 0;
+  }
+  if (sink) sink->SetPosition(100);
+  return 1;
+}
+
+}  // namespace kalvora

@@ -1,0 +1,40 @@
+// GAEB 90: tender requests (D83) of fixed 80-column records read into the object tree, and
+// bids (D84) written from it as records. Both directions use the DOS code page 850 in the
+// file and Windows-1252 in memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora {
+
+// Reads the GAEB 90 file at path into tree (which the caller has reset). 1 on success, 0
+// when the file cannot be opened or holds no usable record 00. What could not be taken over
+// is in the tree's messages (severity 1, code 11, name "gaeb90").
+int ImportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink);
+// The same for file contents already in memory; path only gives PrjInfo its name.
+int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, ProgressSink* sink);
+
+// Writes the tree as GAEB 90 records to path. 1 on success, 0 otherwise. The file is
+// written beside the target under a temporary name and renamed over it only when complete,
+// so a failed export leaves no partial file and keeps an older file of that name.
+int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink);
+// The same records into out (for tests and tools); 0 only when the tree has no Vergabe.
+int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink);
+
+namespace gaeb90 {
+
+// "3.4.02" -> "03.04.2002": day, month and a two-digit year (up to 80 is 20xx); "" when
+// the text does not hold three numbers.
+std::string DateFromGaeb90(std::string_view text);
+// "01.02.2000" -> "01.02.00"; "" when the value is not a date.
+std::string DateToGaeb90(std::string_view text);
+// x in fixed point with six decimals, cut (not rounded) at the decimal point, right-aligned
+// in width columns; digits that do not fit are dropped on the left. "" for a non-finite x.
+std::string NumberField(double x, int width);
+
+}  // namespace gaeb90
+
+}  // namespace kalvora

@@ -1,0 +1,736 @@
+// The record handlers of the GAEB 90 import: each reads the fixed columns of its record and
+// builds the same objects a GAEB DA 2000 tender request gives.
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "gaeb90/Gaeb90.h"
+#include "gaeb90/Importer.h"
+#include "toolbox/Text.h"
+
+namespace kalvora::gaeb90 {
+
+namespace {
+
+// Sections nest no deeper than this. GAEB 90 knows four LV levels; a file that forgets to
+// close its sections must not build a chain deep enough to exhaust the stack of every
+// later walk over the tree. Deeper sections become siblings of the deepest one.
+constexpr int kMaxSectionDepth = 32;
+
+std::string_view TrimView(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+std::string_view RightTrimView(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && s[e - 1] == ' ') --e;
+  return s.substr(0, e);
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A GAEB 90 number field: blanks, a sign, digits and at most one decimal point. Anything
+// else ends the number; no number at all is 0. Exponents are not part of the format, so a
+// field can never give an infinite value.
+double ParseNumber(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  double sign = 1.0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) sign = s[i++] == '-' ? -1.0 : 1.0;
+  double value = 0.0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10.0 + (s[i++] - '0');
+  if (i < s.size() && s[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale *= 0.1) value += (s[i] - '0') * scale;
+  }
+  return sign * value;
+}
+
+void SetYes(GaebObject* o, const char* member) { o->Member(member)->SetText("J"); }
+
+}  // namespace
+
+std::string DateFromGaeb90(std::string_view text) {
+  long long parts[3];
+  std::size_t i = 0;
+  for (int p = 0; p < 3; ++p) {
+    if (p > 0) {
+      if (i >= text.size() || text[i] != '.') return "";
+      ++i;
+    }
+    std::size_t start = i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 9) ++i;
+    if (i == digits) return "";
+    parts[p] = ParseIntegerPrefix(text.substr(start, i - start));
+  }
+  long long year = parts[2] <= 80 ? 2000 + parts[2] : 1900 + parts[2];
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%02lld.%02lld.%4lld", parts[0], parts[1], year);
+  return buf;
+}
+
+// ---------------------------------------------------------------------------------------
+// Field helpers
+
+char Importer::Column(int column) const {
+  std::string_view f = Field(column, column);
+  return f.empty() ? ' ' : f[0];
+}
+
+std::string Importer::Trimmed(int first, int last) const { return std::string(TrimView(Field(first, last))); }
+
+std::string Importer::RightTrimmed(int first, int last) const {
+  return std::string(RightTrimView(Field(first, last)));
+}
+
+double Importer::Number(int first, int last) const { return ParseNumber(Field(first, last)); }
+
+// ---------------------------------------------------------------------------------------
+// Objects on demand
+
+GaebObject* Importer::Vergabe(bool create) {
+  GaebObject* v = tree_.Slot("Vergabe");
+  if (!v && create) v = tree_.CreateVergabe();
+  return v;
+}
+
+GaebObject* Importer::Lv(bool create) {
+  GaebObject* v = Vergabe(create);
+  if (!v) return nullptr;
+  GaebObject* lv = v->Slot("LV");
+  if (!lv && create) lv = v->CreateLV();
+  return lv;
+}
+
+GaebObject* Importer::LvInfo(bool create) {
+  GaebObject* lv = Lv(create);
+  if (!lv) return nullptr;
+  GaebObject* info = lv->Slot("LVInfo");
+  if (!info && create) info = lv->CreateLVInfo();
+  return info;
+}
+
+GaebObject* Importer::VergabeInfo(bool create) {
+  GaebObject* v = Vergabe(create);
+  if (!v) return nullptr;
+  GaebObject* info = v->Slot("VergabeInfo");
+  if (!info && create) info = v->CreateVergabeInfo();
+  return info;
+}
+
+// ---------------------------------------------------------------------------------------
+// Growing values
+
+std::string& Importer::Growing(GaebElement* element) {
+  if (element != lastGrowing_) {
+    auto [it, added] = growing_.try_emplace(element);
+    if (added) it->second = element->Text();
+    lastGrowing_ = element;
+    lastGrowingText_ = &it->second;
+  }
+  return *lastGrowingText_;
+}
+
+// The element takes its place in its object's list as soon as it has a value, as it would
+// had every line been stored at once.
+void Importer::Grown(GaebElement* element) {
+  if (!element->IsListed()) element->SetText(*lastGrowingText_);
+}
+
+void Importer::StoreGrown() {
+  for (auto& [element, text] : growing_) element->SetTextMoved(std::move(text));
+  growing_.clear();
+  lastGrowing_ = nullptr;
+  lastGrowingText_ = nullptr;
+}
+
+void Importer::AppendLine(GaebElement* element, std::string_view line) {
+  std::string& text = Growing(element);
+  if (!text.empty()) text += "\r\n";
+  text.append(line);
+  Grown(element);
+}
+
+// ---------------------------------------------------------------------------------------
+// OZ
+
+std::string Importer::OzFromGaeb90(std::string_view field) {
+  std::string_view text = RightTrimView(field);
+  // Without an OZ mask there is nothing to cut by; the number is kept as it stands.
+  if (levels_.empty()) return std::string(TrimView(text));
+  std::string oz;
+  std::size_t at = 0;
+  for (const Level& level : levels_) {
+    std::size_t len = static_cast<std::size_t>(level.length);
+    if (text.size() - at < len) break;
+    std::string piece(text.substr(at, len));
+    at += len;
+    for (char c : piece) {
+      if (IsLetter(c)) {
+        level.glied->Member("Format")->SetText("A");
+        return std::string(text);
+      }
+    }
+    if (TrimView(piece).size() > 0)
+      for (char& c : piece)
+        if (c == ' ') c = '0';
+    oz += piece;
+  }
+  return oz;
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts
+
+void Importer::NewTextTarget(GaebObject* owner) {
+  GaebObject* text = owner->Slot("Beschreibung");
+  if (!text) text = owner->CreateBeschreibung();
+  target_ = text;
+  completionClosed_ = true;
+}
+
+// The completion flags and the standard-text number of a text record: an "X" in taColumn
+// or tbColumn sets LangtextTA or LangtextTB, a "1" or "2" in markerColumn takes the StLNr.
+void Importer::SetTextFlags(GaebObject* target, int taColumn, int tbColumn, int markerColumn, int first, int last) {
+  if (!target) return;
+  char marker = Column(markerColumn);
+  if (marker == '1' || marker == '2') target->Member("StLNr")->SetText(Trimmed(first, last));
+  if (Column(taColumn) == 'X') SetYes(target, "LangtextTA");
+  if (Column(tbColumn) == 'X') SetYes(target, "LangtextTB");
+}
+
+void Importer::StoreFreeText() {
+  GaebObject* lv = Lv(true);
+  if (!lv) return;
+  const char* name = freeTextAfter_ ? "_XQT_Nachspann" : "_XQT_Vorspann";
+  GaebNode* node = CreateObject(tree_, name, 3);
+  if (!node || node->IsElement()) return;
+  if (!AddChild(*lv, name, *node, -1, -1)) {
+    delete node;
+    return;
+  }
+  auto* holder = static_cast<GaebObject*>(node);
+  if (GaebObject* text = holder->CreateBeschreibung()) {
+    text->Member("Kurztext")->SetTextMoved(std::move(blockFirst_));
+    text->Member("Langtext")->SetTextMoved(std::move(blockText_));
+  }
+  blockFirst_.clear();
+  blockText_.clear();
+  blockStarted_ = false;
+}
+
+int Importer::RecordT0() {
+  if (!blockText_.empty()) StoreFreeText();
+  return 1;
+}
+
+int Importer::RecordT1() {
+  std::string_view line = RightTrimView(Field(3, 74));
+  if (!blockStarted_) {
+    blockFirst_.assign(line);
+    blockStarted_ = true;
+  } else {
+    blockText_ += "\r\n";
+  }
+  blockText_.append(line);
+  return 1;
+}
+
+int Importer::RecordT9() {
+  StoreFreeText();
+  freeTextAfter_ = true;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Header records
+
+int Importer::Record00() {
+  const std::string count = std::to_string(lineCount_);
+  const long long phase = ParseIntegerPrefix(Field(11, 12));
+  // Phases run from 40 to 99; anything else is no GAEB 90 exchange phase.
+  if (phase < 40 || phase > 99) {
+    Raise(kUnknownPhase, count);
+    return 0;
+  }
+  const int a = static_cast<int>(phase);
+  // The importer reads tender requests. Another phase of the award (80 to 86) is read as
+  // far as it matches; any other phase is read as if it were a D83, with the same warning,
+  // because the LV of its header belongs under an award.
+  GaebObject* vergabe = Vergabe(true);
+  if (a != 83) {
+    Raise(kPhaseNotSupported, std::to_string(a));
+    Raise(kMadeForD83);
+    Raise(kReadingAsD83);
+  }
+  if (vergabe) vergabe->Member("DP")->SetInteger(a >= 80 && a <= 86 ? a : 83);
+  seen00_ = true;
+  if (vergabe) {
+    if (GaebObject* ag = vergabe->CreateAG()) {
+      ag->Member("VergNr")->SetText(Trimmed(14, 28));
+      ag->Member("DVNr")->SetText(Trimmed(29, 36));
+    }
+    if (GaebObject* an = vergabe->CreateAN()) {
+      an->Member("VergNr")->SetText(Trimmed(40, 54));
+      an->Member("DVNr")->SetText(Trimmed(55, 62));
+    }
+  }
+  lv_ = Lv(true);
+  GaebObject* info = LvInfo(true);
+  if (info) {
+    info->Member("KurzLang")->SetInteger(Column(13) == 'K' ? 2 : 1);
+    std::string_view mask = Field(63, 71);
+    int counts[6] = {0, 0, 0, 0, 0, 0};
+    for (char c : mask) {
+      if (c >= '1' && c <= '4') ++counts[c - '1'];
+      if (c == 'P') ++counts[4];
+      if (c == 'I') ++counts[5];
+    }
+    levels_.clear();
+    static const char* const kTyp[6] = {"LVStufe", "LVStufe", "LVStufe", "LVStufe", "Position", "Index"};
+    static const char* const kBez[6] = {"Bereich", "Abschnitt", "Abschnitt", "Abschnitt", "Position", "Index"};
+    for (int i = 0; i < 6; ++i) {
+      if (counts[i] == 0) continue;
+      GaebObject* glied = info->CreateLVGlied();
+      if (!glied) continue;
+      glied->Member("Typ")->SetText(kTyp[i]);
+      glied->Member("Bez")->SetText(kBez[i]);
+      glied->Member("Laenge")->SetInteger(counts[i]);
+      levels_.push_back({glied, counts[i]});
+    }
+  }
+  std::string edition(Field(72, 73));
+  if (edition != "90") {
+    Raise(kEditionNotSupported, count, edition);
+    return 0;
+  }
+  return 1;
+}
+
+int Importer::Record01() {
+  GaebObject* info = LvInfo(true);
+  if (info) {
+    std::string_view bez = Field(3, 42);
+    info->Member("Name")->SetText(bez.substr(0, 8));
+    info->Member("Bez")->SetText(bez);
+    info->Member("Datum")->SetText(DateFromGaeb90(Field(43, 50)));
+  }
+  if (GaebObject* vi = VergabeInfo(true)) {
+    vi->Member("ErDatum")->SetText(DateFromGaeb90(Field(51, 58)));
+    // A blank time field is no time of day.
+    vi->Member("ErUhrzeit")->SetText(Trimmed(59, 63));
+    vi->Member("ZusEnde")->SetText(DateFromGaeb90(Field(64, 71)));
+  }
+  return 1;
+}
+
+int Importer::Record02() {
+  GaebObject* prj = tree_.Slot("PrjInfo");
+  if (!prj) prj = tree_.CreatePrjInfo();
+  if (prj) {
+    prj->Member("Name")->SetText("GAEB 90");
+    prj->Member("Bez")->SetText(Field(3, 62));
+  }
+  return 1;
+}
+
+int Importer::Record03or04(const char* party) {
+  GaebObject* vergabe = Vergabe(false);
+  GaebObject* owner = vergabe ? vergabe->Slot(party) : nullptr;
+  if (!owner) return 1;
+  if (GaebObject* address = owner->CreateAdresse()) {
+    address->Member("Name1")->SetText(Field(3, 62).substr(0, 40));
+    address->Member("PLZ")->SetText("0");
+  }
+  return 1;
+}
+
+int Importer::Record06() {
+  int n = static_cast<int>(ParseIntegerPrefix(Field(3, 3)));
+  shares_ = n;
+  GaebObject* info = lv_ ? lv_->Slot("LVInfo") : nullptr;
+  if (!info) return 1;
+  info->Member("AnzEPAnteile")->SetInteger(n);
+  if (!Trimmed(4, 17).empty()) info->Member("BezZeit")->SetText("Stunden");
+  if (n > 0) {
+    info->Member("BezEPAnteil1")->SetText(Trimmed(18, 31));
+    info->Member("BezEPAnteil2")->SetText(Trimmed(32, 45));
+    info->Member("BezEPAnteil3")->SetText(Trimmed(46, 59));
+    info->Member("BezEPAnteil4")->SetText(Trimmed(60, 73));
+  }
+  return 1;
+}
+
+int Importer::Record08() {
+  GaebObject* vi = VergabeInfo(false);
+  if (!vi) return 1;
+  vi->Member("Wae")->SetText(Trimmed(3, 8));
+  vi->Member("WaeBez")->SetText(Field(9, 58));
+  return 1;
+}
+
+int Importer::Record10() {
+  if (!lv_) return 1;
+  GaebObject* group = lv_->Slot("LosGr");
+  if (!group) {
+    group = lv_->CreateChild("LosGr");
+    if (!group) return 1;
+    group->Member("LosGrNr")->SetInteger(1);
+  }
+  const std::string args[2] = {"LosNr", std::string(Field(3, 4))};
+  if (GaebNode* e = group->ReadElement(Arguments(args, 2))) group->AppendChild(e);
+  return 1;
+}
+
+int Importer::Record99() {
+  if (GaebObject* info = LvInfo(true)) info->Member("USt")->SetReal(Number(22, 25) * 0.01);
+  StampGaebInfo();
+  return 1;
+}
+
+void Importer::StampGaebInfo() {
+  if (!tree_.Slot("GAEBInfo")) {
+    GaebObject* info = tree_.CreateGAEBInfo();
+    if (!info) return;
+    info->Member("Version")->SetText("1.1");
+    info->Member("VersMon")->SetText("11");
+    info->Member("VersJahr")->SetText("2000");
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    info->Member("Datum")->SetText(buf);
+    std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
+    info->Member("Uhrzeit")->SetText(buf);
+    info->Member("ProgSystem")->SetText("Kalvora");
+    info->Member("ProgName")->SetText("Kalvora / gaeb90 import");
+    info->Member("Zertifikat")->SetText("N");
+    info->Member("Zeichensatz")->SetText("ANSI");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Structure records
+
+GaebObject* Importer::SectionParent() const { return section_ ? section_ : lv_; }
+
+int Importer::Record11() {
+  GaebObject* parent = SectionParent();
+  if (!parent) return 1;
+  bool sibling = section_ && sectionDepth_ >= kMaxSectionDepth;
+  if (sibling) parent = section_->Parent();
+  GaebObject* section = parent->CreateLVBereich();
+  if (!section) return 1;
+  section_ = section;
+  if (!sibling) ++sectionDepth_;
+  std::string oz = OzFromGaeb90(Field(3, 11));
+  sectionsByOz_.try_emplace(LowerAscii(oz), section);
+  section->Member("OZ")->SetTextMoved(std::move(oz));
+  std::string group = Trimmed(13, 15);
+  if (!group.empty()) {
+    section->Member("ZZVGruppeNr")->SetInteger(ParseIntegerPrefix(group));
+    section->Member("ZZVLfdNr")->SetInteger(ParseIntegerPrefix(Field(16, 16)));
+  }
+  return 1;
+}
+
+int Importer::Record12() {
+  if (section_) AppendLine(section_->Member("Bez"), Field(3, 42));
+  return 1;
+}
+
+int Importer::Record31() {
+  if (!section_) return 1;
+  GaebObject* parent = section_->Parent();
+  section_ = parent && parent->TypeId() == 194 ? parent : nullptr;
+  if (sectionDepth_ > 0) --sectionDepth_;
+  return 1;
+}
+
+int Importer::Record20() {
+  GaebObject* parent = SectionParent();
+  if (!parent) return 1;
+  GaebObject* hint = parent->CreateHinweis();
+  if (!hint) return 1;
+  hint_ = hint;
+  NewTextTarget(hint);
+  SetTextFlags(target_, 3, 4, 5, 6, 22);
+  return 1;
+}
+
+int Importer::Record41() {
+  if (!section_) return 1;
+  GaebObject* ausf = section_->CreateAusfBeschr();
+  if (!ausf) return 1;
+  ausf_ = ausf;
+  ausf->Member("AusfNr")->SetInteger(ParseIntegerPrefix(Field(3, 6)));
+  ausf->Member("AusfBez")->SetText(Field(7, 61).substr(0, 40));
+  return 1;
+}
+
+int Importer::Record42() {
+  if (!ausf_) return 1;
+  GaebObject* text = ausf_->CreateBeschreibung();
+  if (!text) return 1;
+  target_ = text;
+  completionClosed_ = true;
+  SetTextFlags(text, 3, 4, 5, 6, 22);
+  return 1;
+}
+
+int Importer::Record32() {
+  std::string oz = OzFromGaeb90(Field(3, 11));
+  auto it = sectionsByOz_.find(LowerAscii(oz));
+  if (it == sectionsByOz_.end()) return 1;
+  GaebObject* section = it->second;
+  if (!Trimmed(25, 31).empty()) {
+    double p = 100.0 - Number(25, 31) * 0.0001;
+    if (p != 0.0) section->Member("NachlassProz")->SetReal(p);
+  } else if (!Trimmed(33, 44).empty()) {
+    double s = Column(32) == '-' ? 1.0 : -1.0;
+    section->Member("NachlassAbs")->SetReal(Number(33, 44) * s * 0.01);
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Position records
+
+int Importer::Record21() {
+  // Positions stand in the current section, or directly in the LV when it has no sections.
+  GaebObject* parent = SectionParent();
+  if (!parent) return 1;
+  const char kind = Column(20);
+  GaebObject* node;
+  if (kind == 'Z' || kind == 'A' || kind == 'Y') {
+    node = parent->CreateZuschlPosition();
+    if (!node) return 1;
+    surcharge_ = node;
+    position_ = nullptr;
+    node->Member("OZ")->SetText("");
+    node->Member("ZuschlArt")->SetText(kind == 'Y' ? "P" : std::string(1, kind));
+  } else {
+    node = parent->CreatePosition();
+    if (!node) return 1;
+    position_ = node;
+    surcharge_ = nullptr;
+    node->Member("OZ")->SetText("");
+    if (Column(12) == 'S') SetYes(node, "StPos");
+    if (kind == 'E') SetYes(node, "Bezuschl");
+  }
+  sub_ = nullptr;
+  bool hadText = node->Slot("Beschreibung") != nullptr;
+  NewTextTarget(node);
+  if (!hadText) SetTextFlags(target_, 42, 43, 44, 45, 61);
+  node->Member("OZ")->SetText(OzFromGaeb90(Field(3, 11)));
+  const char zz = Column(12);
+  if (zz == 'G') {
+    node->Member("ZZLfdNr")->SetInteger(0);
+    node->Member("ZZGruppeNr")->SetText(Trimmed(15, 17));
+  } else if (zz == 'A') {
+    node->Member("ZZLfdNr")->SetText(Trimmed(18, 18));
+    node->Member("ZZGruppeNr")->SetText(Trimmed(15, 17));
+  }
+  const char need = Column(13);
+  if (need == 'E' || need == 'M') node->Member("Bedarf")->SetText(std::string(1, need));
+  std::string addendum = Trimmed(39, 41);
+  if (!addendum.empty()) node->Member("NachtrNr")->SetText(addendum);
+  if (Column(62) == 'R') SetYes(node, "Entf");
+  if (node == position_) {
+    std::string_view unit = Field(35, 38);
+    std::string quantity = Trimmed(24, 34);
+    if (quantity.empty() && unit == "psch") quantity = "1000";
+    node->Member("Menge")->SetReal(ParseNumber(quantity) * Sign(23) * 0.001);
+    node->Member("ME")->SetText(unit);
+    if (Column(19) == 'X' && shares_ > 0) SetYes(node, "EPAufgl");
+    const char ref = Column(21);
+    if (ref == 'B' || ref == 'W') node->Member("BezugBeschr")->SetText(std::string(1, ref));
+    if (Column(22) == 'X') SetYes(node, "FrMenge");
+  }
+  return 1;
+}
+
+int Importer::Record22or23() {
+  std::string oz = OzFromGaeb90(Field(3, 11));
+  if (position_ && EqualsNoCase(position_->MemberText("OZ"), oz)) {
+    position_->Member("EP")->SetReal(Number(13, 22) * Sign(12) * 0.01);
+    if (position_->MemberText("FrMenge") == "J")
+      position_->Member("Menge")->SetReal(Number(38, 48) * Sign(37) * 0.001);
+    // The discount column holds the factor that remains (950000 for 5 %), as record 32 and
+    // the export have it.
+    if (!Trimmed(49, 55).empty()) {
+      double p = 100.0 - Number(49, 55) * 0.0001;
+      if (p != 0.0) position_->Member("NachlassProz")->SetReal(p);
+    }
+  } else if (surcharge_ && EqualsNoCase(surcharge_->MemberText("OZ"), oz)) {
+    surcharge_->Member("Zuschlag")->SetReal(Number(57, 61) * Sign(56) * 0.01);
+  }
+  return 1;
+}
+
+int Importer::Record24() {
+  if (!position_) return 1;
+  SetYes(position_, "LeitBeschr");
+  GaebObject* sub = position_->CreateUnterBeschr();
+  if (!sub) return 1;
+  sub_ = sub;
+  sub->Member("UbNr")->SetText(Field(3, 4));
+  std::string unit = Trimmed(17, 20);
+  if (!unit.empty() && unit != "----") {
+    sub->Member("Menge")->SetReal(Number(6, 16) * Sign(5) * 0.001);
+    sub->Member("ME")->SetText(unit);
+  }
+  if (GaebObject* text = sub->CreateBeschreibung()) {
+    target_ = text;
+    completionClosed_ = true;
+    SetTextFlags(text, 21, 22, 23, 24, 40);
+  }
+  if (Column(41) == 'X') SetYes(sub, "FrMenge");
+  return 1;
+}
+
+int Importer::Record25() {
+  freeTextAfter_ = true;
+  if (target_) AppendLine(target_->Member("Kurztext"), Field(3, 72));
+  return 1;
+}
+
+int Importer::Record26() {
+  freeTextAfter_ = true;
+  if (!target_) return 1;
+  GaebElement* element = target_->Member("Langtext");
+  std::string& text = Growing(element);
+  if (!text.empty()) text += "\r\n";
+  const char marker = Column(5);
+  if (marker == 'A') SetYes(target_, "LangtextTA");
+  if (marker == 'B') SetYes(target_, "LangtextTB");
+  std::string_view line = Field(6, 60);
+  if (marker != 'A' && marker != 'B') {
+    text.append(line);
+  } else if (completionClosed_) {
+    line = RightTrimView(line);
+    std::size_t b = line.find('\'');
+    if (b == std::string_view::npos) {
+      // A completion group closed on the line before goes on over this line.
+      if (text.size() >= 3 && text[text.size() - 3] == ']') {
+        text.erase(text.size() - 3, 1);
+        text.append(TrimView(line));
+        text += ']';
+      } else {
+        text.append(line);
+      }
+    } else {
+      text += "[T";
+      text += marker;
+      text.append(TrimView(Field(3, 4)));
+      text.append(line.substr(0, b));
+      text += '[';
+      std::size_t e = line.find('\'', b + 1);
+      if (e != std::string_view::npos) {
+        text.append(line.substr(b + 1, e - b - 1));
+        text += ']';
+        text.append(line.substr(e + 1));
+        text += ']';
+      } else {
+        text.append(line.substr(b + 1));
+        completionClosed_ = false;
+      }
+    }
+  } else {
+    line = RightTrimView(line);
+    std::size_t b = line.find('\'');
+    if (b == std::string_view::npos) {
+      text.append(line);
+    } else {
+      text.append(line.substr(0, b));
+      text += ']';
+      text.append(TrimView(line.substr(b + 1)));
+      text += ']';
+      completionClosed_ = true;
+    }
+  }
+  Grown(element);
+  return 1;
+}
+
+int Importer::Record27() {
+  if (!position_) return 1;
+  std::string key = Trimmed(3, 11);
+  if (Trimmed(33, 43).empty()) {
+    if (key.empty()) return 1;
+    const std::string args[4] = {"KatZuord", "KatKgr", Trimmed(44, 55), key};
+    if (GaebNode* k = position_->ReadElement(Arguments(args, 4))) position_->AppendChild(k);
+    return 1;
+  }
+  GaebObject* split = position_->CreateMengensplit();
+  if (!split) return 1;
+  split->Member("Menge")->SetReal(Number(33, 43) * Sign(32) * 0.001);
+  const std::string args[4] = {"KatZuord", "KatKgr", Trimmed(44, 55), key.empty() ? std::string("0") : key};
+  if (GaebNode* k = split->ReadElement(Arguments(args, 4))) split->AppendChild(k);
+  return 1;
+}
+
+int Importer::Record28() {
+  if (position_) {
+    position_->Member("BezugBeschr")->SetText("W");
+    position_->Member("BezugOZ")->SetText(OzFromGaeb90(Field(58, 66)));
+    position_->Member("BezugAusfNr")->SetText(Trimmed(67, 70));
+  }
+  if (surcharge_) {
+    surcharge_->Member("BezugOZ")->SetText(OzFromGaeb90(Field(58, 66)));
+    surcharge_->Member("BezugAusfNr")->SetText(Trimmed(67, 70));
+  }
+  return 1;
+}
+
+int Importer::Record29() {
+  if (!surcharge_) return 1;
+  const std::string args[3] = {"ZuschlTMenge", OzFromGaeb90(Field(3, 11)), ""};
+  GaebNode* node = surcharge_->ReadElement(Arguments(args, 3));
+  if (!node || node->IsElement()) return 1;
+  surcharge_->AppendChild(node);
+  static_cast<GaebObject*>(node)->Member("TMenge")->SetReal(Number(13, 23) * Sign(12) * 0.001);
+  return 1;
+}
+
+int Importer::Record30() {
+  if (!position_) return 0;
+  position_->Member("Zeit")->SetReal(Number(3, 12) * 0.0001);
+  position_->Member("EPAnteil1")->SetReal(Number(13, 22) * 0.01);
+  position_->Member("EPAnteil2")->SetReal(Number(23, 32) * 0.01);
+  position_->Member("EPAnteil3")->SetReal(Number(33, 42) * 0.01);
+  position_->Member("EPAnteil4")->SetReal(Number(43, 52) * 0.01);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// The end of an import
+
+void Importer::Finish(const char* path) {
+  StoreGrown();
+  // Many files end without record 99; the tree still needs the header it would have given.
+  if (seen00_) StampGaebInfo();
+  if (GaebObject* prj = tree_.Slot("PrjInfo"); prj && path) {
+    std::string_view p = path;
+    std::size_t cut = p.find_last_of("/:\\");
+    std::string_view name = cut == std::string_view::npos ? p : p.substr(cut + 1);
+    prj->Member("Name")->SetText(name.substr(0, 8));
+  }
+  if (GaebObject* prj = tree_.Slot("PrjInfo")) tree_.MoveChild(prj, nullptr);
+  if (GaebObject* info = tree_.Slot("GAEBInfo")) tree_.MoveChild(info, nullptr);
+  if (GaebObject* vergabe = tree_.Slot("Vergabe")) {
+    if (GaebObject* vi = vergabe->Slot("VergabeInfo")) vergabe->MoveChild(vi, nullptr);
+    if (GaebElement* dp = vergabe->FindMember("DP"); dp && dp->IsListed()) vergabe->MoveChild(dp, nullptr);
+    if (GaebObject* lv = vergabe->Slot("LV"))
+      if (GaebObject* info = lv->Slot("LVInfo")) lv->MoveChild(info, nullptr);
+  }
+}
+
+}  // namespace kalvora::gaeb90
