@@ -59,6 +59,9 @@ class Reader {
   void DropSameLineComment();
   void SkipBlock();
   GaebNode* ParseObject(GaebNode* enclosing, const std::string& name, int depth);
+  // Reads the name of a "#begin" line and the block it opens (child is null when nothing was
+  // built); false when the input ended before the name.
+  bool ReadBlock(GaebNode* enclosing, int depth, const std::string& comment, std::string& name, GaebNode*& child);
   // Reads an element line whose first token is already read; false when the input ended.
   bool ReadElementLine(GaebNode* object, const std::string& token);
   bool ElementStep(GaebNode& object, const std::string& token, std::string& value, const std::string& closing,
@@ -273,6 +276,26 @@ void Reader::AttachFailed(GaebNode& parent, const std::string& cleanName) {
     Raise(&parent, kError, 13, 5, cleanName);
 }
 
+bool Reader::ReadBlock(GaebNode* enclosing, int depth, const std::string& comment, std::string& name,
+                       GaebNode*& child) {
+  std::string beginComment = comment, scratch;
+  child = nullptr;
+  if (!ReadToken(kBeginName, name, scratch)) {
+    Raise(enclosing, kError, 12, 3);
+    return false;
+  }
+  SkipLine();
+  if (depth > kMaxDepth) {
+    RaiseFormatted(&tree_, enclosing, kError, 12, tree_.readerLine, tree_.readerColumn,
+                   enclosing ? enclosing->Name() : "", tree_.GetMessageText(20));
+    SkipBlock();
+    return true;
+  }
+  child = ParseObject(enclosing, name, depth);
+  if (child && !beginComment.empty()) child->SetComment(beginComment);
+  return true;
+}
+
 GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int depth) {
   GaebNode* object = CreateObject(tree_, name, depth);
   std::string clean = CleanName(name);
@@ -283,21 +306,9 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
   std::string token, comment, childName, scratch;
   while (ReadToken(kFirst, token, comment)) {
     if (token == "#begin") {
-      std::string beginComment = comment;
-      if (!ReadToken(kBeginName, childName, scratch)) {
-        Raise(object, kError, 12, 3);
-        break;
-      }
-      SkipLine();
-      if (depth + 1 > kMaxDepth) {
-        RaiseFormatted(&tree_, object, kError, 12, tree_.readerLine, tree_.readerColumn, object ? object->Name() : "",
-                       tree_.GetMessageText(20));
-        SkipBlock();
-        continue;
-      }
-      GaebNode* child = ParseObject(object, childName, depth + 1);
+      GaebNode* child = nullptr;
+      if (!ReadBlock(object, depth + 1, comment, childName, child)) break;
       if (!child) continue;
-      if (!beginComment.empty()) child->SetComment(beginComment);
       std::string childClean = CleanName(childName);
       if (child == &tree_) {
         // Only a depth-1 "GAEB" block yields the top object, never a nested one.
@@ -468,21 +479,15 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
 }
 
 void Reader::ParseFile() {
-  std::string token, comment, name, scratch;
+  std::string token, comment, name;
   GaebNode* first = nullptr;  // the first top-level block
   GaebNode* last = nullptr;   // the top-level block read most recently
   bool dropRest = false;
   while (ReadToken(kFirst, token, comment)) {
     if (token == "#begin") {
-      std::string beginComment = comment;
-      if (!ReadToken(kBeginName, name, scratch)) {
-        Raise(last, kError, 12, 3);
-        break;
-      }
-      SkipLine();
-      GaebNode* child = ParseObject(last, name, 1);
+      GaebNode* child = nullptr;
+      if (!ReadBlock(last, 1, comment, name, child)) break;
       if (!child) continue;
-      if (!beginComment.empty()) child->SetComment(beginComment);
       if (child == &tree_) {
         if (last) Raise(last, kError, 12, 6, CleanName(name));
         if (!first) first = &tree_;
