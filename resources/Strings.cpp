@@ -11,6 +11,8 @@ extern const StringEntry kToolboxStrings[];
 extern const int kToolboxStringCount;
 extern const StringEntry kGaeb90Strings[];
 extern const int kGaeb90StringCount;
+extern const StringEntry kDocumentStrings[];
+extern const int kDocumentStringCount;
 
 namespace {
 
@@ -19,6 +21,8 @@ const std::unordered_map<int, std::string>& Table() {
     auto* t = new std::unordered_map<int, std::string>;
     for (int i = 0; i < kToolboxStringCount; ++i) (*t)[kToolboxStrings[i].id] = Utf8ToCp1252(kToolboxStrings[i].utf8);
     for (int i = 0; i < kGaeb90StringCount; ++i) (*t)[kGaeb90Strings[i].id] = Utf8ToCp1252(kGaeb90Strings[i].utf8);
+    for (int i = 0; i < kDocumentStringCount; ++i)
+      (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
     return t;
   }();
   return *table;

@@ -1,0 +1,21 @@
+// The completeness check before a bid is exported: every gap that makes the bid incomplete,
+// as one text of lines ending in CR LF.
+#pragma once
+
+#include <string>
+
+#include "document/DocumentHost.h"
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::document {
+
+// The gaps of the bid in the tree: award data, bidder name and postcode, then the LV
+// section by section (child sections first, then positions, then surcharge positions).
+// Creates an empty AN and Adresse when the award has none; "" when the bid is complete.
+std::string D84CheckText(GaebTree& tree);
+
+// Runs the check; with gaps the report dialog shows them with an "Export" button. True when
+// the export goes on: no gaps, or the dialog was left through "Export".
+bool CheckD84(GaebTree& tree, DocumentHost& host, const std::string& documentPath);
+
+}  // namespace kalvora::document

@@ -1,0 +1,33 @@
+// The content of an exported GAEB 2000 bid (D84): only the bidder's answers. The filter
+// walks the document's tree and builds a fresh tree holding exactly what the bid carries;
+// the document's own tree is not changed.
+#pragma once
+
+#include <vector>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::document {
+
+class D84ExportFilter : public TreeVisitor {
+ public:
+  // tavelo: the variant for Tavelo 8.1, which leaves out computed amounts and texts that
+  // program does not take.
+  D84ExportFilter(GaebTree& target, bool tavelo);
+
+  unsigned Enter(GaebObject& source) override;
+  unsigned Leave(GaebObject& source) override;
+
+ private:
+  GaebObject* CreateCopy(const char* className);
+  GaebObject& Top() { return *stack_.back(); }
+
+  GaebTree& target_;
+  bool tavelo_;
+  std::vector<GaebObject*> stack_;
+};
+
+// Fills target (which should be empty) with the bid content of source.
+void BuildD84Copy(GaebTree& source, GaebTree& target, bool tavelo);
+
+}  // namespace kalvora::document

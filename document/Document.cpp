@@ -1,0 +1,349 @@
+#include "document/Document.h"
+
+#include <cstdio>
+#include <unordered_set>
+#include <vector>
+
+#include "document/D84Check.h"
+#include "document/D84Export.h"
+#include "document/ImportLog.h"
+#include "document/Paths.h"
+#include "document/PrivateData.h"
+#include "document/Pricing.h"
+#include "document/Settings.h"
+#include "document/Texts.h"
+#include "resources/Strings.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/DisplayOz.h"
+
+#ifdef KALVORA_HAVE_GAEB90
+#include "gaeb90/Gaeb90.h"
+#endif
+
+namespace kalvora::document {
+
+namespace {
+
+constexpr int kTypePrjInfo = 211;
+constexpr int kCodeLooksLikeGaeb90 = 17;
+constexpr int kCodeRequiredValue = 100;
+
+class BuiltInExchange : public Gaeb90Exchange {
+ public:
+#ifdef KALVORA_HAVE_GAEB90
+  int Import(GaebTree& tree, const char* path, ProgressSink* sink) override { return ImportGaeb90(tree, path, sink); }
+  int Export(GaebTree& tree, const char* path, ProgressSink* sink) override { return ExportGaeb90(tree, path, sink); }
+#else
+  bool Available() const override { return false; }
+  int Import(GaebTree&, const char*, ProgressSink*) override { return 0; }
+  int Export(GaebTree&, const char*, ProgressSink*) override { return 0; }
+#endif
+};
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+bool CanRead(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+int ElementNumber(const char* className, const char* member) {
+  const catalogue::ClassDef* cls = catalogue::FindClass(className);
+  int index = cls ? cls->FindMember(member) : -1;
+  return index < 0 ? 0 : cls->members[static_cast<std::size_t>(index)].number;
+}
+
+}  // namespace
+
+Gaeb90Exchange& BuiltInGaeb90() {
+  static BuiltInExchange exchange;
+  return exchange;
+}
+
+CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb90Exchange& gaeb90)
+    : tree_(tree), host_(host), gaeb90_(gaeb90) {
+  InstallMessageTexts();
+}
+
+void CAngebotsAbgabeDoc::InstallMessageTexts() {
+  const auto& builtIn = DefaultMessageTexts();
+  for (int k = 1; k <= 35; ++k) tree_.SetMessageText(k, resources::LoadString(25000 + k - 1, builtIn[k]));
+}
+
+void CAngebotsAbgabeDoc::SetDocumentPath(const std::string& path, bool addToRecentList) {
+  path_ = WithExtension(path, kWorkingFileExtension);
+  if (addToRecentList) host_.AddToRecentFiles(path_);
+}
+
+void CAngebotsAbgabeDoc::PrepareRead() {
+  // A fresh hook for every read: whether a file is of the 1999 edition is a property of
+  // that file alone.
+  hook_ = Version1999Hook();
+  tree_.SetActiveHook(&hook_);
+  tree_.charsetDecided = false;
+  tree_.convertToAnsi = true;
+  tree_.convertToOem = false;
+  tree_.keepCharacters = false;
+}
+
+bool CAngebotsAbgabeDoc::NewDocument() {
+  modified_ = false;
+  path_.clear();
+  ResetSelection();
+  tree_.Reset();
+  host_.ShowView("InfoScreen");
+  host_.UpdateAllViews();
+  return true;
+}
+
+bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
+  if (!CanRead(path)) {
+    host_.ShowMessage(FillFormat(DocText(kTextOpenFailed), {path}), "");
+    return false;
+  }
+  if (EndsWithNoCase(path, kWorkingFileExtension)) {
+    ReadWorkingFile(path);
+    SetDocumentPath(path, true);
+  } else {
+    // The import has chosen a free working-file name beside the file; it is kept, so that
+    // saving never overwrites another working file of the same name.
+    ImportFile(path, kImportGaeb2000);
+  }
+  return true;
+}
+
+bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
+  ResetSelection();
+  tree_.Reset();
+  host_.ShowView("FehlerMeldung");
+  host_.UpdateAllViews();
+  std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
+  PrepareRead();
+  tree_.SetProgress(progress.get());
+  tree_.Read(path.c_str());
+  tree_.Check(1);
+  if (tree_.FindPrivateObject(kSettingsObject)) {
+    modified_ = true;
+    host_.ShowView("FehlerMeldung");
+    host_.UpdateAllViews();
+    return true;
+  }
+  progress.reset();
+  host_.ShowMessage(FillFormat(DocText(kTextNotAWorkingFile), {path}), "");
+  tree_.Reset();
+  return false;
+}
+
+bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
+  host_.CommitCurrentView();
+  PrivateObject(tree_, kSettingsObject, true);
+  const std::size_t messagesBefore = tree_.AllMessages().size();
+  const std::size_t ownBefore = tree_.Messages().size();
+  bool written;
+  {
+    std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
+    tree_.SetProgress(progress.get());
+    written = tree_.WriteFile(path.c_str()) == 1;
+    tree_.SetProgress(nullptr);
+  }
+  if (!written) {
+    // The writer's own note about the failure is not a finding about the bid; the user is
+    // told here, and the tree stays as it was.
+    tree_.AllMessagesMutable().resize(messagesBefore);
+    if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
+    host_.ShowMessage(FillFormat(DocText(kTextSaveFailed), {path}), "");
+    return false;
+  }
+  modified_ = true;
+  SetDocumentPath(path, true);
+  return true;
+}
+
+void CAngebotsAbgabeDoc::ImportD83() {
+  FileDialogRequest request;
+  request.title = DocText(kTextImportTitle);
+  request.defaultExtension = "d83";
+  request.filter = DocText(kTextImportFilter);
+  request.filterIndex = 1;
+  request.fileMustExist = true;
+  std::string path;
+  int index = 1;
+  if (!host_.RunFileDialog(request, path, index) || path.empty()) return;
+  host_.PromptSaveChanges();
+  ImportFile(path, index);
+}
+
+bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
+  SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), true);
+
+  ResetSelection();
+  tree_.Reset();
+  host_.ShowView("FehlerMeldung");
+  host_.UpdateAllViews();
+  std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
+  PrepareRead();
+  tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
+
+  readAsGaeb90_ = false;
+  auto readGaeb2000 = [&] {
+    tree_.SetProgress(progress.get());
+    tree_.Read(path.c_str());
+  };
+  auto readGaeb90 = [&] {
+    if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
+    SetSettingInt(tree_, "_GAEB90", 1);
+    readAsGaeb90_ = true;
+    return true;
+  };
+  if (formatChoice == kImportGaeb90) {
+    if (!readGaeb90()) {
+      host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
+      tree_.Reset();
+      PrepareRead();
+      readGaeb2000();
+    }
+  } else {
+    readGaeb2000();
+    bool looksLikeGaeb90 = false;
+    for (const MessageRecord& m : tree_.AllMessages())
+      if (m.code == kCodeLooksLikeGaeb90) looksLikeGaeb90 = true;
+    if (looksLikeGaeb90) {
+      host_.ShowMessage(DocText(kTextTryGaeb90), DocText(kTextWarning));
+      tree_.Reset();
+      readGaeb90();
+    }
+  }
+  tree_.SetActiveHook(nullptr);
+  tree_.SetProgress(nullptr);
+
+  GaebObject* vergabe = tree_.Slot("Vergabe");
+  if (!vergabe) {
+    // The import is aborted with an empty tree; checking that would only report the
+    // emptiness, so the check and the log are left out.
+    progress.reset();
+    host_.ShowMessage(DocText(kTextNoAward), DocText(kTextError));
+    tree_.Reset();
+  } else {
+    GaebObject* bidder = vergabe->Slot("AN");
+    if (bidder && !bidder->Slot("Adresse")) {
+      // Placeholders keep the structural check from reporting what the bidder has yet to
+      // fill in; they are taken out again below.
+      if (GaebObject* address = bidder->CreateAdresse()) {
+        address->Member("Name1")->SetText(".");
+        address->Member("PLZ")->SetText("0");
+      }
+    }
+    tree_.Check(1);
+    ImportRecalculation();
+    bidder = vergabe->Slot("AN");
+    if (GaebObject* address = bidder ? bidder->Slot("Adresse") : nullptr) {
+      if (address->MemberText("Name1") == ".") address->Member("Name1")->SetText("");
+      if (address->MemberText("PLZ") == "0") address->Member("PLZ")->SetText("");
+    }
+    if (!vergabe->Slot("AG")) vergabe->CreateAG();
+    if (!vergabe->Slot("AN")) vergabe->CreateAN();
+  }
+  progress.reset();
+
+  if (!tree_.AllMessages().empty()) {
+    ReportRequest report;
+    if (MakeImportLogReport(tree_, path, readAsGaeb90_, report)) host_.RunReport(report);
+  }
+  host_.ShowView("Allgemein");
+  host_.ReloadTree();
+  if (tree_.Slot("Vergabe")) {
+    modified_ = true;
+    return true;
+  }
+  SetDocumentPath(DocText(kTextUntitled), false);
+  return false;
+}
+
+void CAngebotsAbgabeDoc::ImportRecalculation() {
+  const std::string positionText = DocText(kTextPositionRecalculated);
+  const std::string surchargeText = DocText(kTextSurchargeRecalculated);
+  std::vector<GaebNode*> surchargeLists;
+  std::unordered_set<GaebObject*> seen;
+  // Depth first, children before the next sibling; an explicit stack, as the nesting of a
+  // file is not ours to bound.
+  std::vector<GaebNode*> stack;
+  if (GaebObject* first = tree_.FirstChildObject()) stack.push_back(first);
+  while (!stack.empty()) {
+    GaebNode* node = stack.back();
+    stack.pop_back();
+    if (GaebObject* next = GaebObject::NextObject(node)) stack.push_back(next);
+    auto& object = static_cast<GaebObject&>(*node);
+    if (GaebObject* child = object.FirstChildObject()) stack.push_back(child);
+    if (object.TypeId() == kTypePosition && !object.MemberText("EP").empty()) {
+      RecalcPosition(object);
+      object.AddMessage(FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
+                        9000);
+    } else if (object.TypeId() == kTypeZuschlPosition && !object.MemberText("Zuschlag").empty()) {
+      object.AddMessage(FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
+                        9000);
+      if (seen.insert(object.Parent()).second) surchargeLists.push_back(&object);
+    }
+  }
+  // Each list of surcharge positions once, after every position has its new total: the
+  // surcharges rest on the totals before them, and those are final by now.
+  RecalcSurchargesOfEach(surchargeLists);
+}
+
+ExportResult CAngebotsAbgabeDoc::ExportD84() {
+  host_.CommitCurrentView();
+  if (!CheckD84(tree_, host_, path_)) {
+    modified_ = true;
+    return ExportResult::kStoppedByCheck;
+  }
+  RecalcAll(tree_);
+  ComputeLvTotals(tree_);
+  FileDialogRequest request;
+  request.save = true;
+  request.title = DocText(kTextExportTitle);
+  request.defaultExtension = "d84";
+  request.defaultFileName = WithExtension(path_, ".d84");
+  request.filter = DocText(kTextExportFilter);
+  request.filterIndex = GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90 : kExportGaeb2000;
+  request.promptOverwrite = true;
+  std::string path;
+  int index = request.filterIndex;
+  ExportResult result = ExportResult::kCancelled;
+  if (host_.RunFileDialog(request, path, index) && !path.empty()) {
+    host_.UpdateAllViews();
+    result = WriteD84(path, index) ? ExportResult::kWritten : ExportResult::kWriteFailed;
+  }
+  modified_ = true;
+  return result;
+}
+
+bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
+  if (GaebObject* vergabe = tree_.Slot("Vergabe")) vergabe->Member("DP")->SetText("84");
+  bool written;
+  {
+    std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
+    if (filterIndex == kExportGaeb90) {
+      written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
+    } else {
+      const bool tavelo = filterIndex == kExportTavelo;
+      GaebTree copy;
+      BuildD84Copy(tree_, copy, tavelo);
+      copy.SetProgress(progress.get());
+      if (tavelo) {
+        copy.SetOptions("noWriteRules");
+        copy.SetOptions("noWriteCheck");
+      }
+      written = copy.WriteFile(path.c_str()) == 1;
+    }
+  }
+  if (!written) host_.ShowMessage(FillFormat(DocText(kTextExportFailed), {path}), "");
+  host_.ShowView("FehlerMeldung");
+  host_.UpdateAllViews();
+  return written;
+}
+
+}  // namespace kalvora::document

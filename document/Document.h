@@ -1,0 +1,111 @@
+// The bid document: the one GAEB tree of the program seen as a bid, with its working file,
+// the import of tender requests (GAEB 2000 or GAEB 90) and the export of the bid (D84).
+// It shows nothing itself: every question and message goes to its DocumentHost.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "document/DocumentHost.h"
+#include "document/Version1999Hook.h"
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::document {
+
+// The GAEB 90 reader and writer the document uses; replaceable for tests.
+class Gaeb90Exchange {
+ public:
+  virtual ~Gaeb90Exchange() = default;
+  virtual bool Available() const { return true; }
+  // 1 on success, 0 otherwise, as the GAEB 90 importer and exporter report.
+  virtual int Import(GaebTree& tree, const char* path, ProgressSink* sink) = 0;
+  virtual int Export(GaebTree& tree, const char* path, ProgressSink* sink) = 0;
+};
+
+// The exchange built into the program (a stand-in that always fails when the program was
+// built without GAEB 90).
+Gaeb90Exchange& BuiltInGaeb90();
+
+// How an export ended.
+enum class ExportResult {
+  kWritten,
+  kStoppedByCheck,  // the D84 check found gaps and the user did not go on
+  kCancelled,       // the file dialog was cancelled
+  kWriteFailed,
+};
+
+// Filter entries of the export dialog.
+inline constexpr int kExportTavelo = 1;
+inline constexpr int kExportGaeb2000 = 2;
+inline constexpr int kExportGaeb90 = 3;
+inline constexpr int kExportAllFiles = 4;
+
+// Format choices of the import.
+inline constexpr int kImportGaeb2000 = 1;
+inline constexpr int kImportGaeb90 = 2;
+
+inline constexpr const char* kWorkingFileExtension = ".kvr";
+
+class CAngebotsAbgabeDoc {
+ public:
+  // Installs the toolbox's message texts into tree.
+  CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb90Exchange& gaeb90 = BuiltInGaeb90());
+
+  GaebTree& Tree() { return tree_; }
+
+  bool NewDocument();
+  // A working file (".kvr", any case) is opened; any other file is imported as GAEB 2000
+  // first. False only when the file cannot be opened at all.
+  bool OpenDocument(const std::string& path);
+  // Writes the whole tree as working file. On failure the previous file at path is kept and
+  // the user is told.
+  bool SaveDocument(const std::string& path);
+  // The document's path always ends in the working-file extension.
+  void SetDocumentPath(const std::string& path, bool addToRecentList);
+  const std::string& DocumentPath() const { return path_; }
+  bool IsModified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+
+  // The menu commands.
+  void ImportD83();
+  ExportResult ExportD84();
+
+  // Imports a tender request: formatChoice 1 (or 3) tries GAEB 2000 first, 2 GAEB 90 first;
+  // one fallback to the other format. True when the file held an award (Vergabe).
+  bool ImportFile(const std::string& path, int formatChoice);
+  // The export proper, once the path and the filter entry are chosen (steps after the
+  // dialog of ExportD84).
+  bool WriteD84(const std::string& path, int filterIndex);
+
+  // Texts 25000 to 25034 as toolbox messages 1 to 35.
+  void InstallMessageTexts();
+
+  // The object shown in the right-hand pane and the view that shows it.
+  GaebObject* CurrentObject() const { return current_; }
+  void SetCurrent(GaebObject* object, std::string view) {
+    current_ = object;
+    currentView_ = std::move(view);
+  }
+  const std::string& CurrentView() const { return currentView_; }
+
+  // Whether the last import read the file as GAEB 90.
+  bool ReadAsGaeb90() const { return readAsGaeb90_; }
+
+ private:
+  void ResetSelection() { SetCurrent(nullptr, std::string()); }
+  void PrepareRead();
+  void ImportRecalculation();
+  bool ReadWorkingFile(const std::string& path);
+
+  GaebTree& tree_;
+  DocumentHost& host_;
+  Gaeb90Exchange& gaeb90_;
+  Version1999Hook hook_;
+  std::string path_;
+  bool modified_ = false;
+  bool readAsGaeb90_ = false;
+  GaebObject* current_ = nullptr;
+  std::string currentView_;
+};
+
+}  // namespace kalvora::document

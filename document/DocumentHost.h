@@ -1,0 +1,65 @@
+// Everything the bid document asks of the user or of the windows around it. The desktop
+// program implements it with dialogs and views; the command line and the tests answer it
+// from their options and scripts. All texts are Windows-1252.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::document {
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;
+  std::string defaultExtension;  // without the dot
+  std::string defaultFileName;
+  std::string filter;  // "Text|*.ext|...||", entries counted from 1
+  int filterIndex = 1;
+  bool fileMustExist = false;
+  bool promptOverwrite = false;
+};
+
+// The log and report dialog: the import logs and the D84 check.
+struct ReportRequest {
+  std::string caption;
+  std::string heading;
+  std::string text;
+  std::string path;  // the file the text is about (offered when the log is saved)
+  bool withExport = false;
+};
+
+inline constexpr int kReportOk = 1;
+inline constexpr int kReportExport = 2;
+
+class DocumentHost {
+ public:
+  virtual ~DocumentHost() = default;
+
+  // A modal message with an OK button; an empty caption stands for the program's title.
+  virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
+  // An open or save dialog. True with the chosen path and filter entry when confirmed.
+  virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path, int& filterIndex) = 0;
+  // The log dialog: kReportExport when it was left through "Export", else kReportOk.
+  virtual int RunReport(const ReportRequest& report) = 0;
+
+  // Offers to save the changes of the current document before another one is loaded.
+  virtual void PromptSaveChanges() {}
+  // A progress window with a caption for a read or write; destroyed when the operation
+  // ends. Null shows nothing.
+  virtual std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) {
+    (void)caption;
+    return nullptr;
+  }
+  // Views: the right-hand pane by key, every view refilled, the tree pane rebuilt, and the
+  // edits of the current view written back into the tree.
+  virtual void ShowView(std::string_view key) { (void)key; }
+  virtual void UpdateAllViews() {}
+  virtual void ReloadTree() {}
+  virtual void CommitCurrentView() {}
+  virtual void AddToRecentFiles(std::string_view path) { (void)path; }
+};
+
+}  // namespace kalvora::document

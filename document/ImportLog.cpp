@@ -1,0 +1,46 @@
+#include "document/ImportLog.h"
+
+#include <ctime>
+
+#include "document/Paths.h"
+#include "document/Texts.h"
+#include "toolbox/Text.h"
+
+namespace kalvora::document {
+
+std::string BuildImportLog(const GaebTree& tree, const std::string& path, bool gaeb90, const std::tm& now,
+                           int* listed) {
+  std::string log = FillFormat(DocText(kTextLogHeader), {path});
+  char stamp[128];
+  std::string format = DocText(kTextLogDateTime);
+  if (std::strftime(stamp, sizeof stamp, format.c_str(), &now) > 0) log += stamp;
+  log += "\r\n\r\n";
+  const std::string position = DocText(kTextLogPosition);
+  int count = 0;
+  for (const MessageRecord& m : tree.AllMessages()) {
+    if (m.severity == kSuppressed) continue;
+    ++count;
+    if (!gaeb90 && m.line > 0) log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
+    log += m.text;
+    log += "\r\n";
+  }
+  if (listed) *listed = count;
+  return log;
+}
+
+bool MakeImportLogReport(const GaebTree& tree, const std::string& path, bool gaeb90, ReportRequest& report) {
+  std::time_t t = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&t, &now);
+  int listed = 0;
+  report = ReportRequest();
+  report.text = BuildImportLog(tree, path, gaeb90, now, &listed);
+  report.caption = DocText(gaeb90 ? kTextGaeb90LogCaption : kTextGaeb2000LogCaption);
+  report.heading = DocText(gaeb90 ? kTextGaeb90LogHeading : kTextGaeb2000LogHeading);
+  report.path = path;
+  return gaeb90 || listed > 0;
+}
+
+std::string ProposedLogPath(const std::string& path) { return WithExtension(path, ".log"); }
+
+}  // namespace kalvora::document

@@ -1,0 +1,36 @@
+// Amounts, quantities and percentages live in the tree as decimal text with a decimal
+// comma. These helpers turn such text into numbers and back, and round the way every bid
+// total of the program is rounded.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalvora::document {
+
+// Rounds x to n decimals (0 to 6), halves away from zero. A tiny excess over one half makes
+// values that land a hair below a half in floating point (1.005, 2.675) go up, as a
+// bidder working it out on paper expects.
+double RoundTo(double x, int n);
+inline double Round2(double x) { return RoundTo(x, 2); }
+
+// "," becomes "." and the longest valid decimal prefix is read, whatever the locale;
+// an empty or unreadable text is 0.
+double ToParsePoint(std::string_view text);
+// Every "." becomes ",".
+std::string ToDisplayComma(std::string_view text);
+
+// x with exactly two decimals and a decimal comma ("1234,50"), independent of the locale;
+// a negative zero is written as "0,00".
+std::string FormatAmount(double x);
+
+// The entry check of every number field: blanks around the text are ignored, an empty text
+// is valid; otherwise only digits, one decimal separator ("," or "."), signs at the start
+// or right after the exponent mark, and one exponent mark that is neither first nor right
+// after a sign. No value counts as empty.
+bool IsValidNumberText(std::optional<std::string_view> text);
+// A non-empty text becomes its value with two decimals and a comma; empty stays empty.
+std::string NormalizeAmountText(std::string_view text);
+
+}  // namespace kalvora::document

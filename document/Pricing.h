@@ -1,0 +1,84 @@
+// The arithmetic of a bid: position totals (GB) from quantity, unit price and discount, the
+// hours of a position, surcharge positions, section sums with discount and lump sum, and the
+// LV totals. Every operation works on the elements of the tree and writes its results back
+// as decimal text with a comma.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::document {
+
+// Element kinds the pricing rules switch on.
+inline constexpr int kTypeGaeb = 100;
+inline constexpr int kTypeLV = 193;
+inline constexpr int kTypeLVInfo = 196;
+inline constexpr int kTypeLVBereich = 194;
+inline constexpr int kTypePosition = 210;
+inline constexpr int kTypeZuschlPosition = 255;
+inline constexpr int kTypeZuschlTMenge = 256;
+inline constexpr int kTypeUnterBeschr = 238;
+
+// The LV of the tree's award (Vergabe.LV), or null.
+GaebObject* FindLV(const GaebNode& anyNode);
+
+// A Position or ZuschlPosition that is left out of the totals: removed (Entf, when checked),
+// an alternative that was not awarded, a base position whose alternative was awarded, or a
+// contingency position without total (Bedarf "E", when checked).
+bool IsPositionExcluded(const GaebObject& p, bool checkEntf, bool checkBedarf);
+// A section that is an alternative not awarded, or a base section whose alternative was.
+bool IsSectionExcluded(const GaebObject& s);
+// A position "counts" when it is not excluded with both checks on.
+inline bool PositionCounts(const GaebObject& p) { return !IsPositionExcluded(p, true, true); }
+// A section counts when it is neither removed (Entf "J") nor excluded.
+bool SectionCounts(const GaebObject& s);
+// False when node or one of the sections enclosing it (up to the LV) is excluded.
+bool IsPricedContext(const GaebNode& node);
+
+// Writes _GBvorNachlass, GB and _Stunden of a Position.
+void RecalcPosition(GaebObject& p);
+// Writes GBZuschl and GB of a ZuschlPosition from its siblings as they stand.
+void RecalcSurcharge(GaebObject& z);
+// Every ZuschlPosition among the siblings of node (node included), in list order, when
+// node's parent is a section or the LV. The siblings are walked once for all of them.
+void RecalcSurchargesOf(GaebNode& node);
+// RecalcSurchargesOf for each of nodes, with one OZ index for all of them.
+void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes);
+// Every position and every surcharge position of the LV.
+void RecalcAll(GaebTree& tree);
+
+// Sum of the GB of the counted positions from first on (others get an empty GB), rounded.
+double SumPositions(GaebObject* first);
+// Sum of the GB of the counted surcharge positions from first on, rounded.
+double SumSurcharges(GaebObject* first);
+// SummeNachNL of a section from its Summe and discount.
+void SectionDiscount(GaebObject& s);
+// Summe and SummeNachNL of every section of the chain from first on and below; returns the
+// total the chain adds to its parent (lump sums replace, excluded sections add nothing).
+double SectionChainTotal(GaebObject* first);
+// The same for one section, for its form: its surcharge positions are not recalculated and
+// the result is its lump sum or discounted sum, whether or not it counts.
+double SectionTotal(GaebObject& s);
+// Sections, direct positions and direct surcharge positions of an LV.
+double LvSum(GaebObject& lv);
+// LVInfo.Summe and LVInfo.SummeNachNL; false (and nothing written) without Vergabe, LV
+// and LVInfo.
+bool ComputeLvTotals(GaebTree& tree);
+
+// VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
+// else SummeNachNL.
+double VatAmount(const GaebObject& totals);
+std::string GrossAmountText(const GaebObject& totals);
+
+// The first Position of the LV whose OZ equals oz ignoring case: the LV's own positions
+// first, then each section's positions before its child sections.
+GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz);
+
+// Multiplies the Zeit of every Position below node by factor (a change of the time unit
+// between hours and minutes).
+void ScaleTimes(GaebObject& node, double factor);
+
+}  // namespace kalvora::document

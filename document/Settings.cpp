@@ -1,0 +1,40 @@
+#include "document/Settings.h"
+
+#include <string>
+
+#include "document/PrivateData.h"
+#include "toolbox/Text.h"
+
+namespace kalvora::document {
+
+bool SetSetting(GaebTree& tree, const char* key, std::string_view text) {
+  GaebObject* settings = PrivateObject(tree, kSettingsObject, true);
+  GaebElement* e = settings ? PrivateElement(*settings, key, true) : nullptr;
+  if (!e) return false;
+  e->SetText(text);
+  return true;
+}
+
+bool SetSettingInt(GaebTree& tree, const char* key, long long n) { return SetSetting(tree, key, std::to_string(n)); }
+
+std::string GetSetting(GaebTree& tree, const char* key, std::string_view fallback) {
+  GaebObject* settings = PrivateObject(tree, kSettingsObject, true);
+  if (!settings) return std::string(fallback);
+  GaebElement* e = settings->FindPrivateElement(key);
+  return e ? e->Text() : std::string(fallback);
+}
+
+long long GetSettingInt(GaebTree& tree, const char* key, long long fallback) {
+  GaebObject* settings = PrivateObject(tree, kSettingsObject, true);
+  GaebElement* e = settings ? settings->FindPrivateElement(key) : nullptr;
+  return e ? ParseIntegerPrefix(e->Text()) : fallback;
+}
+
+std::string Currency(const GaebTree& tree) {
+  const GaebObject* vergabe = tree.Slot("Vergabe");
+  if (const GaebObject* info = vergabe ? vergabe->Slot("VergabeInfo") : nullptr) return info->MemberText("Wae");
+  if (const GaebObject* project = tree.Slot("PrjInfo")) return project->MemberText("Wae");
+  return std::string();
+}
+
+}  // namespace kalvora::document

@@ -1,0 +1,55 @@
+// The document's user texts: numbers in the string table, with the built-in German text used
+// when the table has none. All texts are returned in Windows-1252.
+#pragma once
+
+#include <string>
+
+namespace kalvora::document {
+
+enum TextId : int {
+  kTextUnknownName = 21525,
+  kTextGaeb2000LogCaption = 21557,
+  kTextGaeb2000LogHeading = 21558,
+  kTextLogHeader = 21559,
+  kTextLogDateTime = 21560,
+  kTextLogPosition = 21561,
+  kTextGaeb90LogCaption = 21562,
+  kTextGaeb90LogHeading = 21563,
+  kTextLogFilter = 21565,
+
+  kTextNotAWorkingFile = 23000,
+  kTextSaveFailed = 23001,
+  kTextTryGaeb90 = 23002,
+  kTextTryGaeb2000 = 23003,
+  kTextNoAward = 23004,
+  kTextPositionRecalculated = 23005,
+  kTextSurchargeRecalculated = 23006,
+  kTextExportFailed = 23007,
+  kTextImportTitle = 23008,
+  kTextImportFilter = 23009,
+  kTextExportTitle = 23010,
+  kTextExportFilter = 23011,
+  kTextReading = 23012,
+  kTextWriting = 23013,
+  kTextWarning = 23014,
+  kTextError = 23015,
+  kTextD84CheckCaption = 23016,
+  kTextD84CheckHeading = 23017,
+  kTextD84NoAward = 23018,
+  kTextD84NoAwardInfo = 23019,
+  kTextD84NoCurrency = 23020,
+  kTextD84NoBidderName = 23021,
+  kTextD84NoBidderPostcode = 23022,
+  kTextD84NoBidder = 23023,
+  kTextD84NoLV = 23024,
+  kTextD84NoUnitPrice = 23025,
+  kTextD84NoSubQuantity = 23026,
+  kTextD84NoSurchargeRate = 23027,
+  kTextUntitled = 23030,
+  kTextOpenFailed = 23031,
+  kTextApplicationTitle = 23032,
+};
+
+std::string DocText(int id);
+
+}  // namespace kalvora::document

@@ -1,0 +1,77 @@
+#include "document/Version1999Hook.h"
+
+#include "document/PrivateData.h"
+#include "toolbox/Text.h"
+
+namespace kalvora::document {
+
+namespace {
+
+constexpr int kTypeGaebInfo = 150;
+constexpr int kTypeKatZuord = 171;
+constexpr int kTypeLV = 193;
+constexpr int kTypeLVGlied = 195;
+constexpr int kTypeBeschreibung = 119;
+constexpr int kTypeAdresse = 103;
+constexpr int kTypeAN = 108;
+
+void FormatFrom(GaebObject& glied, const char* privateName) {
+  if (const GaebElement* source = glied.FindPrivateElement(privateName)) glied.Member("Format")->SetText(source->Text());
+}
+
+}  // namespace
+
+GaebNode* Version1999Hook::OnElement(GaebNode& object, Arguments args) {
+  if (object.TypeId() == kTypeGaebInfo && args.size() >= 2 && EqualsNoCase(args[0], "VersJahr") &&
+      EqualsNoCase(args[1], "1999")) {
+    version1999_ = true;
+    return nullptr;
+  }
+  if (version1999_ && object.TypeId() == kTypeKatZuord && (args.size() == 3 || args.size() == 4)) {
+    auto& assignment = static_cast<GaebObject&>(object);
+    assignment.Member("KatName")->SetText(args[1]);
+    assignment.Member("KatSchl")->SetText(args.size() == 3 ? args[2] : args[3]);
+    return &object;
+  }
+  return nullptr;
+}
+
+bool Version1999Hook::OnObject(GaebNode& parent, std::string_view, GaebNode& child) {
+  if (creating_ || child.IsElement()) return false;
+  auto& object = static_cast<GaebObject&>(child);
+  if (object.TypeId() == kTypeLVGlied) {
+    if (version1999_) FormatFrom(object, "_Format");
+    FormatFrom(object, "_XQT_Format");
+    return false;
+  }
+  if (!version1999_ || parent.IsElement()) return false;
+  auto& owner = static_cast<GaebObject&>(parent);
+  if (owner.TypeId() == kTypeLV && object.TypeId() == kTypeBeschreibung) {
+    // A 1999 file has the texts before and after the LV's items as bare descriptions in the
+    // LV: before anything else of the LV they open it, after that they close it.
+    bool started = false;
+    for (const char* kind : {"Hinweis", "AusfBeschr", "LVBereich", "Position", "ZuschlPosition", "LosGr"})
+      if (owner.Slot(kind)) started = true;
+    creating_ = true;
+    GaebObject* holder = PrivateObject(owner, started ? "_XQT_Nachspann" : "_XQT_Vorspann", true);
+    creating_ = false;
+    if (!holder) return false;
+    holder->AppendChild(&child);
+    return true;
+  }
+  if (object.TypeId() == kTypeAdresse) {
+    if (!object.MemberHasValue("Name1")) object.Member("Name1")->SetText("Unbekannt");
+    if (!object.MemberHasValue("PLZ")) object.Member("PLZ")->SetText("00000");
+    return false;
+  }
+  if (object.TypeId() == kTypeAN && !object.Slot("Adresse")) {
+    // The address made here stays empty: the bidder fills it in, and the D84 check asks
+    // for what is missing.
+    creating_ = true;
+    object.CreateAdresse();
+    creating_ = false;
+  }
+  return false;
+}
+
+}  // namespace kalvora::document
