@@ -64,13 +64,14 @@ std::string ToDisplayComma(std::string_view text) {
 }
 
 std::string FormatAmount(double x) {
-  if (x == 0.0) x = 0.0;  // no "-0,00"
   char buf[400];
   auto result = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
   if (result.ec != std::errc()) return "0,00";
   std::string out(buf, result.ptr);
   for (char& c : out)
     if (c == '.') c = ',';
+  // A value that rounds to nothing has no sign: no "-0,00" in a bid.
+  if (out == "-0,00") out.erase(0, 1);
   return out;
 }
 

@@ -22,7 +22,7 @@ double ToParsePoint(std::string_view text);
 std::string ToDisplayComma(std::string_view text);
 
 // x with exactly two decimals and a decimal comma ("1234,50"), independent of the locale;
-// a negative zero is written as "0,00".
+// a value that rounds to zero is written "0,00", never "-0,00".
 std::string FormatAmount(double x);
 
 // The entry check of every number field: blanks around the text are ignored, an empty text

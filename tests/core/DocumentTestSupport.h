@@ -1,0 +1,146 @@
+// Shared by the document and pricing tests: a scripted DocumentHost that records what the
+// document asked, small trees built in code, and a scratch folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/DocumentHost.h"
+#include "toolbox/Charset.h"
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::testing {
+
+class ScriptedHost : public document::DocumentHost {
+ public:
+  struct Message {
+    std::string caption;
+    std::string text;  // UTF-8
+  };
+  struct DialogAnswer {
+    bool confirm = true;
+    std::string path;
+    int filterIndex = 0;  // 0 keeps the offered entry
+  };
+
+  void ShowMessage(std::string_view text, std::string_view caption) override {
+    messages.push_back({Cp1252ToUtf8(caption), Cp1252ToUtf8(text)});
+  }
+  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override {
+    dialogs.push_back(request);
+    if (dialogAnswers.empty()) return false;
+    DialogAnswer a = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    path = a.path;
+    filterIndex = a.filterIndex ? a.filterIndex : request.filterIndex;
+    return a.confirm;
+  }
+  int RunReport(const document::ReportRequest& report) override {
+    reports.push_back(report);
+    if (reportAnswers.empty()) return document::kReportOk;
+    int a = reportAnswers.front();
+    reportAnswers.pop_front();
+    return a;
+  }
+  void PromptSaveChanges() override { ++saveChangePrompts; }
+  void ShowView(std::string_view key) override { views.emplace_back(key); }
+  void CommitCurrentView() override { ++commits; }
+
+  std::vector<Message> messages;
+  std::vector<document::FileDialogRequest> dialogs;
+  std::deque<DialogAnswer> dialogAnswers;
+  std::vector<document::ReportRequest> reports;
+  std::deque<int> reportAnswers;
+  std::vector<std::string> views;
+  int saveChangePrompts = 0;
+  int commits = 0;
+};
+
+// A folder of its own per test, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path_ = std::filesystem::temp_directory_path() / ("kalvora-doc-" + name);
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Elements as name/value pairs; values are UTF-8.
+using Fields = std::initializer_list<std::pair<const char*, const char*>>;
+
+inline GaebObject* Add(GaebObject& parent, const char* className, Fields fields = {}) {
+  GaebObject* child = parent.CreateChild(className);
+  EXPECT_NE(child, nullptr) << className << " under " << parent.Name();
+  if (!child) return nullptr;
+  for (const auto& [name, value] : fields) {
+    GaebElement* e = child->Member(name);
+    EXPECT_NE(e, nullptr) << className << "." << name;
+    if (e) e->SetText(Utf8ToCp1252(value));
+  }
+  return child;
+}
+
+// An argument object read from one element line, such as ZuschlTMenge (OZ|TMenge).
+inline GaebObject* AddLine(GaebObject& parent, const char* className, std::vector<std::string> values) {
+  values.insert(values.begin(), className);
+  GaebNode* n = parent.ReadElement(Arguments(values.data(), values.size()));
+  EXPECT_TRUE(n && n->IsObject()) << className << " under " << parent.Name();
+  if (!n || !n->IsObject()) return nullptr;
+  parent.AppendChild(n);
+  return static_cast<GaebObject*>(n);
+}
+
+// GAEB with Vergabe, VergabeInfo (EUR), AN with address, and an LV with LVInfo and the OZ
+// mask 2.2.4 (sections of two levels, positions of four characters).
+struct LvTree {
+  GaebTree tree;
+  GaebObject* vergabe = nullptr;
+  GaebObject* lv = nullptr;
+  GaebObject* info = nullptr;
+
+  explicit LvTree(bool withMask = true) {
+    Add(tree, "GAEBInfo", {{"Version", "1.1"}, {"VersMon", "11"}, {"VersJahr", "2000"}, {"Datum", "01.01.2026"},
+                           {"Zeichensatz", "ANSI"}});
+    vergabe = Add(tree, "Vergabe", {{"DP", "83"}});
+    Add(*vergabe, "VergabeInfo", {{"Wae", "EUR"}});
+    GaebObject* bidder = Add(*vergabe, "AN");
+    Add(*bidder, "Adresse", {{"Name1", "Bau GmbH"}, {"PLZ", "12345"}});
+    lv = Add(*vergabe, "LV");
+    info = Add(*lv, "LVInfo", {{"Name", "LV"}, {"Bez", "Test"}, {"KurzLang", "1"}});
+    if (withMask) {
+      Add(*info, "LVGlied", {{"Typ", "LVStufe"}, {"Laenge", "2"}});
+      Add(*info, "LVGlied", {{"Typ", "LVStufe"}, {"Laenge", "2"}});
+      Add(*info, "LVGlied", {{"Typ", "Position"}, {"Laenge", "4"}});
+    }
+  }
+};
+
+inline std::string Utf8(const GaebObject& o, const char* member) { return Cp1252ToUtf8(o.MemberText(member)); }
+
+inline std::string PrivateText(const GaebObject& o, const char* name) {
+  const GaebElement* e = o.FindPrivateElement(name);
+  return e ? e->Text() : "<none>";
+}
+
+}  // namespace kalvora::testing

@@ -1,0 +1,419 @@
+// The arithmetic of a bid: rounding, number entry, position totals, exclusions, surcharge
+// kinds, section and LV totals.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/Number.h"
+#include "document/Pricing.h"
+#include "tests/core/DocumentTestSupport.h"
+
+namespace kalvora {
+namespace {
+
+using namespace document;
+using testing::Add;
+using testing::AddLine;
+using testing::LvTree;
+using testing::PrivateText;
+
+TEST(PricingNumbers, RoundToGoesUpAtHalfAndAwayFromZero) {
+  struct Case {
+    double x;
+    int n;
+    double expected;
+  } cases[] = {
+      {3 * 0.335, 2, 1.01}, {-1.005, 2, -1.01}, {2.675, 2, 2.68}, {1.004999, 2, 1.0}, {0.125, 2, 0.13},
+      {-0.125, 2, -0.13},   {2.5, 0, 3.0},      {-2.5, 0, -3.0},  {1.0005, 3, 1.001}, {0.0, 2, 0.0},
+      {1.23456789, 6, 1.234568},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundTo(c.x, c.n), c.expected) << c.x << " to " << c.n;
+  EXPECT_DOUBLE_EQ(Round2(1.005), 1.01);
+}
+
+TEST(PricingNumbers, TextConversions) {
+  EXPECT_DOUBLE_EQ(ToParsePoint("1,5"), 1.5);
+  EXPECT_DOUBLE_EQ(ToParsePoint("  -2.25"), -2.25);
+  EXPECT_DOUBLE_EQ(ToParsePoint("1e3"), 1000.0);
+  EXPECT_DOUBLE_EQ(ToParsePoint("12,5abc"), 12.5);
+  EXPECT_DOUBLE_EQ(ToParsePoint(",5"), 0.5);
+  EXPECT_DOUBLE_EQ(ToParsePoint(""), 0.0);
+  EXPECT_DOUBLE_EQ(ToParsePoint("abc"), 0.0);
+  EXPECT_EQ(ToDisplayComma("1.5.6"), "1,5,6");
+  EXPECT_EQ(FormatAmount(1234.5), "1234,50");
+  EXPECT_EQ(FormatAmount(-0.001), "0,00");
+  EXPECT_EQ(FormatAmount(-1.5), "-1,50");
+  EXPECT_EQ(NormalizeAmountText("1,5"), "1,50");
+  EXPECT_EQ(NormalizeAmountText("1e3"), "1000,00");
+  EXPECT_EQ(NormalizeAmountText(""), "");
+}
+
+TEST(PricingNumbers, NumberEntryCheck) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"1,5", true},   {"-2", true},     {"1e3", true},   {"", true},     {"  12  ", true}, {"1.5", true},
+      {"1e-3", true},  {"+4", true},     {"1,2,3", false}, {"1-2", false}, {"e3", false},    {"+-1", false},
+      {"12a", false},  {"1,2.3", false}, {"1e2e3", false}, {"-e3", false}, {"1 2", false},   {"1\n", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidNumberText(std::string_view(c.text)), c.valid) << '"' << c.text << '"';
+  EXPECT_TRUE(IsValidNumberText(std::nullopt));
+  EXPECT_TRUE(IsValidNumberText(std::string(249, ' ') + "5"));
+  EXPECT_FALSE(IsValidNumberText(std::string(250, ' ') + "5"));  // 251 characters
+}
+
+TEST(PricingPosition, TotalDiscountAndHours) {
+  LvTree t;
+  GaebObject* p = Add(*t.lv, "Position", {{"OZ", "00000001"}, {"Menge", "3"}, {"EP", "0,335"}, {"NachlassProz", "10"}});
+  RecalcPosition(*p);
+  EXPECT_EQ(PrivateText(*p, "_GBvorNachlass"), "1,01");
+  EXPECT_EQ(p->MemberText("GB"), "0,91");
+  EXPECT_EQ(PrivateText(*p, "_Stunden"), "");
+
+  p->Member("Zeit")->SetText("0,5");
+  p->Member("Menge")->SetText("3,333");
+  p->Member("NachlassProz")->SetText("");
+  RecalcPosition(*p);
+  EXPECT_EQ(PrivateText(*p, "_Stunden"), "1,67");
+  EXPECT_EQ(p->MemberText("GB"), "1,12");  // 3.333 * 0.335 = 1.116555
+  // The elements are made once, not again on every recalculation.
+  RecalcPosition(*p);
+  EXPECT_EQ(p->FindPrivateElement("_GBvorNachlass", 1), nullptr);
+  EXPECT_EQ(p->FindPrivateElement("_Stunden", 1), nullptr);
+
+  GaebObject* credit = Add(*t.lv, "Position", {{"OZ", "00000002"}, {"Menge", "1"}, {"EP", "-1,005"}});
+  RecalcPosition(*credit);
+  EXPECT_EQ(credit->MemberText("GB"), "-1,01");
+}
+
+TEST(PricingPosition, ExclusionRules) {
+  struct Case {
+    const char* entf;
+    const char* group;
+    const char* running;
+    const char* awarded;
+    const char* bedarf;
+    bool excluded;        // with both checks
+    bool excludedNoChecks;
+  } cases[] = {
+      {"", "", "", "", "", false, false},
+      {"J", "", "", "", "", true, false},
+      {"j", "", "", "", "", true, false},
+      {"", "1", "1", "", "", true, true},       // alternative not awarded
+      {"", "1", "1", "B", "", false, false},    // awarded alternative
+      {"", "1", "1", "b", "", false, false},
+      {"", "1", "0", "Z", "", true, true},      // base position whose alternative was awarded
+      {"", "1", "0", "", "", false, false},
+      {"", "", "", "Z", "", true, true},        // an empty group counts as group 0
+      {"", "-1", "", "", "", false, false},
+      {"", "-1", "1", "", "", true, true},
+      {"", "-1", "", "B", "", true, true},
+      {"", "", "", "", "E", true, false},       // contingency without total
+      {"", "", "", "", "M", false, false},      // contingency with total counts
+  };
+  for (const Case& c : cases) {
+    LvTree t;
+    GaebObject* p = Add(*t.lv, "Position",
+                        {{"OZ", "1"}, {"Entf", c.entf}, {"ZZGruppeNr", c.group}, {"ZZLfdNr", c.running},
+                         {"Beauftragt", c.awarded}, {"Bedarf", c.bedarf}});
+    SCOPED_TRACE(std::string("Entf=") + c.entf + " ZZGruppeNr=" + c.group + " ZZLfdNr=" + c.running +
+                 " Beauftragt=" + c.awarded + " Bedarf=" + c.bedarf);
+    EXPECT_EQ(IsPositionExcluded(*p, true, true), c.excluded);
+    EXPECT_EQ(IsPositionExcluded(*p, false, false), c.excludedNoChecks);
+  }
+}
+
+TEST(PricingPosition, SectionExclusionAndPricedContext) {
+  struct Case {
+    const char* group;
+    const char* running;
+    const char* awarded;
+    bool excluded;
+  } cases[] = {
+      {"", "", "", false},  {"1", "1", "", true},  {"1", "1", "B", false}, {"1", "0", "Z", true},
+      {"1", "0", "B", false}, {"-1", "", "", false}, {"-1", "1", "", true}, {"1", "-1", "B", true},
+  };
+  for (const Case& c : cases) {
+    LvTree t;
+    GaebObject* s = Add(*t.lv, "LVBereich",
+                        {{"OZ", "01"}, {"ZZVGruppeNr", c.group}, {"ZZVLfdNr", c.running}, {"Beauftragt", c.awarded}});
+    EXPECT_EQ(IsSectionExcluded(*s), c.excluded) << c.group << "/" << c.running << "/" << c.awarded;
+  }
+
+  // A counting position in a deferred base section, two levels down, gets no total; an Entf
+  // of the section does not matter for the context.
+  LvTree t;
+  GaebObject* outer = Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"ZZVGruppeNr", "1"}, {"ZZVLfdNr", "0"}, {"Beauftragt", "Z"}});
+  GaebObject* inner = Add(*outer, "LVBereich", {{"OZ", "0101"}});
+  GaebObject* p = Add(*inner, "Position", {{"OZ", "01010001"}, {"Menge", "2"}, {"EP", "10"}, {"GB", "99,00"}});
+  EXPECT_FALSE(IsPositionExcluded(*p, true, true));
+  EXPECT_FALSE(IsPricedContext(*p));
+  RecalcPosition(*p);
+  EXPECT_EQ(PrivateText(*p, "_GBvorNachlass"), "20,00");
+  EXPECT_EQ(p->MemberText("GB"), "");
+  GaebObject* removed = Add(*t.lv, "LVBereich", {{"OZ", "02"}, {"Entf", "J"}});
+  EXPECT_TRUE(IsPricedContext(*Add(*removed, "Position", {{"OZ", "02000001"}})));
+  EXPECT_FALSE(SectionCounts(*removed));
+}
+
+TEST(PricingPosition, AlternativeKeepsBaseButLosesTotal) {
+  LvTree t;
+  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  GaebObject* alt =
+      Add(*s, "Position", {{"OZ", "01000001"}, {"ZZGruppeNr", "1"}, {"ZZLfdNr", "1"}, {"Menge", "2"}, {"EP", "5"}});
+  RecalcPosition(*alt);
+  EXPECT_EQ(PrivateText(*alt, "_GBvorNachlass"), "10,00");
+  EXPECT_EQ(alt->MemberText("GB"), "");
+  alt->Member("GB")->SetText("10,00");  // typed in by hand
+  GaebObject* base = Add(*s, "Position", {{"OZ", "01000002"}, {"Menge", "1"}, {"EP", "7"}});
+  RecalcPosition(*base);
+  EXPECT_DOUBLE_EQ(SumPositions(alt), 7.0);
+  EXPECT_EQ(alt->MemberText("GB"), "");
+  // An element that holds nothing is not added just to be emptied.
+  GaebObject* removed = Add(*s, "Position", {{"OZ", "01000003"}, {"Entf", "J"}});
+  SumPositions(alt);
+  EXPECT_EQ(removed->FindMember("GB"), nullptr);
+}
+
+TEST(PricingSurcharge, KindsAAndZWalkBackwards) {
+  LvTree t;
+  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  auto pos = [&](const char* oz, const char* gb, bool marked) {
+    return Add(*s, "Position", {{"OZ", oz}, {"GB", gb}, {"Bezuschl", marked ? "J" : ""}});
+  };
+  auto sur = [&](const char* oz, const char* kind, const char* rate) {
+    return Add(*s, "ZuschlPosition", {{"OZ", oz}, {"ZuschlArt", kind}, {"Zuschlag", rate}});
+  };
+  pos("01000001", "100,00", true);
+  pos("01000002", "50,00", false);
+  GaebObject* z1 = sur("01000003", "Z", "10");
+  Add(*s, "Hinweis");
+  GaebObject* z2 = sur("01000004", "Z", "20");  // no position since z1: walks on past it
+  pos("01000005", "200,00", true);
+  GaebObject* a = sur("01000006", "A", "5");
+  GaebObject* z3 = sur("01000007", "z", "1");
+  GaebObject* none = sur("01000008", "X", "1");
+  none->Member("GB")->SetText("3.5");
+  RecalcSurchargesOf(*z1);
+  EXPECT_EQ(z1->MemberText("GBZuschl"), "100,00");
+  EXPECT_EQ(z1->MemberText("GB"), "10,00");
+  EXPECT_EQ(z2->MemberText("GBZuschl"), "100,00");
+  EXPECT_EQ(z2->MemberText("GB"), "20,00");
+  // Kind A: every position and the Z/P surcharges before it: 100 + 50 + 10 + 20 + 200.
+  EXPECT_EQ(a->MemberText("GBZuschl"), "380,00");
+  EXPECT_EQ(a->MemberText("GB"), "19,00");
+  // Kind Z right after an A: the A stops nothing, the walk collects 200 and stops at z2.
+  EXPECT_EQ(z3->MemberText("GBZuschl"), "200,00");
+  EXPECT_EQ(z3->MemberText("GB"), "2,00");
+  // Another kind computes nothing; its amounts only get the decimal comma.
+  EXPECT_EQ(none->MemberText("GB"), "3,5");
+  EXPECT_EQ(none->FindMember("GBZuschl"), nullptr);
+}
+
+TEST(PricingSurcharge, KindPUsesPartialQuantitiesAnywhereInTheLv) {
+  LvTree t;
+  GaebObject* s1 = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  Add(*s1, "Position", {{"OZ", "01000001"}, {"EP", "2,5"}});
+  GaebObject* s2 = Add(*t.lv, "LVBereich", {{"OZ", "02"}});
+  GaebObject* z = Add(*s2, "ZuschlPosition", {{"OZ", "02000001"}, {"ZuschlArt", "P"}, {"Zuschlag", "10"}});
+  AddLine(*z, "ZuschlTMenge", {"01000001", "3,333"});
+  AddLine(*z, "ZuschlTMenge", {"99999999", "1000"});  // no such position: adds 0
+  Add(*t.lv, "Position", {{"OZ", "00000009"}, {"EP", "1"}});
+  AddLine(*z, "ZuschlTMenge", {"00000009", "0,004"});
+  RecalcSurcharge(*z);
+  EXPECT_EQ(z->MemberText("GBZuschl"), "8,34");  // 8.3325 + 0.004, unrounded per line
+  EXPECT_EQ(z->MemberText("GB"), "0,83");
+}
+
+TEST(PricingSurcharge, FindPositionByOzSearchOrder) {
+  LvTree t;
+  GaebObject* s1 = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  GaebObject* s11 = Add(*s1, "LVBereich", {{"OZ", "0101"}});
+  GaebObject* deep = Add(*s11, "Position", {{"OZ", "X"}});
+  GaebObject* s2 = Add(*t.lv, "LVBereich", {{"OZ", "02"}});
+  Add(*s2, "Position", {{"OZ", "x"}});
+  EXPECT_EQ(FindPositionByOZ(t.tree, "x"), deep);  // section 1 and its children come before section 2
+  GaebObject* own = Add(*s1, "Position", {{"OZ", "x"}});
+  EXPECT_EQ(FindPositionByOZ(t.tree, "X"), own);  // a section's own positions before its children
+  GaebObject* direct = Add(*t.lv, "Position", {{"OZ", "X"}});
+  EXPECT_EQ(FindPositionByOZ(*deep, "x"), direct);  // the LV's own positions first
+  EXPECT_EQ(FindPositionByOZ(t.tree, "Y"), nullptr);
+}
+
+// The list walk of RecalcSurchargesOf must give what recalculating each surcharge position
+// by itself, in order, gives, for every mix of positions, notes and kinds.
+TEST(PricingSurcharge, OneWalkAgreesWithSingleRecalculation) {
+  std::mt19937 rng(7);
+  const char* kinds[] = {"A", "Z", "P", "a", "X", ""};
+  for (int round = 0; round < 200; ++round) {
+    LvTree one, each;
+    std::vector<GaebObject*> listOne, listEach;
+    GaebObject* s1 = Add(*one.lv, "LVBereich", {{"OZ", "01"}});
+    GaebObject* s2 = Add(*each.lv, "LVBereich", {{"OZ", "01"}});
+    int n = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      std::string oz = "0100" + std::to_string(1000 + i);
+      int what = static_cast<int>(rng() % 5);
+      std::string gb = std::to_string(rng() % 100000) + "," + std::to_string(10 + rng() % 90);
+      const char* kind = kinds[rng() % 6];
+      std::string rate = std::to_string(rng() % 20) + ",5";
+      bool marked = rng() % 2;
+      std::string ref = "0100" + std::to_string(1000 + rng() % 12);
+      for (GaebObject* s : {s1, s2}) {
+        if (what <= 2) {
+          Add(*s, "Position", {{"OZ", oz.c_str()}, {"GB", gb.c_str()}, {"EP", gb.c_str()}, {"Bezuschl", marked ? "J" : ""}});
+        } else if (what == 3) {
+          GaebObject* z = Add(*s, "ZuschlPosition", {{"OZ", oz.c_str()}, {"ZuschlArt", kind}, {"Zuschlag", rate.c_str()}});
+          AddLine(*z, "ZuschlTMenge", {ref, "1,5"});
+          (s == s1 ? listOne : listEach).push_back(z);
+        } else {
+          Add(*s, "Hinweis");
+        }
+      }
+    }
+    if (listOne.empty()) continue;
+    RecalcSurchargesOf(*listOne.front());
+    for (GaebObject* z : listEach) RecalcSurcharge(*z);
+    for (std::size_t i = 0; i < listOne.size(); ++i) {
+      EXPECT_EQ(listOne[i]->MemberText("GBZuschl"), listEach[i]->MemberText("GBZuschl")) << round << "/" << i;
+      EXPECT_EQ(listOne[i]->MemberText("GB"), listEach[i]->MemberText("GB")) << round << "/" << i;
+    }
+  }
+}
+
+TEST(PricingTotals, SectionLumpSumDiscountAndCounting) {
+  LvTree t;
+  GaebObject* s1 = Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"SummePsch", "5000,00"}});
+  Add(*s1, "Position", {{"OZ", "01000001"}, {"GB", "123,45"}});
+  GaebObject* s2 = Add(*t.lv, "LVBereich", {{"OZ", "02"}, {"NachlassAbs", "10"}, {"NachlassProz", "50"}});
+  GaebObject* s21 = Add(*s2, "LVBereich", {{"OZ", "0201"}, {"NachlassProz", "10"}});
+  Add(*s21, "Position", {{"OZ", "02010001"}, {"GB", "100,05"}});
+  GaebObject* s22 = Add(*s2, "LVBereich", {{"OZ", "0202"}, {"Entf", "J"}});
+  Add(*s22, "Position", {{"OZ", "02020001"}, {"GB", "1000,00"}});
+  Add(*s2, "Position", {{"OZ", "02000001"}, {"GB", "20,00"}});
+  GaebObject* z = Add(*s2, "ZuschlPosition", {{"OZ", "02000002"}, {"ZuschlArt", "A"}, {"Zuschlag", "10"}});
+
+  EXPECT_DOUBLE_EQ(SectionChainTotal(s1), 5000.0 + 102.05);
+  EXPECT_EQ(s1->MemberText("Summe"), "123,45");
+  EXPECT_EQ(s1->MemberText("SummeNachNL"), "123,45");
+  EXPECT_EQ(s21->MemberText("Summe"), "100,05");
+  EXPECT_EQ(s21->MemberText("SummeNachNL"), "90,05");  // 100.05 - 10.005, the discount not rounded first
+  EXPECT_EQ(s22->MemberText("Summe"), "1000,00");       // shown, never added
+  EXPECT_EQ(z->MemberText("GB"), "2,00");               // recalculated on the way
+  EXPECT_EQ(s2->MemberText("Summe"), "112,05");         // 90.05 + 20 + 2
+  EXPECT_EQ(s2->MemberText("SummeNachNL"), "102,05");   // only NachlassAbs
+  EXPECT_DOUBLE_EQ(SectionTotal(*s22), 1000.0);         // the form shows it whether it counts or not
+
+  // SectionTotal leaves the surcharge positions as they are.
+  z->Member("GB")->SetText("7,00");
+  EXPECT_DOUBLE_EQ(SectionTotal(*s2), 107.05);
+  EXPECT_EQ(z->MemberText("GB"), "7,00");
+}
+
+TEST(PricingTotals, LvTotalsDiscountRules) {
+  struct Case {
+    const char* proz;
+    const char* abs;
+    const char* expected;
+  } cases[] = {
+      {"", "", "1000,05"},    // as text, unchanged
+      {"3", "", "970,05"},    // discount 30.0015 rounded first to 30.00
+      {"", "0,06", "999,99"},
+      {"3", "500", "970,05"}, // the percentage wins
+  };
+  for (const Case& c : cases) {
+    LvTree t;
+    t.info->Member("NachlassProz")->SetText(c.proz);
+    t.info->Member("NachlassAbs")->SetText(c.abs);
+    GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+    Add(*s, "Position", {{"OZ", "01000001"}, {"GB", "900,05"}});
+    Add(*t.lv, "Position", {{"OZ", "00000001"}, {"GB", "90,00"}});
+    Add(*t.lv, "ZuschlPosition", {{"OZ", "00000002"}, {"ZuschlArt", "A"}, {"Zuschlag", "1"}, {"GB", "10,00"}});
+    ASSERT_TRUE(ComputeLvTotals(t.tree));
+    EXPECT_EQ(t.info->MemberText("Summe"), "1000,05");
+    EXPECT_EQ(t.info->MemberText("SummeNachNL"), c.expected) << c.proz << "/" << c.abs;
+    EXPECT_EQ(t.info->FindMember("USt"), nullptr);
+  }
+  GaebTree empty;
+  EXPECT_FALSE(ComputeLvTotals(empty));
+}
+
+TEST(PricingTotals, VatAndGross) {
+  LvTree t;
+  t.info->Member("SummeNachNL")->SetText("1000,05");
+  t.info->Member("USt")->SetText("19");
+  EXPECT_DOUBLE_EQ(VatAmount(*t.info), 190.01);
+  EXPECT_EQ(GrossAmountText(*t.info), "1190,06");
+  t.info->Member("SummePsch")->SetText("500");
+  EXPECT_EQ(GrossAmountText(*t.info), "595,00");
+}
+
+TEST(PricingTotals, ScaleTimesBetweenUnits) {
+  LvTree t;
+  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  GaebObject* p1 = Add(*s, "Position", {{"OZ", "01000001"}, {"Zeit", "1,5"}});
+  GaebObject* p2 = Add(*t.lv, "Position", {{"OZ", "00000001"}});
+  ScaleTimes(*t.lv, 60);
+  EXPECT_EQ(p1->MemberText("Zeit"), "90,00");
+  EXPECT_EQ(p2->FindMember("Zeit"), nullptr);  // no time stays no time
+  ScaleTimes(*t.lv, 1.0 / 60);
+  EXPECT_EQ(p1->MemberText("Zeit"), "1,50");
+}
+
+// The whole LV priced at random and added up in whole cents by a separate model: the
+// program's totals must agree to the cent.
+TEST(PricingTotals, AgreesWithWholeCentModel) {
+  std::mt19937 rng(2026);
+  auto roundHalfUp = [](long long micro) {  // millionths to cents, halves away from zero
+    long long sign = micro < 0 ? -1 : 1;
+    long long m = micro * sign;
+    return sign * ((m + 5000) / 10000);
+  };
+  for (int round = 0; round < 20; ++round) {
+    LvTree t;
+    long long lvCents = 0;
+    for (int si = 0; si < 5; ++si) {
+      char soz[8];
+      std::snprintf(soz, sizeof soz, "%02d", si + 1);
+      GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", soz}});
+      long long positionsCents = 0, markedCents = 0;
+      int n = 10 + static_cast<int>(rng() % 20);
+      for (int i = 0; i < n; ++i) {
+        // Products up to 5 000 EUR: in that range the rounding rule's excess over one half
+        // outweighs the binary error of EP x Menge, so exact half cents go up.
+        long long qMilli = static_cast<long long>(rng() % 100000);
+        long long epMilli = static_cast<long long>(rng() % 50000);
+        long long discount = static_cast<long long>(rng() % 4) * 5;  // 0, 5, 10, 15 %
+        bool marked = rng() % 3 == 0;
+        char q[32], ep[32], pct[8];
+        std::snprintf(q, sizeof q, "%lld,%03lld", qMilli / 1000, qMilli % 1000);
+        std::snprintf(ep, sizeof ep, "%lld,%03lld", epMilli / 1000, epMilli % 1000);
+        std::snprintf(pct, sizeof pct, "%lld", discount);
+        std::string oz = std::string(soz) + "00" + std::to_string(1000 + i);
+        Add(*s, "Position", {{"OZ", oz.c_str()}, {"Menge", q}, {"EP", ep}, {"NachlassProz", pct}, {"Bezuschl", marked ? "J" : ""}});
+        long long base = roundHalfUp(qMilli * epMilli);
+        // discount % of base cents, to the cent: base * discount / 100 in cents.
+        long long d = (base * discount * 100 + 5000) / 10000;
+        long long gb = base - d;
+        positionsCents += gb;
+        if (marked) markedCents += gb;
+      }
+      Add(*s, "ZuschlPosition", {{"OZ", (std::string(soz) + "009998").c_str()}, {"ZuschlArt", "Z"}, {"Zuschlag", "7,5"}});
+      Add(*s, "ZuschlPosition", {{"OZ", (std::string(soz) + "009999").c_str()}, {"ZuschlArt", "A"}, {"Zuschlag", "2"}});
+      long long z = (markedCents * 750 + 5000) / 10000;               // 7.5 % of the marked
+      long long a = ((positionsCents + z) * 200 + 5000) / 10000;      // 2 % of all before
+      lvCents += positionsCents + z + a;
+    }
+    RecalcAll(t.tree);
+    ASSERT_TRUE(ComputeLvTotals(t.tree));
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%lld,%02lld", lvCents / 100, lvCents % 100);
+    EXPECT_EQ(t.info->MemberText("Summe"), expected) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace kalvora
