@@ -51,6 +51,9 @@ double ParseNumber(std::string_view s) {
 
 void SetYes(GaebObject* o, const char* member) { o->Member(member)->SetText("J"); }
 
+// A number as the tree holds it; a signed zero ("-" before an empty field) is plain 0.
+void SetNumber(GaebObject* o, const char* member, double x) { o->Member(member)->SetReal(x + 0.0); }
+
 }  // namespace
 
 std::string DateFromGaeb90(std::string_view text) {
@@ -389,7 +392,7 @@ int Importer::Record10() {
 }
 
 int Importer::Record99() {
-  if (GaebObject* info = LvInfo(true)) info->Member("USt")->SetReal(Number(22, 25) * 0.01);
+  if (GaebObject* info = LvInfo(true)) SetNumber(info, "USt", Number(22, 25) * 0.01);
   StampGaebInfo();
   return 1;
 }
@@ -492,10 +495,10 @@ int Importer::Record32() {
   GaebObject* section = it->second;
   if (!Trimmed(25, 31).empty()) {
     double p = 100.0 - Number(25, 31) * 0.0001;
-    if (p != 0.0) section->Member("NachlassProz")->SetReal(p);
+    if (p != 0.0) SetNumber(section, "NachlassProz", p);
   } else if (!Trimmed(33, 44).empty()) {
     double s = Column(32) == '-' ? 1.0 : -1.0;
-    section->Member("NachlassAbs")->SetReal(Number(33, 44) * s * 0.01);
+    SetNumber(section, "NachlassAbs", Number(33, 44) * s * 0.01);
   }
   return 1;
 }
@@ -547,7 +550,7 @@ int Importer::Record21() {
     std::string_view unit = Field(35, 38);
     std::string quantity = Trimmed(24, 34);
     if (quantity.empty() && unit == "psch") quantity = "1000";
-    node->Member("Menge")->SetReal(ParseNumber(quantity) * Sign(23) * 0.001);
+    SetNumber(node, "Menge", ParseNumber(quantity) * Sign(23) * 0.001);
     node->Member("ME")->SetText(unit);
     if (Column(19) == 'X' && shares_ > 0) SetYes(node, "EPAufgl");
     const char ref = Column(21);
@@ -560,17 +563,17 @@ int Importer::Record21() {
 int Importer::Record22or23() {
   std::string oz = OzFromGaeb90(Field(3, 11));
   if (position_ && EqualsNoCase(position_->MemberText("OZ"), oz)) {
-    position_->Member("EP")->SetReal(Number(13, 22) * Sign(12) * 0.01);
+    SetNumber(position_, "EP", Number(13, 22) * Sign(12) * 0.01);
     if (position_->MemberText("FrMenge") == "J")
-      position_->Member("Menge")->SetReal(Number(38, 48) * Sign(37) * 0.001);
+      SetNumber(position_, "Menge", Number(38, 48) * Sign(37) * 0.001);
     // The discount column holds the factor that remains (950000 for 5 %), as record 32 and
     // the export have it.
     if (!Trimmed(49, 55).empty()) {
       double p = 100.0 - Number(49, 55) * 0.0001;
-      if (p != 0.0) position_->Member("NachlassProz")->SetReal(p);
+      if (p != 0.0) SetNumber(position_, "NachlassProz", p);
     }
   } else if (surcharge_ && EqualsNoCase(surcharge_->MemberText("OZ"), oz)) {
-    surcharge_->Member("Zuschlag")->SetReal(Number(57, 61) * Sign(56) * 0.01);
+    SetNumber(surcharge_, "Zuschlag", Number(57, 61) * Sign(56) * 0.01);
   }
   return 1;
 }
@@ -584,7 +587,7 @@ int Importer::Record24() {
   sub->Member("UbNr")->SetText(Field(3, 4));
   std::string unit = Trimmed(17, 20);
   if (!unit.empty() && unit != "----") {
-    sub->Member("Menge")->SetReal(Number(6, 16) * Sign(5) * 0.001);
+    SetNumber(sub, "Menge", Number(6, 16) * Sign(5) * 0.001);
     sub->Member("ME")->SetText(unit);
   }
   if (GaebObject* text = sub->CreateBeschreibung()) {
@@ -671,7 +674,7 @@ int Importer::Record27() {
   }
   GaebObject* split = position_->CreateMengensplit();
   if (!split) return 1;
-  split->Member("Menge")->SetReal(Number(33, 43) * Sign(32) * 0.001);
+  SetNumber(split, "Menge", Number(33, 43) * Sign(32) * 0.001);
   const std::string args[4] = {"KatZuord", "KatKgr", Trimmed(44, 55), key.empty() ? std::string("0") : key};
   if (GaebNode* k = split->ReadElement(Arguments(args, 4))) split->AppendChild(k);
   return 1;
@@ -696,17 +699,17 @@ int Importer::Record29() {
   GaebNode* node = surcharge_->ReadElement(Arguments(args, 3));
   if (!node || node->IsElement()) return 1;
   surcharge_->AppendChild(node);
-  static_cast<GaebObject*>(node)->Member("TMenge")->SetReal(Number(13, 23) * Sign(12) * 0.001);
+  SetNumber(static_cast<GaebObject*>(node), "TMenge", Number(13, 23) * Sign(12) * 0.001);
   return 1;
 }
 
 int Importer::Record30() {
   if (!position_) return 0;
-  position_->Member("Zeit")->SetReal(Number(3, 12) * 0.0001);
-  position_->Member("EPAnteil1")->SetReal(Number(13, 22) * 0.01);
-  position_->Member("EPAnteil2")->SetReal(Number(23, 32) * 0.01);
-  position_->Member("EPAnteil3")->SetReal(Number(33, 42) * 0.01);
-  position_->Member("EPAnteil4")->SetReal(Number(43, 52) * 0.01);
+  SetNumber(position_, "Zeit", Number(3, 12) * 0.0001);
+  SetNumber(position_, "EPAnteil1", Number(13, 22) * 0.01);
+  SetNumber(position_, "EPAnteil2", Number(23, 32) * 0.01);
+  SetNumber(position_, "EPAnteil3", Number(33, 42) * 0.01);
+  SetNumber(position_, "EPAnteil4", Number(43, 52) * 0.01);
   return 1;
 }
 
