@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/DocumentCommands.h"
 #include "cli/Dump.h"
 #include "cli/Gaeb90Commands.h"
 
@@ -22,6 +23,7 @@ const char* const kUsage =
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "kalvora-cli: %s\n", problem);
   std::fputs(kUsage, stderr);
+  std::fputs(kalvora::cli::kDocumentUsage, stderr);
   return 2;
 }
 
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
+    std::fputs(kalvora::cli::kDocumentUsage, stdout);
     return 0;
   }
   if (command == "dump" || command == "check") {
@@ -97,6 +100,8 @@ int main(int argc, char** argv) {
     return command == "dump" ? Dump(argv[2]) : Check(argv[2]);
   }
   if (command == "write") return Write(argc, argv);
+  if (int code = 0; kalvora::cli::RunDocumentCommand(command, std::vector<std::string>(argv + 2, argv + argc), code))
+    return code;
   if (command == "import90") return argc == 3 ? kalvora::cli::RunImport90(argv[2]) : Usage("'import90' takes exactly one FILE");
   if (command == "export90") return argc == 4 ? kalvora::cli::RunExport90(argv[2], argv[3]) : Usage("'export90' takes IN and OUT");
   return Usage(("unknown command '" + command + "'").c_str());

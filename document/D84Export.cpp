@@ -2,8 +2,10 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "document/Pricing.h"
+#include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/Text.h"
 
 namespace kalvora::document {
@@ -22,12 +24,17 @@ constexpr int kTypeAusfBeschr = 115;
 constexpr int kTypeBeschreibung = 119;
 constexpr int kTypeUnknown = 258;
 
-// Copies the listed elements that the source holds a value of (an empty value stays
-// empty); elements the source never had are not made up.
-void Copy(const GaebObject& from, GaebObject& to, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const GaebElement* e = from.FindMember(name);
-    if (e && e->HasValue()) to.Member(name)->SetText(e->Text());
+// Copies the named elements that the source holds a value of (an empty value stays
+// empty); elements the source never had are not made up. They are copied in the order the
+// catalogue declares them, the order a GAEB file lists them in.
+void Copy(const GaebObject& from, GaebObject& to, const std::vector<std::string_view>& names) {
+  const auto& members = from.Class().members;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    bool wanted = false;
+    for (std::string_view n : names) wanted = wanted || EqualsNoCase(n, members[i].name);
+    if (!wanted) continue;
+    const GaebElement* e = from.FindMember(static_cast<int>(i));
+    if (e && e->HasValue()) to.Member(members[i].name)->SetText(e->Text());
   }
 }
 
@@ -93,30 +100,34 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       return 0;
     case kTypeLVInfo:
       if (GaebObject* c = CreateCopy("LVInfo")) {
-        Copy(s, *c, {"Datum", "NachlassProz", "NachlassAbs", "SummeNachNL", "SummePsch", "USt"});
-        if (!tavelo_) Copy(s, *c, {"Summe"});
+        std::vector<std::string_view> names = {"Datum", "NachlassProz", "NachlassAbs", "SummeNachNL", "SummePsch", "USt"};
+        if (!tavelo_) names.push_back("Summe");
+        Copy(s, *c, names);
       }
       return 0;
     case kTypeLVGlied:
       if (tavelo_) return 0;
       if (GaebObject* c = CreateCopy("LVGlied")) {
-        Copy(s, *c, {"Typ", "Bez", "Laenge"});
-        if (!s.MemberText("Format").empty()) Copy(s, *c, {"Format"});
+        std::vector<std::string_view> names = {"Typ", "Bez", "Laenge"};
+        if (!s.MemberText("Format").empty()) names.push_back("Format");
+        Copy(s, *c, names);
       }
       return 0;
     case kTypeLVBereich:
       if (GaebObject* c = CreateCopy("LVBereich")) {
-        Copy(s, *c, {"OZ", "NachlassProz", "NachlassAbs", "SummeNachNL", "SummePsch"});
-        if (!tavelo_) Copy(s, *c, {"Summe"});
+        std::vector<std::string_view> names = {"OZ", "NachlassProz", "NachlassAbs", "SummeNachNL", "SummePsch"};
+        if (!tavelo_) names.push_back("Summe");
+        Copy(s, *c, names);
       }
       return 0;
     case kTypePosition:
       if (GaebObject* c = CreateCopy("Position")) {
-        Copy(s, *c, {"OZ", "EPAufgl", "EP", "NachlassProz", "LeitBeschr"});
-        if (IsJ(s, "FrMenge")) Copy(s, *c, {"Menge"});
+        std::vector<std::string_view> names = {"OZ", "EPAufgl", "EP", "NachlassProz", "LeitBeschr"};
+        if (IsJ(s, "FrMenge")) names.push_back("Menge");
         if (!s.MemberText("EPAufgl").empty())
-          Copy(s, *c, {"EPAnteil1", "EPAnteil2", "EPAnteil3", "EPAnteil4", "EPAnteil5", "EPAnteil6"});
-        if (!tavelo_) Copy(s, *c, {"GB", "Zeit"});
+          names.insert(names.end(), {"EPAnteil1", "EPAnteil2", "EPAnteil3", "EPAnteil4", "EPAnteil5", "EPAnteil6"});
+        if (!tavelo_) names.insert(names.end(), {"GB", "Zeit"});
+        Copy(s, *c, names);
       }
       return 0;
     case kTypeUnterBeschr:
@@ -124,13 +135,11 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       // dropped goes with its text.
       if (tavelo_ && s.MemberText("FrMenge").empty()) return kVisitSkipAll;
       if (GaebObject* c = CreateCopy("UnterBeschr")) {
-        Copy(s, *c, {"UbNr", "MeAng", "EPAng"});
-        if (IsJ(s, "FrMenge")) Copy(s, *c, {"Menge"});
-        if (tavelo_ && s.MemberText("EP").empty())
-          c->Member("EP")->SetReal(0.0);
-        else
-          Copy(s, *c, {"EP"});
-        if (!tavelo_) Copy(s, *c, {"FrMenge"});
+        std::vector<std::string_view> names = {"UbNr", "MeAng", "EPAng", "EP"};
+        if (IsJ(s, "FrMenge")) names.push_back("Menge");
+        if (!tavelo_) names.push_back("FrMenge");
+        Copy(s, *c, names);
+        if (tavelo_ && s.MemberText("EP").empty()) c->Member("EP")->SetReal(0.0);
       }
       return 0;
     case kTypeHinweis:
@@ -155,8 +164,9 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
     }
     case kTypeZuschlPosition:
       if (GaebObject* c = CreateCopy("ZuschlPosition")) {
-        Copy(s, *c, {"OZ", "Zuschlag"});
-        if (!tavelo_) Copy(s, *c, {"ZuschlArt", "GBZuschl", "GB"});
+        std::vector<std::string_view> names = {"OZ", "Zuschlag"};
+        if (!tavelo_) names.insert(names.end(), {"ZuschlArt", "GBZuschl", "GB"});
+        Copy(s, *c, names);
       }
       return 0;
     default:

@@ -1,0 +1,198 @@
+#include "cli/DocumentCommands.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "document/D84Check.h"
+#include "document/Document.h"
+#include "document/DocumentHost.h"
+#include "document/Pricing.h"
+#include "document/Settings.h"
+#include "document/Texts.h"
+#include "toolbox/Charset.h"
+
+namespace kalvora::cli {
+
+const char* const kDocumentUsage =
+    "  import IN [--format gaeb2000|gaeb90] [-o OUT.kvr]\n"
+    "                import a tender request, print its import log, save the working file\n"
+    "                (to OUT, or to a free .kvr name beside IN)\n"
+    "  recalc IN.kvr [-o OUT.kvr]\n"
+    "                recalculate every total of a working file and save it\n"
+    "  check-d84 IN.kvr\n"
+    "                print what the bid in a working file still lacks\n"
+    "  export IN.kvr OUT.d84 [--format gaeb2000|tavelo|gaeb90] [--force]\n"
+    "                export the bid; with gaps found by the D84 check only with --force\n";
+
+namespace {
+
+using document::CAngebotsAbgabeDoc;
+
+// Log and report texts use CR LF; the terminal gets plain line feeds.
+std::string ForTerminal(std::string_view cp1252) {
+  std::string text = Cp1252ToUtf8(cp1252);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+class CliHost : public document::DocumentHost {
+ public:
+  CliHost(std::string& out, std::string& err) : out_(out), err_(err) {}
+
+  void ShowMessage(std::string_view text, std::string_view caption) override {
+    std::string c = caption.empty() ? document::DocText(document::kTextApplicationTitle) : std::string(caption);
+    err_ += ForTerminal(c) + ": " + ForTerminal(text);
+    if (err_.empty() || err_.back() != '\n') err_ += '\n';
+  }
+  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override {
+    if (!savePath) return false;
+    path = *savePath;
+    filterIndex = saveFilter ? saveFilter : request.filterIndex;
+    return true;
+  }
+  int RunReport(const document::ReportRequest& report) override {
+    out_ += ForTerminal(report.text);
+    if (!out_.empty() && out_.back() != '\n') out_ += '\n';
+    return report.withExport && force ? document::kReportExport : document::kReportOk;
+  }
+
+  std::optional<std::string> savePath;  // the answer of a save dialog
+  int saveFilter = 0;                   // 0 keeps the entry the dialog offers
+  bool force = false;                   // reports with "Export" are answered with it
+
+ private:
+  std::string& out_;
+  std::string& err_;
+};
+
+struct Options {
+  std::vector<std::string> positional;
+  std::string format;
+  std::string output;
+  bool force = false;
+};
+
+// Parses the options a command allows; false (with a message in err) otherwise.
+bool Parse(const std::vector<std::string>& args, bool format, bool output, bool force, Options& o, std::string& err) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (format && a == "--format" && i + 1 < args.size()) {
+      o.format = args[++i];
+    } else if (output && a == "-o" && i + 1 < args.size()) {
+      o.output = args[++i];
+    } else if (force && a == "--force") {
+      o.force = true;
+    } else if (!a.empty() && a[0] == '-') {
+      err += "kalvora-cli: unknown option '" + a + "'\n";
+      return false;
+    } else {
+      o.positional.push_back(a);
+    }
+  }
+  return true;
+}
+
+int Usage(std::string& err, const std::string& problem) {
+  err += "kalvora-cli: " + problem + "\nusage:\n" + kDocumentUsage;
+  return 2;
+}
+
+// Opens a working file; false (the document has said why) when it is none.
+bool OpenWorkingFile(CAngebotsAbgabeDoc& doc, const std::string& path) {
+  return doc.OpenDocument(path) && doc.Tree().FindPrivateObject(document::kSettingsObject);
+}
+
+}  // namespace
+
+int DocumentImport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  Options o;
+  if (!Parse(args, true, true, false, o, err)) return 2;
+  if (o.positional.size() != 1) return Usage(err, "'import' takes exactly one IN");
+  int choice = document::kImportGaeb2000;
+  if (o.format == "gaeb90")
+    choice = document::kImportGaeb90;
+  else if (!o.format.empty() && o.format != "gaeb2000")
+    return Usage(err, "'import --format' is gaeb2000 or gaeb90");
+  GaebTree tree;
+  CliHost host(out, err);
+  CAngebotsAbgabeDoc doc(tree, host);
+  if (!doc.ImportFile(o.positional[0], choice)) return 1;
+  const std::string target = o.output.empty() ? doc.DocumentPath() : o.output;
+  if (!doc.SaveDocument(target)) return 1;
+  err += "kalvora-cli: saved " + Cp1252ToUtf8(target) + "\n";
+  return 0;
+}
+
+int DocumentRecalc(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  Options o;
+  if (!Parse(args, false, true, false, o, err)) return 2;
+  if (o.positional.size() != 1) return Usage(err, "'recalc' takes exactly one IN.kvr");
+  GaebTree tree;
+  CliHost host(out, err);
+  CAngebotsAbgabeDoc doc(tree, host);
+  if (!OpenWorkingFile(doc, o.positional[0])) return 1;
+  document::RecalcAll(tree);
+  document::ComputeLvTotals(tree);
+  return doc.SaveDocument(o.output.empty() ? o.positional[0] : o.output) ? 0 : 1;
+}
+
+int DocumentCheckD84(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  Options o;
+  if (!Parse(args, false, false, false, o, err)) return 2;
+  if (o.positional.size() != 1) return Usage(err, "'check-d84' takes exactly one IN.kvr");
+  GaebTree tree;
+  CliHost host(out, err);
+  CAngebotsAbgabeDoc doc(tree, host);
+  if (!OpenWorkingFile(doc, o.positional[0])) return 1;
+  return document::CheckD84(tree, host, doc.DocumentPath()) ? 0 : 1;
+}
+
+int DocumentExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  Options o;
+  if (!Parse(args, true, false, true, o, err)) return 2;
+  if (o.positional.size() != 2) return Usage(err, "'export' takes IN.kvr and OUT.d84");
+  int filter = 0;
+  if (o.format == "gaeb2000")
+    filter = document::kExportGaeb2000;
+  else if (o.format == "tavelo")
+    filter = document::kExportTavelo;
+  else if (o.format == "gaeb90")
+    filter = document::kExportGaeb90;
+  else if (!o.format.empty())
+    return Usage(err, "'export --format' is gaeb2000, tavelo or gaeb90");
+  GaebTree tree;
+  CliHost host(out, err);
+  host.savePath = o.positional[1];
+  host.saveFilter = filter;
+  host.force = o.force;
+  CAngebotsAbgabeDoc doc(tree, host);
+  if (!OpenWorkingFile(doc, o.positional[0])) return 1;
+  switch (doc.ExportD84()) {
+    case document::ExportResult::kWritten:
+      return 0;
+    case document::ExportResult::kStoppedByCheck:
+      err += "kalvora-cli: the bid is incomplete; nothing was exported (--force exports it anyway)\n";
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+bool RunDocumentCommand(const std::string& command, const std::vector<std::string>& args, int& exitCode) {
+  int (*run)(const std::vector<std::string>&, std::string&, std::string&) = nullptr;
+  if (command == "import") run = DocumentImport;
+  if (command == "recalc") run = DocumentRecalc;
+  if (command == "check-d84") run = DocumentCheckD84;
+  if (command == "export") run = DocumentExport;
+  if (!run) return false;
+  std::string out, err;
+  exitCode = run(args, out, err);
+  std::fputs(out.c_str(), stdout);
+  std::fputs(err.c_str(), stderr);
+  return true;
+}
+
+}  // namespace kalvora::cli
