@@ -3,12 +3,16 @@
 // priced and exported again, the fixture tender's tree, the real samples.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "cli/Dump.h"
 #include "cli/Gaeb90Commands.h"
@@ -32,6 +36,11 @@ std::vector<std::string> Records(const std::string& out) {
     at = end + 2;
   }
   return recs;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Columns first to last (1-based, inclusive) of a record.
@@ -285,20 +294,150 @@ TEST(Gaeb90Export, FailedWritesKeepTheOlderFile) {
   fs::remove_all(dir);
 }
 
+// A write that fails after part of the bid went to disk (here: the file size limit of the
+// process) leaves no partial file, and the older bid of that name survives it.
+TEST(Gaeb90Export, FailureAfterPartialWriteKeepsTheOlderFile) {
+  fs::path dir = fs::temp_directory_path() / ("kalvora_gaeb90_big_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path target = dir / "bid.d84";
+  { std::ofstream(target) << "old bid"; }
+  Bid bid;
+  GaebObject* text = bid.position->CreateBeschreibung();
+  Set(text, "LangtextTB", "J");
+  text->Member("Langtext")->SetText("[TB01Text [" + std::string(55 * 5000, 'x') + "]]");
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  int result = ExportGaeb90(bid.tree, target.c_str(), nullptr);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(target.string()), "old bid");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  // Without the limit the same bid is written.
+  EXPECT_EQ(ExportGaeb90(bid.tree, target.c_str(), nullptr), 1);
+  EXPECT_GT(fs::file_size(target), 5000u * 82);
+  fs::remove_all(dir);
+}
+
 // ---------------------------------------------------------------------------------------
 // The whole way round
 
 std::string Fixture(const char* name) { return std::string(KALVORA_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The import stamps today's date and time into GAEBInfo.
 std::string WithoutStamp(std::string dump) {
   dump = std::regex_replace(dump, std::regex("\n    Datum = \"[0-9.]+\"\n"), "\n    Datum = \"(heute)\"\n");
   return std::regex_replace(dump, std::regex("\n    Uhrzeit = \"[0-9:]+\"\n"), "\n    Uhrzeit = \"(jetzt)\"\n");
+}
+
+// Every kind of record a walk writes, for a tree that is not a bid (all texts are written):
+// free text block and record 20 of the notes, records 41/42 with their texts, the STLB
+// references, a sub-description, a section and the end record.
+TEST(Gaeb90Export, EveryRecordKindOfATender) {
+  const std::string tender =
+      "#begin[GAEB]\n"
+      " #begin[Vergabe]\n"
+      "  [DP]83[end]\n"
+      "  #begin[LV]\n"
+      "   #begin[LVInfo]\n"
+      "    [Bez]LV[end]\n"
+      "   #end[LVInfo]\n"
+      "   #begin[LVBereich]\n"
+      "    [OZ]01[end]\n"
+      "    #begin[Hinweis]\n"
+      "     [_GAEB90_Vertragliche_Regelungen]J[end]\n"
+      "     #begin[Beschreibung]\n"
+      "      [Langtext]Erste Zeile\n"
+      "      Zweite Zeile[end]\n"
+      "     #end[Beschreibung]\n"
+      "    #end[Hinweis]\n"
+      "    #begin[Hinweis]\n"
+      "     #begin[Beschreibung]\n"
+      "      [LangtextTA]J[end]\n"
+      "      [StLNr]123[end]\n"
+      "      [Kurztext]Hinweis kurz[end]\n"
+      "      [Langtext]Hinweis lang[end]\n"
+      "     #end[Beschreibung]\n"
+      "    #end[Hinweis]\n"
+      "    #begin[AusfBeschr]\n"
+      "     [AusfNr]7[end]\n"
+      "     [AusfBez]Mauerwerk[end]\n"
+      "     #begin[Beschreibung]\n"
+      "      [Kurztext]AB kurz[end]\n"
+      "     #end[Beschreibung]\n"
+      "     #begin[Beschreibung]\n"
+      "      [LangtextTB]J[end]\n"
+      "      [Langtext][TB01Stein [KS] liefern][end]\n"
+      "     #end[Beschreibung]\n"
+      "    #end[AusfBeschr]\n"
+      "    #begin[Position]\n"
+      "     [OZ]010010[end]\n"
+      "     #begin[Beschreibung]\n"
+      "      #begin[STLBBau]\n"
+      "       [STLBBauKat]STLB-Bau|04|2024|012|123456|[end]\n"
+      "       [STLBBauIdent]1|2|3[end]\n"
+      "       [STLBBauIdent]4|5|6[end]\n"
+      "      #end[STLBBau]\n"
+      "     #end[Beschreibung]\n"
+      "     #begin[UnterBeschr]\n"
+      "      [UbNr]3[end]\n"
+      "      [MeAng]J[end]\n"
+      "      [Menge]-2,5[end]\n"
+      "      [ME]m[end]\n"
+      "      #begin[Beschreibung]\n"
+      "       [LangtextTB]J[end]\n"
+      "       [StLNr]987[end]\n"
+      "      #end[Beschreibung]\n"
+      "     #end[UnterBeschr]\n"
+      "    #end[Position]\n"
+      "   #end[LVBereich]\n"
+      "  #end[LV]\n"
+      " #end[Vergabe]\n"
+      "#end[GAEB]\n";
+  const std::string expected =
+      "00        84                                                           90 000001\r\n"
+      "01LV                                                                   X  000002\r\n"
+      "02                                                            Kalvora 1.1 000003\r\n"
+      "03                                                                        000004\r\n"
+      "04                                                                        000005\r\n"
+      "08                                                                        000006\r\n"
+      "T0                                                                        000007\r\n"
+      "T1Erste Zeile                                                             000008\r\n"
+      "T1Zweite Zeile                                                            000009\r\n"
+      "T9                                                                        000010\r\n"
+      "20X 1123                                                                  000011\r\n"
+      "25Hinweis kurz                                                            000012\r\n"
+      "26   Hinweis lang                                                         000013\r\n"
+      "410007Mauerwerk                                                           000014\r\n"
+      "42                                                                        000015\r\n"
+      "25AB kurz                                                                 000016\r\n"
+      "42 X                                                                      000017\r\n"
+      "2601BStein 'KS' liefern                                                   000018\r\n"
+      "23010010                                                                  000019\r\n"
+      "79STLB-Bau  VJ 2024 VM 04 LB 012 TLG 123456                               000020\r\n"
+      "79STLB-Bau  BM 1 BMI 2 AP 3                                               000021\r\n"
+      "79STLB-Bau  BM 4 BMI 5 AP 6                                               000022\r\n"
+      "2403-       2500m    X1987              X                                 000023\r\n"
+      "3201                   0                                                  000024\r\n"
+      "99           0          0                                                1000025\r\n";
+  fs::path dir = fs::temp_directory_path() / ("kalvora_gaeb90_cli_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream((dir / "in.d83").string(), std::ios::binary) << tender;
+  std::string err;
+  EXPECT_EQ(cli::Export90((dir / "in.d83").c_str(), (dir / "out.d84").c_str(), err), 0);
+  EXPECT_EQ(err, "kalvora-cli: " + (dir / "out.d84").string() +
+                     ": GAEB90: Datenaustauschphase DA83 wird nicht unterstützt.\n");
+  EXPECT_EQ(ReadFile((dir / "out.d84").string()), expected);
+  EXPECT_EQ(cli::Export90((dir / "missing.d83").c_str(), (dir / "never.d84").c_str(), err), 2);
+  EXPECT_FALSE(fs::exists(dir / "never.d84"));
+  fs::remove_all(dir);
 }
 
 TEST(Gaeb90RoundTrip, FixtureTenderGivesItsTree) {

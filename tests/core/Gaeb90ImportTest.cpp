@@ -225,6 +225,23 @@ TEST(Gaeb90Reader, PhasesAndEditions) {
   }
 }
 
+struct RecordingSink : ProgressSink {
+  std::vector<std::string> calls;
+  void SetRange(int low, int high) override { calls.push_back("range " + std::to_string(low) + "-" + std::to_string(high)); }
+  void SetPosition(int percent) override { calls.push_back(std::to_string(percent)); }
+};
+
+TEST(Gaeb90Reader, ProgressEveryHundredAndFirstLine) {
+  std::vector<Rec> recs = {Header()};
+  for (int i = 1; i < 303; ++i) recs.push_back(Rec("25"));
+  const std::string data = File(recs);
+  GaebTree tree;
+  RecordingSink sink;
+  EXPECT_EQ(ImportGaeb90Buffer(tree, data, "x.d83", &sink), 1);
+  const auto at = [&](int line) { return std::to_string(static_cast<long long>(line) * 82 * 100 / data.size()); };
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"range 0-100", at(102), at(203), "100"}));
+}
+
 // ---------------------------------------------------------------------------------------
 // Mapping
 
