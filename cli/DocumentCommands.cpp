@@ -10,6 +10,7 @@
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "toolbox/Charset.h"
+#include "toolbox/Text.h"
 
 namespace kalvora::cli {
 
@@ -100,8 +101,14 @@ int Usage(std::string& err, const std::string& problem) {
   return 2;
 }
 
-// Opens a working file; false (the document has said why) when it is none.
-bool OpenWorkingFile(CAngebotsAbgabeDoc& doc, const std::string& path) {
+// Opens a working file; false (the document or err says why) when it is none. Other files
+// are refused rather than imported: the command would save over nothing the user chose.
+bool OpenWorkingFile(CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
+  const std::string ext = document::kWorkingFileExtension;
+  if (path.size() < ext.size() || !EqualsNoCase(path.substr(path.size() - ext.size()), ext)) {
+    err += "kalvora-cli: " + path + " is not a working file (" + ext + "); import it first\n";
+    return false;
+  }
   return doc.OpenDocument(path) && doc.Tree().FindPrivateObject(document::kSettingsObject);
 }
 
@@ -133,7 +140,7 @@ int DocumentRecalc(const std::vector<std::string>& args, std::string& out, std::
   GaebTree tree;
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, o.positional[0])) return 1;
+  if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
   document::RecalcAll(tree);
   document::ComputeLvTotals(tree);
   return doc.SaveDocument(o.output.empty() ? o.positional[0] : o.output) ? 0 : 1;
@@ -146,7 +153,7 @@ int DocumentCheckD84(const std::vector<std::string>& args, std::string& out, std
   GaebTree tree;
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, o.positional[0])) return 1;
+  if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
   return document::CheckD84(tree, host, doc.DocumentPath()) ? 0 : 1;
 }
 
@@ -169,7 +176,7 @@ int DocumentExport(const std::vector<std::string>& args, std::string& out, std::
   host.saveFilter = filter;
   host.force = o.force;
   CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, o.positional[0])) return 1;
+  if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
   switch (doc.ExportD84()) {
     case document::ExportResult::kWritten:
       return 0;

@@ -129,9 +129,9 @@ struct LvTree {
     lv = Add(*vergabe, "LV");
     info = Add(*lv, "LVInfo", {{"Name", "LV"}, {"Bez", "Test"}, {"KurzLang", "1"}});
     if (withMask) {
-      Add(*info, "LVGlied", {{"Typ", "LVStufe"}, {"Laenge", "2"}});
-      Add(*info, "LVGlied", {{"Typ", "LVStufe"}, {"Laenge", "2"}});
-      Add(*info, "LVGlied", {{"Typ", "Position"}, {"Laenge", "4"}});
+      Add(*info, "LVGlied", {{"Typ", "LVStufe"}, {"Laenge", "02"}});
+      Add(*info, "LVGlied", {{"Typ", "LVStufe"}, {"Laenge", "02"}});
+      Add(*info, "LVGlied", {{"Typ", "Position"}, {"Laenge", "04"}});
     }
   }
 };

@@ -1,0 +1,305 @@
+// The D84 completeness check, the content of both GAEB 2000 bid variants, and a whole bid
+// from the bundled tender request to the three export formats and back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cli/DocumentCommands.h"
+#include "document/D84Check.h"
+#include "document/D84Export.h"
+#include "document/Document.h"
+#include "document/Number.h"
+#include "document/Pricing.h"
+#include "document/Settings.h"
+#include "gaeb90/Gaeb90.h"
+#include "tests/core/DocumentTestSupport.h"
+#include "toolbox/Text.h"
+
+namespace kalvora {
+namespace {
+
+using namespace document;
+using testing::Add;
+using testing::AddLine;
+using testing::LvTree;
+using testing::ScratchDir;
+using testing::ScriptedHost;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(D84Check, EmptyTreeAndDialogAnswers) {
+  GaebTree tree;
+  ScriptedHost host;
+  EXPECT_EQ(D84CheckText(tree), "Es ist keine Vergabe vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n");
+  EXPECT_FALSE(CheckD84(tree, host, "/a/b.kvr"));
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_EQ(Cp1252ToUtf8(host.reports[0].caption), "D84 Überprüfung");
+  EXPECT_EQ(host.reports[0].heading, "D84 Fehler:");
+  EXPECT_EQ(host.reports[0].path, "/a/b.kvr");
+  EXPECT_TRUE(host.reports[0].withExport);
+  host.reportAnswers.push_back(kReportExport);
+  EXPECT_TRUE(CheckD84(tree, host, "/a/b.kvr"));
+}
+
+TEST(D84Check, CompleteBidShowsNothing) {
+  LvTree t;
+  Add(*t.lv, "Position", {{"OZ", "00000001"}, {"EP", "1"}});
+  ScriptedHost host;
+  EXPECT_TRUE(CheckD84(t.tree, host, "x.kvr"));
+  EXPECT_TRUE(host.reports.empty());
+}
+
+TEST(D84Check, GapsInTreeOrder) {
+  LvTree t;
+  t.vergabe->Slot("VergabeInfo")->Member("Wae")->SetText("");
+  t.vergabe->Slot("AN")->Slot("Adresse")->Member("PLZ")->SetText("");
+  GaebObject* s1 = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  GaebObject* s11 = Add(*s1, "LVBereich", {{"OZ", "0101"}});
+  Add(*s11, "Position", {{"OZ", "01010001"}});
+  GaebObject* p = Add(*s1, "Position", {{"OZ", "01000002"}, {"Entf", "J"}});
+  Add(*p, "UnterBeschr", {{"UbNr", "3"}, {"FrMenge", "j"}, {"MeAng", "J"}});
+  Add(*p, "UnterBeschr", {{"UbNr", "4"}, {"MeAng", "J"}});                      // no FrMenge: fine
+  Add(*p, "UnterBeschr", {{"UbNr", "5"}, {"FrMenge", "J"}, {"MeAng", "J"}, {"Menge", "2"}});
+  Add(*s1, "ZuschlPosition", {{"OZ", "01000003"}, {"ZuschlArt", "A"}});
+  Add(*t.lv, "ZuschlPosition", {{"OZ", "00000009"}, {"ZuschlArt", "A"}, {"Zuschlag", "1"}});
+  Add(*t.lv, "Position", {{"OZ", "00000008"}, {"Bedarf", "E"}});
+  EXPECT_EQ(Cp1252ToUtf8(D84CheckText(t.tree)),
+            "Die Währungsangabe in den Vergabeinformationen fehlt.\r\n"
+            "Autragnehmer 'PLZ' fehlt.\r\n"
+            "In der Position OZ=\"01.01.0001\" fehlt der EP.\r\n"
+            "In der Position OZ=\"01.00.0002\" fehlt der EP.\r\n"
+            "In der Unterbeschreibung OZ=\"01.00.0002\" UbNr \"3\" fehlt die Menge.\r\n"
+            "In der Zuschlagsposition OZ=\"01.00.0003\" fehlt der Zuschlag.\r\n"
+            "In der Position OZ=\"00.00.0008\" fehlt der EP.\r\n");
+}
+
+TEST(D84Check, MissingAwardPartsAndNoOzMask) {
+  LvTree t(false);
+  t.vergabe->RemoveChild(t.vergabe->Slot("VergabeInfo"));
+  t.vergabe->RemoveChild(t.vergabe->Slot("AN"));
+  Add(*t.lv, "Position", {{"OZ", "0001"}});
+  EXPECT_EQ(D84CheckText(t.tree),
+            "Vergabeinformationen fehlen.\r\n"
+            "Autragnehmer 'Name1' fehlt.\r\n"
+            "Autragnehmer 'PLZ' fehlt.\r\n"
+            "In der Position OZ=\"\" fehlt der EP.\r\n");
+  // The check made the bidder and the address it asks for.
+  ASSERT_NE(t.vergabe->Slot("AN"), nullptr);
+  EXPECT_NE(t.vergabe->Slot("AN")->Slot("Adresse"), nullptr);
+
+  t.vergabe->RemoveChild(t.lv);
+  EXPECT_EQ(D84CheckText(t.tree),
+            "Vergabeinformationen fehlen.\r\n"
+            "Autragnehmer 'Name1' fehlt.\r\n"
+            "Autragnehmer 'PLZ' fehlt.\r\n"
+            "Es ist keine LV vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n");
+}
+
+// A bid with a bit of everything the copy must keep or leave out.
+struct BidTree : LvTree {
+  BidTree() {
+    GaebObject* project = Add(tree, "PrjInfo", {{"Name", "P"}, {"Bez", "Projekt"}});
+    (void)project;
+    GaebObject* client = Add(*vergabe, "AG", {{"VergNr", "V-1"}});
+    Add(*Add(*client, "Adresse", {{"Name1", "Gemeinde"}, {"PLZ", "99999"}}), "Bank",
+        {{"Bez", "Kreissparkasse"}, {"BLZ", "1"}, {"KontoNr", "2"}});
+    GaebObject* bidder = vergabe->Slot("AN");
+    bidder->Member("BieterNr")->SetText("42");
+    bidder->Member("ArtBranche")->SetText("Bau");
+    Add(*bidder->Slot("Adresse"), "Bank", {{"Bez", "Volksbank"}, {"BLZ", "3"}, {"KontoNr", "4"}});
+    SetSetting(tree, "_PrintTitle", "Angebot");
+    info->Member("Summe")->SetText("100,00");
+    info->Member("SummeNachNL")->SetText("100,00");
+    info->Member("USt")->SetText("19,00");
+    GaebObject* s = Add(*lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Erdbau"}, {"Summe", "100,00"}});
+    Add(*Add(*s, "Hinweis"), "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "Hinweis [TB01Fabrikat[]]"}});
+    GaebObject* p = Add(*s, "Position",
+                        {{"OZ", "01000010"}, {"FrMenge", "J"}, {"Menge", "5"}, {"EPAufgl", "J"}, {"EP", "20"},
+                         {"EPAnteil1", "12"}, {"GB", "100,00"}, {"Zeit", "1"}, {"ME", "m3"}});
+    Add(*p, "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "Fabrikat [TB01Typ[X]]"}, {"Kurztext", "Aushub"}});
+    GaebObject* sub = Add(*p, "UnterBeschr", {{"UbNr", "1"}, {"MeAng", "J"}, {"FrMenge", "J"}, {"Menge", "2"}});
+    Add(*sub, "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "Unter"}});
+    Add(*p, "UnterBeschr", {{"UbNr", "2"}, {"EP", "3"}});
+    GaebObject* plain = Add(*s, "Position", {{"OZ", "01000020"}, {"Menge", "7"}, {"EP", "1"}});
+    Add(*plain, "Beschreibung", {{"Langtext", "Ohne Ergänzung"}});
+    RecalcPosition(*plain);
+    GaebObject* z = Add(*s, "ZuschlPosition", {{"OZ", "01000030"}, {"ZuschlArt", "P"}, {"Zuschlag", "5"}, {"GB", "1,00"}});
+    AddLine(*z, "ZuschlTMenge", {"01000010", "1"});
+  }
+};
+
+std::string Written(GaebTree& copy) {
+  std::string out;
+  copy.WriteToBuffer(out);
+  return out;
+}
+
+TEST(D84Content, PlainVariant) {
+  BidTree t;
+  GaebTree copy;
+  BuildD84Copy(t.tree, copy, false);
+  const std::string text = Written(copy);
+  for (const char* absent : {"PrjInfo", "#begin[AG]", "Gemeinde", "Kreissparkasse", "_", "ZuschlTMenge", "Ohne Erg",
+                             "[ME]", "[Bez]Erdbau", "Kurztext]Aushub[end]\r\n      [KurztextTA"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+  for (const char* present :
+       {"[DP]84[end]", "[Wae]EUR[end]", "[BieterNr]42[end]", "[ArtBranche]Bau[end]", "[Name1]Bau GmbH[end]",
+        "[Bez]Volksbank[end]", "[Summe]100,00[end]", "#begin[LVGlied]", "#begin[Hinweis]", "[Langtext]Hinweis",
+        "[Menge]5[end]", "[EPAnteil1]12[end]", "[GB]100,00[end]", "[Zeit]1[end]", "[Kurztext]Aushub[end]",
+        "[UbNr]2[end]", "[FrMenge]J[end]", "[ZuschlArt]P[end]", "[ProgName]Kalvora 1.1 / D84Export[end]"})
+    EXPECT_NE(text.find(present), std::string::npos) << present << "\n" << text;
+  // The header: the stamped values first, then the program, and the stamp's program system last.
+  const std::size_t uhrzeit = text.find("[Uhrzeit]");
+  const std::size_t name = text.find("[ProgName]");
+  const std::size_t system = text.find("[ProgSystem]/ PVX Toolbox V1.1 R20010831[end]");
+  EXPECT_LT(text.find("[Version]1.1[end]"), uhrzeit);
+  EXPECT_LT(uhrzeit, name);
+  EXPECT_LT(text.find("[Zeichensatz]ANSI[end]"), system);
+  EXPECT_NE(system, std::string::npos);
+  // The document's own tree is untouched.
+  EXPECT_NE(t.tree.Slot("PrjInfo"), nullptr);
+  EXPECT_EQ(t.vergabe->MemberText("DP"), "83");
+}
+
+TEST(D84Content, TaveloVariant) {
+  BidTree t;
+  GaebTree copy;
+  BuildD84Copy(t.tree, copy, true);
+  copy.SetOptions("noWriteRules");
+  const std::string text = Written(copy);
+  for (const char* absent : {"#begin[LVGlied]", "#begin[Hinweis]", "Hinweis [", "[Summe]", "[GB]", "[Zeit]",
+                             "[ZuschlArt]", "[GBZuschl]", "[UbNr]2[end]", "Unter[end]", "[Kurztext]", "[FrMenge]"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+  for (const char* present : {"[ProgSystem]noRules noCheck/ PVX Toolbox V1.1 R20010831[end]", "[SummeNachNL]100,00[end]",
+                              "[UbNr]1[end]", "[EP]0,00[end]", "[Menge]2[end]", "[Langtext]Fabrikat",
+                              "[Zuschlag]5[end]"})
+    EXPECT_NE(text.find(present), std::string::npos) << present << "\n" << text;
+  EXPECT_LT(text.find("[Uhrzeit]"), text.find("[ProgSystem]"));
+  EXPECT_LT(text.find("[ProgSystem]"), text.find("[ProgName]"));
+}
+
+// The bundled tender request, priced in full, exported in every format and read back.
+TEST(D84EndToEnd, BundledExampleInEveryFormat) {
+  ScratchDir dir;
+  const std::string tender = dir.File("Kita.d83");
+  std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.ImportFile(tender, kImportGaeb2000));
+  EXPECT_TRUE(host.messages.empty());
+
+  GaebObject* vergabe = tree.Slot("Vergabe");
+  GaebObject* address = vergabe->Slot("AN")->CreateAdresse();
+  if (!address) address = vergabe->Slot("AN")->Slot("Adresse");
+  address->Member("Name1")->SetText("Hoch- und Tiefbau Beispiel GmbH");
+  address->Member("PLZ")->SetText("79100");
+  // Every position gets a unit price, every open sub-description quantity and every
+  // surcharge rate a value; the expected net is summed in whole cents.
+  int n = 0;
+  std::vector<GaebObject*> positions;
+  std::vector<GaebNode*> stack{tree.FirstChild()};
+  while (!stack.empty()) {
+    GaebNode* node = stack.back();
+    stack.pop_back();
+    if (!node) continue;
+    stack.push_back(node->NextSibling());
+    if (!node->IsObject()) continue;
+    auto& o = static_cast<GaebObject&>(*node);
+    stack.push_back(o.FirstChild());
+    if (o.TypeId() == kTypePosition) {
+      o.Member("EP")->SetText(std::to_string(10 + n % 90) + "," + std::to_string(10 + n * 7 % 90));
+      ++n;
+      positions.push_back(&o);
+    } else if (o.TypeId() == kTypeUnterBeschr && EqualsNoCase(o.MemberText("FrMenge"), "J")) {
+      o.Member("Menge")->SetText("1");
+    } else if (o.TypeId() == kTypeZuschlPosition) {
+      o.Member("Zuschlag")->SetText("3,5");
+    }
+  }
+  ASSERT_EQ(n, 34);
+  ASSERT_EQ(D84CheckText(tree), "");
+
+  struct Export {
+    const char* file;
+    int filter;
+  } exports[] = {{"bid.d84", kExportGaeb2000}, {"tavelo.d84", kExportTavelo}, {"bid90.d84", kExportGaeb90}};
+  for (const Export& e : exports) {
+    host.dialogAnswers.push_back({true, dir.File(e.file), e.filter});
+    ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << e.file;
+  }
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.d84"));
+  const std::string net = tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe");
+  EXPECT_NE(net, "0,00");
+
+  // Back in: the plain bid carries the same totals and every price.
+  GaebTree plain;
+  ASSERT_EQ(plain.Read(dir.File("bid.d84").c_str()), 1);
+  GaebObject* lv = plain.Slot("Vergabe")->Slot("LV");
+  EXPECT_EQ(lv->Slot("LVInfo")->MemberText("Summe"), net);
+  EXPECT_EQ(plain.Slot("PrjInfo"), nullptr);
+  EXPECT_EQ(plain.Slot("Vergabe")->Slot("AG"), nullptr);
+  EXPECT_EQ(plain.FindPrivateObject(nullptr), nullptr);
+  const std::string bytes = ReadAll(dir.File("bid.d84"));
+  EXPECT_EQ(bytes.find("[_"), std::string::npos);
+  EXPECT_EQ(bytes.find("_Kalvora"), std::string::npos);
+  int priced = 0;
+  for (GaebObject* p : positions) priced += FindPositionByOZ(plain, p->MemberText("OZ")) != nullptr &&
+                                            FindPositionByOZ(plain, p->MemberText("OZ"))->MemberText("EP") ==
+                                                p->MemberText("EP");
+  EXPECT_EQ(priced, n);
+
+  GaebTree tavelo;
+  ASSERT_EQ(tavelo.Read(dir.File("tavelo.d84").c_str()), 1);
+  EXPECT_EQ(tavelo.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->FindMember("Summe"), nullptr);
+
+  // The GAEB 90 bid: a price record (type 23) per position, with the unit price in cents in
+  // columns 13 to 22 (the surcharge position's record leaves them blank).
+  std::istringstream records(ReadAll(dir.File("bid90.d84")));
+  std::multiset<long long> prices;
+  for (std::string line; std::getline(records, line);)
+    if (line.rfind("23", 0) == 0 && line.substr(12, 10).find_first_not_of(' ') != std::string::npos)
+      prices.insert(std::stoll(line.substr(12, 10)));
+  EXPECT_EQ(prices.size(), positions.size());
+  for (GaebObject* p : positions) {
+    auto it = prices.find(std::llround(ToParsePoint(p->MemberText("EP")) * 100));
+    ASSERT_NE(it, prices.end()) << p->MemberText("EP");
+    prices.erase(it);
+  }
+}
+
+TEST(D84EndToEnd, CommandLineOnTheExample) {
+  ScratchDir dir;
+  const std::string tender = dir.File("Kita.d83");
+  std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
+  std::string out, err;
+  ASSERT_EQ(cli::DocumentImport({tender}, out, err), 0) << err;
+  ASSERT_TRUE(std::filesystem::exists(dir.File("Kita.kvr")));
+  out.clear();
+  EXPECT_EQ(cli::DocumentCheckD84({dir.File("Kita.kvr")}, out, err), 1);
+  EXPECT_NE(out.find("Autragnehmer 'Name1' fehlt.\n"), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(cli::DocumentExport({dir.File("Kita.kvr"), dir.File("a.d84")}, out, err), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("a.d84")));
+  EXPECT_EQ(cli::DocumentExport({dir.File("Kita.kvr"), dir.File("a.d84"), "--force", "--format", "tavelo"}, out, err), 0)
+      << err;
+  EXPECT_NE(ReadAll(dir.File("a.d84")).find("noRules noCheck"), std::string::npos);
+  EXPECT_EQ(cli::DocumentRecalc({dir.File("Kita.kvr"), "-o", dir.File("r.kvr")}, out, err), 0) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("r.kvr")));
+  err.clear();
+  EXPECT_EQ(cli::DocumentRecalc({tender}, out, err), 1);
+  EXPECT_NE(err.find("is not a working file"), std::string::npos) << err;
+  EXPECT_EQ(cli::DocumentImport({tender, "--format", "cobol"}, out, err), 2);
+}
+
+}  // namespace
+}  // namespace kalvora
