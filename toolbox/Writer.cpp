@@ -2,16 +2,12 @@
 // is written beside the target under a temporary name and renamed over it only when all of
 // it was written and flushed, so a failed save never destroys the previous file.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "toolbox/GaebTree.h"
+#include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 
@@ -23,8 +19,9 @@ constexpr int kOzElementNumber = 10137;
 
 class Writer {
  public:
-  // Writes to the file descriptor, or into *buffer when one is given.
-  Writer(GaebTree& tree, int fd, std::string* buffer = nullptr) : tree_(tree), fd_(fd), buffer_(buffer) {
+  // Writes into the file, or into *buffer when one is given.
+  Writer(GaebTree& tree, SafeFileWriter* file, std::string* buffer = nullptr)
+      : tree_(tree), file_(file), buffer_(buffer) {
     out_.reserve(kFlushAt + 4096);
   }
 
@@ -50,27 +47,16 @@ class Writer {
 
  public:
   void Flush() {
-    if (buffer_) {
+    if (buffer_)
       buffer_->append(out_);
-      out_.clear();
-      return;
-    }
-    std::size_t done = 0;
-    while (done < out_.size()) {
-      ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        failed_ = true;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
+    else if (!file_->Write(out_))
+      failed_ = true;
     out_.clear();
   }
 
  private:
   GaebTree& tree_;
-  int fd_;
+  SafeFileWriter* file_;
   std::string* buffer_;
   std::string out_;
   bool failed_ = false;
@@ -253,17 +239,11 @@ bool Writer::WriteTree() {
   return !failed_;
 }
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 int GaebTree::WriteToBuffer(std::string& out) {
   out.clear();
-  Writer writer(*this, -1, &out);
+  Writer writer(*this, nullptr, &out);
   writer.WriteTree();
   progress_ = nullptr;
   activeHook_ = nullptr;
@@ -277,30 +257,14 @@ int GaebTree::WriteFile(const char* path) {
     return result;
   };
   if (!path || !*path) return finish(0);
-  std::string target = path;
-  std::string temp = FolderOf(target) + "/.kalvora-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
+  SafeFileWriter file(path);
+  if (!file.Open()) {
     RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(35));
     return finish(0);
   }
-  // The new file gets the permissions of the one it replaces, or the usual ones for a new file.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
   if (progress_) progress_->SetRange(0, 100);
-  Writer writer(*this, fd);
-  bool ok = writer.WriteTree();
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    std::remove(temp.c_str());
+  Writer writer(*this, &file);
+  if (!writer.WriteTree() || !file.Commit()) {
     RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(34));
     return finish(0);
   }
