@@ -462,7 +462,6 @@ int Importer::Record20() {
   if (!parent) return 1;
   GaebObject* hint = parent->CreateHinweis();
   if (!hint) return 1;
-  hint_ = hint;
   NewTextTarget(hint);
   SetTextFlags(target_, 3, 4, 5, 6, 22);
   return 1;
@@ -528,7 +527,6 @@ int Importer::Record21() {
     if (Column(12) == 'S') SetYes(node, "StPos");
     if (kind == 'E') SetYes(node, "Bezuschl");
   }
-  sub_ = nullptr;
   bool hadText = node->Slot("Beschreibung") != nullptr;
   NewTextTarget(node);
   if (!hadText) SetTextFlags(target_, 42, 43, 44, 45, 61);
@@ -583,7 +581,6 @@ int Importer::Record24() {
   SetYes(position_, "LeitBeschr");
   GaebObject* sub = position_->CreateUnterBeschr();
   if (!sub) return 1;
-  sub_ = sub;
   sub->Member("UbNr")->SetText(Field(3, 4));
   std::string unit = Trimmed(17, 20);
   if (!unit.empty() && unit != "----") {

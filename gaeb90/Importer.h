@@ -122,9 +122,7 @@ class Importer {
   int sectionDepth_ = 0;
   GaebObject* position_ = nullptr;
   GaebObject* surcharge_ = nullptr;
-  GaebObject* sub_ = nullptr;
   GaebObject* ausf_ = nullptr;
-  GaebObject* hint_ = nullptr;
   GaebObject* target_ = nullptr;
   bool completionClosed_ = true;
 

@@ -191,9 +191,14 @@ int Importer::Handle(int type) {
 namespace kalvora {
 
 int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, ProgressSink* sink) {
+  // A reader hook is made for GAEB 2000 files of another edition; it must not reshape the
+  // objects the importer builds.
+  ReaderHook* hook = tree.ActiveHook();
+  tree.SetActiveHook(nullptr);
   gaeb90::Importer importer(tree, sink);
   bool ok = importer.Read(data);
   importer.Finish(path);
+  tree.SetActiveHook(hook);
   return ok ? 1 : 0;
 }
 
