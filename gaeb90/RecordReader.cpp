@@ -84,6 +84,8 @@ std::string_view Importer::Field(int first, int last) const {
 }
 
 bool Importer::Read(std::string_view data) {
+  // DOS files may end with the end-of-file mark Ctrl-Z; reading as text stops there.
+  if (std::size_t eof = data.find('\x1a'); eof != std::string_view::npos) data = data.substr(0, eof);
   lineCount_ = 0;
   if (sink_) sink_->SetRange(0, 100);
   const std::size_t size = data.empty() ? 1 : data.size();

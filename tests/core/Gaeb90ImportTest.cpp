@@ -149,6 +149,7 @@ TEST(Gaeb90Reader, RecordChecksAndMessages) {
        {"Satznummer stimmt nicht. Zeile 1", "Satznummer stimmt nicht. Zeile 1", "Satznummer 00 wurde nicht gefunden.",
         "Die Verarbeitung wird abgebrochen."}},
       {"LF line ends and no record 99", File({Header(), Rec("02")}).erase(80, 1), 1, {}},
+      {"DOS end-of-file mark", File({Header(), Rec("02")}) + "\x1a", 1, {}},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.name);
