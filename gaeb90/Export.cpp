@@ -1,19 +1,15 @@
 // The GAEB 90 export: a walk over the tree that writes one 80-column record per position,
 // surcharge position, sub-description, execution description, hint, standard-text
 // reference and section, between a fixed header and an end record with the totals.
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "gaeb90/Gaeb90.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
 
@@ -93,8 +89,9 @@ bool IsYes(const GaebObject* o, const char* member) { return o && EqualsNoCase(o
 
 class Exporter : public TreeVisitor {
  public:
-  Exporter(GaebTree& tree, ProgressSink* sink, std::string& out, int fd)
-      : tree_(tree), sink_(sink), out_(out), fd_(fd) {
+  // Writes into out, which is passed on to file (when given) a megabyte at a time.
+  Exporter(GaebTree& tree, ProgressSink* sink, std::string& out, SafeFileWriter* file)
+      : tree_(tree), sink_(sink), out_(out), file_(file) {
     Blank();
   }
 
@@ -130,7 +127,7 @@ class Exporter : public TreeVisitor {
   GaebTree& tree_;
   ProgressSink* sink_;
   std::string& out_;
-  int fd_;
+  SafeFileWriter* file_;
   char record_[kRecordLength];
   int total_ = 1;
   int passed_ = 1;
@@ -156,17 +153,8 @@ void Exporter::SetField(int first, int last, std::string_view text) {
 }
 
 void Exporter::Flush() {
-  if (fd_ < 0 || out_.empty()) return;
-  std::size_t done = 0;
-  while (done < out_.size()) {
-    ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  if (!file_ || out_.empty()) return;
+  if (!file_->Write(out_)) failed_ = true;
   out_.clear();
 }
 
@@ -184,7 +172,7 @@ void Exporter::WriteRecord() {
   AnsiToOem(line);
   out_ += line;
   out_ += "\r\n";
-  if (fd_ >= 0 && out_.size() >= (1u << 20)) Flush();
+  if (file_ && out_.size() >= (1u << 20)) Flush();
   Blank();
   if (sink_) sink_->SetPosition(static_cast<int>(static_cast<long long>(passed_) * 100 / total_));
 }
@@ -597,17 +585,11 @@ bool Exporter::Run() {
   return !failed_;
 }
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink) {
   out.clear();
-  Exporter exporter(tree, sink, out, -1);
+  Exporter exporter(tree, sink, out, nullptr);
   bool ok = exporter.Run();
   if (ok && sink) sink->SetPosition(100);
   return ok ? 1 : 0;
@@ -619,30 +601,14 @@ int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
     std::string unused;
     return ExportGaeb90ToBuffer(tree, unused, sink);
   }
-  std::string target = path;
-  std::string temp = FolderOf(target) + "/.kalvora-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return 0;
-  // The new file gets the permissions of the one it replaces, or the usual ones.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
+  // Written beside the target and renamed over it only when complete: a failed export
+  // leaves no partial file and keeps an older bid of the same name.
+  SafeFileWriter file(path);
+  if (!file.Open()) return 0;
   std::string buffer;
   buffer.reserve((1u << 20) + 128);
-  Exporter exporter(tree, sink, buffer, fd);
-  bool ok = exporter.Run();
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return 0;
-  }
+  Exporter exporter(tree, sink, buffer, &file);
+  if (!exporter.Run() || !file.Commit()) return 0;
   if (sink) sink->SetPosition(100);
   return 1;
 }
