@@ -13,6 +13,8 @@ extern const StringEntry kGaeb90Strings[];
 extern const int kGaeb90StringCount;
 extern const StringEntry kDocumentStrings[];
 extern const int kDocumentStringCount;
+extern const StringEntry kUiStrings[];
+extern const int kUiStringCount;
 
 namespace {
 
@@ -23,6 +25,7 @@ const std::unordered_map<int, std::string>& Table() {
     for (int i = 0; i < kGaeb90StringCount; ++i) (*t)[kGaeb90Strings[i].id] = Utf8ToCp1252(kGaeb90Strings[i].utf8);
     for (int i = 0; i < kDocumentStringCount; ++i)
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
+    for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
     return t;
   }();
   return *table;

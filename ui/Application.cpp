@@ -1,0 +1,247 @@
+#include "ui/Application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+#include "document/PrivateData.h"
+#include "document/Settings.h"
+#include "document/Texts.h"
+#include "ui/Commands.h"
+#include "ui/MainFrame.h"
+#include "ui/QtDocumentHost.h"
+#include "ui/QtText.h"
+#include "ui/ShellDialogs.h"
+
+namespace kalvora::ui {
+
+namespace {
+constexpr int kRecentFileCount = 4;
+const char* const kRecentSection = "Recent File List";
+}  // namespace
+
+QString HelpPage() {
+  const QStringList candidates = {
+      QCoreApplication::applicationDirPath() + "/../share/kalvora/help/index.html",
+#ifdef KALVORA_SOURCE_HELP
+      QStringLiteral(KALVORA_SOURCE_HELP) + "/index.html",
+#endif
+  };
+  for (const QString& c : candidates)
+    if (QFileInfo::exists(c)) return QFileInfo(c).canonicalFilePath();
+  return QString();
+}
+
+CAngebotsAbgabeApp::CAngebotsAbgabeApp(Launcher& launcher, Options options)
+    : launcher_(launcher), options_(options) {}
+
+CAngebotsAbgabeApp::~CAngebotsAbgabeApp() {
+  if (startup_) delete startup_.data();
+  frame_.reset();
+}
+
+bool CAngebotsAbgabeApp::InitInstance(const QStringList& files) {
+  // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
+  QCoreApplication::setOrganizationName("XQT");
+  QCoreApplication::setApplicationName(UiText(57344, "Kalvora"));
+  LoadRecentFiles();
+
+  if (options_.startupScreen) {
+    startup_ = new CStartupScreen;
+    connect(startup_, &CStartupScreen::Closed, this, [this] { startup_ = nullptr; });
+    startup_->show();
+  }
+
+  host_ = std::make_unique<QtDocumentHost>(*this);
+  doc_ = std::make_unique<document::CAngebotsAbgabeDoc>(tree_, *host_);
+  frame_ = std::make_unique<CMainFrame>(*this, *doc_);
+  frame_->UpdateRecentFiles(recent_);
+  frame_->show();
+
+  // The file of the command line opens as through "Öffnen"; none gives an empty document.
+  bool ok;
+  if (!files.isEmpty()) {
+    ok = doc_->OpenDocument(ToCorePath(files.first()));
+    if (ok) frame_->ReloadTree();
+  } else {
+    ok = doc_->NewDocument();
+    frame_->ReloadTree();
+  }
+  if (!ok) return false;
+  frame_->show();
+  frame_->raise();
+  if (startup_) startup_->raise();
+  return true;
+}
+
+bool CAngebotsAbgabeApp::OnCommand(int id) {
+  if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
+    const int i = id - kCmdRecentFirst;
+    if (i < recent_.size()) {
+      const QString path = recent_[i];
+      if (!OpenFile(path)) {
+        recent_.removeAll(path);
+        StoreRecentFiles();
+        frame_->UpdateRecentFiles(recent_);
+      }
+    }
+    return true;
+  }
+  switch (id) {
+    case kCmdNew: NewFile(); return true;
+    case kCmdOpen: OpenWithDialog(); return true;
+    case kCmdExit: frame_->close(); return true;
+    case kCmdAbout: {
+      CAboutDialog about(frame_.get());
+      about.exec();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool CAngebotsAbgabeApp::DocumentCommand(int id) {
+  switch (id) {
+    case kCmdSave: Save(); return true;
+    case kCmdSaveAs: SaveAs(); return true;
+    case kCmdImportD83:
+      doc_->ImportD83();
+      frame_->UpdateTitle();
+      return true;
+    case kCmdExportD84: Export(); return true;
+    case kCmdSendMail: SendMail(); return true;
+    default: return false;
+  }
+}
+
+bool CAngebotsAbgabeApp::SaveModified() {
+  if (!doc_ || !doc_->IsModified()) return true;
+  QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
+  if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
+  QMessageBox box(QMessageBox::Question, UiText(57344, "Kalvora"),
+                  UiText(26001, "Änderungen an %s speichern?").replace("%s", name),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, frame_.get());
+  box.setObjectName("SaveChangesPrompt");
+  box.button(QMessageBox::Yes)->setText("&Ja");
+  box.button(QMessageBox::No)->setText("&Nein");
+  box.button(QMessageBox::Cancel)->setText("Abbrechen");
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Save();
+    case QMessageBox::No: return true;
+    default: return false;
+  }
+}
+
+bool CAngebotsAbgabeApp::NewFile() {
+  if (!SaveModified()) return false;
+  doc_->NewDocument();
+  frame_->ReloadTree();
+  return true;
+}
+
+bool CAngebotsAbgabeApp::OpenWithDialog() {
+  document::FileDialogRequest request;
+  request.title = FromQ(UiText(26004, "Öffnen"));
+  request.defaultExtension = "kvr";
+  request.filter = FromQ(UiText(26003, "Dateityp Kalvora (*.kvr)|*.kvr|Alle Dateien (*.*)|*.*||"));
+  request.fileMustExist = true;
+  std::string path;
+  int index = 1;
+  if (!host_->RunFileDialog(request, path, index) || path.empty()) return false;
+  return OpenFile(FromCorePath(path));
+}
+
+bool CAngebotsAbgabeApp::OpenFile(const QString& path) {
+  if (!SaveModified()) return false;
+  if (!doc_->OpenDocument(ToCorePath(path))) return false;
+  frame_->ReloadTree();
+  return true;
+}
+
+bool CAngebotsAbgabeApp::Save() {
+  if (doc_->DocumentPath().empty()) return SaveAs();
+  const bool ok = doc_->SaveDocument(doc_->DocumentPath());
+  frame_->UpdateTitle();
+  return ok;
+}
+
+bool CAngebotsAbgabeApp::SaveAs() {
+  document::FileDialogRequest request;
+  request.save = true;
+  request.title = FromQ(UiText(26005, "Speichern unter"));
+  request.defaultExtension = "kvr";
+  request.defaultFileName = doc_->DocumentPath();
+  request.filter = FromQ(UiText(26003, "Dateityp Kalvora (*.kvr)|*.kvr|Alle Dateien (*.*)|*.*||"));
+  request.promptOverwrite = true;
+  std::string path;
+  int index = 1;
+  if (!host_->RunFileDialog(request, path, index) || path.empty()) return false;
+  const bool ok = doc_->SaveDocument(path);
+  frame_->UpdateTitle();
+  return ok;
+}
+
+void CAngebotsAbgabeApp::Export() {
+  // The export empties the tree pane when it tells the views about the new state; the tree
+  // is built again and the node that was selected is selected again.
+  GaebObject* selected = doc_->CurrentObject();
+  doc_->ExportD84();
+  if (frame_->Tree()->Model().NodeCount() == 0) {
+    frame_->ReloadTree();
+    if (selected) frame_->Tree()->SelectObject(selected);
+  }
+}
+
+void CAngebotsAbgabeApp::SendMail() {
+  // The working file as it stands now goes to the desktop's mail program as an attachment;
+  // the copy lives in the temporary folder, as the mail program reads it later.
+  frame_->CommitDetailView();
+  const QString folder = QDir::tempPath() + QString("/kalvora-mail-%1").arg(QCoreApplication::applicationPid());
+  QDir().mkpath(folder);
+  QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
+  if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled)) + ".kvr";
+  const QString file = folder + "/" + name;
+  document::PrivateObject(tree_, document::kSettingsObject, true);
+  const std::size_t messages = tree_.AllMessages().size();
+  const bool written = tree_.WriteFile(ToCorePath(file).c_str()) == 1;
+  tree_.AllMessagesMutable().resize(messages);
+  if (written && launcher_.StartProgram("xdg-email", {"--attach", file})) return;
+  host_->ShowMessage(FromQ(UiText(26002, "Das Nachrichtenprogramm konnte nicht gestartet werden.")), "");
+}
+
+void CAngebotsAbgabeApp::LoadRecentFiles() {
+  QSettings settings("XQT", "Kalvora");
+  settings.beginGroup(kRecentSection);
+  recent_.clear();
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    const QString f = settings.value(QString("File%1").arg(i)).toString();
+    if (!f.isEmpty()) recent_ << f;
+  }
+}
+
+void CAngebotsAbgabeApp::StoreRecentFiles() {
+  QSettings settings("XQT", "Kalvora");
+  settings.beginGroup(kRecentSection);
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    if (i <= recent_.size())
+      settings.setValue(QString("File%1").arg(i), recent_[i - 1]);
+    else
+      settings.remove(QString("File%1").arg(i));
+  }
+}
+
+void CAngebotsAbgabeApp::AddToRecentFiles(const QString& path) {
+  const QString full = QFileInfo(path).absoluteFilePath();
+  recent_.removeAll(full);
+  recent_.prepend(full);
+  while (recent_.size() > kRecentFileCount) recent_.removeLast();
+  StoreRecentFiles();
+  if (frame_) frame_->UpdateRecentFiles(recent_);
+}
+
+}  // namespace kalvora::ui

@@ -1,0 +1,81 @@
+// The application: the one GAEB tree and its document, the main window, the recent-file
+// list and the start-up screen; start-up in its fixed order, and the commands that belong to
+// the application and to the document.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "document/Document.h"
+#include "toolbox/GaebTree.h"
+#include "ui/CommandTarget.h"
+#include "ui/Launcher.h"
+#include "ui/ShellDialogs.h"
+
+namespace kalvora::ui {
+
+class CMainFrame;
+class QtDocumentHost;
+
+// The help page of the program: beside the installed program, else in the source tree the
+// program was built from; empty when neither is there.
+QString HelpPage();
+
+class CAngebotsAbgabeApp : public QObject, public CommandTarget {
+  Q_OBJECT
+ public:
+  struct Options {
+    bool startupScreen = true;
+  };
+
+  CAngebotsAbgabeApp(Launcher& launcher, Options options);
+  explicit CAngebotsAbgabeApp(Launcher& launcher) : CAngebotsAbgabeApp(launcher, Options()) {}
+  ~CAngebotsAbgabeApp() override;
+
+  // Start-up: settings, start-up screen, main window, then the file of the command line
+  // (none: an empty document). False when that file could not be opened.
+  bool InitInstance(const QStringList& files);
+
+  CMainFrame* Frame() const { return frame_.get(); }
+  document::CAngebotsAbgabeDoc& Doc() { return *doc_; }
+  GaebTree& Tree() { return tree_; }
+  CStartupScreen* StartupScreen() const { return startup_; }
+  Launcher& GetLauncher() { return launcher_; }
+
+  // Commands of the application (new, open, recent files, exit, About).
+  bool OnCommand(int id) override;
+  // Commands of the document (save, save as, import, export, send).
+  bool DocumentCommand(int id);
+
+  // Asks whether to save a modified document: false when the user cancelled (or the save
+  // failed), true when the work may go on.
+  bool SaveModified();
+  // Opens a working file or imports any other file, after the save prompt.
+  bool OpenFile(const QString& path);
+
+  QStringList RecentFiles() const { return recent_; }
+  void AddToRecentFiles(const QString& path);
+
+ private:
+  bool NewFile();
+  bool OpenWithDialog();
+  bool Save();
+  bool SaveAs();
+  void Export();
+  void SendMail();
+  void LoadRecentFiles();
+  void StoreRecentFiles();
+
+  Launcher& launcher_;
+  Options options_;
+  GaebTree tree_;
+  std::unique_ptr<QtDocumentHost> host_;
+  std::unique_ptr<document::CAngebotsAbgabeDoc> doc_;
+  std::unique_ptr<CMainFrame> frame_;
+  QPointer<CStartupScreen> startup_;
+  QStringList recent_;
+};
+
+}  // namespace kalvora::ui

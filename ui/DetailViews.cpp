@@ -1,0 +1,149 @@
+#include "ui/DetailViews.h"
+
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+#include "toolbox/Rtf.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Completion.h"
+#include "ui/QtText.h"
+#include "ui/TreeLabels.h"
+
+namespace kalvora::ui {
+
+namespace {
+
+bool IsYes(const GaebObject& o, std::string_view member) {
+  const std::string& t = o.MemberText(member);
+  return t.size() == 1 && AsciiLower(t[0]) == 'j';
+}
+
+QString ForField(const std::string& text) {
+  QString q = ToQ(text);
+  q.replace("\r\n", "\n");
+  q.replace('\r', '\n');
+  return q;
+}
+
+QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setObjectName(name);
+  edit->setReadOnly(true);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  return edit;
+}
+
+QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setReadOnly(true);
+  return edit;
+}
+
+}  // namespace
+
+std::string MultiLineText(const GaebElement& element) {
+  std::string_view v = element.Text();
+  if (!IsRtf(v)) return std::string(v);
+  while (!v.empty() && (v.front() == '\r' || v.front() == '\n')) v.remove_prefix(1);
+  std::string out;
+  if (RtfToText(v, out, false) != kRtfOk) return PlainText(element);
+  return out;
+}
+
+std::string ShortTextForView(GaebObject& description) {
+  GaebElement* kurz = description.FindMember("Kurztext");
+  if (!kurz) return std::string();
+  kurz->TrimLeading();
+  return MultiLineText(*kurz);
+}
+
+std::string LongTextForView(GaebObject& description) {
+  GaebElement* lang = description.FindMember("Langtext");
+  if (!lang) return std::string();
+  lang->TrimLeading();
+  if ((IsYes(description, "LangtextTA") || IsYes(description, "LangtextTB")) && lang->Kind() == KindLongText)
+    return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
+  return MultiLineText(*lang);
+}
+
+DetailView::DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+CInfoScreen::CInfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+  setObjectName("CInfoScreen");
+}
+
+CAngebotsAbgabeView::CAngebotsAbgabeView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+    : DetailView(doc, parent) {
+  setObjectName("CAngebotsAbgabeView");
+}
+
+TextView::TextView(document::CAngebotsAbgabeDoc& doc, QWidget* parent, bool withExecution) : DetailView(doc, parent) {
+  auto* layout = new QVBoxLayout(this);
+  if (withExecution) {
+    auto* form = new QFormLayout;
+    number_ = ReadOnlyLine(this, "AusfNr");
+    name_ = ReadOnlyLine(this, "AusfBez");
+    form->addRow(UiText(26020, "Ausführungsnummer:"), number_);
+    form->addRow(UiText(26021, "Ausführungsbezeichnung:"), name_);
+    layout->addLayout(form);
+  }
+  shortLabel_ = new QLabel(UiText(26022, "Kurztext:"), this);
+  short_ = ReadOnlyText(this, "Kurztext");
+  short_->setMaximumHeight(short_->fontMetrics().lineSpacing() * 4 + 12);
+  longLabel_ = new QLabel(UiText(26023, "Langtext:"), this);
+  long_ = ReadOnlyText(this, "Langtext");
+  layout->addWidget(shortLabel_);
+  layout->addWidget(short_);
+  layout->addWidget(longLabel_);
+  layout->addWidget(long_, 1);
+}
+
+void TextView::ShowDescription(GaebObject& description) {
+  short_->setPlainText(ForField(ShortTextForView(description)));
+  long_->setPlainText(ForField(LongTextForView(description)));
+}
+
+void TextView::HideTexts() {
+  shortLabel_->hide();
+  longLabel_->hide();
+  short_->hide();
+  long_->hide();
+  static_cast<QVBoxLayout*>(layout())->addStretch(1);
+}
+
+void CHinweisView::InitialUpdate() {
+  GaebObject* o = doc_.CurrentObject();
+  if (!o || o->TypeId() != kTypeHinweis) return;
+  if (GaebObject* d = o->Slot("Beschreibung")) ShowDescription(*d);
+}
+
+void CBeschreibungView::InitialUpdate() {
+  GaebObject* o = doc_.CurrentObject();
+  if (o && o->TypeId() == kTypeBeschreibung) ShowDescription(*o);
+}
+
+void CAusfBeschrView::InitialUpdate() {
+  GaebObject* o = doc_.CurrentObject();
+  if (!o) return;
+  GaebObject* execution = nullptr;
+  GaebObject* description = nullptr;
+  if (o->TypeId() == kTypeAusfBeschr) {
+    HideTexts();
+    execution = o;
+  } else if (o->TypeId() == kTypeBeschreibung && o->Parent() && o->Parent()->TypeId() == kTypeAusfBeschr) {
+    execution = o->Parent();
+    description = o;
+  }
+  if (execution) {
+    number_->setText(ToQ(execution->MemberText("AusfNr")));
+    const GaebElement* bez = execution->FindMember("AusfBez");
+    name_->setText(bez ? ToQ(PlainText(*bez)) : QString());
+  }
+  if (description) ShowDescription(*description);
+}
+
+}  // namespace kalvora::ui

@@ -1,0 +1,214 @@
+#include "ui/LeftView.h"
+
+#include <QHeaderView>
+
+#include "ui/Commands.h"
+#include "ui/MainFrame.h"
+
+namespace kalvora::ui {
+
+CLeftView::CLeftView(CMainFrame& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+    : QTreeView(parent), frame_(frame), doc_(doc) {
+  setObjectName("CLeftView");
+  setModel(&model_);
+  setHeaderHidden(true);
+  setUniformRowHeights(true);
+  setRootIsDecorated(true);
+  setIconSize(QSize(16, 15));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) { OnCurrentChanged(current); });
+}
+
+void CLeftView::InitialUpdate() {
+  OnDocumentUpdate();
+  model_.Rebuild(doc_.Tree());
+  // Every LV stands open; the last one is selected, which shows its view.
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    QModelIndex i = model_.index(row, 0);
+    if (model_.KindAt(i) == NodeKind::kLV) expand(i);
+  }
+  if (model_.rowCount() > 0) expand(model_.index(0, 0));
+  QModelIndex lv = model_.LastLv();
+  if (lv.isValid()) {
+    expand(lv);
+    Select(lv);
+  }
+}
+
+void CLeftView::OnDocumentUpdate() {
+  clearing_ = true;
+  model_.Clear();
+  doc_.SetCurrent(nullptr, std::string());
+  clearing_ = false;
+}
+
+void CLeftView::ReselectCurrent() {
+  QModelIndex current = currentIndex();
+  if (current.isValid()) OnCurrentChanged(current);
+}
+
+bool CLeftView::SelectObject(const GaebObject* object) {
+  QModelIndex i = model_.IndexOfObject(object);
+  if (!i.isValid()) return false;
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) expand(p);
+  Select(i);
+  return true;
+}
+
+QString CLeftView::SelectedLabel() const { return model_.LabelAt(currentIndex()); }
+
+void CLeftView::Select(const QModelIndex& index) {
+  setCurrentIndex(index);
+  scrollTo(index);
+}
+
+QString CLeftView::ViewKeyFor(const QModelIndex& index) const {
+  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return "Allgemein";
+  if (frame_.TableMode()) return "Tabelle";
+  const GaebObject* o = model_.ObjectAt(index);
+  if (!o) return "DumpView";
+  switch (o->TypeId()) {
+    case kTypeLV: return "LV";
+    case kTypeLVBereich: return "LVBereich";
+    case kTypePosition: return "Position";
+    case kTypeUnterBeschr: return "UnterBeschr";
+    case kTypeZuschlPosition: return "ZuschlPosition";
+    case kTypeHinweis: return "Hinweis";
+    case kTypeAusfBeschr: return "AusfBeschr";
+    case kTypeBeschreibung: {
+      const GaebObject* p = o->Parent();
+      if (p && p->TypeId() == kTypeAusfBeschr) return "AusfBeschr";
+      if (p && p->TypeId() == kTypeUnknownObject) return "Beschreibung";
+      return "DumpView";
+    }
+    default: return "DumpView";
+  }
+}
+
+void CLeftView::OnCurrentChanged(const QModelIndex& current) {
+  if (clearing_ || !current.isValid()) {
+    doc_.SetCurrent(nullptr, std::string());
+    return;
+  }
+  frame_.CommitDetailView();
+  doc_.SetCurrent(model_.ObjectAt(current), "CLeftView");
+  frame_.ShowDetailView(ViewKeyFor(current));
+  frame_.ReloadDetailView();
+  frame_.FocusTree();
+}
+
+bool CLeftView::OnCommand(int id) {
+  switch (id) {
+    case kCmdNextPosition: NextPosition(); return true;
+    case kCmdPreviousPosition: PreviousPosition(); return true;
+    case kCmdNextGroup: NextGroup(); return true;
+    case kCmdPreviousGroup: PreviousGroup(); return true;
+    case kCmdNextEmptyPriceMenu:
+    case kCmdNextEmptyPrice: NextEmptyPrice(); return true;
+    case kCmdPreviousEmptyPriceMenu:
+    case kCmdPreviousEmptyPrice: PreviousEmptyPrice(); return true;
+    default: return false;
+  }
+}
+
+bool CLeftView::IsPosition(const QModelIndex& index) const {
+  return model_.ObjectAt(index) && !IsSectionLike(model_.KindAt(index));
+}
+
+bool CLeftView::IsGroup(const QModelIndex& index) const {
+  return model_.ObjectAt(index) && IsSectionLike(model_.KindAt(index));
+}
+
+bool CLeftView::IsEmptyPrice(const QModelIndex& index) const {
+  const GaebObject* o = model_.ObjectAt(index);
+  if (!o) return false;
+  if (o->TypeId() == kTypePosition) return o->MemberText("EP").empty();
+  if (o->TypeId() == kTypeZuschlPosition) return o->MemberText("Zuschlag").empty();
+  return false;
+}
+
+// Next node in display order, opening the node left on the way so that the walk descends
+// into collapsed sections.
+QModelIndex CLeftView::StepDown(const QModelIndex& from) {
+  expand(from);
+  return indexBelow(from);
+}
+
+// Previous node in display order. Collapsed nodes above are opened down to their last
+// descendant, so the walk meets the nodes of a collapsed section in the order shown.
+QModelIndex CLeftView::StepUp(const QModelIndex& from) {
+  QModelIndex above = indexAbove(from);
+  while (above.isValid() && model_.hasChildren(above) && !isExpanded(above)) {
+    expand(above);
+    above = indexAbove(from);
+  }
+  return above;
+}
+
+void CLeftView::NextPosition() {
+  frame_.FocusTree();
+  for (QModelIndex i = currentIndex(); i.isValid();) {
+    i = StepDown(i);
+    if (!i.isValid()) break;
+    Select(i);
+    if (IsPosition(i)) break;
+  }
+  frame_.FocusDetailView();
+}
+
+void CLeftView::PreviousPosition() {
+  frame_.FocusTree();
+  for (QModelIndex i = currentIndex(); i.isValid();) {
+    i = StepUp(i);
+    if (!i.isValid()) break;
+    Select(i);
+    if (IsPosition(i)) break;
+  }
+  frame_.FocusDetailView();
+}
+
+void CLeftView::NextGroup() {
+  frame_.FocusTree();
+  for (QModelIndex i = StepDown(currentIndex()); i.isValid(); i = StepDown(i))
+    if (IsGroup(i)) {
+      Select(i);
+      break;
+    }
+  frame_.FocusDetailView();
+}
+
+void CLeftView::PreviousGroup() {
+  frame_.FocusTree();
+  for (QModelIndex i = StepUp(currentIndex()); i.isValid(); i = StepUp(i))
+    if (IsGroup(i)) {
+      Select(i);
+      break;
+    }
+  frame_.FocusDetailView();
+}
+
+void CLeftView::NextEmptyPrice() {
+  frame_.FocusTree();
+  for (QModelIndex i = StepDown(currentIndex()); i.isValid(); i = StepDown(i))
+    if (IsEmptyPrice(i)) {
+      Select(i);
+      break;
+    }
+  frame_.FocusDetailView();
+}
+
+void CLeftView::PreviousEmptyPrice() {
+  frame_.FocusTree();
+  for (QModelIndex i = StepUp(currentIndex()); i.isValid(); i = StepUp(i))
+    if (IsEmptyPrice(i)) {
+      Select(i);
+      break;
+    }
+  frame_.FocusDetailView();
+}
+
+}  // namespace kalvora::ui

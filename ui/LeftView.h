@@ -1,0 +1,58 @@
+// The left pane: the LV tree over the document, its selection handling (which switches the
+// right pane) and the eight navigation walks.
+#pragma once
+
+#include <QTreeView>
+
+#include "document/Document.h"
+#include "ui/CommandTarget.h"
+#include "ui/LvTreeModel.h"
+
+namespace kalvora::ui {
+
+class CMainFrame;
+
+class CLeftView : public QTreeView, public CommandTarget {
+  Q_OBJECT
+ public:
+  CLeftView(CMainFrame& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+
+  // Rebuilds the tree; the last LV ends up expanded and selected.
+  void InitialUpdate();
+  // Removes every node: the document is about to empty or replace its tree.
+  void OnDocumentUpdate();
+  // Runs the selection handling for the selected node again (after a table-mode change).
+  void ReselectCurrent();
+  // Selects the node of object (nothing when it has none).
+  bool SelectObject(const GaebObject* object);
+
+  bool OnCommand(int id) override;
+
+  LvTreeModel& Model() { return model_; }
+  QString SelectedLabel() const;
+
+  // The navigation commands.
+  void NextPosition();
+  void PreviousPosition();
+  void NextGroup();
+  void PreviousGroup();
+  void NextEmptyPrice();
+  void PreviousEmptyPrice();
+
+ private:
+  void OnCurrentChanged(const QModelIndex& current);
+  void Select(const QModelIndex& index);
+  QModelIndex StepDown(const QModelIndex& from);
+  QModelIndex StepUp(const QModelIndex& from);
+  bool IsPosition(const QModelIndex& index) const;
+  bool IsGroup(const QModelIndex& index) const;
+  bool IsEmptyPrice(const QModelIndex& index) const;
+  QString ViewKeyFor(const QModelIndex& index) const;
+
+  CMainFrame& frame_;
+  document::CAngebotsAbgabeDoc& doc_;
+  LvTreeModel model_;
+  bool clearing_ = false;
+};
+
+}  // namespace kalvora::ui

@@ -1,0 +1,520 @@
+#include "ui/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "ui/Application.h"
+#include "ui/Commands.h"
+#include "document/Texts.h"
+#include "ui/Icons.h"
+#include "ui/ShellDialogs.h"
+#include "ui/QtText.h"
+
+namespace kalvora::ui {
+
+namespace {
+
+std::map<QString, CMainFrame::ViewFactory>& ViewRegistry() {
+  static std::map<QString, CMainFrame::ViewFactory> registry = {
+      {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CHinweisView(d, p); }},
+      {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CAusfBeschrView(d, p); }},
+      {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CBeschreibungView(d, p); }},
+  };
+  return registry;
+}
+
+bool IsNavigation(int id) {
+  return (id >= kCmdNextPosition && id <= kCmdPreviousEmptyPriceMenu) || id == kCmdNextEmptyPrice ||
+         id == kCmdPreviousEmptyPrice;
+}
+
+}  // namespace
+
+std::optional<QRect> WindowPlacement(const QString& saved, const std::optional<QRect>& desktop) {
+  if (!saved.isNull()) {
+    const QStringList parts = saved.split(' ', Qt::SkipEmptyParts);
+    bool ok = parts.size() >= 4;
+    int v[4] = {0, 0, 0, 0};
+    for (int i = 0; ok && i < 4; ++i) v[i] = parts[i].toInt(&ok);
+    const int bottom = v[0], left = v[1], right = v[2], top = v[3];
+    const QRect rect(left, top, right - left, bottom - top);
+    // A rectangle on a desktop that is no longer there (another monitor, a smaller screen)
+    // would put the window out of sight, so it must overlap the desktop of today.
+    const bool onDesktop = !desktop || rect.intersects(*desktop);
+    if (ok && onDesktop && !saved.contains('-') && bottom - top >= 400 && right - left >= 400) return rect;
+  }
+  if (!desktop) return std::nullopt;
+  const int right = desktop->x() + desktop->width();
+  const int bottom = desktop->y() + desktop->height();
+  return QRect(right / 2 - 400, bottom / 2 - 300, 800, 600);
+}
+
+QString PlacementText(const QRect& r) {
+  return QString("%1 %2 %3 %4").arg(r.y() + r.height()).arg(r.x()).arg(r.x() + r.width()).arg(r.y());
+}
+
+int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const bool alt = modifiers & Qt::AltModifier;
+  const bool shift = modifiers & Qt::ShiftModifier;
+  switch (key) {
+    case Qt::Key_F4:
+      if (!ctrl && !alt) return shift ? kCmdPreviousEmptyPrice : kCmdNextEmptyPrice;
+      break;
+    case Qt::Key_B:
+      if (ctrl && !alt) return kCmdTextCompletion;
+      break;
+    case Qt::Key_T:
+      if (ctrl && !alt && !shift) return kCmdTableView;
+      break;
+    case Qt::Key_E:
+      if (ctrl && !alt && !shift) return kCmdSingleView;
+      break;
+    case Qt::Key_F1:
+      if (!ctrl && !alt && !shift) return kTranslateHelp;
+      break;
+    case Qt::Key_Down:
+      if (alt && !ctrl && !shift) return kCmdDownFrame;
+      break;
+    case Qt::Key_Up:
+      if (alt && !ctrl && !shift) return kCmdUpFrame;
+      break;
+    case Qt::Key_PageDown:
+      if (alt && !ctrl && !shift) return kCmdPageDownFrame;
+      break;
+    case Qt::Key_PageUp:
+      if (alt && !ctrl && !shift) return kCmdPageUpFrame;
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& doc) : app_(app), doc_(doc) {
+  setObjectName("CMainFrame");
+  setWindowIcon(ApplicationIcon());
+  setAcceptDrops(true);
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName("Splitter");
+  splitter_->setChildrenCollapsible(false);
+  tree_ = new CLeftView(*this, doc_, splitter_);
+  detail_ = new CAngebotsAbgabeView(doc_, splitter_);
+  splitter_->addWidget(tree_);
+  splitter_->addWidget(detail_);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({200, 600});
+  setCentralWidget(splitter_);
+
+  PlaceWindow();
+  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
+
+  qApp->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now) return;
+    if (now == tree_ || tree_->isAncestorOf(now))
+      detailWasActive_ = false;
+    else if (detail_ && (now == detail_ || detail_->isAncestorOf(now)))
+      detailWasActive_ = true;
+  });
+  UpdateTitle();
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  SaveWindowState();
+}
+
+void CMainFrame::RegisterView(const QString& key, ViewFactory factory) { ViewRegistry()[key] = std::move(factory); }
+
+void CMainFrame::CreateActions() {
+  for (const CommandDef& c : CommandTable()) {
+    QString text = c.menuText ? QString::fromUtf8(c.menuText) : QString::number(c.id);
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString("Command%1").arg(c.id));
+    a->setData(c.id);
+    if (!c.keys.isEmpty()) {
+      a->setShortcuts(c.keys);
+      a->setShortcutContext(Qt::WindowShortcut);
+    }
+    a->setCheckable(c.checkable);
+    a->setStatusTip(CommandPrompt(c.id));
+    const QString tip = CommandToolTip(c.id);
+    if (!tip.isEmpty()) a->setToolTip(tip);
+    a->setIcon(CommandIcon(c.id));
+    a->setIconVisibleInMenu(false);
+    const int id = c.id;
+    connect(a, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
+    addAction(a);  // keys of commands without a menu item work too
+    actions_[c.id] = a;
+  }
+  // Printing comes with the print engine; until then its command stays unavailable.
+  actions_[kCmdPrintLv]->setEnabled(false);
+  actions_[kCmdToolBar]->setChecked(true);
+  actions_[kCmdStatusBar]->setChecked(true);
+}
+
+QAction* CMainFrame::Action(int id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  fileMenu_ = bar->addMenu("&Datei");
+  fileMenu_->setObjectName("MenuDatei");
+  for (int id : {kCmdNew, kCmdOpen, kCmdSave, kCmdSaveAs}) fileMenu_->addAction(Action(id));
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(Action(kCmdImportD83));
+  fileMenu_->addAction(Action(kCmdExportD84));
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(Action(kCmdPrintLv));
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(Action(kCmdSendMail));
+  recentSeparator_ = fileMenu_->addSeparator();
+  fileMenu_->addSeparator();
+  fileMenu_->addAction(Action(kCmdExit));
+
+  QMenu* edit = bar->addMenu("&Bearbeiten");
+  edit->setObjectName("MenuBearbeiten");
+  edit->addAction(Action(kCmdUndo));
+  edit->addSeparator();
+  for (int id : {kCmdCut, kCmdCopy, kCmdPaste}) edit->addAction(Action(id));
+  edit->addSeparator();
+  edit->addAction(Action(kCmdTextCompletion));
+  edit->addSeparator();
+  QMenu* go = edit->addMenu("&Gehe zu");
+  go->setObjectName("MenuGeheZu");
+  go->addAction(Action(kCmdNextPosition));
+  go->addAction(Action(kCmdPreviousPosition));
+  go->addSeparator();
+  go->addAction(Action(kCmdNextGroup));
+  go->addAction(Action(kCmdPreviousGroup));
+  go->addSeparator();
+  go->addAction(Action(kCmdNextEmptyPriceMenu));
+  go->addAction(Action(kCmdPreviousEmptyPriceMenu));
+  go->addSeparator();
+
+  QMenu* view = bar->addMenu("&Ansicht");
+  view->setObjectName("MenuAnsicht");
+  view->addAction(Action(kCmdToolBar));
+  view->addAction(Action(kCmdStatusBar));
+  view->addSeparator();
+  view->addAction(Action(kCmdSingleView));
+  view->addAction(Action(kCmdTableView));
+  view->addSeparator();
+  view->addAction(Action(kCmdInternet));
+
+  QMenu* options = bar->addMenu("&Optionen");
+  options->setObjectName("MenuOptionen");
+  options->addAction(Action(kCmdInternetOptions));
+
+  QMenu* help = bar->addMenu("&?");
+  help->setObjectName("MenuHilfe");
+  help->addAction(Action(kCmdHelpTopics));
+  help->addSeparator();
+  help->addAction(Action(kCmdAbout));
+}
+
+void CMainFrame::CreateToolBar() {
+  toolBar_ = new QToolBar("Symbolleiste", this);
+  toolBar_->setObjectName("ToolBar");
+  toolBar_->setIconSize(QSize(16, 15));
+  toolBar_->setMovable(true);
+  toolBar_->setFloatable(true);
+  toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+  for (int id : ToolBarLayout()) {
+    if (id == 0)
+      toolBar_->addSeparator();
+    else
+      toolBar_->addAction(Action(id));
+  }
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+}
+
+void CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  // The lock keys cannot be read on every desktop; the panes stand in their place, greyed.
+  for (const char* text : {"UF", "NUM", "RF"}) {
+    auto* pane = new QLabel(text, bar);
+    pane->setObjectName(QString("Indicator") + text);
+    pane->setEnabled(false);
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addPermanentWidget(pane);
+  }
+  bar->showMessage(UiText(26006, "Bereit"));
+}
+
+void CMainFrame::PlaceWindow() {
+  QSettings settings("XQT", "Kalvora");
+  const QVariant saved = settings.value("Kalvora/Pos");
+  std::optional<QRect> desktop;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->geometry();
+  if (std::optional<QRect> r = WindowPlacement(saved.isValid() ? saved.toString() : QString(), desktop))
+    setGeometry(*r);
+}
+
+void CMainFrame::SaveWindowState() {
+  if (stateSaved_) return;
+  stateSaved_ = true;
+  QSettings settings("XQT", "Kalvora");
+  settings.setValue("Kalvora/Pos", PlacementText(geometry()));
+  settings.setValue("Kalvora/TabellenView", tableMode_ ? 1 : 0);
+}
+
+void CMainFrame::UpdateTitle() {
+  QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
+  if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
+  setWindowTitle(name + " - " + UiText(57344, "Kalvora"));
+}
+
+void CMainFrame::UpdateRecentFiles(const QStringList& files) {
+  for (QAction* a : recentActions_) {
+    fileMenu_->removeAction(a);
+    a->deleteLater();
+  }
+  recentActions_.clear();
+  auto add = [this](QAction* a) {
+    QAction* before = fileMenu_->actions().value(fileMenu_->actions().indexOf(recentSeparator_) + 1);
+    fileMenu_->insertAction(before, a);
+    recentActions_ << a;
+  };
+  if (files.isEmpty()) {
+    auto* a = new QAction("Letzte Datei", this);
+    a->setEnabled(false);
+    add(a);
+    return;
+  }
+  for (int i = 0; i < files.size() && i < 4; ++i) {
+    const QString shown = fontMetrics().elidedText(QDir::toNativeSeparators(files[i]), Qt::ElideMiddle, 360);
+    auto* a = new QAction(QString("&%1 %2").arg(i + 1).arg(shown), this);
+    const int id = kCmdRecentFirst + i;
+    a->setObjectName(QString("Command%1").arg(id));
+    a->setStatusTip(CommandPrompt(id));
+    connect(a, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
+    add(a);
+  }
+}
+
+void CMainFrame::ShowDetailView(const QString& key) {
+  const QList<int> sizes = splitter_->sizes();
+  auto it = ViewRegistry().find(key);
+  DetailView* view = it != ViewRegistry().end() ? it->second(doc_, nullptr) : new CInfoScreen(doc_, nullptr);
+  DetailView* old = detail_;
+  const bool hadFocus = old && (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()));
+  splitter_->replaceWidget(1, view);
+  detail_ = view;
+  detailKey_ = key;
+  if (old) {
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
+  splitter_->setSizes(sizes);
+  if (hadFocus) view->setFocus();
+}
+
+void CMainFrame::ReloadDetailView() {
+  if (detail_) detail_->InitialUpdate();
+}
+
+void CMainFrame::ReloadTree() {
+  tree_->InitialUpdate();
+  UpdateTitle();
+}
+
+void CMainFrame::CommitDetailView() {
+  if (detail_) detail_->Commit();
+}
+
+void CMainFrame::FocusTree() { tree_->setFocus(); }
+
+void CMainFrame::FocusDetailView() {
+  if (detail_) detail_->FocusView();
+}
+
+void CMainFrame::FocusOtherPane() {
+  if (tree_->hasFocus())
+    FocusDetailView();
+  else
+    FocusTree();
+}
+
+bool CMainFrame::IsInside(QObject* object) const {
+  auto* w = qobject_cast<QWidget*>(object);
+  return w && w->window() == this;
+}
+
+CommandTarget* CMainFrame::ActiveView() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == tree_ || tree_->isAncestorOf(focus))) return tree_;
+  if (focus && detail_ && (focus == detail_ || detail_->isAncestorOf(focus))) return detail_;
+  if (detailWasActive_ && detail_) return detail_;
+  return tree_;
+}
+
+void CMainFrame::DispatchCommand(int id) {
+  if (CommandTarget* view = ActiveView(); view && view->OnCommand(id)) return;
+  if (app_.DocumentCommand(id)) return;
+  if (OnCommand(id)) return;
+  app_.OnCommand(id);
+}
+
+void CMainFrame::PostCommand(int id) {
+  QMetaObject::invokeMethod(this, [this, id] { DispatchCommand(id); }, Qt::QueuedConnection);
+}
+
+bool CMainFrame::OnCommand(int id) {
+  if (IsNavigation(id)) return tree_->OnCommand(id);
+  switch (id) {
+    case kCmdDownFrame: return tree_->OnCommand(kCmdNextPosition);
+    case kCmdUpFrame: return tree_->OnCommand(kCmdPreviousPosition);
+    case kCmdPageDownFrame: return tree_->OnCommand(kCmdNextGroup);
+    case kCmdPageUpFrame: return tree_->OnCommand(kCmdPreviousGroup);
+    case kCmdSingleView:
+    case kCmdTableView:
+      tableMode_ = id == kCmdTableView;
+      tree_->ReselectCurrent();
+      return true;
+    case kCmdPrintLv:
+    case kCmdTextCompletion:
+      // Both start with the edits of the current form written back; their dialogs follow
+      // with printing and the completion editor.
+      CommitDetailView();
+      return true;
+    case kCmdPrintView:
+      ShowDetailView("LVDruckAnsicht");
+      ReloadDetailView();
+      return true;
+    case kCmdToolBar:
+      toolBar_->setVisible(!toolBar_->isVisible());
+      Action(kCmdToolBar)->setChecked(toolBar_->isVisible());
+      return true;
+    case kCmdStatusBar:
+      statusBar()->setVisible(!statusBar()->isVisible());
+      Action(kCmdStatusBar)->setChecked(statusBar()->isVisible());
+      return true;
+    case kCmdInternet: RunInternet(); return true;
+    case kCmdInternetOptions: RunInternetOptions(); return true;
+    case kCmdHelpTopics:
+    case kCmdHelp:
+    case kCmdContextHelp: OpenHelp(); return true;
+    case kCmdNextPane:
+    case kCmdPreviousPane: FocusOtherPane(); return true;
+    case kCmdUndo:
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste: {
+      const char* slot = id == kCmdUndo ? "undo" : id == kCmdCut ? "cut" : id == kCmdCopy ? "copy" : "paste";
+      if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, slot);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void CMainFrame::OpenHelp() {
+  // A help request ends whatever the window was doing: open menus and a held mouse.
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  const QString page = HelpPage();
+  if (page.isEmpty() || !app_.GetLauncher().OpenUrl(QUrl::fromLocalFile(page))) {
+    QMessageBox box(QMessageBox::Warning, UiText(57344, "Kalvora"),
+                    UiText(26000, "Die Hilfe konnte nicht aufgerufen werden."), QMessageBox::Ok, this);
+    box.setObjectName("KalvoraMessage");
+    box.exec();
+  }
+}
+
+void CMainFrame::RunInternet() {
+  QSettings settings("XQT", "Kalvora");
+  const QString url = settings.value("Internet/url", QString()).toString();
+  Launcher& launcher = app_.GetLauncher();
+  if (!url.isEmpty() && launcher.HasUrlOpener()) {
+    launcher.OpenUrl(QUrl::fromUserInput(url));
+    return;
+  }
+  const QString run = settings.value("Internet/run", QString()).toString();
+  if (!run.isEmpty()) {
+    QString program;
+    QStringList arguments;
+    if (SplitCommandLine(run, program, arguments)) launcher.StartProgram(program, arguments);
+    return;
+  }
+  RunInternetOptions();
+}
+
+void CMainFrame::RunInternetOptions() {
+  COptionsDialog dialog(this);
+  dialog.exec();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !IsInside(watched)) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers =
+      key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  // Widgets with keys of their own see them first, innermost first.
+  for (QWidget* w = static_cast<QWidget*>(watched); w && w != this; w = w->parentWidget())
+    if (auto* translator = dynamic_cast<KeyTranslator*>(w))
+      if (translator->TranslateKey(key->key(), modifiers, type == QEvent::KeyPress)) {
+        event->accept();
+        return true;
+      }
+  const int command = TranslateKey(key->key(), modifiers);
+  if (command == 0) return false;
+  // Taking the shortcut request keeps the accelerators from firing; the key press that
+  // follows is turned into the command.
+  event->accept();
+  if (type == QEvent::KeyPress) {
+    if (command == kTranslateHelp)
+      OpenHelp();
+    else
+      PostCommand(command);
+  }
+  return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!app_.SaveModified()) {
+    event->ignore();
+    return;
+  }
+  SaveWindowState();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      const QString path = url.toLocalFile();
+      QMetaObject::invokeMethod(this, [this, path] { app_.OpenFile(path); }, Qt::QueuedConnection);
+      return;
+    }
+}
+
+}  // namespace kalvora::ui

@@ -1,0 +1,113 @@
+// The main window: menu, tool bar and status bar from the command table, the splitter with
+// the LV tree left and one detail view right, the window placement kept in the settings,
+// the routing of commands and the keyboard translation in front of the accelerators.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QSplitter>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "document/Document.h"
+#include "ui/CommandTarget.h"
+#include "ui/DetailViews.h"
+#include "ui/LeftView.h"
+
+class QMenu;
+class QToolBar;
+
+namespace kalvora::ui {
+
+class CAngebotsAbgabeApp;
+
+// Where the window goes: the rectangle saved in "Pos" ("bottom left right top") when it is
+// usable on that desktop, else 800 by 600 centred; nothing when neither can be told.
+std::optional<QRect> WindowPlacement(const QString& saved, const std::optional<QRect>& desktop);
+// The text "Pos" keeps for a window rectangle.
+QString PlacementText(const QRect& window);
+
+// The command a key pressed inside the main window stands for before the accelerators are
+// looked at: 0 for keys that pass on, kTranslateHelp for F1 (help at once, no command).
+inline constexpr int kTranslateHelp = -1;
+int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
+
+class CMainFrame : public QMainWindow, public CommandTarget {
+  Q_OBJECT
+ public:
+  using ViewFactory = std::function<DetailView*(document::CAngebotsAbgabeDoc&, QWidget*)>;
+
+  CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& doc);
+  ~CMainFrame() override;
+
+  // The views of the right pane by key; keys without a view show the empty CInfoScreen.
+  static void RegisterView(const QString& key, ViewFactory factory);
+
+  // Replaces the right pane's view by a new one of the key's class (always a new one).
+  void ShowDetailView(const QString& key);
+  // Fills the right pane's view from the document's current object.
+  void ReloadDetailView();
+  // Rebuilds the tree.
+  void ReloadTree();
+  // Makes the right pane's view write its edits back.
+  void CommitDetailView();
+  void FocusTree();
+  void FocusDetailView();
+
+  bool TableMode() const { return tableMode_; }
+  CLeftView* Tree() const { return tree_; }
+  DetailView* Detail() const { return detail_; }
+  QString DetailKey() const { return detailKey_; }
+  QAction* Action(int id) const;
+
+  // Runs a command through the routing: active view, document, frame, application.
+  void DispatchCommand(int id);
+  // Queues a command to the window, as the keyboard translation does.
+  void PostCommand(int id);
+  bool OnCommand(int id) override;
+
+  // Rebuilds the recent-file entries of the "Datei" menu.
+  void UpdateRecentFiles(const QStringList& files);
+  void UpdateTitle();
+  // Writes "Pos" and "TabellenView" (done when the window closes).
+  void SaveWindowState();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void PlaceWindow();
+  bool IsInside(QObject* object) const;
+  CommandTarget* ActiveView() const;
+  void OpenHelp();
+  void RunInternet();
+  void RunInternetOptions();
+  void FocusOtherPane();
+
+  CAngebotsAbgabeApp& app_;
+  document::CAngebotsAbgabeDoc& doc_;
+  QSplitter* splitter_ = nullptr;
+  CLeftView* tree_ = nullptr;
+  DetailView* detail_ = nullptr;
+  QString detailKey_;
+  QToolBar* toolBar_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentSeparator_ = nullptr;
+  QList<QAction*> recentActions_;
+  std::map<int, QAction*> actions_;
+  bool tableMode_ = true;
+  bool stateSaved_ = false;
+  bool detailWasActive_ = false;
+};
+
+}  // namespace kalvora::ui

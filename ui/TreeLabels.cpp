@@ -1,0 +1,178 @@
+#include "ui/TreeLabels.h"
+
+#include "document/Pricing.h"
+#include "resources/Strings.h"
+#include "toolbox/Text.h"
+
+namespace kalvora::ui {
+
+namespace {
+
+std::string Abbreviation(int id, const char* fallback) { return resources::LoadString(id, fallback); }
+
+bool IsYes(const GaebObject& o, std::string_view member, char letter) {
+  const std::string& t = o.MemberText(member);
+  return t.size() == 1 && AsciiLower(t[0]) == AsciiLower(letter);
+}
+
+// "Present and 0": the element has a value and its integer value is 0.
+bool IsPresentZero(const GaebObject& o, std::string_view member) {
+  const GaebElement* e = o.FindMember(member);
+  return e && !e->IsEmpty() && e->Integer() == 0;
+}
+
+std::string Plain(const GaebObject& o, std::string_view member) {
+  const GaebElement* e = o.FindMember(member);
+  return e ? PlainText(*e) : std::string();
+}
+
+void AddFlag(std::string& flags, const std::string& flag) {
+  if (flag.empty()) return;
+  if (!flags.empty()) flags += ',';
+  flags += flag;
+}
+
+std::string Bracketed(const std::string& flags) { return flags.empty() ? std::string() : "[" + flags + "]"; }
+
+GaebObject* FirstObjectOfType(const GaebObject& parent, int typeId) {
+  for (GaebObject* c = parent.FirstChildObject(); c; c = GaebObject::NextObject(c))
+    if (c->TypeId() == typeId) return c;
+  return nullptr;
+}
+
+// The TB flag and the short text of a description, as the note, sub-description and
+// description labels show it: "[TB] text" or " text".
+std::string DescriptionTail(const GaebObject& d) {
+  std::string out = IsYes(d, "LangtextTB", 'J') ? "[" + Abbreviation(21574, "TB") + "]" : std::string();
+  return out + " " + Plain(d, "Kurztext");
+}
+
+}  // namespace
+
+NodeKind KindOf(const GaebObject& object) {
+  switch (object.TypeId()) {
+    case kTypeGaeb: return NodeKind::kGeneral;
+    case kTypeLV: return NodeKind::kLV;
+    case kTypeLVBereich: return NodeKind::kSection;
+    case kTypePosition: return NodeKind::kPosition;
+    case kTypeZuschlPosition: return NodeKind::kSurcharge;
+    case kTypeHinweis: return NodeKind::kNote;
+    case kTypeAusfBeschr: return NodeKind::kExecution;
+    case kTypeUnterBeschr: return NodeKind::kSubDescription;
+    case kTypeBeschreibung: {
+      const GaebObject* p = object.Parent();
+      if (p && (p->TypeId() == kTypeAusfBeschr || p->TypeId() == kTypeUnknownObject)) return NodeKind::kDescription;
+      return NodeKind::kNone;
+    }
+    default: return NodeKind::kNone;
+  }
+}
+
+int ImageOf(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::kGeneral:
+    case NodeKind::kLV: return 0;
+    case NodeKind::kSection: return 2;
+    case NodeKind::kPosition: return 4;
+    case NodeKind::kSurcharge: return 6;
+    case NodeKind::kNote: return 8;
+    case NodeKind::kExecution: return 10;
+    case NodeKind::kDescription: return 12;
+    case NodeKind::kSubDescription: return 14;
+    case NodeKind::kNone: break;
+  }
+  return 0;
+}
+
+std::vector<int> OzMask(const GaebTree& tree) {
+  std::vector<int> mask;
+  GaebObject* vergabe = FirstObjectOfType(tree, 241);
+  GaebObject* lv = vergabe ? FirstObjectOfType(*vergabe, kTypeLV) : nullptr;
+  GaebObject* info = lv ? FirstObjectOfType(*lv, kTypeLVInfo) : nullptr;
+  if (!info) return mask;
+  for (GaebObject* c = info->FirstChildObject(); c; c = GaebObject::NextObject(c))
+    if (c->TypeId() == kTypeLVGlied) {
+      const GaebElement* length = c->FindMember("Laenge");
+      mask.push_back(length ? static_cast<int>(length->Integer()) : 0);
+    }
+  return mask;
+}
+
+std::string OzSegment(std::string_view oz, const std::vector<int>& mask, int level) {
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < mask.size() && level <= 10; ++i) {
+    const std::size_t length = mask[i] > 0 ? static_cast<std::size_t>(mask[i]) : 0;
+    if (static_cast<int>(i) + 1 == level) {
+      std::string_view cut = offset < oz.size() ? oz.substr(offset, length) : std::string_view();
+      while (!cut.empty() && cut.back() == ' ') cut.remove_suffix(1);
+      if (!cut.empty()) {
+        while (cut.size() > 1 && (cut.front() == ' ' || cut.front() == '0')) cut.remove_prefix(1);
+        return std::string(cut);
+      }
+      ++level;  // a skipped hierarchy level: the next level's segment stands for it
+    }
+    offset += length;
+  }
+  return std::string();
+}
+
+std::string LabelMaker::Segment(const GaebObject& object) const {
+  return OzSegment(object.MemberText("OZ"), mask_, object.Depth() - 3);
+}
+
+std::string GeneralLabel() { return "Allgemein"; }
+
+std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
+  switch (kind) {
+    case NodeKind::kGeneral: return GeneralLabel();
+    case NodeKind::kLV: {
+      const GaebObject* info = o.Slot("LVInfo");
+      if (!info) return std::string();
+      std::string name = Plain(*info, "Name");
+      std::string bez = Plain(*info, "Bez");
+      return name.empty() ? bez : name + " " + bez;
+    }
+    case NodeKind::kSection: {
+      std::string flags;
+      if (document::IsSectionExcluded(o))
+        AddFlag(flags, Abbreviation(21567, "W"));
+      else if (IsPresentZero(o, "ZZVLfdNr"))
+        AddFlag(flags, Abbreviation(21568, "G"));
+      if (IsYes(o, "Entf", 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
+      return Segment(o) + "." + Bracketed(flags) + " " + Plain(o, "Bez");
+    }
+    case NodeKind::kPosition:
+    case NodeKind::kSurcharge: {
+      const bool position = kind == NodeKind::kPosition;
+      std::string flags;
+      if (document::IsPositionExcluded(o, false, false))
+        AddFlag(flags, Abbreviation(21567, "W"));
+      else if (IsPresentZero(o, "ZZLfdNr"))
+        AddFlag(flags, Abbreviation(21568, "G"));
+      if (IsYes(o, "Bedarf", 'M')) AddFlag(flags, Abbreviation(21572, "Bm"));
+      if (IsYes(o, "Bedarf", 'E')) AddFlag(flags, Abbreviation(21573, "Bo"));
+      if (IsYes(o, "Entf", 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
+      if (position && IsYes(o, "LeitBeschr", 'J')) AddFlag(flags, Abbreviation(21570, "L"));
+      if (position && IsYes(o, "Bezuschl", 'J')) AddFlag(flags, Abbreviation(21571, "Z"));
+      const GaebObject* d = o.Slot("Beschreibung");
+      if (!d) return Segment(o) + Bracketed(flags);
+      if (IsYes(*d, "LangtextTB", 'J')) AddFlag(flags, Abbreviation(21574, "TB"));
+      return Segment(o) + "." + Bracketed(flags) + " " + Plain(*d, "Kurztext");
+    }
+    case NodeKind::kSubDescription: {
+      std::string label = "(" + o.MemberText("UbNr") + ")";
+      if (const GaebObject* d = o.Slot("Beschreibung")) label += " " + DescriptionTail(*d);
+      return label;
+    }
+    case NodeKind::kNote: {
+      const GaebObject* d = o.Slot("Beschreibung");
+      return d ? DescriptionTail(*d) : std::string();
+    }
+    case NodeKind::kExecution: return o.MemberText("AusfNr") + " " + Plain(o, "AusfBez");
+    case NodeKind::kDescription: return DescriptionTail(o);
+    case NodeKind::kNone: break;
+  }
+  return std::string();
+}
+
+}  // namespace kalvora::ui

@@ -1,0 +1,70 @@
+// Which objects of a GAEB tree become nodes of the LV tree, and how those nodes are
+// labelled: OZ segment of the node's level, short flags in brackets, short text. Plain C++
+// over the document's tree, so the rules are tested without windows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::ui {
+
+enum class NodeKind {
+  kNone,  // no node for this object
+  kGeneral,
+  kLV,
+  kSection,
+  kPosition,
+  kSurcharge,
+  kNote,
+  kExecution,
+  kDescription,
+  kSubDescription,
+};
+
+// Object type ids the tree switches on.
+inline constexpr int kTypeGaeb = 100;
+inline constexpr int kTypeAusfBeschr = 115;
+inline constexpr int kTypeBeschreibung = 119;
+inline constexpr int kTypeHinweis = 155;
+inline constexpr int kTypeLV = 193;
+inline constexpr int kTypeLVBereich = 194;
+inline constexpr int kTypeLVGlied = 195;
+inline constexpr int kTypeLVInfo = 196;
+inline constexpr int kTypePosition = 210;
+inline constexpr int kTypeUnterBeschr = 238;
+inline constexpr int kTypeZuschlPosition = 255;
+inline constexpr int kTypeUnknownObject = 258;
+
+// The node kind of object; a Beschreibung has a node only below an AusfBeschr or a private
+// object.
+NodeKind KindOf(const GaebObject& object);
+// Image of the kind in the tree's image list (even; the selected form is the next index).
+int ImageOf(NodeKind kind);
+// LV and LVBereich nodes: where the group-level walks stop and the position walks pass.
+inline bool IsSectionLike(NodeKind kind) { return kind == NodeKind::kLV || kind == NodeKind::kSection; }
+
+// The OZ mask: the lengths of the LVGlied entries of the first LV of the first Vergabe.
+std::vector<int> OzMask(const GaebTree& tree);
+// The segment of oz at level (1 = directly below the LV): the mask entry of that level cut
+// out, trailing blanks dropped, leading blanks and zeros dropped but the last character
+// kept; a blank cut moves on to the next level, up to level 10.
+std::string OzSegment(std::string_view oz, const std::vector<int>& mask, int level);
+
+// Labels of one tree; the OZ mask is read once, when it is made.
+class LabelMaker {
+ public:
+  explicit LabelMaker(const GaebTree& tree) : mask_(OzMask(tree)) {}
+  std::string Label(GaebObject& object, NodeKind kind) const;
+
+ private:
+  std::string Segment(const GaebObject& object) const;
+  std::vector<int> mask_;
+};
+
+// The text of the general-data node; a node with exactly this label opens the general data.
+std::string GeneralLabel();
+
+}  // namespace kalvora::ui
