@@ -681,6 +681,14 @@ GaebObject* GaebObject::CreateChild(std::string_view className) {
   if (!cls) return nullptr;
   auto* child = new GaebObject(*cls);
   child->parent_ = this;
+  // Argument objects are not blocks, so the class does not take them as one; a program
+  // builds them the way the reader does for their element line.
+  int kind = cls_->FindChild(cls->name);
+  if (kind >= 0 && cls_->children[kind].line && cls_->children[kind].cls == cls) {
+    if (!SlotPtr(kind)) SetSlot(kind, child);
+    AppendChild(child);
+    return child;
+  }
   if (!AddChild(*this, cls->name, *child, -1, -1)) {
     delete child;
     return nullptr;

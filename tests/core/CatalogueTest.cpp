@@ -124,6 +124,12 @@ TEST(CatalogueReading, CreatorsRefuseWhatTheParentDoesNotTake) {
   EXPECT_EQ(lv->Name(), "LV");
   EXPECT_EQ(lv->Parent()->Name(), "Vergabe");
   EXPECT_EQ(lv->CreateKatZuord(), nullptr) << "the LV has no KatZuord kind";
+  GaebObject* surcharge = lv->CreateZuschlPosition();
+  GaebObject* share = surcharge->CreateZuschlTMenge();
+  ASSERT_NE(share, nullptr) << "argument objects are created like the reader builds them";
+  EXPECT_EQ(surcharge->Slot("ZuschlTMenge"), share);
+  EXPECT_EQ(surcharge->CreateZuschlTMenge()->PreviousOfKind(), share);
+  EXPECT_EQ(surcharge->Slot("ZuschlTMenge"), share);
   EXPECT_TRUE(tree.AllMessages().empty());
 }
 
