@@ -181,7 +181,11 @@ void ExpectRoundTrip(const std::string& source, const TempDir& dir) {
   };
   EXPECT_EQ(unstamped(cli::DumpTree(second)), unstamped(before));
   ASSERT_EQ(second.WriteFile(two.c_str()), 1);
-  EXPECT_EQ(Slurp(one), Slurp(two));
+  // The two writes may fall into different minutes: only the stamp may differ.
+  auto clockless = [](const std::string& text) {
+    return std::regex_replace(text, std::regex(R"(\[(Datum|Uhrzeit)\][0-9.:]*\[end\])"), "[$1][end]");
+  };
+  EXPECT_EQ(clockless(Slurp(one)), clockless(Slurp(two)));
 }
 
 TEST(Writer, RoundTrips) {
