@@ -372,6 +372,7 @@ CommandTarget* CMainFrame::ActiveView() const {
 }
 
 void CMainFrame::DispatchCommand(int id) {
+  emit CommandDispatched(id);
   if (CommandTarget* view = ActiveView(); view && view->OnCommand(id)) return;
   if (app_.DocumentCommand(id)) return;
   if (OnCommand(id)) return;

@@ -75,6 +75,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   // Writes "Pos" and "TabellenView" (done when the window closes).
   void SaveWindowState();
 
+ signals:
+  // Every command as it enters the routing (menu, keys, tool bar, posted commands).
+  void CommandDispatched(int id);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

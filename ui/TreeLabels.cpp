@@ -32,7 +32,14 @@ void AddFlag(std::string& flags, const std::string& flag) {
   flags += flag;
 }
 
-std::string Bracketed(const std::string& flags) { return flags.empty() ? std::string() : "[" + flags + "]"; }
+// Texts are joined by appending: GCC 12 misreads "literal" + string as an overlapping copy.
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
+std::string Bracketed(const std::string& flags) { return flags.empty() ? std::string() : Join({"[", flags, "]"}); }
 
 GaebObject* FirstObjectOfType(const GaebObject& parent, int typeId) {
   for (GaebObject* c = parent.FirstChildObject(); c; c = GaebObject::NextObject(c))
@@ -43,8 +50,8 @@ GaebObject* FirstObjectOfType(const GaebObject& parent, int typeId) {
 // The TB flag and the short text of a description, as the note, sub-description and
 // description labels show it: "[TB] text" or " text".
 std::string DescriptionTail(const GaebObject& d) {
-  std::string out = IsYes(d, "LangtextTB", 'J') ? "[" + Abbreviation(21574, "TB") + "]" : std::string();
-  return out + " " + Plain(d, "Kurztext");
+  const std::string tb = IsYes(d, "LangtextTB", 'J') ? Bracketed(Abbreviation(21574, "TB")) : std::string();
+  return Join({tb, " ", Plain(d, "Kurztext")});
 }
 
 }  // namespace
@@ -130,7 +137,10 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       if (!info) return std::string();
       std::string name = Plain(*info, "Name");
       std::string bez = Plain(*info, "Bez");
-      return name.empty() ? bez : name + " " + bez;
+      // Either text alone when the other is empty, so an LV named "Allgemein" without a
+      // designation is labelled exactly so.
+      if (name.empty()) return bez;
+      return bez.empty() ? name : Join({name, " ", bez});
     }
     case NodeKind::kSection: {
       std::string flags;
@@ -139,7 +149,7 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       else if (IsPresentZero(o, "ZZVLfdNr"))
         AddFlag(flags, Abbreviation(21568, "G"));
       if (IsYes(o, "Entf", 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
-      return Segment(o) + "." + Bracketed(flags) + " " + Plain(o, "Bez");
+      return Join({Segment(o), ".", Bracketed(flags), " ", Plain(o, "Bez")});
     }
     case NodeKind::kPosition:
     case NodeKind::kSurcharge: {
@@ -155,20 +165,20 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       if (position && IsYes(o, "LeitBeschr", 'J')) AddFlag(flags, Abbreviation(21570, "L"));
       if (position && IsYes(o, "Bezuschl", 'J')) AddFlag(flags, Abbreviation(21571, "Z"));
       const GaebObject* d = o.Slot("Beschreibung");
-      if (!d) return Segment(o) + Bracketed(flags);
+      if (!d) return Join({Segment(o), Bracketed(flags)});
       if (IsYes(*d, "LangtextTB", 'J')) AddFlag(flags, Abbreviation(21574, "TB"));
-      return Segment(o) + "." + Bracketed(flags) + " " + Plain(*d, "Kurztext");
+      return Join({Segment(o), ".", Bracketed(flags), " ", Plain(*d, "Kurztext")});
     }
     case NodeKind::kSubDescription: {
-      std::string label = "(" + o.MemberText("UbNr") + ")";
-      if (const GaebObject* d = o.Slot("Beschreibung")) label += " " + DescriptionTail(*d);
+      std::string label = Join({"(", o.MemberText("UbNr"), ")"});
+      if (const GaebObject* d = o.Slot("Beschreibung")) label = Join({label, " ", DescriptionTail(*d)});
       return label;
     }
     case NodeKind::kNote: {
       const GaebObject* d = o.Slot("Beschreibung");
       return d ? DescriptionTail(*d) : std::string();
     }
-    case NodeKind::kExecution: return o.MemberText("AusfNr") + " " + Plain(o, "AusfBez");
+    case NodeKind::kExecution: return Join({o.MemberText("AusfNr"), " ", Plain(o, "AusfBez")});
     case NodeKind::kDescription: return DescriptionTail(o);
     case NodeKind::kNone: break;
   }

@@ -1,0 +1,355 @@
+// The LV tree over a real import: labels, the eight navigation walks with their edges, the
+// selection after import, and the text views the selection opens.
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "document/PrivateData.h"
+#include "ui/Commands.h"
+#include "ui/DetailViews.h"
+#include "ui/LeftView.h"
+#include "ui/QtText.h"
+#include "ui/TreeLabels.h"
+#include "UiTestSupport.h"
+
+using namespace kalvora;
+using namespace kalvora::ui;
+using namespace kalvora::ui::test;
+
+namespace {
+
+QModelIndex FindLabel(CLeftView& tree, const QString& label, const QModelIndex& parent = QModelIndex()) {
+  LvTreeModel& m = tree.Model();
+  for (int r = 0; r < m.rowCount(parent); ++r) {
+    QModelIndex i = m.index(r, 0, parent);
+    if (m.LabelAt(i) == label) return i;
+    QModelIndex below = FindLabel(tree, label, i);
+    if (below.isValid()) return below;
+  }
+  return QModelIndex();
+}
+
+QStringList AllLabels(CLeftView& tree, const QModelIndex& parent = QModelIndex()) {
+  QStringList out;
+  LvTreeModel& m = tree.Model();
+  for (int r = 0; r < m.rowCount(parent); ++r) {
+    QModelIndex i = m.index(r, 0, parent);
+    out << m.LabelAt(i) << AllLabels(tree, i);
+  }
+  return out;
+}
+
+void SelectLabel(CLeftView& tree, const QString& label) {
+  QModelIndex i = FindLabel(tree, label);
+  QVERIFY2(i.isValid(), qPrintable(label));
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) tree.expand(p);
+  tree.setCurrentIndex(i);
+}
+
+// A Position below a two-level OZ structure, built through the catalogue for the flag table.
+struct LabelTree {
+  GaebTree tree;
+  GaebObject* section = nullptr;
+  LabelTree() {
+    GaebObject* vergabe = tree.CreateVergabe();
+    GaebObject* lv = vergabe->CreateLV();
+    GaebObject* info = lv->CreateLVInfo();
+    for (int length : {2, 2, 4}) info->CreateLVGlied()->Member("Laenge")->SetText(std::to_string(length));
+    section = lv->CreateLVBereich();
+    section->Member("OZ")->SetText("01");
+    section->Member("Bez")->SetText("Rohbau");
+    GaebObject* inner = section->CreateLVBereich();
+    inner->Member("OZ")->SetText("0102");
+    section = inner;
+  }
+};
+
+}  // namespace
+
+class TreeTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Program> program_;
+  QString importLogTitle_;
+
+  CLeftView& Tree() { return program_->Tree(); }
+  CMainFrame& Frame() { return program_->Frame(); }
+  QString Current() { return Tree().SelectedLabel(); }
+
+ private slots:
+  void initTestCase() {
+    ClearSettings();
+    // The positions that arrive with a price are recalculated, so the import shows its log.
+    CloseNextModal(nullptr, &importLogTitle_);
+    program_ = std::make_unique<Program>(QStringList{FixturePath("navigation.d83")});
+    QVERIFY(program_->started);
+    Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+  }
+
+  void cleanupTestCase() { program_.reset(); }
+
+  void importSelectsTheLastLvAndShowsTheTable() {
+    QCOMPARE(importLogTitle_, QString("GAEB 2000 Import"));
+    QCOMPARE(Current(), QString("NAV Navigationstest"));
+    QVERIFY(Tree().isExpanded(Tree().currentIndex()));
+    QCOMPARE(program_->app->Doc().CurrentObject()->TypeId(), kTypeLV);
+    // Table mode is on with empty settings.
+    QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
+    QCOMPARE(Tree().Model().LabelAt(Tree().Model().index(0, 0)), QString("Allgemein"));
+  }
+
+  void labelsFollowTheOzMaskFlagsAndShortTexts() {
+    const QStringList expected = {
+        "Allgemein",
+        "NAV Navigationstest",
+        " Vorbemerkung",  // a note without bidder completion starts with a blank
+        "1. Rohbau",
+        "1. Erdarbeiten",
+        "10. Aushub",
+        "20. Verfüllen",
+        "2. Mauerarbeiten",
+        "30.[G,Bo,TB] Mauerwerk",
+        "40. Zuschlag",
+        "2. Ausbau",
+        "1 Beton",
+        "[TB] Betongüte",
+        "10. Estrich",  // a blank level of the OZ takes the next level's segment
+        "20",           // no description, no flags: the segment alone
+    };
+    QCOMPARE(AllLabels(Tree()), expected);
+  }
+
+  void segments_data() {
+    QTest::addColumn<QString>("oz");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("segment");
+    QTest::newRow("position at level 3") << "01020030" << 3 << "30";
+    QTest::newRow("section at level 1") << "01" << 1 << "1";
+    QTest::newRow("zeros keep the last") << "00" << 1 << "0";
+    QTest::newRow("blank level moves on") << "01  0030" << 2 << "30";
+    QTest::newRow("trailing blanks") << "1 " << 1 << "1";
+    QTest::newRow("beyond the mask") << "01020030" << 4 << "";
+    QTest::newRow("text shorter than the level") << "01" << 2 << "";
+  }
+  void segments() {
+    QFETCH(QString, oz);
+    QFETCH(int, level);
+    QFETCH(QString, segment);
+    QCOMPARE(QString::fromStdString(OzSegment(oz.toStdString(), {2, 2, 4}, level)), segment);
+  }
+
+  void positionFlags_data() {
+    QTest::addColumn<QStringList>("members");  // name=value pairs on the position
+    QTest::addColumn<bool>("description");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("segment only") << QStringList{} << false << "30";
+    QTest::newRow("example of the G, Bo and TB flags")
+        << QStringList{"ZZGruppeNr=1", "ZZLfdNr=0", "Bedarf=E", "TB=J"} << true << "30.[G,Bo,TB] Mauerwerk";
+    QTest::newRow("alternative not awarded") << QStringList{"ZZGruppeNr=1", "ZZLfdNr=1"} << true << "30.[W] Mauerwerk";
+    QTest::newRow("removed, lead, surcharged, lower case")
+        << QStringList{"Entf=j", "LeitBeschr=J", "Bezuschl=J"} << false << "30[Entf,L,Z]";
+    QTest::newRow("contingency with quantity") << QStringList{"Bedarf=m"} << true << "30.[Bm] Mauerwerk";
+  }
+  void positionFlags() {
+    QFETCH(QStringList, members);
+    QFETCH(bool, description);
+    QFETCH(QString, label);
+    LabelTree t;
+    GaebObject* p = t.section->CreatePosition();
+    p->Member("OZ")->SetText("01020030");
+    GaebObject* d = description ? p->CreateBeschreibung() : nullptr;
+    if (d) d->Member("Kurztext")->SetText("Mauerwerk");
+    for (const QString& m : members) {
+      const std::string name = m.section('=', 0, 0).toStdString(), value = m.section('=', 1).toStdString();
+      if (name == "TB")
+        d->Member("LangtextTB")->SetText(value);
+      else
+        p->Member(name)->SetText(value);
+    }
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*p, NodeKind::kPosition)), label);
+  }
+
+  void otherLabels() {
+    LabelTree t;
+    GaebObject* s = t.section;
+    s->Member("ZZVGruppeNr")->SetText("2");
+    s->Member("ZZVLfdNr")->SetText("0");
+    s->Member("Entf")->SetText("J");
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*s, NodeKind::kSection)), QString("2.[G,Entf] "));
+    GaebObject* p = s->CreatePosition();
+    p->Member("OZ")->SetText("01020010");
+    GaebObject* sub = p->CreateUnterBeschr();
+    sub->Member("UbNr")->SetText("3");
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, NodeKind::kSubDescription)), QString("(3)"));
+    GaebObject* d = sub->CreateBeschreibung();
+    d->Member("Kurztext")->SetText("Variante");
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, NodeKind::kSubDescription)), QString("(3)  Variante"));
+    d->Member("LangtextTB")->SetText("J");
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, NodeKind::kSubDescription)), QString("(3) [TB] Variante"));
+    GaebObject* lv = static_cast<GaebObject*>(s->Parent()->Parent());
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*lv, NodeKind::kLV)), QString(""));
+    lv->Slot("LVInfo")->Member("Bez")->SetText("Rohbau");
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*lv, NodeKind::kLV)), QString("Rohbau"));
+  }
+
+  void navigation_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("next position from the LV") << "NAV Navigationstest" << int(kCmdNextPosition) << " Vorbemerkung";
+    QTest::newRow("next position opens collapsed sections")
+        << " Vorbemerkung" << int(kCmdNextPosition) << "10. Aushub";
+    QTest::newRow("next position at the end") << "20" << int(kCmdNextPosition) << "20";
+    QTest::newRow("previous position opens the node above")
+        << "10. Estrich" << int(kCmdPreviousPosition) << "[TB] Betongüte";
+    QTest::newRow("previous position reaches the last node of collapsed sections")
+        << "2. Ausbau" << int(kCmdPreviousPosition) << "40. Zuschlag";
+    QTest::newRow("previous position at the top") << "Allgemein" << int(kCmdPreviousPosition) << "Allgemein";
+    QTest::newRow("next group") << " Vorbemerkung" << int(kCmdNextGroup) << "1. Rohbau";
+    QTest::newRow("next group passes positions") << "1. Erdarbeiten" << int(kCmdNextGroup) << "2. Mauerarbeiten";
+    QTest::newRow("next group at the end") << "10. Estrich" << int(kCmdNextGroup) << "10. Estrich";
+    QTest::newRow("previous group") << "20" << int(kCmdPreviousGroup) << "2. Ausbau";
+    QTest::newRow("previous group at the top") << "NAV Navigationstest" << int(kCmdPreviousGroup)
+                                               << "NAV Navigationstest";
+    QTest::newRow("next empty price") << "NAV Navigationstest" << int(kCmdNextEmptyPrice) << "20. Verfüllen";
+    QTest::newRow("next empty price from the menu")
+        << "NAV Navigationstest" << int(kCmdNextEmptyPriceMenu) << "20. Verfüllen";
+    QTest::newRow("next empty surcharge") << "30.[G,Bo,TB] Mauerwerk" << int(kCmdNextEmptyPrice) << "40. Zuschlag";
+    QTest::newRow("next empty price at the end") << "40. Zuschlag" << int(kCmdNextEmptyPrice) << "40. Zuschlag";
+    QTest::newRow("previous empty price into collapsed sections")
+        << "20" << int(kCmdPreviousEmptyPrice) << "40. Zuschlag";
+    QTest::newRow("previous empty price from the menu")
+        << "20" << int(kCmdPreviousEmptyPriceMenu) << "40. Zuschlag";
+    QTest::newRow("previous empty price, none") << "10. Aushub" << int(kCmdPreviousEmptyPrice) << "10. Aushub";
+    QTest::newRow("frame's Alt+Down") << "NAV Navigationstest" << int(kCmdDownFrame) << " Vorbemerkung";
+    QTest::newRow("frame's Alt+Up") << "10. Aushub" << int(kCmdUpFrame) << " Vorbemerkung";
+    QTest::newRow("frame's Alt+PageDown") << "10. Aushub" << int(kCmdPageDownFrame) << "2. Mauerarbeiten";
+    QTest::newRow("frame's Alt+PageUp") << "10. Aushub" << int(kCmdPageUpFrame) << "1. Erdarbeiten";
+  }
+  void navigation() {
+    QFETCH(QString, start);
+    QFETCH(int, command);
+    QFETCH(QString, end);
+    Frame().ReloadTree();  // the LV open, every section closed
+    Frame().DispatchCommand(kCmdSingleView);
+    SelectLabel(Tree(), start);
+    QCOMPARE(Current(), start);
+    Frame().DispatchCommand(command);
+    QCOMPARE(Current(), end);
+    // Found or not, the walk ends with the focus in the right pane.
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && (focus == Frame().Detail() || Frame().Detail()->isAncestorOf(focus)));
+  }
+
+  void nextPositionShowsEverySectionItPasses() {
+    Frame().ReloadTree();
+    Frame().DispatchCommand(kCmdSingleView);
+    SelectLabel(Tree(), " Vorbemerkung");
+    QStringList shown;
+    auto conn = connect(Tree().selectionModel(), &QItemSelectionModel::currentChanged, this,
+                        [&](const QModelIndex& i) { shown << Tree().Model().LabelAt(i); });
+    Frame().DispatchCommand(kCmdNextPosition);
+    disconnect(conn);
+    QCOMPARE(shown, (QStringList{"1. Rohbau", "1. Erdarbeiten", "10. Aushub"}));
+    QCOMPARE(Frame().DetailKey(), QString("Position"));
+  }
+
+  void tableModeCommandsSwitchTheRightPane() {
+    Frame().ReloadTree();
+    SelectLabel(Tree(), " Vorbemerkung");
+    Frame().DispatchCommand(kCmdTableView);
+    QVERIFY(Frame().TableMode());
+    QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
+    Frame().DispatchCommand(kCmdSingleView);
+    QVERIFY(!Frame().TableMode());
+    QCOMPARE(Frame().DetailKey(), QString("Hinweis"));
+    QCOMPARE(Frame().Detail()->objectName(), QString("CHinweisView"));
+  }
+
+  void noteViewShowsItsTexts() {
+    Frame().DispatchCommand(kCmdSingleView);
+    SelectLabel(Tree(), " Vorbemerkung");
+    auto* view = qobject_cast<TextView*>(Frame().Detail());
+    QVERIFY(view);
+    // The leading line break and blanks are gone from the field and from the stored text.
+    QCOMPARE(view->ShortText()->toPlainText(), QString("Vorbemerkung"));
+    GaebObject* note = program_->app->Doc().CurrentObject();
+    QCOMPARE(ToQ(note->Slot("Beschreibung")->MemberText("Kurztext")), QString("Vorbemerkung"));
+    // Without LangtextTA and LangtextTB the completion markup stands as written.
+    QCOMPARE(view->LongText()->toPlainText(), QString("Es gelten die [TB01Fabrikat[          ]angeben] Angaben."));
+  }
+
+  void executionDescriptionViews() {
+    Frame().DispatchCommand(kCmdSingleView);
+    SelectLabel(Tree(), "1 Beton");
+    QCOMPARE(Frame().Detail()->objectName(), QString("CAusfBeschrView"));
+    auto* view = qobject_cast<TextView*>(Frame().Detail());
+    QCOMPARE(view->ExecutionNumber()->text(), QString("1"));
+    QCOMPARE(view->ExecutionName()->text(), QString("Beton"));
+    QVERIFY(view->ShortText()->isHidden());
+    QVERIFY(view->LongText()->isHidden());
+
+    SelectLabel(Tree(), "[TB] Betongüte");
+    QCOMPARE(Frame().DetailKey(), QString("AusfBeschr"));
+    view = qobject_cast<TextView*>(Frame().Detail());
+    QCOMPARE(view->ExecutionNumber()->text(), QString("1"));
+    QCOMPARE(view->ExecutionName()->text(), QString("Beton"));
+    QVERIFY(!view->LongText()->isHidden());
+    QCOMPARE(view->ShortText()->toPlainText(), QString("Betongüte"));
+    // With LangtextTB the completion is shown as label, value and tail in brackets.
+    QCOMPARE(view->LongText()->toPlainText(), QString("Betongüte [Fabrikat[C25/30]angeben] nach DIN 1045."));
+    QCOMPARE(view->LongText()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  }
+
+  void noteWithoutDescriptionShowsEmptyFields() {
+    GaebTree& tree = program_->app->Tree();
+    GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");
+    GaebObject* note = lv->CreateHinweis();
+    Frame().ReloadTree();
+    Frame().DispatchCommand(kCmdSingleView);
+    QVERIFY(Tree().SelectObject(note));
+    auto* view = qobject_cast<TextView*>(Frame().Detail());
+    QVERIFY(view);
+    QCOMPARE(view->ShortText()->toPlainText(), QString());
+    QCOMPARE(view->LongText()->toPlainText(), QString());
+    lv->RemoveChild(note);
+    Frame().ReloadTree();
+  }
+
+  void generalDataLabelWinsOverTableMode() {
+    GaebObject* info = program_->app->Tree().Slot("Vergabe")->Slot("LV")->Slot("LVInfo");
+    const std::string name = info->MemberText("Name"), bez = info->MemberText("Bez");
+    info->Member("Name")->SetText("Allgemein");
+    info->Member("Bez")->SetText("");
+    Frame().DispatchCommand(kCmdTableView);
+    Frame().ReloadTree();
+    QCOMPARE(Current(), QString("Allgemein"));
+    QCOMPARE(Frame().DetailKey(), QString("Allgemein"));
+    info->Member("Name")->SetText(name);
+    info->Member("Bez")->SetText(bez);
+    Frame().ReloadTree();
+    QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
+  }
+
+  void descriptionBelowPrivateObjectOpensItsView() {
+    GaebObject* lv = program_->app->Tree().Slot("Vergabe")->Slot("LV");
+    GaebObject* vorspann = document::PrivateObject(*lv, "_XQT_Vorspann", true);
+    GaebObject* lvDescription = program_->app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis")->Slot("Beschreibung");
+    // A description of a 1999-edition file, moved there by the reader.
+    std::unique_ptr<GaebNode> moved = lvDescription->Parent()->ReleaseChild(lvDescription);
+    QVERIFY(moved);
+    vorspann->AppendChild(moved.release());
+    Frame().DispatchCommand(kCmdSingleView);
+    Frame().ReloadTree();
+    QVERIFY(Tree().SelectObject(lvDescription));
+    QCOMPARE(Frame().DetailKey(), QString("Beschreibung"));
+    auto* view = qobject_cast<TextView*>(Frame().Detail());
+    QCOMPARE(Frame().Detail()->objectName(), QString("CBeschreibungView"));
+    QCOMPARE(view->ShortText()->toPlainText(), QString("Vorbemerkung"));
+  }
+};
+
+QTEST_MAIN(TreeTest)
+#include "TreeTest.moc"

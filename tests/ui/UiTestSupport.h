@@ -1,0 +1,98 @@
+// Helpers of the UI tests: a launcher that records instead of starting programs, answers
+// to modal dialogs queued before the action that opens them, and the program started on
+// empty settings.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QList>
+#include <QSettings>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "ui/Application.h"
+#include "ui/Launcher.h"
+#include "ui/MainFrame.h"
+
+namespace kalvora::ui::test {
+
+inline QString SourceDir() { return QStringLiteral(KALVORA_SOURCE_DIR); }
+inline QString FixturePath(const QString& name) { return SourceDir() + "/tests/ui/fixtures/" + name; }
+inline QString ExamplePath() { return SourceDir() + "/examples/Kita_Sonnenblume.d83"; }
+
+class RecordingLauncher : public Launcher {
+ public:
+  bool HasUrlOpener() override { return urlOpener; }
+  bool OpenUrl(const QUrl& url) override {
+    urls << url;
+    return openSucceeds;
+  }
+  bool StartProgram(const QString& program, const QStringList& arguments) override {
+    programs << (QStringList{program} + arguments);
+    return startSucceeds;
+  }
+
+  bool urlOpener = true;
+  bool openSucceeds = true;
+  bool startSucceeds = true;
+  QList<QUrl> urls;
+  QList<QStringList> programs;
+};
+
+// Calls answer with the next modal dialog once it is open (polled from the dialog's own
+// event loop, so it is queued before the action that opens the dialog).
+inline void WhenModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(modal);
+  });
+  timer->start();
+}
+
+// Closes the next modal dialog as its OK or close box would, remembering its object name
+// and window title.
+inline void CloseNextModal(QString* name = nullptr, QString* title = nullptr, bool accept = true) {
+  WhenModal([name, title, accept](QWidget* w) {
+    if (name) *name = w->objectName();
+    if (title) *title = w->windowTitle();
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+      if (accept)
+        d->accept();
+      else
+        d->reject();
+    } else {
+      w->close();
+    }
+  });
+}
+
+inline void ClearSettings() {
+  QSettings settings("XQT", "Kalvora");
+  settings.clear();
+  settings.sync();
+}
+
+// The program as started without a file, without its start-up screen.
+struct Program {
+  RecordingLauncher launcher;
+  std::unique_ptr<CAngebotsAbgabeApp> app;
+
+  explicit Program(const QStringList& files = {}) {
+    app = std::make_unique<CAngebotsAbgabeApp>(launcher, CAngebotsAbgabeApp::Options{false});
+    started = app->InitInstance(files);
+  }
+  CMainFrame& Frame() { return *app->Frame(); }
+  CLeftView& Tree() { return *app->Frame()->Tree(); }
+  bool started = false;
+};
+
+}  // namespace kalvora::ui::test
