@@ -82,13 +82,14 @@ class TreeTest : public QObject {
     ClearSettings();
     // The positions that arrive with a price are recalculated, so the import shows its log.
     CloseNextModal(nullptr, &importLogTitle_);
-    program_ = std::make_unique<Program>(QStringList{FixturePath("navigation.d83")});
+    program_ = std::make_unique<Program>(QStringList{TempCopy(FixturePath("navigation.d83"))});
     QVERIFY(program_->started);
     Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Frame()));
   }
 
   void cleanupTestCase() { program_.reset(); }
+  void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
 
   void importSelectsTheLastLvAndShowsTheTable() {
     QCOMPARE(importLogTitle_, QString("GAEB 2000 Import"));

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QList>
 #include <QSettings>
 #include <QStringList>
@@ -23,6 +26,19 @@ namespace kalvora::ui::test {
 inline QString SourceDir() { return QStringLiteral(KALVORA_SOURCE_DIR); }
 inline QString FixturePath(const QString& name) { return SourceDir() + "/tests/ui/fixtures/" + name; }
 inline QString ExamplePath() { return SourceDir() + "/examples/Kita_Sonnenblume.d83"; }
+
+// A copy of a file in a folder of the test run, so that working files the program writes
+// beside it never land in the source tree.
+inline QString TempCopy(const QString& source) {
+  static QTemporaryDir dir;
+  static int n = 0;
+  const QString folder = dir.filePath(QString::number(++n));
+  QDir().mkpath(folder);
+  const QString target = folder + "/" + QFileInfo(source).fileName();
+  QFile::copy(source, target);
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+  return target;
+}
 
 class RecordingLauncher : public Launcher {
  public:
@@ -45,14 +61,21 @@ class RecordingLauncher : public Launcher {
 
 // Calls answer with the next modal dialog once it is open (polled from the dialog's own
 // event loop, so it is queued before the action that opens the dialog).
+inline QList<QTimer*>& PendingAnswers() {
+  static QList<QTimer*> pending;
+  return pending;
+}
+
 inline void WhenModal(std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer;
+  PendingAnswers() << timer;
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     timer->stop();
     timer->deleteLater();
+    PendingAnswers().removeAll(timer);
     answer(modal);
   });
   timer->start();
@@ -73,6 +96,15 @@ inline void CloseNextModal(QString* name = nullptr, QString* title = nullptr, bo
       w->close();
     }
   });
+}
+
+// True when every queued answer found its dialog; stale answers are dropped either way, so
+// they cannot answer a later test's dialogs.
+inline bool NoAnswerLeft() {
+  const bool none = PendingAnswers().isEmpty();
+  for (QTimer* t : PendingAnswers()) delete t;
+  PendingAnswers().clear();
+  return none;
 }
 
 inline void ClearSettings() {

@@ -1,0 +1,423 @@
+// The main window as a user meets it: placement from the settings, the keyboard translation,
+// the routing of commands, help, the Internet command, saving, reopening, exporting and
+// leaving with the save prompt.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QToolBar>
+#include <QtTest>
+
+#include "ui/Commands.h"
+#include "ui/ShellDialogs.h"
+#include "ui/TreeLabels.h"
+#include "UiTestSupport.h"
+
+using namespace kalvora;
+using namespace kalvora::ui;
+using namespace kalvora::ui::test;
+
+namespace {
+
+// A stand-in for the LV table: it takes the navigation commands and the Alt+arrow keys
+// while it is the active view.
+class FakeTable : public DetailView, public KeyTranslator {
+ public:
+  FakeTable(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+    setObjectName("FakeTable");
+  }
+  bool OnCommand(int id) override {
+    if (id != kCmdNextPosition) return false;
+    commands << id;
+    return true;
+  }
+  bool TranslateKey(int key, Qt::KeyboardModifiers modifiers, bool apply) override {
+    if (key != Qt::Key_Down || modifiers != Qt::AltModifier) return false;
+    if (apply) keys << key;
+    return true;
+  }
+  static inline QList<int> commands;
+  static inline QList<int> keys;
+};
+
+GaebObject* FirstOfType(GaebObject& from, int typeId) {
+  for (GaebObject* c = from.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
+    if (c->TypeId() == typeId) return c;
+    if (GaebObject* below = FirstOfType(*c, typeId)) return below;
+  }
+  return nullptr;
+}
+
+QWidget* FieldOf(CMainFrame& frame, const char* name) { return frame.Detail()->findChild<QWidget*>(name); }
+
+void ClickButton(QWidget* dialog, const QString& text) {
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->text().remove('&') == text) {
+      b->click();
+      return;
+    }
+  QFAIL(qPrintable("no button " + text));
+}
+
+// Answers a file dialog with path.
+void ChooseFile(const QString& path) {
+  WhenModal([path](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    QVERIFY(dialog);
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearSettings(); }
+  void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
+
+  void placement_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QRect>("expected");
+    const QRect centred(112, 84, 800, 600);  // on a 1024 by 768 desktop
+    QTest::newRow("nothing saved") << QString() << centred;
+    QTest::newRow("saved rectangle") << "600 10 810 10" << QRect(10, 10, 800, 590);
+    QTest::newRow("exactly 400 by 400") << "420 10 410 20" << QRect(10, 20, 400, 400);
+    QTest::newRow("a minus sign anywhere") << "700 -4 900 20" << centred;
+    QTest::newRow("399 high") << "419 10 810 20" << centred;
+    QTest::newRow("399 wide") << "620 10 409 20" << centred;
+    QTest::newRow("not four numbers") << "620 10 810" << centred;
+    QTest::newRow("on a monitor that is gone") << "2600 2000 2900 2100" << centred;
+  }
+  void placement() {
+    QFETCH(QString, saved);
+    QFETCH(QRect, expected);
+    QCOMPARE(WindowPlacement(saved, QRect(0, 0, 1024, 768)).value(), expected);
+  }
+
+  void placementWithoutDesktop() {
+    QVERIFY(!WindowPlacement(QString(), std::nullopt).has_value());
+    QCOMPARE(WindowPlacement("600 10 810 10", std::nullopt).value(), QRect(10, 10, 800, 590));
+  }
+
+  void firstStartIsCentredInTableMode() {
+    Program p;
+    QVERIFY(p.started);
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(p.Frame().geometry(),
+             QRect((desktop.x() + desktop.width()) / 2 - 400, (desktop.y() + desktop.height()) / 2 - 300, 800, 600));
+    QVERIFY(p.Frame().TableMode());
+    QCOMPARE(p.Frame().windowTitle(), QString("Unbenannt - Kalvora"));
+    // An empty document has the general data only.
+    QCOMPARE(p.Tree().Model().rowCount(), 1);
+  }
+
+  void placementIsStoredAndReadBack() {
+    {
+      Program p;
+      p.Frame().setGeometry(10, 20, 800, 600);
+      p.Frame().DispatchCommand(kCmdSingleView);
+      QVERIFY(p.Frame().close());
+    }
+    QSettings settings("XQT", "Kalvora");
+    QCOMPARE(settings.value("Kalvora/Pos").toString(), QString("620 10 810 20"));
+    QCOMPARE(settings.value("Kalvora/TabellenView").toInt(), 0);
+    settings.setValue("Kalvora/Pos", "600 10 810 10");
+    settings.sync();
+    Program p;
+    QCOMPARE(p.Frame().geometry(), QRect(10, 10, 800, 590));
+    QVERIFY(!p.Frame().TableMode());
+  }
+
+  void keyboardTranslation_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("inTextField");
+    QTest::addColumn<int>("command");
+    struct Row {
+      const char* name;
+      int key;
+      int modifiers;
+      int command;
+    };
+    const Row rows[] = {
+        {"F4", Qt::Key_F4, 0, kCmdNextEmptyPrice},
+        {"Shift+F4", Qt::Key_F4, Qt::ShiftModifier, kCmdPreviousEmptyPrice},
+        {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, kCmdTextCompletion},
+        {"Ctrl+Shift+B", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, kCmdTextCompletion},
+        {"Ctrl+T", Qt::Key_T, Qt::ControlModifier, kCmdTableView},
+        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, kCmdSingleView},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier, kCmdDownFrame},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier, kCmdUpFrame},
+        {"Alt+PageDown", Qt::Key_PageDown, Qt::AltModifier, kCmdPageDownFrame},
+        {"Alt+PageUp", Qt::Key_PageUp, Qt::AltModifier, kCmdPageUpFrame},
+        {"Ctrl+S is an accelerator", Qt::Key_S, Qt::ControlModifier, kCmdSave},
+    };
+    for (const Row& r : rows)
+      for (bool field : {false, true})
+        QTest::addRow("%s%s", r.name, field ? " in a text field" : "")
+            << r.key << r.modifiers << field << r.command;
+  }
+  void keyboardTranslation() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, inTextField);
+    QFETCH(int, command);
+    CloseNextModal();
+    Program p({TempCopy(FixturePath("navigation.d83"))});
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    p.Frame().DispatchCommand(kCmdSingleView);
+    QWidget* target = p.app->Frame()->Tree();
+    if (inTextField) {
+      // A read-only line field of the execution description, where Ctrl+E would move to
+      // the end of the line were the keys not translated first.
+      QVERIFY(p.Tree().SelectObject(FirstOfType(p.app->Tree(), kTypeAusfBeschr)));
+      target = FieldOf(p.Frame(), "AusfNr");
+      QVERIFY(target);
+      target->setFocus();
+    }
+    QSignalSpy spy(&p.Frame(), &CMainFrame::CommandDispatched);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!spy.isEmpty());
+    QCOMPARE(spy.first().first().toInt(), command);
+  }
+
+  void altDownFromTextViewMovesTheTree() {
+    CloseNextModal();
+    Program p({TempCopy(FixturePath("navigation.d83"))});
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    p.Frame().DispatchCommand(kCmdSingleView);
+    GaebObject* note = p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis");
+    QVERIFY(p.Tree().SelectObject(note));
+    QWidget* longText = FieldOf(p.Frame(), "Langtext");
+    longText->setFocus();
+    QTest::keyClick(longText, Qt::Key_Down, Qt::AltModifier);
+    QTRY_COMPARE(p.Tree().SelectedLabel(), QString("10. Aushub"));
+    // The walk ends in the right pane, so the next Alt+Down comes from a form again.
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(p.Frame().Detail()->isAncestorOf(focus) || focus == p.Frame().Detail());
+    QTest::keyClick(focus, Qt::Key_F4);
+    QTRY_COMPARE(p.Tree().SelectedLabel(), QString("20. Verfüllen"));
+  }
+
+  void activeTableTakesNavigationFirst() {
+    CMainFrame::RegisterView("Tabelle",
+                             [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new FakeTable(d, parent); });
+    CloseNextModal();
+    Program p({TempCopy(FixturePath("navigation.d83"))});
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("FakeTable"));
+    const QString before = p.Tree().SelectedLabel();
+    p.Frame().FocusDetailView();
+    FakeTable::commands.clear();
+    FakeTable::keys.clear();
+    p.Frame().Action(kCmdNextPosition)->trigger();
+    QCOMPARE(FakeTable::commands, QList<int>{kCmdNextPosition});
+    QTest::keyClick(p.Frame().Detail(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(FakeTable::keys, QList<int>{Qt::Key_Down});
+    QCOMPARE(p.Tree().SelectedLabel(), before);
+    // From the tree the same menu command walks the tree.
+    p.Frame().FocusTree();
+    p.Frame().Action(kCmdNextPosition)->trigger();
+    QCOMPARE(p.Tree().SelectedLabel(), QString(" Vorbemerkung"));
+    CMainFrame::RegisterView("Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) {
+      return new CInfoScreen(d, parent);
+    });
+  }
+
+  void helpOpensThePageOrSaysItCannot() {
+    Program p;
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    QTest::keyClick(p.app->Frame()->Tree(), Qt::Key_F1);
+    QCOMPARE(p.launcher.urls.size(), 1);
+    QVERIFY(p.launcher.urls.first().isLocalFile());
+    QVERIFY(p.launcher.urls.first().toLocalFile().endsWith("help/index.html"));
+
+    p.launcher.openSucceeds = false;
+    QString text;
+    WhenModal([&text](QWidget* w) {
+      text = qobject_cast<QMessageBox*>(w)->text();
+      qobject_cast<QMessageBox*>(w)->accept();
+    });
+    p.Frame().Action(kCmdHelpTopics)->trigger();
+    QCOMPARE(text, QString("Die Hilfe konnte nicht aufgerufen werden."));
+  }
+
+  void internetCommand_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opener");
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<bool>("options");
+    QTest::newRow("address and opener") << "https://bau.example/" << true << "firefox x" << "https://bau.example/"
+                                        << QStringList{} << false;
+    QTest::newRow("no opener: the program") << "https://bau.example/" << false
+                                            << "\"/opt/mein browser/bin/web\" --neu https://bau.example/" << ""
+                                            << QStringList{"/opt/mein browser/bin/web", "--neu", "https://bau.example/"}
+                                            << false;
+    QTest::newRow("no address: the program") << "" << true << "browser" << "" << QStringList{"browser"} << false;
+    QTest::newRow("address, no opener, no program: the options")
+        << "https://bau.example/" << false << "" << "" << QStringList{} << true;
+    QTest::newRow("nothing set: the options") << "" << true << "" << "" << QStringList{} << true;
+    QTest::newRow("shell syntax is no shell") << "" << true << "web; rm -rf /tmp/x" << ""
+                                              << QStringList{"web;", "rm", "-rf", "/tmp/x"} << false;
+  }
+  void internetCommand() {
+    QFETCH(QString, url);
+    QFETCH(bool, opener);
+    QFETCH(QString, run);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, started);
+    QFETCH(bool, options);
+    QSettings settings("XQT", "Kalvora");
+    if (!url.isEmpty()) settings.setValue("Internet/url", url);
+    if (!run.isEmpty()) settings.setValue("Internet/run", run);
+    settings.sync();
+    Program p;
+    p.launcher.urlOpener = opener;
+    QString dialog;
+    if (options) CloseNextModal(&dialog, nullptr, false);
+    p.Frame().Action(kCmdInternet)->trigger();
+    QCOMPARE(p.launcher.urls.isEmpty() ? QString() : p.launcher.urls.first().toString(), opened);
+    QCOMPARE(p.launcher.programs.isEmpty() ? QStringList{} : p.launcher.programs.first(), started);
+    QCOMPARE(dialog, options ? QString("COptionsDialog") : QString());
+  }
+
+  void internetOptionsWriteOnlyOnOk() {
+    Program p;
+    WhenModal([](QWidget* w) {
+      QCOMPARE(w->windowTitle(), QString("Optionen"));
+      QCOMPARE(w->findChild<QLineEdit*>("url")->text(), COptionsDialog::DefaultUrl());
+      w->findChild<QLineEdit*>("url")->setText("https://a.example/");
+      ClickButton(w, "Abbrechen");
+    });
+    p.Frame().Action(kCmdInternetOptions)->trigger();
+    QSettings settings("XQT", "Kalvora");
+    QVERIFY(!settings.contains("Internet/url"));
+    QVERIFY(!settings.contains("Internet/run"));
+    WhenModal([](QWidget* w) {
+      w->findChild<QLineEdit*>("url")->setText("https://a.example/");
+      w->findChild<QLineEdit*>("run")->setText("web https://a.example/");
+      ClickButton(w, "OK");
+    });
+    p.Frame().Action(kCmdInternetOptions)->trigger();
+    settings.sync();
+    QCOMPARE(settings.value("Internet/url").toString(), QString("https://a.example/"));
+    QCOMPARE(settings.value("Internet/run").toString(), QString("web https://a.example/"));
+  }
+
+  void saveReopenAndLeave() {
+    QTemporaryDir dir;
+    const QString tender = dir.filePath("los.d83");
+    QVERIFY(QFile::copy(TempCopy(FixturePath("navigation.d83")), tender));
+    QFile::setPermissions(tender, QFile::ReadOwner | QFile::WriteOwner);
+    CloseNextModal();
+    Program p({tender});
+    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
+
+    p.Frame().Action(kCmdSave)->trigger();
+    QVERIFY(QFile::exists(dir.filePath("los.kvr")));
+
+    // Reopening asks first; "Nein" goes on without saving.
+    QString prompt;
+    WhenModal([&prompt](QWidget* w) {
+      prompt = qobject_cast<QMessageBox*>(w)->text();
+      ClickButton(w, "Nein");
+    });
+    QVERIFY(p.app->OpenFile(dir.filePath("los.kvr")));
+    QCOMPARE(prompt, QString("Änderungen an los.kvr speichern?"));
+    QCOMPARE(p.Tree().SelectedLabel(), QString("NAV Navigationstest"));
+    QCOMPARE(p.Tree().Model().rowCount(), 2);
+
+    // Leaving asks too; "Abbrechen" keeps the window.
+    WhenModal([](QWidget* w) { ClickButton(w, "Abbrechen"); });
+    QVERIFY(!p.Frame().close());
+    QVERIFY(p.Frame().isVisible());
+    WhenModal([](QWidget* w) { ClickButton(w, "Nein"); });
+    QVERIFY(p.Frame().close());
+  }
+
+  void exportKeepsTheTreeAndTheSelection() {
+    QTemporaryDir dir;
+    CloseNextModal();
+    Program p({TempCopy(FixturePath("navigation.d83"))});
+    p.Frame().DispatchCommand(kCmdSingleView);
+    GaebObject* note = p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis");
+    QVERIFY(p.Tree().SelectObject(note));
+    // The check misses the bidder's name and prices; "Export" goes on to the file dialog.
+    QString report;
+    const QString target = dir.filePath("angebot.d84");
+    WhenModal([&report, target](QWidget* w) {
+      report = w->windowTitle();
+      QVERIFY(w->findChild<QPushButton*>("Export")->isVisible());
+      ChooseFile(target);
+      w->findChild<QPushButton*>("Export")->click();
+    });
+    p.Frame().Action(kCmdExportD84)->trigger();
+    QCOMPARE(report, QString("D84 Überprüfung"));
+    QVERIFY(QFile::exists(target));
+    QVERIFY(p.Tree().Model().rowCount() > 1);
+    QCOMPARE(p.app->Doc().CurrentObject(), note);
+  }
+
+  void droppedFileOpens() {
+    Program p;
+    CloseNextModal();
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(TempCopy(FixturePath("navigation.d83")))});
+    QWidget* target = p.Frame().centralWidget();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QTRY_COMPARE(p.Tree().SelectedLabel(), QString("NAV Navigationstest"));
+    delete mime;
+  }
+
+  void unreadableFileOnTheCommandLineEndsStartUp() {
+    QString text;
+    WhenModal([&text](QWidget* w) {
+      text = qobject_cast<QMessageBox*>(w)->text();
+      qobject_cast<QMessageBox*>(w)->accept();
+    });
+    Program p({"/nicht/vorhanden.kvr"});
+    QVERIFY(!p.started);
+    QVERIFY(text.contains("/nicht/vorhanden.kvr"));
+  }
+
+  void menuAndToolBarFollowTheCommandTable() {
+    Program p;
+    QMenu* go = p.Frame().findChild<QMenu*>("MenuGeheZu");
+    QVERIFY(go);
+    QStringList items;
+    for (QAction* a : go->actions()) items << (a->isSeparator() ? "-" : a->text());
+    QCOMPARE(items, (QStringList{"&Nächste Position\tAlt+Pfeil unten", "&Vorherige Position\tAlt+Pfeil oben", "-",
+                                 "Nächste Gruppenstufe\tAlt+Bild ab", "Vorherige Gruppenstufe\tAlt+Bild auf", "-",
+                                 "Nächster leerer EP\tF4", "Vorheriger leerer EP\tShift+F4", "-"}));
+    QList<int> tools;
+    for (QAction* a : p.Frame().findChild<QToolBar*>("ToolBar")->actions())
+      tools << (a->isSeparator() ? 0 : a->data().toInt());
+    QCOMPARE(tools, (QList<int>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 32780, 0, 32774, 0, 32791, 32789,
+                                32788, 32790, 32793, 32792, 0, 57664, 57669}));
+    QCOMPARE(p.Frame().Action(kCmdNextPosition)->statusTip(), QString("Gehe zur nächsten Position"));
+    QCOMPARE(p.Frame().Action(kCmdNextPosition)->toolTip(), QString("Nächste Position"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
