@@ -141,8 +141,7 @@ int DocumentRecalc(const std::vector<std::string>& args, std::string& out, std::
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
-  document::RecalcAll(tree);
-  document::ComputeLvTotals(tree);
+  document::RecalcAllAndTotals(tree);
   return doc.SaveDocument(o.output.empty() ? o.positional[0] : o.output) ? 0 : 1;
 }
 

@@ -300,8 +300,7 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
     modified_ = true;
     return ExportResult::kStoppedByCheck;
   }
-  RecalcAll(tree_);
-  ComputeLvTotals(tree_);
+  RecalcAllAndTotals(tree_);
   FileDialogRequest request;
   request.save = true;
   request.title = DocText(kTextExportTitle);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace kalvora::document {
@@ -15,7 +16,44 @@ double RoundTo(double x, int n) {
   return std::trunc(v) / scale;
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case, a plain decimal such as "-1234,567" with at most 15 digits: the digits
+// as a whole number divided by a power of ten. Both are exact doubles, so the quotient is
+// the correctly rounded value, the same a full parse gives. False for anything else.
+bool ParsePlainDecimal(std::string_view t, double& value) {
+  std::size_t i = 0;
+  const std::size_t n = t.size();
+  bool negative = false;
+  if (i < n && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool separator = false;
+  for (; i < n; ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      if (separator) ++decimals;
+    } else if ((c == ',' || c == '.') && !separator) {
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
+}  // namespace
+
 double ToParsePoint(std::string_view text) {
+  if (double fast = 0.0; ParsePlainDecimal(text, fast)) return fast;
   // The longest prefix of the form [blanks][sign]digits[.digits][e[sign]digits].
   std::string s;
   std::size_t i = 0;
@@ -64,6 +102,33 @@ std::string ToDisplayComma(std::string_view text) {
 }
 
 std::string FormatAmount(double x) {
+  // Away from a tie the nearest whole number of cents is read off x * 100 directly: below
+  // 10^9 cents its binary error is far smaller than the distance to the tie, so the digits
+  // are those of the exact two-decimal rounding. Ties and large values take the full
+  // conversion.
+  const double scaled = x * 100.0;
+  if (std::fabs(scaled) < 1e9) {
+    const double below = std::floor(scaled);
+    const double fraction = scaled - below;
+    if (std::fabs(fraction - 0.5) > 1e-6) {
+      long long cents = static_cast<long long>(fraction > 0.5 ? below + 1 : below);
+      const bool negative = cents < 0;
+      if (negative) cents = -cents;
+      char buf[32];
+      char* end = buf + sizeof buf;
+      char* p = end;
+      *--p = static_cast<char>('0' + cents % 10);
+      *--p = static_cast<char>('0' + cents / 10 % 10);
+      *--p = ',';
+      long long whole = cents / 100;
+      do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+      } while (whole);
+      if (negative && cents != 0) *--p = '-';
+      return std::string(p, end);
+    }
+  }
   char buf[400];
   auto result = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
   if (result.ec != std::errc()) return "0,00";

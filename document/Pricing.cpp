@@ -1,5 +1,8 @@
 #include "document/Pricing.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -7,6 +10,7 @@
 #include "document/Number.h"
 #include "document/PrivateData.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Catalogue.h"
 
 namespace kalvora::document {
 
@@ -59,26 +63,165 @@ class AmountSum {
   double rest_ = 0.0;
 };
 
-const std::string& Text(const GaebObject& o, std::string_view member) { return o.MemberText(member); }
-bool IsValue(const GaebObject& o, std::string_view member, std::string_view value) {
-  return EqualsNoCase(o.MemberText(member), value);
+// The elements the rules read and write. Their member indexes are looked up once per class
+// instead of by name on every access: an LV of 100 000 items is read and written a few
+// million times in one recalculation.
+enum class F : int {
+  Beauftragt,
+  Bedarf,
+  Bezuschl,
+  EP,
+  Entf,
+  GB,
+  GBZuschl,
+  Menge,
+  NachlassAbs,
+  NachlassProz,
+  OZ,
+  Summe,
+  SummeNachNL,
+  SummePsch,
+  TMenge,
+  USt,
+  ZZGruppeNr,
+  ZZLfdNr,
+  ZZVGruppeNr,
+  ZZVLfdNr,
+  Zeit,
+  ZuschlArt,
+  Zuschlag,
+  Count
+};
+constexpr const char* kFieldNames[] = {
+    "Beauftragt",
+    "Bedarf",
+    "Bezuschl",
+    "EP",
+    "Entf",
+    "GB",
+    "GBZuschl",
+    "Menge",
+    "NachlassAbs",
+    "NachlassProz",
+    "OZ",
+    "Summe",
+    "SummeNachNL",
+    "SummePsch",
+    "TMenge",
+    "USt",
+    "ZZGruppeNr",
+    "ZZLfdNr",
+    "ZZVGruppeNr",
+    "ZZVLfdNr",
+    "Zeit",
+    "ZuschlArt",
+    "Zuschlag",
+};
+static_assert(sizeof(kFieldNames) / sizeof(kFieldNames[0]) == static_cast<std::size_t>(F::Count));
+
+struct FieldTable {
+  const catalogue::ClassDef* cls = nullptr;
+  std::array<int, static_cast<std::size_t>(F::Count)> index{};
+};
+
+// Tables for the classes the rules work on, found by type id.
+struct FieldTables {
+  std::array<const FieldTable*, 300> byType{};
+  std::vector<FieldTable> tables;
+  FieldTables() {
+    tables.reserve(5);
+    for (const char* name : {"Position", "ZuschlPosition", "LVBereich", "LVInfo", "ZuschlTMenge"}) {
+      FieldTable table;
+      table.cls = catalogue::FindClass(name);
+      if (!table.cls) continue;
+      for (std::size_t i = 0; i < table.index.size(); ++i) table.index[i] = table.cls->FindMember(kFieldNames[i]);
+      tables.push_back(table);
+    }
+    for (const FieldTable& t : tables)
+      if (t.cls->typeId >= 0 && t.cls->typeId < static_cast<int>(byType.size())) byType[t.cls->typeId] = &t;
+  }
+};
+
+// The member indexes of o's class, or null for a class the rules do not know.
+const int* TableOf(const GaebObject& o) {
+  static const FieldTables fields;
+  const catalogue::ClassDef& cls = o.Class();
+  const int type = cls.typeId;
+  if (type >= 0 && type < static_cast<int>(fields.byType.size()))
+    if (const FieldTable* t = fields.byType[type]; t && t->cls == &cls) return t->index.data();
+  return nullptr;
 }
-bool IsEmptyText(const GaebObject& o, std::string_view member) { return o.MemberText(member).empty(); }
-double Number(const GaebObject& o, std::string_view member) { return ToParsePoint(o.MemberText(member)); }
-long long Integer(const GaebObject& o, std::string_view member) {
-  const GaebElement* e = o.FindMember(member);
+
+int IndexOf(const GaebObject& o, F f) {
+  if (const int* table = TableOf(o)) return table[static_cast<std::size_t>(f)];
+  return o.MemberIndex(kFieldNames[static_cast<std::size_t>(f)]);
+}
+
+// A coded one-letter value such as "J" ignoring case.
+bool IsLetter(const std::string& text, char lower) { return text.size() == 1 && AsciiLower(text[0]) == lower; }
+
+const std::string kNoText;
+
+// Stores text unless the element holds it already: a recalculation mostly confirms what is
+// there, and an unchanged value need not be written again.
+void Store(GaebElement& e, std::string_view text) {
+  if (!e.HasValue() || e.Text() != text) e.SetText(text);
+}
+GaebElement* Find(const GaebObject& o, F f) { return o.FindMember(IndexOf(o, f)); }
+GaebElement* Make(GaebObject& o, F f) { return o.Member(IndexOf(o, f)); }
+const std::string& Text(const GaebObject& o, F f) {
+  const GaebElement* e = Find(o, f);
+  return e ? e->Text() : kNoText;
+}
+bool IsValue(const GaebObject& o, F f, std::string_view value) {
+  const std::string& text = Text(o, f);
+  if (value.size() == 1) return IsLetter(text, AsciiLower(value[0]));
+  return EqualsNoCase(text, value);
+}
+
+// The elements of one object with its class's indexes fetched once, for the loops that
+// read many elements of the same object.
+class Fields {
+ public:
+  explicit Fields(GaebObject& o) : o_(o), table_(TableOf(o)) {}
+  GaebElement* Find(F f) const {
+    return o_.FindMember(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f));
+  }
+  GaebElement* Make(F f) const { return o_.Member(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f)); }
+  const std::string& Text(F f) const {
+    const GaebElement* e = Find(f);
+    return e ? e->Text() : kNoText;
+  }
+  double Number(F f) const { return ToParsePoint(Text(f)); }
+  bool Is(F f, char lower) const { return IsLetter(Text(f), lower); }
+  long long Integer(F f) const {
+    const GaebElement* e = Find(f);
+    return e ? e->Integer() : 0;
+  }
+  GaebObject& Object() const { return o_; }
+
+ private:
+  GaebObject& o_;
+  const int* table_;
+};
+bool IsEmptyText(const GaebObject& o, F f) { return Text(o, f).empty(); }
+double Number(const GaebObject& o, F f) { return ToParsePoint(Text(o, f)); }
+long long Integer(const GaebObject& o, F f) {
+  const GaebElement* e = Find(o, f);
   return e ? e->Integer() : 0;
 }
-void SetAmount(GaebObject& o, std::string_view member, double x) { o.Member(member)->SetText(FormatAmount(x)); }
+void SetAmount(GaebObject& o, F f, double x) {
+  if (GaebElement* e = Make(o, f)) Store(*e, FormatAmount(x));
+}
 // Empties an element that holds something; one that holds nothing is left as it is, so
 // that no empty element is added to the file.
-void ClearAmount(GaebObject& o, std::string_view member) {
-  GaebElement* e = o.FindMember(member);
+void ClearAmount(GaebObject& o, F f) {
+  GaebElement* e = Find(o, f);
   if (e && !e->IsEmpty()) e->SetText("");
 }
 // The text re-read with a decimal comma.
-void Recomma(GaebObject& o, std::string_view member) {
-  GaebElement* e = o.FindMember(member);
+void Recomma(GaebObject& o, F f) {
+  GaebElement* e = Find(o, f);
   if (!e || !e->HasValue()) return;
   if (e->Text().find('.') != std::string::npos) e->SetText(ToDisplayComma(e->Text()));
 }
@@ -86,51 +229,117 @@ void Recomma(GaebObject& o, std::string_view member) {
 GaebObject* AsObject(GaebNode* n) { return n && n->IsObject() ? static_cast<GaebObject*>(n) : nullptr; }
 GaebObject* NextOfKind(GaebObject* o) { return AsObject(o->NextOfKind()); }
 
-// OZ lookups of one pricing operation: the positions of the LV by folded OZ, built on the
-// first lookup in the order FindPositionByOZ searches, so each lookup costs the same as a
-// search that stops at once.
+// Child kinds the walks follow, by cached slot index per class like the fields.
+enum class K : int { LVBereich, Position, ZuschlPosition, ZuschlTMenge, Count };
+constexpr const char* kKindNames[] = {"LVBereich", "Position", "ZuschlPosition", "ZuschlTMenge"};
+
+GaebObject* Kid(const GaebObject& o, K k) {
+  struct Tables {
+    const catalogue::ClassDef* cls[3] = {};
+    int index[3][static_cast<int>(K::Count)] = {};
+    Tables() {
+      const char* names[] = {"LV", "LVBereich", "ZuschlPosition"};
+      for (int c = 0; c < 3; ++c) {
+        cls[c] = catalogue::FindClass(names[c]);
+        for (int k = 0; k < static_cast<int>(K::Count); ++k) index[c][k] = cls[c] ? cls[c]->FindChild(kKindNames[k]) : -1;
+      }
+    }
+  };
+  static const Tables tables;
+  const catalogue::ClassDef* cls = &o.Class();
+  for (int c = 0; c < 3; ++c)
+    if (tables.cls[c] == cls) return o.SlotAt(tables.index[c][static_cast<int>(k)]);
+  return o.Slot(kKindNames[static_cast<int>(k)]);
+}
+
+// OZ lookups of one pricing operation: the positions of the LV by OZ (ignoring case), built
+// on the first lookup in the order FindPositionByOZ searches, so each lookup finds what
+// that search finds. An open-addressing table over views of the OZ texts: no rule changes
+// an OZ while the index lives, and no allocation per position.
 class PositionIndex {
  public:
   explicit PositionIndex(const GaebNode* anyNode) : anyNode_(anyNode) {}
   GaebObject* Find(std::string_view oz) {
     if (!built_) Build();
-    auto it = map_.find(LowerAscii(oz));
-    return it == map_.end() ? nullptr : it->second;
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t h = Hash(oz);
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.ordinal == 0) return nullptr;
+      GaebObject* p = order_[slot.ordinal - 1];
+      if (slot.hash == h && EqualsNoCase(Text(*p, F::OZ), oz)) return p;
+    }
   }
 
  private:
-  void Add(GaebObject* first) {
-    for (GaebObject* p = first; p; p = NextOfKind(p)) map_.emplace(LowerAscii(Text(*p, "OZ")), p);
+  // Eight bytes a slot, so the table of a large LV stays small enough for the caches.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t ordinal = 0;  // 1 + index into order_, 0 for a free slot
+  };
+  static std::uint32_t Hash(std::string_view t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : t) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
-  void AddSections(GaebObject* first) {
+  void Collect(GaebObject* first) {
+    for (GaebObject* p = first; p; p = NextOfKind(p)) order_.push_back(p);
+  }
+  void CollectSections(GaebObject* first) {
     for (GaebObject* s = first; s; s = NextOfKind(s)) {
-      Add(s->Slot("Position"));
-      AddSections(s->Slot("LVBereich"));
+      Collect(Kid(*s, K::Position));
+      CollectSections(Kid(*s, K::LVBereich));
     }
   }
   void Build() {
     built_ = true;
-    if (!anyNode_) return;
-    if (GaebObject* lv = FindLV(*anyNode_)) {
-      Add(lv->Slot("Position"));
-      AddSections(lv->Slot("LVBereich"));
+    GaebObject* lv = anyNode_ ? FindLV(*anyNode_) : nullptr;
+    if (!lv) return;
+    Collect(Kid(*lv, K::Position));
+    CollectSections(Kid(*lv, K::LVBereich));
+    if (order_.size() >= 0x7fffffff) return;
+    std::size_t capacity = 16;
+    while (capacity < order_.size() * 2) capacity *= 2;
+    slots_.assign(capacity, Slot());
+    mask_ = capacity - 1;
+    // The OZ elements of all positions are asked for in one tight loop first, so that the
+    // memory serves many of them at once; hashing them then finds them in the cache.
+    std::vector<const GaebElement*> ozs(order_.size());
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+      ozs[k] = document::Find(*order_[k], F::OZ);
+      if (ozs[k]) __builtin_prefetch(ozs[k]);
+    }
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+      const std::string& oz = ozs[k] ? ozs[k]->Text() : kNoText;
+      const std::uint32_t h = Hash(oz);
+      for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+        Slot& slot = slots_[i];
+        if (slot.ordinal == 0) {
+          slot = {h, static_cast<std::uint32_t>(k + 1)};
+          break;
+        }
+        // The same OZ again: the first in search order stays.
+        if (slot.hash == h && EqualsNoCase(Text(*order_[slot.ordinal - 1], F::OZ), oz)) break;
+      }
     }
   }
   const GaebNode* anyNode_;
   bool built_ = false;
-  std::unordered_map<std::string, GaebObject*> map_;
+  std::vector<GaebObject*> order_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 GaebObject* SearchPositions(GaebObject* first, std::string_view oz) {
   for (GaebObject* p = first; p; p = NextOfKind(p))
-    if (EqualsNoCase(Text(*p, "OZ"), oz)) return p;
+    if (EqualsNoCase(Text(*p, F::OZ), oz)) return p;
   return nullptr;
 }
 
 GaebObject* SearchSections(GaebObject* first, std::string_view oz) {
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
-    if (GaebObject* p = SearchPositions(s->Slot("Position"), oz)) return p;
-    if (GaebObject* p = SearchSections(s->Slot("LVBereich"), oz)) return p;
+    if (GaebObject* p = SearchPositions(Kid(*s, K::Position), oz)) return p;
+    if (GaebObject* p = SearchSections(Kid(*s, K::LVBereich), oz)) return p;
   }
   return nullptr;
 }
@@ -138,11 +347,11 @@ GaebObject* SearchSections(GaebObject* first, std::string_view oz) {
 // The base of a kind "P" surcharge: the named partial quantities at their positions' EP.
 double PartialQuantityBase(GaebObject& z, PositionIndex* index) {
   double base = 0.0;
-  for (GaebNode* n = z.Slot("ZuschlTMenge"); n; n = n->NextOfKind()) {
+  for (GaebNode* n = Kid(z, K::ZuschlTMenge); n; n = n->NextOfKind()) {
     auto& part = static_cast<GaebObject&>(*n);
-    const std::string& oz = Text(part, "OZ");
+    const std::string& oz = Text(part, F::OZ);
     GaebObject* p = index ? index->Find(oz) : FindPositionByOZ(z, oz);
-    if (p) base += Number(part, "TMenge") * Number(*p, "EP");
+    if (p) base += Number(part, F::TMenge) * Number(*p, F::EP);
   }
   return base;
 }
@@ -150,7 +359,7 @@ double PartialQuantityBase(GaebObject& z, PositionIndex* index) {
 // Writes a surcharge position from the bases of its kinds "A" and "Z" (computed by the
 // caller from the siblings before it).
 void ApplySurcharge(GaebObject& z, double baseA, double baseZ, PositionIndex* index) {
-  const std::string& kind = Text(z, "ZuschlArt");
+  const std::string& kind = Text(z, F::ZuschlArt);
   bool computed = true;
   double base = 0.0;
   if (EqualsNoCase(kind, "A"))
@@ -162,53 +371,164 @@ void ApplySurcharge(GaebObject& z, double baseA, double baseZ, PositionIndex* in
   else
     computed = false;
   if (computed) {
-    SetAmount(z, "GBZuschl", Round2(base));
-    SetAmount(z, "GB", Round2(Number(z, "Zuschlag") * 0.01 * base));
+    SetAmount(z, F::GBZuschl, Round2(base));
+    SetAmount(z, F::GB, Round2(Number(z, F::Zuschlag) * 0.01 * base));
   }
-  Recomma(z, "GBZuschl");
-  Recomma(z, "GB");
+  Recomma(z, F::GBZuschl);
+  Recomma(z, F::GB);
 }
 
-bool AddsToKindA(const GaebObject& z) { return IsValue(z, "ZuschlArt", "Z") || IsValue(z, "ZuschlArt", "P"); }
+bool AddsToKindA(const GaebObject& z) { return IsValue(z, F::ZuschlArt, "Z") || IsValue(z, F::ZuschlArt, "P"); }
 
-// All surcharge positions among the children of parent in one forward walk. For each one
-// the walk knows what the backward walks of its kinds would add: kind "A" everything before
-// it, kind "Z" the marked positions back to the previous surcharge position that has a
-// position after it.
-void RecalcSurchargeList(GaebObject& parent, PositionIndex* index) {
+// Name ids of the position's private elements in one tree, so finding them compares
+// numbers (names are matched ignoring case only when the ids do not match).
+struct PrivateIds {
+  int beforeDiscount = -1;
+  int hours = -1;
+  static PrivateIds Of(GaebTree* tree) {
+    PrivateIds ids;
+    if (tree) {
+      ids.beforeDiscount = tree->Names().Intern("_GBvorNachlass");
+      ids.hours = tree->Names().Intern("_Stunden");
+    }
+    return ids;
+  }
+};
+
+// RecalcPosition with the priced context already known (the walks over the LV know it
+// from the sections they pass).
+void RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds& ids) {
+  const Fields p(position);
+  GaebElement* beforeDiscount = nullptr;
+  GaebElement* hours = nullptr;
+  for (GaebNode* e = position.FirstPrivateElement(); e; e = e->NextOfKind()) {
+    if (!beforeDiscount && e->NameId() == ids.beforeDiscount) beforeDiscount = static_cast<GaebElement*>(e);
+    if (!hours && e->NameId() == ids.hours) hours = static_cast<GaebElement*>(e);
+  }
+  if (!beforeDiscount) beforeDiscount = PrivateElement(position, "_GBvorNachlass", true);
+  const double menge = p.Number(F::Menge);
+  const double base = Round2(p.Number(F::EP) * menge);
+  if (beforeDiscount) Store(*beforeDiscount, FormatAmount(base));
+  if (!pricedContext || IsPositionExcluded(position, true, true)) {
+    GaebElement* gb = p.Find(F::GB);
+    if (gb && !gb->IsEmpty()) gb->SetText("");
+  } else {
+    const double discount = Round2(p.Number(F::NachlassProz) * base * 0.01);
+    Store(*p.Make(F::GB), FormatAmount(base - discount));
+  }
+  if (!hours) hours = PrivateElement(position, "_Stunden", true);
+  if (!hours) return;
+  const std::string& zeit = p.Text(F::Zeit);
+  if (zeit.empty())
+    Store(*hours, "");
+  else
+    Store(*hours, FormatAmount(menge * ToParsePoint(zeit)));
+}
+
+// What one walk over the children of a section or the LV does. Every rule that works on
+// such a list (positions, the sums, the surcharge positions) goes in one forward walk: a
+// surcharge position looks only at the siblings before it, and those are final when the
+// walk reaches it.
+struct Walk {
+  bool recalcPositions = false;  // RecalcPosition for each position
+  bool pricedContext = true;     //   with this context
+  bool sumPositions = false;     // SumPositions: counted GB added, the others emptied
+  bool recalcSurcharges = false; // RecalcSurcharge for each surcharge position
+  bool sumSurcharges = false;    // SumSurcharges
+  double positions = 0.0;        // results, rounded
+  double surcharges = 0.0;
+  bool hasPositions = false;
+  bool hasSurcharges = false;
+};
+
+// A large LV does not fit in any cache, and every element of a position is a node of its
+// own: fetched one after the other, each costs a full memory round trip. The walk therefore
+// asks for the elements of the next few positions together before it works on them, so the
+// memory fetches them side by side.
+constexpr F kPrefetched[] = {F::EP, F::Menge, F::NachlassProz, F::GB, F::Zeit, F::Bezuschl, F::Entf, F::ZZGruppeNr};
+
+void PrefetchPositions(GaebNode* from, int count) {
+  GaebElement* elements[8 * std::size(kPrefetched)];
+  int n = 0;
+  for (GaebNode* c = from; c && count > 0; c = c->NextSibling()) {
+    if (c->IsElement() || c->TypeId() != kTypePosition) continue;
+    --count;
+    const Fields f(static_cast<GaebObject&>(*c));
+    for (F field : kPrefetched)
+      if (n < static_cast<int>(std::size(elements))) elements[n++] = f.Find(field);
+    if (GaebNode* e = static_cast<GaebObject&>(*c).FirstPrivateElement()) __builtin_prefetch(e);
+  }
+  for (int i = 0; i < n; ++i)
+    if (elements[i]) __builtin_prefetch(elements[i]);
+}
+
+void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateIds& ids) {
+  constexpr int kAhead = 8;
+  int untilPrefetch = 0;
+  AmountSum positionSum, surchargeSum;
   AmountSum all;             // kind "A": positions and the "Z"/"P" surcharges so far
   AmountSum marked;          // kind "Z": marked positions since the last surcharge position
   bool positionSince = false;
   double lastMarked = 0.0;   // the "Z" base of the last surcharge position
   for (GaebNode* n = parent.FirstChild(); n; n = n->NextSibling()) {
-    if (n->TypeId() == kTypePosition) {
-      auto& p = static_cast<GaebObject&>(*n);
-      all.Add(Text(p, "GB"));
-      if (IsValue(p, "Bezuschl", "J")) marked.Add(Text(p, "GB"));
-      positionSince = true;
-    } else if (n->TypeId() == kTypeZuschlPosition) {
-      auto& z = static_cast<GaebObject&>(*n);
-      double baseZ = positionSince ? marked.Value() : lastMarked;
-      lastMarked = baseZ;
-      marked = AmountSum();
-      positionSince = false;
-      ApplySurcharge(z, all.Value(), baseZ, index);
-      if (AddsToKindA(z)) all.Add(Text(z, "GB"));
+    if (n->IsElement()) continue;
+    auto& o = static_cast<GaebObject&>(*n);
+    const int type = o.Class().typeId;
+    if (type == kTypePosition) {
+      if (--untilPrefetch <= 0) {
+        PrefetchPositions(n, kAhead);
+        untilPrefetch = kAhead;
+      }
+      w.hasPositions = true;
+      if (w.recalcPositions) RecalcPositionIn(o, w.pricedContext, ids);
+      if (w.sumPositions) {
+        if (PositionCounts(o))
+          positionSum.Add(Text(o, F::GB));
+        else
+          ClearAmount(o, F::GB);
+      }
+      if (w.recalcSurcharges) {
+        const Fields f(o);
+        const std::string& gb = f.Text(F::GB);
+        all.Add(gb);
+        if (f.Is(F::Bezuschl, 'j')) marked.Add(gb);
+        positionSince = true;
+      }
+    } else if (type == kTypeZuschlPosition) {
+      w.hasSurcharges = true;
+      if (w.recalcSurcharges) {
+        // Kind "Z" walks back over marked positions to the previous surcharge position that
+        // has a position after it; past one without, it goes on as that one did.
+        double baseZ = positionSince ? marked.Value() : lastMarked;
+        lastMarked = baseZ;
+        marked = AmountSum();
+        positionSince = false;
+        ApplySurcharge(o, all.Value(), baseZ, index);
+        if (AddsToKindA(o)) all.Add(Text(o, F::GB));
+      }
+      if (w.sumSurcharges && PositionCounts(o)) surchargeSum.Add(Text(o, F::GB));
     }
   }
+  w.positions = Round2(positionSum.Value());
+  w.surcharges = Round2(surchargeSum.Value());
 }
 
 void RecalcSurchargesOf(GaebNode& node, PositionIndex* index) {
   GaebObject* parent = node.Parent();
   if (!parent || (parent->TypeId() != kTypeLVBereich && parent->TypeId() != kTypeLV)) return;
-  RecalcSurchargeList(*parent, index);
+  Walk w;
+  w.recalcSurcharges = true;
+  WalkList(*parent, w, index, PrivateIds());
 }
 
-void RecalcSections(GaebObject* first, PositionIndex& index) {
+void RecalcSections(GaebObject* first, bool pricedContext, PositionIndex& index, const PrivateIds& ids) {
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
-    for (GaebObject* p = s->Slot("Position"); p; p = NextOfKind(p)) RecalcPosition(*p);
-    if (GaebObject* z = s->Slot("ZuschlPosition")) RecalcSurchargesOf(*z, &index);
-    RecalcSections(s->Slot("LVBereich"), index);
+    Walk w;
+    w.recalcPositions = true;
+    w.pricedContext = pricedContext && !IsSectionExcluded(*s);
+    w.recalcSurcharges = true;
+    WalkList(*s, w, &index, ids);
+    RecalcSections(Kid(*s, K::LVBereich), w.pricedContext, index, ids);
   }
 }
 
@@ -220,28 +540,35 @@ double SectionChainTotal(GaebObject* first, PositionIndex* index) {
   AmountSum total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     SectionSum(*s, true, index);
-    if (SectionCounts(*s)) total.Add(IsEmptyText(*s, "SummePsch") ? Text(*s, "SummeNachNL") : Text(*s, "SummePsch"));
+    if (SectionCounts(*s))
+      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
   }
   return Round2(total.Value());
 }
 
 void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index) {
-  AmountSum sum;
-  if (GaebObject* child = s.Slot("LVBereich")) sum.AddReal(SectionChainTotal(child, index));
-  if (GaebObject* p = s.Slot("Position")) sum.AddReal(SumPositions(p));
-  if (GaebObject* z = s.Slot("ZuschlPosition")) {
-    if (recalcSurcharges) RecalcSurchargesOf(*z, index);
-    sum.AddReal(SumSurcharges(z));
-  }
-  SetAmount(s, "Summe", sum.Value());
+  double sum = 0.0;
+  if (GaebObject* child = Kid(s, K::LVBereich)) sum += SectionChainTotal(child, index);
+  Walk w;
+  w.sumPositions = true;
+  w.recalcSurcharges = recalcSurcharges;
+  w.sumSurcharges = true;
+  WalkList(s, w, index, PrivateIds());
+  if (w.hasPositions) sum += w.positions;
+  if (w.hasSurcharges) sum += w.surcharges;
+  SetAmount(s, F::Summe, sum);
   SectionDiscount(s);
 }
 
 double LvSum(GaebObject& lv, PositionIndex* index) {
   double sum = 0.0;
-  if (GaebObject* s = lv.Slot("LVBereich")) sum += SectionChainTotal(s, index);
-  if (GaebObject* p = lv.Slot("Position")) sum += SumPositions(p);
-  if (GaebObject* z = lv.Slot("ZuschlPosition")) sum += SumSurcharges(z);
+  if (GaebObject* s = Kid(lv, K::LVBereich)) sum += SectionChainTotal(s, index);
+  Walk w;
+  w.sumPositions = true;
+  w.sumSurcharges = true;
+  WalkList(lv, w, index, PrivateIds());
+  if (w.hasPositions) sum += w.positions;
+  if (w.hasSurcharges) sum += w.surcharges;
   return sum;
 }
 
@@ -253,34 +580,35 @@ GaebObject* FindLV(const GaebNode& anyNode) {
   return vergabe ? vergabe->Slot("LV") : nullptr;
 }
 
-bool IsPositionExcluded(const GaebObject& p, bool checkEntf, bool checkBedarf) {
-  if (checkEntf && IsValue(p, "Entf", "J")) return true;
-  const long long group = Integer(p, "ZZGruppeNr");
+bool IsPositionExcluded(const GaebObject& position, bool checkEntf, bool checkBedarf) {
+  const Fields p(const_cast<GaebObject&>(position));
+  if (checkEntf && p.Is(F::Entf, 'j')) return true;
+  const long long group = p.Integer(F::ZZGruppeNr);
   if (group >= 0) {
-    const long long running = Integer(p, "ZZLfdNr");
+    const long long running = p.Integer(F::ZZLfdNr);
     if (running != 0) {
-      if (running < 1 || !IsValue(p, "Beauftragt", "B")) return true;
-    } else if (IsValue(p, "Beauftragt", "Z")) {
+      if (running < 1 || !p.Is(F::Beauftragt, 'b')) return true;
+    } else if (p.Is(F::Beauftragt, 'z')) {
       return true;
     }
-  } else if (!IsEmptyText(p, "ZZLfdNr") || !IsEmptyText(p, "Beauftragt")) {
+  } else if (!p.Text(F::ZZLfdNr).empty() || !p.Text(F::Beauftragt).empty()) {
     return true;
   }
-  if (checkBedarf && IsValue(p, "Bedarf", "E")) return true;
+  if (checkBedarf && p.Is(F::Bedarf, 'e')) return true;
   return false;
 }
 
 bool IsSectionExcluded(const GaebObject& s) {
-  const long long group = Integer(s, "ZZVGruppeNr");
+  const long long group = Integer(s, F::ZZVGruppeNr);
   if (group >= 0) {
-    const long long running = Integer(s, "ZZVLfdNr");
-    if (running != 0) return !(running > 0 && IsValue(s, "Beauftragt", "B"));
-    return IsValue(s, "Beauftragt", "Z");
+    const long long running = Integer(s, F::ZZVLfdNr);
+    if (running != 0) return !(running > 0 && IsValue(s, F::Beauftragt, "B"));
+    return IsValue(s, F::Beauftragt, "Z");
   }
-  return !IsEmptyText(s, "ZZVLfdNr") || !IsEmptyText(s, "Beauftragt");
+  return !IsEmptyText(s, F::ZZVLfdNr) || !IsEmptyText(s, F::Beauftragt);
 }
 
-bool SectionCounts(const GaebObject& s) { return !IsValue(s, "Entf", "J") && !IsSectionExcluded(s); }
+bool SectionCounts(const GaebObject& s) { return !IsValue(s, F::Entf, "J") && !IsSectionExcluded(s); }
 
 bool IsPricedContext(const GaebNode& node) {
   for (const GaebNode* n = &node; n; n = n->Parent()) {
@@ -290,23 +618,7 @@ bool IsPricedContext(const GaebNode& node) {
   return true;
 }
 
-void RecalcPosition(GaebObject& p) {
-  GaebElement* beforeDiscount = PrivateElement(p, "_GBvorNachlass", true);
-  const double base = Round2(Number(p, "EP") * Number(p, "Menge"));
-  if (beforeDiscount) beforeDiscount->SetText(FormatAmount(base));
-  if (!IsPricedContext(p) || IsPositionExcluded(p, true, true)) {
-    ClearAmount(p, "GB");
-  } else {
-    const double discount = Round2(Number(p, "NachlassProz") * base * 0.01);
-    SetAmount(p, "GB", base - discount);
-  }
-  GaebElement* hours = PrivateElement(p, "_Stunden", true);
-  if (!hours) return;
-  if (IsEmptyText(p, "Zeit"))
-    hours->SetText("");
-  else
-    hours->SetText(FormatAmount(Number(p, "Menge") * Number(p, "Zeit")));
-}
+void RecalcPosition(GaebObject& p) { RecalcPositionIn(p, IsPricedContext(p), PrivateIds::Of(p.Root())); }
 
 void RecalcSurcharge(GaebObject& z) {
   // The backward walks of kinds "A" and "Z" over the siblings before z.
@@ -315,12 +627,12 @@ void RecalcSurcharge(GaebObject& z) {
   for (GaebNode* n = z.PreviousSibling(); n; n = n->PreviousSibling()) {
     if (n->TypeId() == kTypePosition) {
       auto& p = static_cast<GaebObject&>(*n);
-      all.Add(Text(p, "GB"));
-      if (!markedDone && IsValue(p, "Bezuschl", "J")) marked.Add(Text(p, "GB"));
+      all.Add(Text(p, F::GB));
+      if (!markedDone && IsValue(p, F::Bezuschl, "J")) marked.Add(Text(p, F::GB));
       positionPassed = true;
     } else if (n->TypeId() == kTypeZuschlPosition) {
       auto& other = static_cast<GaebObject&>(*n);
-      if (AddsToKindA(other)) all.Add(Text(other, "GB"));
+      if (AddsToKindA(other)) all.Add(Text(other, F::GB));
       if (positionPassed) markedDone = true;
     }
   }
@@ -338,22 +650,55 @@ void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes) {
   for (GaebNode* node : nodes) RecalcSurchargesOf(*node, &index);
 }
 
+namespace {
+
+void RecalcAll(GaebObject& lv, PositionIndex& index, const PrivateIds& ids) {
+  RecalcSections(Kid(lv, K::LVBereich), true, index, ids);
+  Walk w;
+  w.recalcPositions = true;
+  w.recalcSurcharges = true;
+  WalkList(lv, w, &index, ids);
+}
+
+bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
+  GaebObject* info = lv.Slot("LVInfo");
+  if (!info) return false;
+  Make(*info, F::Summe)->SetText(FormatAmount(LvSum(lv, &index)));
+  const double sum = Number(*info, F::Summe);
+  if (!IsEmptyText(*info, F::NachlassProz))
+    SetAmount(*info, F::SummeNachNL, Round2(sum - Round2(sum * Number(*info, F::NachlassProz) * 0.01)));
+  else if (!IsEmptyText(*info, F::NachlassAbs))
+    SetAmount(*info, F::SummeNachNL, Round2(sum - Number(*info, F::NachlassAbs)));
+  else
+    Make(*info, F::SummeNachNL)->SetText(Text(*info, F::Summe));
+  return true;
+}
+
+}  // namespace
+
 void RecalcAll(GaebTree& tree) {
   GaebObject* lv = FindLV(tree);
   if (!lv) return;
   PositionIndex index(lv);
-  RecalcSections(lv->Slot("LVBereich"), index);
-  for (GaebObject* p = lv->Slot("Position"); p; p = NextOfKind(p)) RecalcPosition(*p);
-  if (GaebObject* z = lv->Slot("ZuschlPosition")) RecalcSurchargesOf(*z, &index);
+  RecalcAll(*lv, index, PrivateIds::Of(&tree));
+}
+
+bool RecalcAllAndTotals(GaebTree& tree) {
+  GaebObject* lv = FindLV(tree);
+  if (!lv) return false;
+  // No rule changes an OZ, so the index of the first step serves the second.
+  PositionIndex index(lv);
+  RecalcAll(*lv, index, PrivateIds::Of(&tree));
+  return ComputeLvTotals(*lv, index);
 }
 
 double SumPositions(GaebObject* first) {
   AmountSum sum;
   for (GaebObject* p = first; p; p = NextOfKind(p)) {
     if (PositionCounts(*p))
-      sum.Add(Text(*p, "GB"));
+      sum.Add(Text(*p, F::GB));
     else
-      ClearAmount(*p, "GB");
+      ClearAmount(*p, F::GB);
   }
   return Round2(sum.Value());
 }
@@ -361,16 +706,16 @@ double SumPositions(GaebObject* first) {
 double SumSurcharges(GaebObject* first) {
   AmountSum sum;
   for (GaebObject* z = first; z; z = NextOfKind(z))
-    if (PositionCounts(*z)) sum.Add(Text(*z, "GB"));
+    if (PositionCounts(*z)) sum.Add(Text(*z, F::GB));
   return Round2(sum.Value());
 }
 
 void SectionDiscount(GaebObject& s) {
-  const double sum = Number(s, "Summe");
-  if (!IsEmptyText(s, "NachlassAbs"))
-    SetAmount(s, "SummeNachNL", Round2(sum - Number(s, "NachlassAbs")));
+  const double sum = Number(s, F::Summe);
+  if (!IsEmptyText(s, F::NachlassAbs))
+    SetAmount(s, F::SummeNachNL, Round2(sum - Number(s, F::NachlassAbs)));
   else
-    SetAmount(s, "SummeNachNL", Round2(sum - sum * Number(s, "NachlassProz") * 0.01));
+    SetAmount(s, F::SummeNachNL, Round2(sum - sum * Number(s, F::NachlassProz) * 0.01));
 }
 
 double SectionChainTotal(GaebObject* first) {
@@ -381,7 +726,7 @@ double SectionChainTotal(GaebObject* first) {
 double SectionTotal(GaebObject& s) {
   PositionIndex index(&s);
   SectionSum(s, false, &index);
-  return Round2(Number(s, IsEmptyText(s, "SummePsch") ? "SummeNachNL" : "SummePsch"));
+  return Round2(Number(s, IsEmptyText(s, F::SummePsch) ? F::SummeNachNL : F::SummePsch));
 }
 
 double LvSum(GaebObject& lv) {
@@ -391,27 +736,18 @@ double LvSum(GaebObject& lv) {
 
 bool ComputeLvTotals(GaebTree& tree) {
   GaebObject* lv = FindLV(tree);
-  GaebObject* info = lv ? lv->Slot("LVInfo") : nullptr;
-  if (!info) return false;
+  if (!lv) return false;
   PositionIndex index(lv);
-  info->Member("Summe")->SetText(FormatAmount(LvSum(*lv, &index)));
-  const double sum = Number(*info, "Summe");
-  if (!IsEmptyText(*info, "NachlassProz"))
-    SetAmount(*info, "SummeNachNL", Round2(sum - Round2(sum * Number(*info, "NachlassProz") * 0.01)));
-  else if (!IsEmptyText(*info, "NachlassAbs"))
-    SetAmount(*info, "SummeNachNL", Round2(sum - Number(*info, "NachlassAbs")));
-  else
-    info->Member("SummeNachNL")->SetText(Text(*info, "Summe"));
-  return true;
+  return ComputeLvTotals(*lv, index);
 }
 
 double VatAmount(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, "SummePsch") ? "SummeNachNL" : "SummePsch");
-  return Round2(base * Number(totals, "USt") * 0.01);
+  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
+  return Round2(base * Number(totals, F::USt) * 0.01);
 }
 
 std::string GrossAmountText(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, "SummePsch") ? "SummeNachNL" : "SummePsch");
+  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
   return FormatAmount(VatAmount(totals) + base);
 }
 
@@ -428,7 +764,7 @@ void ScaleTimes(GaebObject& node, double factor) {
     auto& o = static_cast<GaebObject&>(*n);
     // A position without a time keeps none: 0 hours would be a statement the bidder did
     // not make.
-    if (o.TypeId() == kTypePosition && !IsEmptyText(o, "Zeit")) o.Member("Zeit")->SetReal(Number(o, "Zeit") * factor);
+    if (o.TypeId() == kTypePosition && !IsEmptyText(o, F::Zeit)) Make(o, F::Zeit)->SetReal(Number(o, F::Zeit) * factor);
     ScaleTimes(o, factor);
   }
 }

@@ -68,6 +68,10 @@ double LvSum(GaebObject& lv);
 // and LVInfo.
 bool ComputeLvTotals(GaebTree& tree);
 
+// RecalcAll followed by ComputeLvTotals, as the export and the command line run them, with
+// one OZ index for both steps. Returns what ComputeLvTotals returns.
+bool RecalcAllAndTotals(GaebTree& tree);
+
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
 // else SummeNachNL.
 double VatAmount(const GaebObject& totals);

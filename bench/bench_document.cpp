@@ -1,0 +1,198 @@
+// The bid arithmetic and the D84 export against reading the tender they work on, on
+// generated LVs of 1 000, 10 000 and 100 000 items, every item priced and every section
+// given surcharge items of all three kinds (all items before it, the marked items, and
+// partial quantities of items anywhere in the LV). BM_Read is the yardstick: recalculating
+// everything must cost a small fraction of it, and grow with the item count alone.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bench/lv_generator.h"
+#include "document/D84Export.h"
+#include "document/Pricing.h"
+#include "toolbox/GaebTree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kalvora::GaebNode;
+using kalvora::GaebObject;
+using kalvora::GaebTree;
+
+// Generated once and kept in the temp folder, like the reader benchmark's files.
+const std::string& TenderPath(int positions) {
+  static std::map<int, std::string> paths;
+  if (const auto it = paths.find(positions); it != paths.end()) return it->second;
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec) / "kalvora-bench";
+  fs::create_directories(dir, ec);
+  const fs::path file = dir / ("tender_v" + std::to_string(kalvora::bench::kGeneratorVersion) + "_" +
+                               std::to_string(positions) + ".d83");
+  if (!fs::exists(file, ec) || fs::file_size(file, ec) == 0) {
+    fs::path part = file;
+    part += ".part";
+    if (kalvora::bench::WriteTenderFile(part.string(), positions))
+      fs::rename(part, file, ec);
+    else
+      fs::remove(part, ec);
+  }
+  return paths.emplace(positions, file.string()).first->second;
+}
+
+std::size_t FileSize(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return ec ? 0 : static_cast<std::size_t>(size);
+}
+
+void AddLine(GaebObject& parent, const char* name, const std::string& a, const std::string& b) {
+  std::vector<std::string> args{name, a, b};
+  if (GaebNode* n = parent.ReadElement(kalvora::Arguments(args.data(), args.size()))) parent.AppendChild(n);
+}
+
+// Prices every item, marks every third for surcharge, and appends a surcharge item to every
+// section that holds items, the kinds in turn (some 3 000 of each on 100 000 items, on top
+// of the generator's own).
+void Price(GaebTree& tree, int& surcharges) {
+  std::vector<GaebObject*> sections, positions;
+  std::vector<GaebNode*> stack{tree.FirstChild()};
+  while (!stack.empty()) {
+    GaebNode* n = stack.back();
+    stack.pop_back();
+    if (!n) continue;
+    stack.push_back(n->NextSibling());
+    if (!n->IsObject()) continue;
+    auto& o = static_cast<GaebObject&>(*n);
+    if (o.TypeId() == kalvora::document::kTypePosition) {
+      positions.push_back(&o);
+      continue;
+    }
+    if (o.TypeId() == kalvora::document::kTypeLVBereich && o.Slot("Position")) sections.push_back(&o);
+    stack.push_back(o.FirstChild());
+  }
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    GaebObject& p = *positions[i];
+    p.Member("EP")->SetText(std::to_string(1 + i % 997) + "," + std::to_string(100 + i % 900));
+    if (i % 3 == 0) p.Member("Bezuschl")->SetText("J");
+    if (i % 7 == 0) p.Member("NachlassProz")->SetText("2,5");
+  }
+  surcharges = 0;
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const std::string base = sections[s]->MemberText("OZ");
+    const char* kind = s % 3 == 0 ? "Z" : s % 3 == 1 ? "A" : "P";
+    GaebObject* z = sections[s]->CreateZuschlPosition();
+    if (!z) continue;
+    z->Member("OZ")->SetText(base + "999" + kind);
+    z->Member("ZuschlArt")->SetText(kind);
+    z->Member("Zuschlag")->SetText("3,5");
+    if (*kind == 'P')
+      for (std::size_t k = 1; k <= 3; ++k)
+        AddLine(*z, "ZuschlTMenge", positions[(s * 7919 + k * 104729) % positions.size()]->MemberText("OZ"), "2,5");
+    ++surcharges;
+  }
+}
+
+struct Prepared {
+  GaebTree tree;
+  int surcharges = 0;
+  bool ok = false;
+};
+
+Prepared& PricedTree(int positions) {
+  static std::map<int, std::unique_ptr<Prepared>> trees;
+  auto& slot = trees[positions];
+  if (!slot) {
+    slot = std::make_unique<Prepared>();
+    slot->ok = slot->tree.Read(TenderPath(positions).c_str()) == 1 && kalvora::document::FindLV(slot->tree);
+    if (slot->ok) Price(slot->tree, slot->surcharges);
+  }
+  return *slot;
+}
+
+void BM_Read(benchmark::State& state) {
+  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto tree = std::make_unique<GaebTree>();
+    if (tree->Read(path.c_str()) != 1) {
+      state.SkipWithError("the tender could not be read");
+      break;
+    }
+    state.PauseTiming();  // destroying the tree is not part of reading it
+    tree.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(FileSize(path)));
+}
+
+// Everything the export recalculates: every item and surcharge item, then the sections and
+// the LV totals (which walk the surcharge items once more).
+void BM_RecalcAllAndTotals(benchmark::State& state) {
+  Prepared& p = PricedTree(static_cast<int>(state.range(0)));
+  if (!p.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kalvora::document::RecalcAllAndTotals(p.tree));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["surcharges"] = p.surcharges;
+}
+
+// The GAEB 2000 bid: the filtered copy built and written to disk.
+void BM_D84FilterAndWrite(benchmark::State& state) {
+  Prepared& p = PricedTree(static_cast<int>(state.range(0)));
+  if (!p.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  kalvora::document::RecalcAll(p.tree);
+  kalvora::document::ComputeLvTotals(p.tree);
+  const std::string out = TenderPath(static_cast<int>(state.range(0))) + ".d84";
+  for (auto _ : state) {
+    auto copy = std::make_unique<GaebTree>();
+    kalvora::document::BuildD84Copy(p.tree, *copy, false);
+    if (copy->WriteFile(out.c_str()) != 1) {
+      state.SkipWithError("the bid could not be written");
+      break;
+    }
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  std::remove(out.c_str());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcAllAndTotals)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D84FilterAndWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D84FilterAndWrite)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A warm heap for every size, as in the reader benchmark. The priced trees are read before
+// anything else, so their nodes lie in memory as in a program that has just imported the
+// tender; trees read after others were freed get their nodes from recycled pool blocks in
+// another order, which the memory-bound walks feel (figures for that in the closing note).
+int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!std::getenv("KALVORA_BENCH_RECYCLED"))
+    for (int positions : {1000, 10000, 100000}) PricedTree(positions);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
