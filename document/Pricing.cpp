@@ -660,18 +660,50 @@ void RecalcAll(GaebObject& lv, PositionIndex& index, const PrivateIds& ids) {
   WalkList(lv, w, &index, ids);
 }
 
+void WriteLvTotals(GaebObject& info, double lvSum) {
+  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
+  const double sum = Number(info, F::Summe);
+  if (!IsEmptyText(info, F::NachlassProz))
+    SetAmount(info, F::SummeNachNL, Round2(sum - Round2(sum * Number(info, F::NachlassProz) * 0.01)));
+  else if (!IsEmptyText(info, F::NachlassAbs))
+    SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
+  else
+    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
+}
+
 bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
   GaebObject* info = lv.Slot("LVInfo");
   if (!info) return false;
-  Make(*info, F::Summe)->SetText(FormatAmount(LvSum(lv, &index)));
-  const double sum = Number(*info, F::Summe);
-  if (!IsEmptyText(*info, F::NachlassProz))
-    SetAmount(*info, F::SummeNachNL, Round2(sum - Round2(sum * Number(*info, F::NachlassProz) * 0.01)));
-  else if (!IsEmptyText(*info, F::NachlassAbs))
-    SetAmount(*info, F::SummeNachNL, Round2(sum - Number(*info, F::NachlassAbs)));
-  else
-    Make(*info, F::SummeNachNL)->SetText(Text(*info, F::Summe));
+  WriteLvTotals(*info, LvSum(lv, &index));
   return true;
+}
+
+// RecalcAll and the section sums of ComputeLvTotals in one walk over each list. A section's
+// sums rest only on its own lists and the sections below it, and recalculating a list a
+// second time in the totals step finds the same inputs (the positions that do not count
+// already lost their total to RecalcPosition), so the two steps can be taken list by list
+// while the list is in the cache, instead of one whole LV after the other.
+double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionIndex& index, const PrivateIds& ids) {
+  AmountSum total;
+  for (GaebObject* s = first; s; s = NextOfKind(s)) {
+    const bool priced = pricedContext && !IsSectionExcluded(*s);
+    double sum = 0.0;
+    if (GaebObject* child = Kid(*s, K::LVBereich)) sum += RecalcChainWithTotals(child, priced, index, ids);
+    Walk w;
+    w.recalcPositions = true;
+    w.pricedContext = priced;
+    w.sumPositions = true;
+    w.recalcSurcharges = true;
+    w.sumSurcharges = true;
+    WalkList(*s, w, &index, ids);
+    if (w.hasPositions) sum += w.positions;
+    if (w.hasSurcharges) sum += w.surcharges;
+    SetAmount(*s, F::Summe, sum);
+    SectionDiscount(*s);
+    if (SectionCounts(*s))
+      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
+  }
+  return Round2(total.Value());
 }
 
 }  // namespace
@@ -686,10 +718,26 @@ void RecalcAll(GaebTree& tree) {
 bool RecalcAllAndTotals(GaebTree& tree) {
   GaebObject* lv = FindLV(tree);
   if (!lv) return false;
-  // No rule changes an OZ, so the index of the first step serves the second.
+  // No rule changes an OZ, so one index serves both steps.
   PositionIndex index(lv);
-  RecalcAll(*lv, index, PrivateIds::Of(&tree));
-  return ComputeLvTotals(*lv, index);
+  const PrivateIds ids = PrivateIds::Of(&tree);
+  GaebObject* info = lv->Slot("LVInfo");
+  if (!info) {
+    RecalcAll(*lv, index, ids);
+    return false;
+  }
+  double sum = 0.0;
+  if (GaebObject* s = Kid(*lv, K::LVBereich)) sum += RecalcChainWithTotals(s, true, index, ids);
+  Walk w;
+  w.recalcPositions = true;
+  w.sumPositions = true;
+  w.recalcSurcharges = true;
+  w.sumSurcharges = true;
+  WalkList(*lv, w, &index, ids);
+  if (w.hasPositions) sum += w.positions;
+  if (w.hasSurcharges) sum += w.surcharges;
+  WriteLvTotals(*info, sum);
+  return true;
 }
 
 double SumPositions(GaebObject* first) {

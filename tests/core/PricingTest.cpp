@@ -2,12 +2,14 @@
 // kinds, section and LV totals.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "document/Number.h"
 #include "document/Pricing.h"
+#include "cli/Dump.h"
 #include "tests/core/DocumentTestSupport.h"
 
 namespace kalvora {
@@ -412,6 +414,71 @@ TEST(PricingTotals, AgreesWithWholeCentModel) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "%lld,%02lld", lvCents / 100, lvCents % 100);
     EXPECT_EQ(t.info->MemberText("Summe"), expected) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace kalvora
+
+namespace kalvora {
+namespace {
+
+using namespace document;
+using testing::Add;
+using testing::AddLine;
+using testing::LvTree;
+
+// A random LV with alternatives, removed items, deferred sections, lump sums, discounts and
+// surcharge positions of every kind, built the same way from the same seed.
+void RandomLv(LvTree& t, unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](std::initializer_list<const char*> values) { return *(values.begin() + rng() % values.size()); };
+  std::vector<std::string> ozs;
+  std::function<void(GaebObject&, int, const std::string&)> fill = [&](GaebObject& parent, int depth,
+                                                                       const std::string& prefix) {
+    int children = 2 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < children; ++i) {
+      std::string oz = prefix + std::to_string(10 + i);
+      if (depth < 2 && rng() % 3 == 0) {
+        GaebObject* s = Add(parent, "LVBereich",
+                            {{"OZ", oz.c_str()}, {"ZZVGruppeNr", pick({"", "", "1", "-1"})}, {"ZZVLfdNr", pick({"", "0", "1"})},
+                             {"Beauftragt", pick({"", "", "B", "Z"})}, {"Entf", pick({"", "", "", "J"})},
+                             {"NachlassProz", pick({"", "", "3"})}, {"NachlassAbs", pick({"", "", "", "12,34"})},
+                             {"SummePsch", pick({"", "", "", "", "999,99"})}});
+        fill(*s, depth + 1, oz);
+      } else if (rng() % 5 == 0) {
+        GaebObject* z = Add(parent, "ZuschlPosition",
+                            {{"OZ", oz.c_str()}, {"ZuschlArt", pick({"A", "Z", "P", "x"})}, {"Zuschlag", pick({"", "2,5", "10"})},
+                             {"Entf", pick({"", "", "J"})}});
+        for (int k = 0; k < 2 && !ozs.empty(); ++k) AddLine(*z, "ZuschlTMenge", {ozs[rng() % ozs.size()], "1,25"});
+        AddLine(*z, "ZuschlTMenge", {"missing", "7"});
+      } else {
+        std::string ep = std::to_string(rng() % 900) + "," + std::to_string(100 + rng() % 900);
+        std::string menge = std::to_string(rng() % 50) + "," + std::to_string(rng() % 10);
+        Add(parent, "Position",
+            {{"OZ", oz.c_str()}, {"EP", ep.c_str()}, {"Menge", menge.c_str()}, {"NachlassProz", pick({"", "", "5"})},
+             {"ZZGruppeNr", pick({"", "", "", "1", "-1"})}, {"ZZLfdNr", pick({"", "0", "1"})},
+             {"Beauftragt", pick({"", "", "B", "Z"})}, {"Entf", pick({"", "", "", "J"})}, {"Bedarf", pick({"", "", "E", "M"})},
+             {"Bezuschl", pick({"", "J"})}, {"Zeit", pick({"", "0,5"})}, {"GB", pick({"", "1,00"})}});
+        ozs.push_back(oz);
+      }
+    }
+  };
+  fill(*t.lv, 0, "");
+  t.info->Member("NachlassProz")->SetText(pick({"", "2"}));
+}
+
+// The export runs both steps in one walk per list; the result must be what the two steps
+// one after the other give.
+TEST(PricingTotals, CombinedWalkAgreesWithTheTwoSteps) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    LvTree apart, together;
+    RandomLv(apart, seed);
+    RandomLv(together, seed);
+    RecalcAll(apart.tree);
+    ASSERT_TRUE(ComputeLvTotals(apart.tree));
+    ASSERT_TRUE(RecalcAllAndTotals(together.tree));
+    EXPECT_EQ(cli::DumpTree(apart.tree), cli::DumpTree(together.tree)) << "seed " << seed;
   }
 }
 
