@@ -1,0 +1,102 @@
+// Pictures of the program on the bundled example tender, grabbed from the real widgets and
+// written as PNG files into the build folder, to be looked at.
+#include <QDir>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QtTest>
+
+#include "ui/Commands.h"
+#include "ui/ImportLogDialog.h"
+#include "ui/ShellDialogs.h"
+#include "UiTestSupport.h"
+
+using namespace kalvora;
+using namespace kalvora::ui;
+using namespace kalvora::ui::test;
+
+namespace {
+
+QString Shot(const QString& name) {
+  QDir().mkpath(KALVORA_SCREENSHOT_DIR);
+  return QString(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+QModelIndex FindLabel(LvTreeModel& m, const QString& label, const QModelIndex& parent = QModelIndex()) {
+  for (int r = 0; r < m.rowCount(parent); ++r) {
+    QModelIndex i = m.index(r, 0, parent);
+    if (m.LabelAt(i) == label) return i;
+    if (QModelIndex below = FindLabel(m, label, i); below.isValid()) return below;
+  }
+  return QModelIndex();
+}
+
+}  // namespace
+
+class ScreenshotTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearSettings(); }
+  void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
+
+  void mainWindowWithTheExample() {
+    QSettings("XQT", "Kalvora").setValue("Kalvora/Pos", "780 40 1140 40");
+    Program p({TempCopy(ExamplePath())});
+    QVERIFY(p.started);
+    p.Frame().resize(1100, 740);
+    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Tree().expandAll();
+    QModelIndex note = FindLabel(p.Tree().Model(), " Allgemeine Vorbemerkungen");
+    QVERIFY(note.isValid());
+    p.Tree().setCurrentIndex(note);
+    // Wide enough for the labels, as a user would drag the splitter.
+    p.Frame().findChild<QSplitter*>("Splitter")->setSizes({380, 720});
+    p.Tree().scrollToTop();
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("CHinweisView"));
+    p.Frame().statusBar()->showMessage(CommandPrompt(kCmdNextPosition));
+    QVERIFY(p.Frame().grab().save(Shot("main_window_note")));
+  }
+
+  void importLogOfGaeb90Tender() {
+    Program p;
+    p.Frame().resize(1100, 740);
+    QString saved;
+    WhenModal([&](QWidget* warning) {
+      WhenModal([&](QWidget* log) {
+        log->resize(720, 420);
+        saved = Shot("import_log");
+        QVERIFY(log->grab().save(saved));
+        static_cast<QDialog*>(log)->accept();
+      });
+      QVERIFY(warning->grab().save(Shot("import_fallback_warning")));
+      static_cast<QDialog*>(warning)->accept();
+    });
+    QVERIFY(p.app->OpenFile(TempCopy(SourceDir() + "/tests/fixtures/gaeb90_tender.d83")));
+    QVERIFY(QFile::exists(saved));
+    p.Tree().expandAll();
+    p.Frame().findChild<QSplitter*>("Splitter")->setSizes({380, 720});
+    QVERIFY(p.Frame().grab().save(Shot("main_window_gaeb90_table_mode")));
+  }
+
+  void startupScreenAndAbout() {
+    CStartupScreen screen;
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(screen.grab().save(Shot("startup_screen")));
+    Program p;
+    WhenModal([](QWidget* about) {
+      QVERIFY(about->grab().save(Shot("about")));
+      static_cast<QDialog*>(about)->accept();
+    });
+    p.Frame().Action(kCmdAbout)->trigger();
+    WhenModal([](QWidget* options) {
+      QVERIFY(options->grab().save(Shot("internet_options")));
+      static_cast<QDialog*>(options)->reject();
+    });
+    p.Frame().Action(kCmdInternetOptions)->trigger();
+  }
+};
+
+QTEST_MAIN(ScreenshotTest)
+#include "ScreenshotTest.moc"
