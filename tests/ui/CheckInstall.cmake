@@ -1,0 +1,22 @@
+# Installs the build into a fresh prefix and checks that the desktop finds what it needs:
+# the program, its help page, the desktop entry, the file types and the icon.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE result
+                OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(f bin/kalvora share/kalvora/help/index.html share/applications/kalvora.desktop
+          share/mime/packages/kalvora-mime.xml share/icons/hicolor/scalable/apps/kalvora.svg)
+  if(NOT EXISTS "${PREFIX}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(READ "${PREFIX}/share/applications/kalvora.desktop" entry)
+if(NOT entry MATCHES "Exec=kalvora %f" OR NOT entry MATCHES "MimeType=application/x-kalvora-document;application/x-gaeb-d83;")
+  message(FATAL_ERROR "the desktop entry does not open files of both types")
+endif()
+file(READ "${PREFIX}/share/mime/packages/kalvora-mime.xml" mime)
+if(NOT mime MATCHES "\\*\\.kvr" OR NOT mime MATCHES "\\*\\.d83")
+  message(FATAL_ERROR "the file types lack a pattern")
+endif()
