@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -397,7 +396,8 @@ struct PrivateIds {
 
 // RecalcPosition with the priced context already known (the walks over the LV know it
 // from the sections they pass).
-void RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds& ids) {
+// Returns whether the position counts, which the walks need next.
+bool RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds& ids) {
   const Fields p(position);
   GaebElement* beforeDiscount = nullptr;
   GaebElement* hours = nullptr;
@@ -409,7 +409,8 @@ void RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds
   const double menge = p.Number(F::Menge);
   const double base = Round2(p.Number(F::EP) * menge);
   if (beforeDiscount) Store(*beforeDiscount, FormatAmount(base));
-  if (!pricedContext || IsPositionExcluded(position, true, true)) {
+  const bool counts = !IsPositionExcluded(position, true, true);
+  if (!pricedContext || !counts) {
     GaebElement* gb = p.Find(F::GB);
     if (gb && !gb->IsEmpty()) gb->SetText("");
   } else {
@@ -417,12 +418,14 @@ void RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds
     Store(*p.Make(F::GB), FormatAmount(base - discount));
   }
   if (!hours) hours = PrivateElement(position, "_Stunden", true);
-  if (!hours) return;
-  const std::string& zeit = p.Text(F::Zeit);
-  if (zeit.empty())
-    Store(*hours, "");
-  else
-    Store(*hours, FormatAmount(menge * ToParsePoint(zeit)));
+  if (hours) {
+    const std::string& zeit = p.Text(F::Zeit);
+    if (zeit.empty())
+      Store(*hours, "");
+    else
+      Store(*hours, FormatAmount(menge * ToParsePoint(zeit)));
+  }
+  return counts;
 }
 
 // What one walk over the children of a section or the LV does. Every rule that works on
@@ -441,30 +444,7 @@ struct Walk {
   bool hasSurcharges = false;
 };
 
-// A large LV does not fit in any cache, and every element of a position is a node of its
-// own: fetched one after the other, each costs a full memory round trip. The walk therefore
-// asks for the elements of the next few positions together before it works on them, so the
-// memory fetches them side by side.
-constexpr F kPrefetched[] = {F::EP, F::Menge, F::NachlassProz, F::GB, F::Zeit, F::Bezuschl, F::Entf, F::ZZGruppeNr};
-
-void PrefetchPositions(GaebNode* from, int count) {
-  GaebElement* elements[8 * std::size(kPrefetched)];
-  int n = 0;
-  for (GaebNode* c = from; c && count > 0; c = c->NextSibling()) {
-    if (c->IsElement() || c->TypeId() != kTypePosition) continue;
-    --count;
-    const Fields f(static_cast<GaebObject&>(*c));
-    for (F field : kPrefetched)
-      if (n < static_cast<int>(std::size(elements))) elements[n++] = f.Find(field);
-    if (GaebNode* e = static_cast<GaebObject&>(*c).FirstPrivateElement()) __builtin_prefetch(e);
-  }
-  for (int i = 0; i < n; ++i)
-    if (elements[i]) __builtin_prefetch(elements[i]);
-}
-
 void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateIds& ids) {
-  constexpr int kAhead = 8;
-  int untilPrefetch = 0;
   AmountSum positionSum, surchargeSum;
   AmountSum all;             // kind "A": positions and the "Z"/"P" surcharges so far
   AmountSum marked;          // kind "Z": marked positions since the last surcharge position
@@ -475,20 +455,21 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
     auto& o = static_cast<GaebObject&>(*n);
     const int type = o.Class().typeId;
     if (type == kTypePosition) {
-      if (--untilPrefetch <= 0) {
-        PrefetchPositions(n, kAhead);
-        untilPrefetch = kAhead;
-      }
       w.hasPositions = true;
-      if (w.recalcPositions) RecalcPositionIn(o, w.pricedContext, ids);
+      const Fields f(o);
+      bool counts = true;
+      if (w.recalcPositions)
+        counts = RecalcPositionIn(o, w.pricedContext, ids);
+      else if (w.sumPositions)
+        counts = PositionCounts(o);
       if (w.sumPositions) {
-        if (PositionCounts(o))
-          positionSum.Add(Text(o, F::GB));
-        else
-          ClearAmount(o, F::GB);
+        if (counts) {
+          positionSum.Add(f.Text(F::GB));
+        } else if (GaebElement* gb = f.Find(F::GB); gb && !gb->IsEmpty()) {
+          gb->SetText("");
+        }
       }
       if (w.recalcSurcharges) {
-        const Fields f(o);
         const std::string& gb = f.Text(F::GB);
         all.Add(gb);
         if (f.Is(F::Bezuschl, 'j')) marked.Add(gb);
