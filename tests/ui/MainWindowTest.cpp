@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "ui/Commands.h"
+#include "ui/QtDocumentHost.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TreeLabels.h"
 #include "UiTestSupport.h"
@@ -371,6 +372,32 @@ class MainWindowTest : public QObject {
     QVERIFY(QFile::exists(target));
     QVERIFY(p.Tree().Model().rowCount() > 1);
     QCOMPARE(p.app->Doc().CurrentObject(), note);
+  }
+
+  void sendMailAttachesACopyOfTheWorkingFile() {
+    CloseNextModal();
+    Program p({TempCopy(FixturePath("navigation.d83"))});
+    p.Frame().Action(kCmdSendMail)->trigger();
+    QCOMPARE(p.launcher.programs.size(), 1);
+    const QStringList call = p.launcher.programs.first();
+    QCOMPARE(call.mid(0, 2), (QStringList{"xdg-email", "--attach"}));
+    QVERIFY(call.value(2).endsWith("/navigation.kvr"));
+    QFile copy(call.value(2));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const QByteArray text = copy.readAll();
+    QVERIFY(text.contains("#begin[_Kalvora]"));
+    QVERIFY(text.contains("[Kurztext]Mauerwerk[end]"));
+    // The working file itself was not written.
+    QVERIFY(!QFile::exists(QFileInfo(FromCorePath(p.app->Doc().DocumentPath())).absoluteFilePath()));
+
+    p.launcher.startSucceeds = false;
+    QString text2;
+    WhenModal([&text2](QWidget* w) {
+      text2 = qobject_cast<QMessageBox*>(w)->text();
+      qobject_cast<QMessageBox*>(w)->accept();
+    });
+    p.Frame().Action(kCmdSendMail)->trigger();
+    QCOMPARE(text2, QString("Das Nachrichtenprogramm konnte nicht gestartet werden."));
   }
 
   void droppedFileOpens() {
