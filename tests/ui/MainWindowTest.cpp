@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "bench/lv_generator.h"
 #include "ui/Commands.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/ShellDialogs.h"
@@ -398,6 +399,24 @@ class MainWindowTest : public QObject {
     });
     p.Frame().Action(kCmdSendMail)->trigger();
     QCOMPARE(text2, QString("Das Nachrichtenprogramm konnte nicht gestartet werden."));
+  }
+
+  void largeImportKeepsTheWindowAlive() {
+    // While a large tender is read the window keeps handling its events (painting, timers),
+    // and afterwards the tree stands with the LV selected.
+    QTemporaryDir dir;
+    const QString tender = dir.filePath("gross.d83");
+    QVERIFY(bench::WriteTenderFile(ToCorePath(tender), 20'000));
+    Program p;
+    int ticks = 0;
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, [&ticks] { ++ticks; });
+    beat.start(0);
+    QVERIFY(p.app->OpenFile(tender));
+    beat.stop();
+    QVERIFY(ticks > 0);
+    QVERIFY(p.Tree().Model().NodeCount() > 20'000);
+    QCOMPARE(p.app->Doc().CurrentObject()->TypeId(), kTypeLV);
   }
 
   void droppedFileOpens() {
