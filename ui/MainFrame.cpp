@@ -425,7 +425,10 @@ bool CMainFrame::OnCommand(int id) {
     case kCmdCopy:
     case kCmdPaste: {
       const char* slot = id == kCmdUndo ? "undo" : id == kCmdCut ? "cut" : id == kCmdCopy ? "copy" : "paste";
-      if (QWidget* focus = QApplication::focusWidget()) QMetaObject::invokeMethod(focus, slot);
+      // Only text fields know these; in the tree they do nothing.
+      QWidget* focus = QApplication::focusWidget();
+      if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
+        QMetaObject::invokeMethod(focus, slot);
       return true;
     }
     default: return false;

@@ -1,6 +1,7 @@
 // The main window as a user meets it: placement from the settings, the keyboard translation,
 // the routing of commands, help, the Internet command, saving, reopening, exporting and
 // leaving with the save prompt.
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -417,6 +418,25 @@ class MainWindowTest : public QObject {
     QVERIFY(ticks > 0);
     QVERIFY(p.Tree().Model().NodeCount() > 20'000);
     QCOMPARE(p.app->Doc().CurrentObject()->TypeId(), kTypeLV);
+  }
+
+  void editCommandsGoToTheFocusedTextField() {
+    CloseNextModal();
+    Program p({TempCopy(FixturePath("navigation.d83"))});
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    p.Frame().DispatchCommand(kCmdSingleView);
+    QVERIFY(p.Tree().SelectObject(p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis")));
+    auto* longText = qobject_cast<QPlainTextEdit*>(FieldOf(p.Frame(), "Langtext"));
+    longText->setFocus();
+    longText->selectAll();
+    QGuiApplication::clipboard()->clear();
+    p.Frame().Action(kCmdCopy)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), longText->toPlainText());
+    // The tree has no text to copy; the command leaves the clipboard alone.
+    p.Frame().FocusTree();
+    p.Frame().Action(kCmdCopy)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), longText->toPlainText());
   }
 
   void droppedFileOpens() {
