@@ -60,7 +60,7 @@ void AddLine(GaebObject& parent, const char* name, const std::string& a, const s
 
 // Prices every item, marks every third for surcharge, and appends a surcharge item to every
 // section that holds items, the kinds in turn (some 3 000 of each on 100 000 items, on top
-// of the generator's own).
+// of the generator's own); the partial quantities name items of their own section.
 void Price(GaebTree& tree, int& surcharges) {
   std::vector<GaebObject*> sections, positions;
   std::vector<GaebNode*> stack{tree.FirstChild()};
@@ -93,9 +93,12 @@ void Price(GaebTree& tree, int& surcharges) {
     z->Member("OZ")->SetText(base + "999" + kind);
     z->Member("ZuschlArt")->SetText(kind);
     z->Member("Zuschlag")->SetText("3,5");
-    if (*kind == 'P')
-      for (std::size_t k = 1; k <= 3; ++k)
-        AddLine(*z, "ZuschlTMenge", positions[(s * 7919 + k * 104729) % positions.size()]->MemberText("OZ"), "2,5");
+    // Partial quantities of items of the same section, as a surcharge item names them.
+    if (*kind == 'P') {
+      GaebNode* named = sections[s]->Slot("Position");
+      for (int k = 0; k < 3 && named; ++k, named = named->NextOfKind())
+        AddLine(*z, "ZuschlTMenge", static_cast<GaebObject*>(named)->MemberText("OZ"), "2,5");
+    }
     ++surcharges;
   }
 }

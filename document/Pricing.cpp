@@ -22,13 +22,27 @@ namespace {
 // else (exponents, more decimals) falls back to floating point.
 class AmountSum {
  public:
-  void Add(std::string_view text) {
+  // One amount text read once, for adding to several sums.
+  struct Amount {
+    bool exact = true;
     __int128 units = 0;
-    if (ParseExact(text, units))
-      micro_ += units;
-    else
-      rest_ += ToParsePoint(text);
+    double real = 0.0;
+  };
+  static Amount Read(std::string_view text) {
+    Amount a;
+    if (!ParseExact(text, a.units)) {
+      a.exact = false;
+      a.real = ToParsePoint(text);
+    }
+    return a;
   }
+  void Add(const Amount& a) {
+    if (a.exact)
+      micro_ += a.units;
+    else
+      rest_ += a.real;
+  }
+  void Add(std::string_view text) { Add(Read(text)); }
   void AddReal(double x) { rest_ += x; }
   double Value() const { return static_cast<double>(micro_) / 1e6 + rest_; }
 
@@ -251,27 +265,30 @@ GaebObject* Kid(const GaebObject& o, K k) {
   return o.Slot(kKindNames[static_cast<int>(k)]);
 }
 
-// OZ lookups of one pricing operation: the positions of the LV by OZ (ignoring case), built
-// on the first lookup in the order FindPositionByOZ searches, so each lookup finds what
-// that search finds. An open-addressing table over views of the OZ texts: no rule changes
-// an OZ while the index lives, and no allocation per position.
+// OZ lookups of one pricing operation: the positions of the LV by OZ (ignoring case), in
+// the order FindPositionByOZ searches, so each lookup finds what that search finds. The
+// index grows on demand: a lookup that misses takes further positions in search order
+// until it finds its OZ. Partial quantities mostly name positions near the surcharge
+// position, and the walks go through the LV in the same order, so the index takes in
+// positions the walk has just had in the cache; a name that exists nowhere takes in the
+// rest once. An open-addressing table over ordinals, eight bytes a slot, so that even the
+// table of a large LV stays in the caches; no rule changes an OZ while the index lives.
 class PositionIndex {
  public:
   explicit PositionIndex(const GaebNode* anyNode) : anyNode_(anyNode) {}
   GaebObject* Find(std::string_view oz) {
-    if (!built_) Build();
-    if (slots_.empty()) return nullptr;
+    if (!started_) Start();
     const std::uint32_t h = Hash(oz);
-    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.ordinal == 0) return nullptr;
-      GaebObject* p = order_[slot.ordinal - 1];
-      if (slot.hash == h && EqualsNoCase(Text(*p, F::OZ), oz)) return p;
+    if (GaebObject* p = Lookup(oz, h)) return p;
+    while (GaebObject* p = Next()) {
+      const std::string& key = Text(*p, F::OZ);
+      const std::uint32_t kh = Hash(key);
+      if (Insert(p, key, kh) && kh == h && EqualsNoCase(key, oz)) return p;
     }
+    return nullptr;
   }
 
  private:
-  // Eight bytes a slot, so the table of a large LV stays small enough for the caches.
   struct Slot {
     std::uint32_t hash = 0;
     std::uint32_t ordinal = 0;  // 1 + index into order_, 0 for a free slot
@@ -281,49 +298,66 @@ class PositionIndex {
     for (char c : t) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
-  void Collect(GaebObject* first) {
-    for (GaebObject* p = first; p; p = NextOfKind(p)) order_.push_back(p);
-  }
-  void CollectSections(GaebObject* first) {
-    for (GaebObject* s = first; s; s = NextOfKind(s)) {
-      Collect(Kid(*s, K::Position));
-      CollectSections(Kid(*s, K::LVBereich));
-    }
-  }
-  void Build() {
-    built_ = true;
+  void Start() {
+    started_ = true;
     GaebObject* lv = anyNode_ ? FindLV(*anyNode_) : nullptr;
     if (!lv) return;
-    Collect(Kid(*lv, K::Position));
-    CollectSections(Kid(*lv, K::LVBereich));
-    if (order_.size() >= 0x7fffffff) return;
-    std::size_t capacity = 16;
-    while (capacity < order_.size() * 2) capacity *= 2;
-    slots_.assign(capacity, Slot());
-    mask_ = capacity - 1;
-    // The OZ elements of all positions are asked for in one tight loop first, so that the
-    // memory serves many of them at once; hashing them then finds them in the cache.
-    std::vector<const GaebElement*> ozs(order_.size());
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-      ozs[k] = document::Find(*order_[k], F::OZ);
-      if (ozs[k]) __builtin_prefetch(ozs[k]);
+    nextPosition_ = Kid(*lv, K::Position);
+    if (GaebObject* s = Kid(*lv, K::LVBereich)) sections_.push_back(s);
+  }
+  // The next position in search order: a list's positions, then its child sections, then
+  // the next section of the chain.
+  GaebObject* Next() {
+    while (!nextPosition_) {
+      if (sections_.empty()) return nullptr;
+      GaebObject* s = sections_.back();
+      sections_.pop_back();
+      if (GaebObject* sibling = NextOfKind(s)) sections_.push_back(sibling);
+      if (GaebObject* child = Kid(*s, K::LVBereich)) sections_.push_back(child);
+      nextPosition_ = Kid(*s, K::Position);
     }
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-      const std::string& oz = ozs[k] ? ozs[k]->Text() : kNoText;
-      const std::uint32_t h = Hash(oz);
-      for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-        Slot& slot = slots_[i];
-        if (slot.ordinal == 0) {
-          slot = {h, static_cast<std::uint32_t>(k + 1)};
-          break;
-        }
-        // The same OZ again: the first in search order stays.
-        if (slot.hash == h && EqualsNoCase(Text(*order_[slot.ordinal - 1], F::OZ), oz)) break;
-      }
+    GaebObject* p = nextPosition_;
+    nextPosition_ = NextOfKind(p);
+    return p;
+  }
+  GaebObject* Lookup(std::string_view oz, std::uint32_t h) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.ordinal == 0) return nullptr;
+      GaebObject* p = order_[slot.ordinal - 1];
+      if (slot.hash == h && EqualsNoCase(Text(*p, F::OZ), oz)) return p;
     }
   }
+  // False when the OZ is there already (the first in search order stays).
+  bool Insert(GaebObject* p, std::string_view oz, std::uint32_t h) {
+    if ((order_.size() + 1) * 2 > slots_.size()) Grow();
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.ordinal == 0) {
+        order_.push_back(p);
+        slot = {h, static_cast<std::uint32_t>(order_.size())};
+        return true;
+      }
+      if (slot.hash == h && EqualsNoCase(Text(*order_[slot.ordinal - 1], F::OZ), oz)) return false;
+    }
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot());
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.ordinal == 0) continue;
+      std::size_t i = slot.hash & mask_;
+      while (slots_[i].ordinal != 0) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
   const GaebNode* anyNode_;
-  bool built_ = false;
+  bool started_ = false;
+  GaebObject* nextPosition_ = nullptr;
+  std::vector<GaebObject*> sections_;  // sections still to search, the next on top
   std::vector<GaebObject*> order_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
@@ -462,18 +496,16 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
         counts = RecalcPositionIn(o, w.pricedContext, ids);
       else if (w.sumPositions)
         counts = PositionCounts(o);
-      if (w.sumPositions) {
-        if (counts) {
-          positionSum.Add(f.Text(F::GB));
-        } else if (GaebElement* gb = f.Find(F::GB); gb && !gb->IsEmpty()) {
-          gb->SetText("");
+      if (w.sumPositions && !counts)
+        if (GaebElement* gb = f.Find(F::GB); gb && !gb->IsEmpty()) gb->SetText("");
+      if (w.sumPositions || w.recalcSurcharges) {
+        const AmountSum::Amount gb = AmountSum::Read(f.Text(F::GB));
+        if (w.sumPositions && counts) positionSum.Add(gb);
+        if (w.recalcSurcharges) {
+          all.Add(gb);
+          if (f.Is(F::Bezuschl, 'j')) marked.Add(gb);
+          positionSince = true;
         }
-      }
-      if (w.recalcSurcharges) {
-        const std::string& gb = f.Text(F::GB);
-        all.Add(gb);
-        if (f.Is(F::Bezuschl, 'j')) marked.Add(gb);
-        positionSince = true;
       }
     } else if (type == kTypeZuschlPosition) {
       w.hasSurcharges = true;
@@ -667,9 +699,9 @@ bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
 double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionIndex& index, const PrivateIds& ids) {
   AmountSum total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
+    // The section's own lists first and its child sections after them: the order the OZ
+    // index takes positions in. The sum is put together in the order of the rule.
     const bool priced = pricedContext && !IsSectionExcluded(*s);
-    double sum = 0.0;
-    if (GaebObject* child = Kid(*s, K::LVBereich)) sum += RecalcChainWithTotals(child, priced, index, ids);
     Walk w;
     w.recalcPositions = true;
     w.pricedContext = priced;
@@ -677,6 +709,8 @@ double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionInde
     w.recalcSurcharges = true;
     w.sumSurcharges = true;
     WalkList(*s, w, &index, ids);
+    double sum = 0.0;
+    if (GaebObject* child = Kid(*s, K::LVBereich)) sum += RecalcChainWithTotals(child, priced, index, ids);
     if (w.hasPositions) sum += w.positions;
     if (w.hasSurcharges) sum += w.surcharges;
     SetAmount(*s, F::Summe, sum);
@@ -707,14 +741,15 @@ bool RecalcAllAndTotals(GaebTree& tree) {
     RecalcAll(*lv, index, ids);
     return false;
   }
-  double sum = 0.0;
-  if (GaebObject* s = Kid(*lv, K::LVBereich)) sum += RecalcChainWithTotals(s, true, index, ids);
+  // The LV's own list first, as the OZ index searches; the sum in the order of the rule.
   Walk w;
   w.recalcPositions = true;
   w.sumPositions = true;
   w.recalcSurcharges = true;
   w.sumSurcharges = true;
   WalkList(*lv, w, &index, ids);
+  double sum = 0.0;
+  if (GaebObject* s = Kid(*lv, K::LVBereich)) sum += RecalcChainWithTotals(s, true, index, ids);
   if (w.hasPositions) sum += w.positions;
   if (w.hasSurcharges) sum += w.surcharges;
   WriteLvTotals(*info, sum);
