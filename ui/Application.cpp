@@ -164,7 +164,9 @@ bool CAngebotsAbgabeApp::OpenFile(const QString& path) {
 }
 
 bool CAngebotsAbgabeApp::Save() {
-  if (doc_->DocumentPath().empty()) return SaveAs();
+  // A document without a folder of its own (new, or an import that found no award) is
+  // saved under a name the user chooses, never into whatever the current folder is.
+  if (doc_->DocumentPath().empty() || QFileInfo(FromCorePath(doc_->DocumentPath())).isRelative()) return SaveAs();
   const bool ok = doc_->SaveDocument(doc_->DocumentPath());
   frame_->UpdateTitle();
   return ok;

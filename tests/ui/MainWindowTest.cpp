@@ -353,6 +353,23 @@ class MainWindowTest : public QObject {
     QVERIFY(p.Frame().close());
   }
 
+  void saveWithoutAFolderAsksForTheName() {
+    QTemporaryDir dir;
+    Program p;
+    QString title;
+    WhenModal([&title, &dir](QWidget* w) {
+      title = w->windowTitle();
+      auto* files = qobject_cast<QFileDialog*>(w);
+      files->selectFile(dir.filePath("neu"));
+      static_cast<QDialog*>(files)->accept();
+    });
+    p.Frame().Action(kCmdSave)->trigger();
+    QCOMPARE(title, QString("Speichern unter"));
+    // The dialog adds the working-file extension; the title follows the new name.
+    QVERIFY(QFile::exists(dir.filePath("neu.kvr")));
+    QCOMPARE(p.Frame().windowTitle(), QString("neu.kvr - Kalvora"));
+  }
+
   void exportKeepsTheTreeAndTheSelection() {
     QTemporaryDir dir;
     CloseNextModal();
