@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace kalvora::document {
@@ -101,21 +102,21 @@ std::string ToDisplayComma(std::string_view text) {
   return out;
 }
 
-std::string FormatAmount(double x) {
+std::size_t FormatAmountTo(double x, char* out, std::size_t size) {
   // Away from a tie the nearest whole number of cents is read off x * 100 directly: below
   // 10^9 cents its binary error is far smaller than the distance to the tie, so the digits
   // are those of the exact two-decimal rounding. Ties and large values take the full
   // conversion.
   const double scaled = x * 100.0;
-  if (std::fabs(scaled) < 1e9) {
+  if (size >= 32 && std::fabs(scaled) < 1e9) {
     const double below = std::floor(scaled);
     const double fraction = scaled - below;
     if (std::fabs(fraction - 0.5) > 1e-6) {
       long long cents = static_cast<long long>(fraction > 0.5 ? below + 1 : below);
       const bool negative = cents < 0;
       if (negative) cents = -cents;
-      char buf[32];
-      char* end = buf + sizeof buf;
+      char digits[32];
+      char* end = digits + sizeof digits;
       char* p = end;
       *--p = static_cast<char>('0' + cents % 10);
       *--p = static_cast<char>('0' + cents / 10 % 10);
@@ -126,18 +127,24 @@ std::string FormatAmount(double x) {
         whole /= 10;
       } while (whole);
       if (negative && cents != 0) *--p = '-';
-      return std::string(p, end);
+      const std::size_t n = static_cast<std::size_t>(end - p);
+      std::memcpy(out, p, n);
+      return n;
     }
   }
   char buf[400];
   auto result = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
-  if (result.ec != std::errc()) return "0,00";
-  std::string out(buf, result.ptr);
-  for (char& c : out)
-    if (c == '.') c = ',';
+  std::string_view text = result.ec == std::errc() ? std::string_view(buf, result.ptr - buf) : "0.00";
   // A value that rounds to nothing has no sign: no "-0,00" in a bid.
-  if (out == "-0,00") out.erase(0, 1);
-  return out;
+  if (text == "-0.00") text.remove_prefix(1);
+  if (text.size() > size) text = "0.00";
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = text[i] == '.' ? ',' : text[i];
+  return text.size();
+}
+
+std::string FormatAmount(double x) {
+  char buf[kAmountTextMax];
+  return std::string(buf, FormatAmountTo(x, buf, sizeof buf));
 }
 
 bool IsValidNumberText(std::optional<std::string_view> text) {

@@ -3,6 +3,7 @@
 // total of the program is rounded.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ std::string ToDisplayComma(std::string_view text);
 // x with exactly two decimals and a decimal comma ("1234,50"), independent of the locale;
 // a value that rounds to zero is written "0,00", never "-0,00".
 std::string FormatAmount(double x);
+// The same into out, which must hold kAmountTextMax characters; returns the length.
+inline constexpr std::size_t kAmountTextMax = 400;
+std::size_t FormatAmountTo(double x, char* out, std::size_t size);
 
 // The entry check of every number field: blanks around the text are ignored, an empty text
 // is valid; otherwise only digits, one decimal separator ("," or "."), signs at the start

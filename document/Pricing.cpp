@@ -180,6 +180,11 @@ const std::string kNoText;
 void Store(GaebElement& e, std::string_view text) {
   if (!e.HasValue() || e.Text() != text) e.SetText(text);
 }
+// An amount stored as two-decimal text with a comma.
+void StoreAmount(GaebElement& e, double x) {
+  char buf[kAmountTextMax];
+  Store(e, std::string_view(buf, FormatAmountTo(x, buf, sizeof buf)));
+}
 GaebElement* Find(const GaebObject& o, F f) { return o.FindMember(IndexOf(o, f)); }
 GaebElement* Make(GaebObject& o, F f) { return o.Member(IndexOf(o, f)); }
 const std::string& Text(const GaebObject& o, F f) {
@@ -224,7 +229,7 @@ long long Integer(const GaebObject& o, F f) {
   return e ? e->Integer() : 0;
 }
 void SetAmount(GaebObject& o, F f, double x) {
-  if (GaebElement* e = Make(o, f)) Store(*e, FormatAmount(x));
+  if (GaebElement* e = Make(o, f)) StoreAmount(*e, x);
 }
 // Empties an element that holds something; one that holds nothing is left as it is, so
 // that no empty element is added to the file.
@@ -438,18 +443,19 @@ bool RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds
   for (GaebNode* e = position.FirstPrivateElement(); e; e = e->NextOfKind()) {
     if (!beforeDiscount && e->NameId() == ids.beforeDiscount) beforeDiscount = static_cast<GaebElement*>(e);
     if (!hours && e->NameId() == ids.hours) hours = static_cast<GaebElement*>(e);
+    if (beforeDiscount && hours) break;
   }
   if (!beforeDiscount) beforeDiscount = PrivateElement(position, "_GBvorNachlass", true);
   const double menge = p.Number(F::Menge);
   const double base = Round2(p.Number(F::EP) * menge);
-  if (beforeDiscount) Store(*beforeDiscount, FormatAmount(base));
+  if (beforeDiscount) StoreAmount(*beforeDiscount, base);
   const bool counts = !IsPositionExcluded(position, true, true);
   if (!pricedContext || !counts) {
     GaebElement* gb = p.Find(F::GB);
     if (gb && !gb->IsEmpty()) gb->SetText("");
   } else {
     const double discount = Round2(p.Number(F::NachlassProz) * base * 0.01);
-    Store(*p.Make(F::GB), FormatAmount(base - discount));
+    StoreAmount(*p.Make(F::GB), base - discount);
   }
   if (!hours) hours = PrivateElement(position, "_Stunden", true);
   if (hours) {
@@ -457,7 +463,7 @@ bool RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds
     if (zeit.empty())
       Store(*hours, "");
     else
-      Store(*hours, FormatAmount(menge * ToParsePoint(zeit)));
+      StoreAmount(*hours, menge * ToParsePoint(zeit));
   }
   return counts;
 }
