@@ -121,11 +121,6 @@ QPixmap Draw(int index) {
       g.drawLine(QPointF(2.5, 8.5), QPointF(5.5, 8.5));
       break;
   }
-  if (selected && index / 2 != 0 && index / 2 != 1 && index / 2 != 4) {
-    g.setPen(Qt::NoPen);
-    g.setBrush(kSelected);
-    g.drawRect(QRectF(0, 11, 3, 3));
-  }
   return p;
 }
 

@@ -2,12 +2,15 @@
 // written as PNG files into the build folder, to be looked at.
 #include <QDir>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QtTest>
 
 #include "ui/Commands.h"
+#include "ui/Icons.h"
 #include "ui/ImportLogDialog.h"
 #include "ui/ShellDialogs.h"
 #include "UiTestSupport.h"
@@ -78,6 +81,29 @@ class ScreenshotTest : public QObject {
     p.Tree().expandAll();
     p.Frame().findChild<QSplitter*>("Splitter")->setSizes({380, 720});
     QVERIFY(p.Frame().grab().save(Shot("main_window_gaeb90_table_mode")));
+  }
+
+  void d84ReportOfTheExample() {
+    Program p({TempCopy(ExamplePath())});
+    bool exportShown = false;
+    WhenModal([&exportShown](QWidget* report) {
+      report->resize(720, 420);
+      exportShown = report->findChild<QPushButton*>("Export")->isVisible();
+      QVERIFY(report->grab().save(Shot("d84_report")));
+      report->findChild<QPushButton*>("OK")->click();
+    });
+    p.Frame().Action(kCmdExportD84)->trigger();
+    QVERIFY(exportShown);
+  }
+
+  void treeImages() {
+    // The 16 images of the tree side by side, eight times enlarged.
+    QImage sheet(16 * 18 * 8, 15 * 8, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter g(&sheet);
+    for (int i = 0; i < 16; ++i) g.drawPixmap(QRect(i * 18 * 8, 0, 16 * 8, 15 * 8), TreeImage(i));
+    g.end();
+    QVERIFY(sheet.save(Shot("tree_images")));
   }
 
   void startupScreenAndAbout() {
