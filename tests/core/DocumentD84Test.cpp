@@ -275,6 +275,19 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     ASSERT_NE(it, prices.end()) << p->MemberText("EP");
     prices.erase(it);
   }
+
+  // The GAEB 90 file offered as GAEB 2000: the reader recognises it, the real GAEB 90
+  // importer takes over after one warning, and the export would offer GAEB 90 again.
+  GaebTree again;
+  ScriptedHost againHost;
+  CAngebotsAbgabeDoc reread(again, againHost);
+  ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), kImportGaeb2000));
+  ASSERT_EQ(againHost.messages.size(), 1u);
+  EXPECT_EQ(againHost.messages[0].caption, "Warnung");
+  EXPECT_TRUE(reread.ReadAsGaeb90());
+  EXPECT_EQ(GetSettingInt(again, "_GAEB90", 0), 1);
+  ASSERT_EQ(againHost.reports.size(), 1u);
+  EXPECT_EQ(Cp1252ToUtf8(againHost.reports[0].caption), "GAEB 90 Import");
 }
 
 TEST(D84EndToEnd, CommandLineOnTheExample) {
