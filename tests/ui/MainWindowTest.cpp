@@ -370,6 +370,35 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.Frame().windowTitle(), QString("neu.kvr - Kalvora"));
   }
 
+  void exportDialogOffersTheFormatOfTheImport() {
+    // A GAEB 90 tender preselects the GAEB 90 bid; the entry chosen decides the format.
+    QTemporaryDir dir;
+    WhenModal([](QWidget* warning) {
+      CloseNextModal();  // the GAEB 90 log
+      static_cast<QDialog*>(warning)->accept();
+    });
+    Program p({TempCopy(SourceDir() + "/tests/fixtures/gaeb90_tender.d83")});
+    QString preselected, title;
+    const QString target = dir.filePath("angebot.d84");
+    WhenModal([&](QWidget* report) {
+      WhenModal([&](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        title = files->windowTitle();
+        preselected = files->selectedNameFilter();
+        files->selectNameFilter(files->nameFilters().value(1));
+        files->selectFile(target);
+        static_cast<QDialog*>(files)->accept();
+      });
+      report->findChild<QPushButton*>("Export")->click();
+    });
+    p.Frame().Action(kCmdExportD84)->trigger();
+    QCOMPARE(title, QString("Export GAEB D84"));
+    QCOMPARE(preselected, QString("GAEB90 Angebotsabgabe (*.d84)"));
+    QFile bid(target);
+    QVERIFY(bid.open(QIODevice::ReadOnly));
+    QVERIFY(bid.readLine().startsWith("#begin[GAEB]"));
+  }
+
   void exportKeepsTheTreeAndTheSelection() {
     QTemporaryDir dir;
     CloseNextModal();
