@@ -163,6 +163,29 @@ TEST(DocumentImport, Gaeb2000ImportPreparesTheBid) {
   EXPECT_EQ(d.host.views.back(), "Allgemein");
 }
 
+// Surcharge positions rest on the totals of the positions before them; after an import they
+// are worked out once every priced position has its new total, also those behind the
+// surcharge position whose rate set the recalculation off.
+TEST(DocumentImport, SurchargesUseTheRecalculatedTotals) {
+  std::string file = Tender();
+  const std::string tail = "   #end[LVBereich]\r\n";
+  file.insert(file.find(tail),
+              "    #begin[Position]\r\n     [OZ]010040[end]\r\n     [Menge]10[end]\r\n     [EP]2[end]\r\n"
+              "     [GB]999,00[end]\r\n     #begin[Beschreibung]\r\n      [Kurztext]X[end]\r\n"
+              "     #end[Beschreibung]\r\n    #end[Position]\r\n"
+              "    #begin[ZuschlPosition]\r\n     [OZ]010050[end]\r\n     [ZuschlArt]A[end]\r\n"
+              "     #begin[Beschreibung]\r\n      [Kurztext]Y[end]\r\n     #end[Beschreibung]\r\n"
+              "    #end[ZuschlPosition]\r\n");
+  ScratchDir dir;
+  WriteFile(dir.File("t.d83"), file);
+  Doc d;
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  GaebObject* section = d.tree.Slot("Vergabe")->Slot("LV")->Slot("LVBereich");
+  GaebObject* last = static_cast<GaebObject*>(section->Slot("ZuschlPosition")->NextOfKind());
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->MemberText("GBZuschl"), "21,01");  // 1,01 + 20,00, not the 999,00 of the file
+}
+
 TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   ScratchDir dir;
   // Records of 80 columns: what the reader takes for a GAEB 90 file.
@@ -237,6 +260,12 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
   ASSERT_TRUE(d.doc.OpenDocument(dir.File("x.d83")));
   EXPECT_EQ(d.doc.DocumentPath(), dir.File("x.kvr"));
   EXPECT_NE(d.tree.Slot("Vergabe"), nullptr);
+  // With x.kvr there, opening x.d83 keeps the free name the import chose, so a save does
+  // not overwrite the other working file.
+  WriteFile(dir.File("x.kvr"), "anderes Angebot");
+  Doc second;
+  ASSERT_TRUE(second.doc.OpenDocument(dir.File("x.d83")));
+  EXPECT_EQ(second.doc.DocumentPath(), dir.File("x_1.kvr"));
 
   // A GAEB file that merely carries the working-file extension (in capitals) is no
   // working file of ours.
