@@ -93,7 +93,7 @@ int ImageOf(NodeKind kind) {
 
 std::vector<int> OzMask(const GaebTree& tree) {
   std::vector<int> mask;
-  GaebObject* vergabe = FirstObjectOfType(tree, 241);
+  GaebObject* vergabe = FirstObjectOfType(tree, kTypeVergabe);
   GaebObject* lv = vergabe ? FirstObjectOfType(*vergabe, kTypeLV) : nullptr;
   GaebObject* info = lv ? FirstObjectOfType(*lv, kTypeLVInfo) : nullptr;
   if (!info) return mask;

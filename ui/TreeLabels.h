@@ -35,6 +35,7 @@ inline constexpr int kTypeLVGlied = 195;
 inline constexpr int kTypeLVInfo = 196;
 inline constexpr int kTypePosition = 210;
 inline constexpr int kTypeUnterBeschr = 238;
+inline constexpr int kTypeVergabe = 241;
 inline constexpr int kTypeZuschlPosition = 255;
 inline constexpr int kTypeUnknownObject = 258;
 
