@@ -7,7 +7,6 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -184,17 +183,12 @@ BENCHMARK(BM_RecalcAllAndTotals)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_D84FilterAndWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84FilterAndWrite)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A warm heap for every size, as in the reader benchmark. The priced trees are read before
-// anything else, so their nodes lie in memory as in a program that has just imported the
-// tender; trees read after others were freed get their nodes from recycled pool blocks in
-// another order, which the memory-bound walks feel (figures for that in the closing note).
+// A warm heap for every size, as in the reader benchmark.
 int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!std::getenv("KALVORA_BENCH_RECYCLED"))
-    for (int positions : {1000, 10000, 100000}) PricedTree(positions);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
