@@ -19,9 +19,7 @@ namespace gaeb90 {
 
 std::string NumberField(double x, int width) {
   if (!std::isfinite(x) || width <= 0) return "";
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.6f", x);
-  std::string digits(buf);
+  std::string digits = FormatFixed(x, 6);
   std::size_t point = digits.find('.');
   if (point != std::string::npos) digits.resize(point);
   if (digits == "-0") digits = "0";

@@ -119,9 +119,7 @@ std::string DecimalsPart(const std::string& v) {
     std::string copy = v;
     for (char& c : copy)
       if (c == ',') c = '.';
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.6f", ParseRealPrefix(copy));
-    std::string printed(buf);
+    std::string printed = FormatFixed(ParseRealPrefix(copy), 6);
     while (!printed.empty() && printed.back() == '0') printed.pop_back();
     std::size_t dot = printed.find('.');
     return dot == std::string::npos ? std::string() : printed.substr(dot + 1);

@@ -234,9 +234,7 @@ void GaebElement::SetInteger(long long n) {
 void GaebElement::SetReal(double x) {
   if (type_->kind != KindNumber) return;
   int k = type_->decimals < 1 ? 0 : type_->decimals;
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", k, x);
-  std::string text(buf);
+  std::string text = FormatFixed(x, k);
   GaebTree* tree = Root();
   if (!tree || tree->decimalComma)
     for (char& c : text)

@@ -1,5 +1,7 @@
 #include "toolbox/Text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace kalvora {
@@ -37,8 +39,32 @@ double ParseRealPrefix(std::string_view s) {
       i = j;
     }
   }
-  std::string prefix(s.substr(start, i - start));
-  return std::strtod(prefix.c_str(), nullptr);
+  std::string_view prefix = s.substr(start, i - start);
+  bool negative = false;
+  if (!prefix.empty() && (prefix[0] == '+' || prefix[0] == '-')) {
+    negative = prefix[0] == '-';
+    prefix.remove_prefix(1);
+  }
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double: infinity or zero by the exponent's sign, as strtod gives.
+    std::size_t e = prefix.find_first_of("eE");
+    bool tiny = e != std::string_view::npos && e + 1 < prefix.size() && prefix[e + 1] == '-';
+    value = tiny ? 0.0 : HUGE_VAL;
+  } else if (ec != std::errc()) {
+    value = 0.0;
+  }
+  (void)end;
+  return negative ? -value : value;
+}
+
+std::string FormatFixed(double x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  char buf[512];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return x < 0 ? "-0" : "0";
+  return std::string(buf, end);
 }
 
 long long ParseIntegerPrefix(std::string_view s) {

@@ -19,7 +19,12 @@ std::string LowerAscii(std::string_view s);
 
 // Decimal floating-point prefix of s: leading blanks, sign, digits, "." digits, exponent;
 // stops at the first character that cannot continue the number; 0 when there is none.
+// "." is the separator whatever the process locale says.
 double ParseRealPrefix(std::string_view s);
+// x in fixed-point notation with exactly that many decimals and "." as separator, whatever
+// the process locale says (a desktop program runs under the user's, often German, locale).
+std::string FormatFixed(double x, int decimals);
+
 // Decimal integer prefix of s: leading blanks, sign, digits; 0 when there is none.
 long long ParseIntegerPrefix(std::string_view s);
 

@@ -195,8 +195,13 @@ void Writer::WriteObject(GaebObject& o, int indent) {
 // the program system the file came with.
 void StampHeader(GaebTree& tree) {
   GaebObject* info = tree.Slot("GAEBInfo");
-  if (!info) info = tree.CreateGAEBInfo();
-  if (!info) return;
+  if (!info) {
+    info = tree.CreateGAEBInfo();
+    if (!info) return;
+    // A new header goes first: a reader takes the character set of everything after it from
+    // the header, and every other program expects it at the top as well.
+    tree.MoveChild(info, nullptr);
+  }
   info->Member("Version")->SetText("1.1");
   info->Member("VersMon")->SetText("11");
   info->Member("VersJahr")->SetText("2000");

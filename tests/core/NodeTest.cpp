@@ -1,10 +1,12 @@
 // The object tree: element values and kinds, child lists and slots, walks and paths.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
 
 namespace kalvora {
 namespace {
@@ -107,6 +109,22 @@ TEST(Element, NumbersFromAndToText) {
   bez->SetReal(5.0);
   EXPECT_EQ(bez->Text(), "x") << "text kinds ignore numeric setters";
   EXPECT_EQ(bez->Real(), 0.0);
+}
+
+// The desktop program runs under the user's locale, where a German one writes "2,5" for
+// printf's "%f" and reads "2.5" as 2: numbers must not follow it.
+TEST(Element, NumbersIgnoreTheProcessLocale) {
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale on this machine";
+  GaebTree tree;
+  tree.decimalComma = false;
+  GaebElement* summe = tree.CreateVergabe()->CreateLV()->CreateLVInfo()->Member("Summe");
+  summe->SetReal(1234.5);
+  EXPECT_EQ(summe->Text(), "1234.50");
+  summe->SetText("2,75");
+  EXPECT_DOUBLE_EQ(summe->Real(), 2.75);
+  EXPECT_DOUBLE_EQ(ParseRealPrefix("1.5e2x"), 150.0);
+  EXPECT_EQ(FormatFixed(-0.125, 2), "-0.12");
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(Element, DatesAreNormalised) {

@@ -58,6 +58,15 @@ TEST(Writer, HeaderOnlyTree) {
             "  [ProgSystem]/ PVX Toolbox V1.1 R20010831[end]\r\n #end[GAEBInfo]\r\n#end[GAEB]2|6\r\n");
 }
 
+TEST(Writer, NewHeaderGoesFirst) {
+  TempDir dir;
+  GaebTree tree;
+  tree.CreateVergabe()->Member("DP")->SetText("84");
+  std::string out = Written(tree, dir);
+  EXPECT_EQ(out.find("#begin[GAEB]\r\n #begin[GAEBInfo]\r\n"), 0u) << out;
+  EXPECT_LT(out.find("#end[GAEBInfo]"), out.find("#begin[Vergabe]"));
+}
+
 TEST(Writer, ProgramSystemStamp) {
   struct Case {
     const char* before;
