@@ -1,5 +1,6 @@
 #include "toolbox/Node.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -335,12 +336,16 @@ GaebObject::GaebObject(const catalogue::ClassDef& cls) : cls_(&cls) {
   nameId_ = cls.nameId;
   memberCount_ = static_cast<uint32_t>(cls.members.size());
   std::size_t size = cls.members.size() + cls.children.size();
-  if (size) table_ = std::make_unique<GaebNode*[]>(size);  // value-initialised: all null
+  if (size) {
+    table_ = static_cast<GaebNode**>(nodepool::Allocate(size * sizeof(GaebNode*)));
+    std::fill(table_, table_ + size, nullptr);
+  }
 }
 
 GaebObject::~GaebObject() {
   DestroyChildren();
   for (std::size_t i = 0; i < memberCount_; ++i) delete table_[i];
+  nodepool::Free(table_, (cls_->members.size() + cls_->children.size()) * sizeof(GaebNode*));
 }
 
 int GaebObject::TypeId() const { return cls_->typeId; }

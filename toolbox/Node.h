@@ -343,8 +343,9 @@ class GaebObject : public GaebNode {
   GaebObject* SlotPtr(std::size_t i) const { return static_cast<GaebObject*>(table_[memberCount_ + i]); }
 
   // One block per object: the member elements (owned, built on first use), then one slot
-  // per child kind holding the first child of that kind.
-  std::unique_ptr<GaebNode*[]> table_;
+  // per child kind holding the first child of that kind. It comes from the node pool, so it
+  // lies beside the object and its elements, which pricing walks touch together.
+  GaebNode** table_ = nullptr;
   uint32_t memberCount_ = 0;
   GaebObject* firstPrivateObject_ = nullptr;
   GaebElement* firstPrivateElement_ = nullptr;

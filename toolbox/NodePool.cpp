@@ -17,7 +17,7 @@ namespace kalvora::nodepool {
 namespace {
 
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kMaxPooled = 256;
+constexpr std::size_t kMaxPooled = 512;
 constexpr std::size_t kClasses = kMaxPooled / kGrain;
 constexpr std::size_t kChunkBytes = 256 * 1024;
 
