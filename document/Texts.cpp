@@ -1,69 +1,10 @@
 #include "document/Texts.h"
 
 #include "resources/Strings.h"
-#include "toolbox/Charset.h"
 
 namespace kalvora::document {
 
-namespace {
-
-struct BuiltIn {
-  int id;
-  const char* utf8;
-};
-
-// The same texts as the string table, for a table that lacks one of them.
-constexpr BuiltIn kBuiltIn[] = {
-    {21525, "unbekannt"},
-    {21557, "GAEB 2000 Import"},
-    {21558, "Die eingelesene Datei enthält folgende Abweichungen von GAEB 2000 V 1.1:"},
-    {21559, "Importprotokoll der Datei %s "},
-    {21560, "am %d.%m.%Y um %H:%M"},
-    {21561, "Zeile %d, Spalte %d: "},
-    {21562, "GAEB 90 Import"},
-    {21563, "Die eingelesene Datei enthält folgende Abweichungen von GAEB 90:"},
-    {21565, "Text (*.log)|*.log|Alle Dateien (*.*)|*.*||"},
-    {23000, "Die Datei \"%s\" ist keine Kalvora-Datei.\n\nBitte importieren sie eine GAEB Datei.\n"},
-    {23001, "Die Datei \"%s\" konnte nicht gespeichert werden.\nBitte entfernen sie den Schreibschutz.\n"},
-    {23002, "Die Datei konnte nicht als GAEB2000 gelesen werden. Es wird nun GAEB90 versucht."},
-    {23003, "Die Datei konnte nicht als GAEB90 gelesen werden. Es wird nun GAEB2000 versucht."},
-    {23004, "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen."},
-    {23005, "Die Position (%s) enthält einen EP. Der GB der Position wurde neu berechnet."},
-    {23006, "Die Zuschlagsposition (%s) enthält einen Zuschlag. Der GB der Position wurde neu berechnet."},
-    {23007, "Die Datei \"%s\" konnte nicht geschrieben werden.\n\nBitte entfernen sie den Schreibschutz und wiederholen sie den Export."},
-    {23008, "Import GAEB D83"},
-    {23009, "GAEB2000 Angebotsaufforderungen (*.d83)|*.d83|GAEB90 Angebotsaufforderungen (*.d83)|*.d83|Alle Dateien (*.*)|*.*||"},
-    {23010, "Export GAEB D84"},
-    {23011, "GAEB2000 Angebotsabgabe, Tavelo 8.1 (*.d84)|*.d84|GAEB2000 Angebotsabgabe (*.d84)|*.d84|GAEB90 Angebotsabgabe (*.d84)|*.d84|Alle Dateien (*.*)|*.*||"},
-    {23012, "Lesen der Datei"},
-    {23013, "Schreiben der Datei"},
-    {23014, "Warnung"},
-    {23015, "Fehler"},
-    {23016, "D84 Überprüfung"},
-    {23017, "D84 Fehler:"},
-    {23018, "Es ist keine Vergabe vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n"},
-    {23019, "Vergabeinformationen fehlen.\r\n"},
-    {23020, "Die Währungsangabe in den Vergabeinformationen fehlt.\r\n"},
-    {23021, "Autragnehmer 'Name1' fehlt.\r\n"},
-    {23022, "Autragnehmer 'PLZ' fehlt.\r\n"},
-    {23023, "Auftragnehmerinformationen fehlen.\r\n"},
-    {23024, "Es ist keine LV vorhanden.\r\nVermutlich ist keine D83 Importiert worden.\r\n"},
-    {23025, "In der Position OZ=\"%s\" fehlt der EP.\r\n"},
-    {23026, "In der Unterbeschreibung OZ=\"%s\" UbNr \"%d\" fehlt die Menge.\r\n"},
-    {23027, "In der Zuschlagsposition OZ=\"%s\" fehlt der Zuschlag.\r\n"},
-    {23030, "Unbenannt"},
-    {23031, "Die Datei \"%s\" konnte nicht geöffnet werden."},
-    {23032, "Kalvora"},
-};
-
-}  // namespace
-
-std::string DocText(int id) {
-  std::string text = resources::LoadString(id);
-  if (!text.empty()) return text;
-  for (const BuiltIn& b : kBuiltIn)
-    if (b.id == id) return Utf8ToCp1252(b.utf8);
-  return std::string();
-}
+// The string table is built into the program, so it is the one place the German texts stand.
+std::string DocText(int id) { return resources::LoadString(id); }
 
 }  // namespace kalvora::document

@@ -1,5 +1,5 @@
-// The document's user texts: numbers in the string table, with the built-in German text used
-// when the table has none. All texts are returned in Windows-1252.
+// The document's user texts: their numbers in the string table. All texts are returned in
+// Windows-1252.
 #pragma once
 
 #include <string>
