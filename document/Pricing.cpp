@@ -493,6 +493,15 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
   for (GaebNode* n = parent.FirstChild(); n; n = n->NextSibling()) {
     if (n->IsElement()) continue;
     auto& o = static_cast<GaebObject&>(*n);
+    // Fetch ahead: the objects two and three steps on, the table of the next one.
+    if (GaebNode* next = n->NextSibling()) {
+      if (GaebNode* after = next->NextSibling()) {
+        __builtin_prefetch(after);
+        if (after->NextSibling()) __builtin_prefetch(after->NextSibling());
+        if (after->IsObject()) static_cast<GaebObject*>(after)->PrefetchTable();
+      }
+      if (next->IsObject()) static_cast<GaebObject*>(next)->PrefetchMembers();
+    }
     const int type = o.Class().typeId;
     if (type == kTypePosition) {
       w.hasPositions = true;

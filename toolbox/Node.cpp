@@ -344,7 +344,7 @@ GaebObject::GaebObject(const catalogue::ClassDef& cls) : cls_(&cls) {
 
 GaebObject::~GaebObject() {
   DestroyChildren();
-  for (std::size_t i = 0; i < memberCount_; ++i) delete table_[i];
+  for (std::size_t i = memberCount_; i-- > 0;) delete table_[i];
   nodepool::Free(table_, (cls_->members.size() + cls_->children.size()) * sizeof(GaebNode*));
 }
 
@@ -353,15 +353,17 @@ int GaebObject::TypeId() const { return cls_->typeId; }
 bool GaebObject::IsArgumentObject() const { return cls_->argCount > 0; }
 
 void GaebObject::DestroyChildren() {
-  GaebNode* n = first_;
+  // Last child first: the node pool hands freed nodes out again in the opposite order, so the
+  // next tree read gets them in the order this one had, and walks over it stay sequential.
+  GaebNode* n = last_;
   first_ = last_ = nullptr;
   while (n) {
-    GaebNode* next = n->next_;
+    GaebNode* prev = n->prev_;
     n->prev_ = n->next_ = nullptr;
     n->listed_ = false;
     bool member = n->IsElement() && static_cast<GaebElement*>(n)->IsMember();
     if (!member) delete n;
-    n = next;
+    n = prev;
   }
   firstPrivateObject_ = nullptr;
   firstPrivateElement_ = nullptr;

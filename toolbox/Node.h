@@ -248,6 +248,16 @@ class GaebObject : public GaebNode {
   const catalogue::ClassDef& Class() const { return *cls_; }
   bool IsArgumentObject() const;
 
+  // Hints for long walks over many objects (pricing a big LV is bound by memory, not by
+  // arithmetic): ask the processor to fetch the member table, or the members themselves.
+  void PrefetchTable() const {
+    if (table_) __builtin_prefetch(table_);
+  }
+  void PrefetchMembers() const {
+    for (uint32_t i = 0; i < memberCount_; ++i)
+      if (table_[i]) __builtin_prefetch(reinterpret_cast<const char*>(table_[i]) + 64);
+  }
+
   // Clears members and slots, the messages and every child; gives the class name again.
   virtual void Reset();
   // Asks the parent to remove (and destroy) this object; 0 without parent.
