@@ -401,17 +401,7 @@ void Importer::StampGaebInfo() {
   if (!tree_.Slot("GAEBInfo")) {
     GaebObject* info = tree_.CreateGAEBInfo();
     if (!info) return;
-    info->Member("Version")->SetText("1.1");
-    info->Member("VersMon")->SetText("11");
-    info->Member("VersJahr")->SetText("2000");
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-    info->Member("Datum")->SetText(buf);
-    std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
-    info->Member("Uhrzeit")->SetText(buf);
+    StampVersionAndTime(*info);
     info->Member("ProgSystem")->SetText("Kalvora");
     info->Member("ProgName")->SetText("Kalvora / gaeb90 import");
     info->Member("Zertifikat")->SetText("N");

@@ -119,6 +119,10 @@ class GaebTree : public GaebObject {
   std::unique_ptr<ReaderHook> ownedHook_;
 };
 
+// Sets a GAEBInfo's format version (1.1, 11, 2000) and today's date and time, as every file
+// written or built by this program carries them.
+void StampVersionAndTime(GaebObject& gaebInfo);
+
 // The hook that reads files of the 1999 edition (installed by the option
 // "enableVersion1999Compatibility").
 std::unique_ptr<ReaderHook> CreateVersion1999Hook();

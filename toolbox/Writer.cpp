@@ -191,6 +191,24 @@ void Writer::WriteObject(GaebObject& o, int indent) {
   Progress();
 }
 
+}  // namespace
+
+void StampVersionAndTime(GaebObject& info) {
+  info.Member("Version")->SetText("1.1");
+  info.Member("VersMon")->SetText("11");
+  info.Member("VersJahr")->SetText("2000");
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  info.Member("Datum")->SetText(buf);
+  std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
+  info.Member("Uhrzeit")->SetText(buf);
+}
+
+namespace {
+
 // Stamps the header: format version, today's date and time, and the toolbox's name behind
 // the program system the file came with.
 void StampHeader(GaebTree& tree) {
@@ -202,17 +220,7 @@ void StampHeader(GaebTree& tree) {
     // the header, and every other program expects it at the top as well.
     tree.MoveChild(info, nullptr);
   }
-  info->Member("Version")->SetText("1.1");
-  info->Member("VersMon")->SetText("11");
-  info->Member("VersJahr")->SetText("2000");
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-  info->Member("Datum")->SetText(buf);
-  std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
-  info->Member("Uhrzeit")->SetText(buf);
+  StampVersionAndTime(*info);
   GaebElement* prog = info->Member("ProgSystem");
   std::string system = prog->Text();
   std::size_t slash = system.find('/');
