@@ -6,7 +6,6 @@
 // it: every item with its quantity record, every fourth with its long text (all of them
 // would need more than the 999 999 records a GAEB 90 file can number).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -123,14 +122,3 @@ BENCHMARK(BM_Gaeb90ExportFile)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gaeb90ExportFile)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gaeb90Import)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gaeb90Import)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// Warm heap for every size, as in the reader benchmark.
-int main(int argc, char** argv) {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -159,16 +159,3 @@ void BM_Write(benchmark::State& state) {
 }
 BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// Every size is measured with a warm heap: glibc would otherwise hand the freed tree of the
-// large case back to the system after each iteration and fault it in again in the next,
-// while the small cases reuse their pages, which skews the growth between the sizes.
-int main(int argc, char** argv) {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
