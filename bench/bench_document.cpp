@@ -69,11 +69,11 @@ void Price(GaebTree& tree, int& surcharges) {
     stack.push_back(n->NextSibling());
     if (!n->IsObject()) continue;
     auto& o = static_cast<GaebObject&>(*n);
-    if (o.TypeId() == kalvora::document::kTypePosition) {
+    if (o.TypeId() == kalvora::kTypePosition) {
       positions.push_back(&o);
       continue;
     }
-    if (o.TypeId() == kalvora::document::kTypeLVBereich && o.Slot("Position")) sections.push_back(&o);
+    if (o.TypeId() == kalvora::kTypeLVBereich && o.Slot("Position")) sections.push_back(&o);
     stack.push_back(o.FirstChild());
   }
   for (std::size_t i = 0; i < positions.size(); ++i) {

@@ -7,22 +7,11 @@
 #include "document/Pricing.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
 
 namespace {
-
-constexpr int kTypeGaebInfo = 150;
-constexpr int kTypeVergabe = 241;
-constexpr int kTypeVergabeInfo = 242;
-constexpr int kTypeAN = 108;
-constexpr int kTypeAdresse = 103;
-constexpr int kTypeBank = 117;
-constexpr int kTypeLVGlied = 195;
-constexpr int kTypeHinweis = 155;
-constexpr int kTypeAusfBeschr = 115;
-constexpr int kTypeBeschreibung = 119;
-constexpr int kTypeUnknown = 258;
 
 // Copies the named elements that the source holds a value of (an empty value stays
 // empty); elements the source never had are not made up. They are copied in the order the
@@ -57,12 +46,12 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
   const GaebObject* parent = s.Parent();
   const int parentType = parent ? parent->TypeId() : 0;
   switch (type) {
-    case kTypeGaeb:
+    case kTypeGAEB:
       return 0;
-    case kTypeUnknown:
+    case kTypeUnknownObject:
       // Private data (settings, texts kept for another program) never goes into a bid.
       return kVisitSkipAll;
-    case kTypeGaebInfo:
+    case kTypeGAEBInfo:
       if (GaebObject* c = CreateCopy("GAEBInfo")) {
         // The writer stamps these five with the format version, date and time; they are set
         // here only to keep their place at the head of the block.
@@ -175,7 +164,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
 }
 
 unsigned D84ExportFilter::Leave(GaebObject& source) {
-  if (source.TypeId() == kTypeGaeb) {
+  if (source.TypeId() == kTypeGAEB) {
     if (stack_.size() > 1 || stack_.back() != &target_) stack_.resize(1);
     return 0;
   }

@@ -16,6 +16,7 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 #ifdef KALVORA_HAVE_GAEB90
 #include "gaeb90/Gaeb90.h"
@@ -25,7 +26,6 @@ namespace kalvora::document {
 
 namespace {
 
-constexpr int kTypePrjInfo = 211;
 constexpr int kCodeLooksLikeGaeb90 = 17;
 constexpr int kCodeRequiredValue = 100;
 

@@ -8,15 +8,6 @@
 
 namespace kalvora::document {
 
-double RoundTo(double x, int n) {
-  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
-  if (n < 0) n = 0;
-  if (n > 6) n = 6;
-  const double scale = kScale[n];
-  double v = x * scale + (x >= 0 ? 0.500000001 : -0.500000001);
-  return std::trunc(v) / scale;
-}
-
 namespace {
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,

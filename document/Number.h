@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "toolbox/Text.h"
+
 namespace kalvora::document {
 
-// Rounds x to n decimals (0 to 6), halves away from zero. A tiny excess over one half makes
-// values that land a hair below a half in floating point (1.005, 2.675) go up, as a
-// bidder working it out on paper expects.
-double RoundTo(double x, int n);
+// The program's rounding rule (toolbox/Text.h), to cents for amounts.
+using kalvora::RoundTo;
 inline double Round2(double x) { return RoundTo(x, 2); }
 
 // "," becomes "." and the longest valid decimal prefix is read, whatever the locale;

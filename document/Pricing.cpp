@@ -640,7 +640,7 @@ bool SectionCounts(const GaebObject& s) { return !IsValue(s, F::Entf, "J") && !I
 
 bool IsPricedContext(const GaebNode& node) {
   for (const GaebNode* n = &node; n; n = n->Parent()) {
-    if (n->TypeId() == kTypeLV || n->TypeId() == kTypeGaeb) break;
+    if (n->TypeId() == kTypeLV || n->TypeId() == kTypeGAEB) break;
     if (n->TypeId() == kTypeLVBereich && IsSectionExcluded(static_cast<const GaebObject&>(*n))) return false;
   }
   return true;

@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
-
-// Element kinds the pricing rules switch on.
-inline constexpr int kTypeGaeb = 100;
-inline constexpr int kTypeLV = 193;
-inline constexpr int kTypeLVInfo = 196;
-inline constexpr int kTypeLVBereich = 194;
-inline constexpr int kTypePosition = 210;
-inline constexpr int kTypeZuschlPosition = 255;
-inline constexpr int kTypeZuschlTMenge = 256;
-inline constexpr int kTypeUnterBeschr = 238;
 
 // The LV of the tree's award (Vergabe.LV), or null.
 GaebObject* FindLV(const GaebNode& anyNode);

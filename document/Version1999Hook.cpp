@@ -2,18 +2,11 @@
 
 #include "document/PrivateData.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
 
 namespace {
-
-constexpr int kTypeGaebInfo = 150;
-constexpr int kTypeKatZuord = 171;
-constexpr int kTypeLV = 193;
-constexpr int kTypeLVGlied = 195;
-constexpr int kTypeBeschreibung = 119;
-constexpr int kTypeAdresse = 103;
-constexpr int kTypeAN = 108;
 
 void FormatFrom(GaebObject& glied, const char* privateName) {
   if (const GaebElement* source = glied.FindPrivateElement(privateName)) glied.Member("Format")->SetText(source->Text());
@@ -22,7 +15,7 @@ void FormatFrom(GaebObject& glied, const char* privateName) {
 }  // namespace
 
 GaebNode* Version1999Hook::OnElement(GaebNode& object, Arguments args) {
-  if (object.TypeId() == kTypeGaebInfo && args.size() >= 2 && EqualsNoCase(args[0], "VersJahr") &&
+  if (object.TypeId() == kTypeGAEBInfo && args.size() >= 2 && EqualsNoCase(args[0], "VersJahr") &&
       EqualsNoCase(args[1], "1999")) {
     version1999_ = true;
     return nullptr;

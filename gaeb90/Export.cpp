@@ -12,6 +12,7 @@
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
 
@@ -60,23 +61,6 @@ using gaeb90::NumberField;
 constexpr int kRecordLength = 80;
 constexpr int kMaxRecords = 999999;  // the record number has six digits
 constexpr int kMessageCode = 11;
-
-// Object type ids of the catalogue.
-constexpr int kTypeLvBereich = 194;
-constexpr int kTypePosition = 210;
-constexpr int kTypeZuschlPosition = 255;
-constexpr int kTypeUnterBeschr = 238;
-constexpr int kTypeAusfBeschr = 115;
-constexpr int kTypeHinweis = 155;
-constexpr int kTypeStlbBau = 226;
-constexpr int kTypeStlbBauIdent = 227;
-constexpr int kTypeBeschreibung = 119;
-
-// Rounding to cents as the pricing does it: a hair over one half goes up.
-double Round2(double x) {
-  double scaled = x * 100.0 + (x >= 0 ? 0.500000001 : -0.500000001);
-  return std::trunc(scaled) / 100.0;
-}
 
 double RealOf(const GaebObject& o, const char* member) {
   const GaebElement* e = o.FindMember(member);
@@ -345,7 +329,7 @@ void Exporter::EnterPosition(GaebObject& p) {
     SetNumberField(13, 22, std::fabs(ep) * 100.0);
   }
   if (p.MemberHasValue("GB")) {
-    double g = Round2(ep * menge);
+    double g = RoundTo(ep * menge, 2);
     SetSign(24, g);
     SetNumberField(25, 36, std::fabs(g) * 100.0);
   }
@@ -489,7 +473,7 @@ void Exporter::EnterStlb(GaebObject& s) {
                        kat->MemberText("LB") + " TLG " + kat->MemberText("Gruppe"));
   WriteRecord();
   for (GaebObject* c = s.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
-    if (c->TypeId() != kTypeStlbBauIdent) continue;
+    if (c->TypeId() != kTypeSTLBBauIdent) continue;
     SetField(1, 2, "79");
     SetField(3, 12, name);
     SetField(13, 74, "BM " + c->MemberText("SmeId") + " BMI " + c->MemberText("SmtSmi") + " AP " +
@@ -537,7 +521,7 @@ unsigned Exporter::Enter(GaebObject& o) {
     case kTypeUnterBeschr: EnterSub(o); break;
     case kTypeAusfBeschr: EnterAusf(o); break;
     case kTypeHinweis: EnterHint(o); break;
-    case kTypeStlbBau: EnterStlb(o); break;
+    case kTypeSTLBBau: EnterStlb(o); break;
     default: break;
   }
   return 0;
@@ -545,9 +529,9 @@ unsigned Exporter::Enter(GaebObject& o) {
 
 unsigned Exporter::Leave(GaebObject& o) {
   switch (o.TypeId()) {
-    case kTypeLvBereich: LeaveSection(o); Passed(); break;
+    case kTypeLVBereich: LeaveSection(o); Passed(); break;
     case kTypePosition: case kTypeZuschlPosition: case kTypeUnterBeschr: case kTypeAusfBeschr:
-    case kTypeHinweis: case kTypeStlbBau: case kTypeBeschreibung:
+    case kTypeHinweis: case kTypeSTLBBau: case kTypeBeschreibung:
       Passed();
       break;
     default: break;

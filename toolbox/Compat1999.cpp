@@ -4,6 +4,7 @@
 #include "toolbox/GaebTree.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
 
@@ -12,12 +13,12 @@ namespace {
 class Version1999Hook : public ReaderHook {
  public:
   GaebNode* OnElement(GaebNode& object, Arguments args) override {
-    if (object.TypeId() == 150 && args.size() >= 2 && EqualsNoCase(args[0], "VersJahr") &&
+    if (object.TypeId() == kTypeGAEBInfo && args.size() >= 2 && EqualsNoCase(args[0], "VersJahr") &&
         EqualsNoCase(args[1], "1999")) {
       version1999_ = true;
       return nullptr;
     }
-    if (version1999_ && object.TypeId() == 171 && (args.size() == 3 || args.size() == 4)) {
+    if (version1999_ && object.TypeId() == kTypeKatZuord && (args.size() == 3 || args.size() == 4)) {
       auto& katZuord = static_cast<GaebObject&>(object);
       katZuord.Member("KatName")->SetText(args[1]);
       katZuord.Member("KatSchl")->SetText(args.size() == 3 ? args[2] : args[3]);
@@ -28,7 +29,7 @@ class Version1999Hook : public ReaderHook {
 
   bool OnObject(GaebNode& parent, std::string_view, GaebNode& child) override {
     if (!version1999_) return false;
-    if (parent.TypeId() == 193 && child.TypeId() == 119) {
+    if (parent.TypeId() == kTypeLV && child.TypeId() == kTypeBeschreibung) {
       auto& lv = static_cast<GaebObject&>(parent);
       const char* holder = lv.FindPrivateObject("_XQT_Vorspann") ? "_XQT_Nachspann" : "_XQT_Vorspann";
       auto* text = new GaebObject(catalogue::UnknownObjectClass());
@@ -41,13 +42,13 @@ class Version1999Hook : public ReaderHook {
       text->AppendChild(&child);
       return true;
     }
-    if (child.TypeId() == 103) {
+    if (child.TypeId() == kTypeAdresse) {
       auto& address = static_cast<GaebObject&>(child);
       if (!address.MemberHasValue("Name1")) address.Member("Name1")->SetText("Unbekannt");
       if (!address.MemberHasValue("PLZ")) address.Member("PLZ")->SetText("00000");
       return false;
     }
-    if (child.TypeId() == 108) {
+    if (child.TypeId() == kTypeAN) {
       auto& bidder = static_cast<GaebObject&>(child);
       if (!bidder.Slot("Adresse")) bidder.CreateAdresse();
     }

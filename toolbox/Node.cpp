@@ -10,6 +10,7 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
 
@@ -63,7 +64,7 @@ GaebTree* GaebNode::Root() const {
     }
     n = n->parent_;
   }
-  if (n->TypeId() != 100) return nullptr;
+  if (n->TypeId() != kTypeGAEB) return nullptr;
   // Only the tree class is a root; a nested GAEB object always has a parent.
   return static_cast<GaebTree*>(const_cast<GaebObject*>(static_cast<const GaebObject*>(n)));
 }
@@ -77,14 +78,18 @@ std::string GaebNode::Path() const {
   std::string path;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const GaebNode* n = *it;
-    if (!n->parent_ && n->TypeId() == 100) {
+    if (!n->parent_ && n->TypeId() == kTypeGAEB) {
       path = "GAEB";
       continue;
     }
     if (!path.empty()) path += '.';
     path += n->Name();
     switch (n->TypeId()) {
-      case 174: case 176: case 194: case 210: case 255: {
+      case kTypeKEBereich:
+      case kTypeKEElement:
+      case kTypeLVBereich:
+      case kTypePosition:
+      case kTypeZuschlPosition: {
         const GaebElement* first = static_cast<const GaebObject*>(n)->FindMember(0);
         path += '(';
         if (first) path += first->Text();
@@ -487,8 +492,8 @@ GaebNode* GaebObject::ReadElementFolded(Arguments args, int folded) {
       for (std::size_t i = 0; i < found; ++i) SetElementFromText(*obj, obj->Member(static_cast<int>(i)), args[i + 1]);
     } else if (tree) {
       std::string count = FillFormat(tree->GetMessageText(18), {std::to_string(found)});
-      RaiseFormatted(tree, this, kError, 15, tree->readerLine, tree->readerColumn, Name(), tree->GetMessageText(19), Name(),
-                     def.cls->name, count);
+      RaiseFormatted(tree, this, kError, 15, tree->readerLine, tree->readerColumn, Name(), tree->GetMessageText(19),
+                     Name(), def.cls->name, count);
     }
   }
   obj->parent_ = this;
@@ -555,7 +560,9 @@ void GaebObject::Reset() {
 
 int GaebObject::Detach() { return parent_ ? parent_->RemoveChild(this) : 0; }
 
-GaebObject* GaebObject::FirstChildObject() const { return first_ && first_->IsObject() ? static_cast<GaebObject*>(first_) : NextObject(first_); }
+GaebObject* GaebObject::FirstChildObject() const {
+  return first_ && first_->IsObject() ? static_cast<GaebObject*>(first_) : NextObject(first_);
+}
 
 GaebElement* GaebObject::FirstChildElement() const {
   return first_ && first_->IsElement() ? static_cast<GaebElement*>(first_) : NextElement(first_);
@@ -655,8 +662,7 @@ int GaebObject::CountObjects() const {
 
 int GaebObject::CountElements() const {
   int n = 0;
-  for (GaebNode* c = first_; c; c = c->next_)
-    n += c->IsElement() ? 1 : static_cast<GaebObject*>(c)->CountElements();
+  for (GaebNode* c = first_; c; c = c->next_) n += c->IsElement() ? 1 : static_cast<GaebObject*>(c)->CountElements();
   return n;
 }
 

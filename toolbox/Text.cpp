@@ -59,6 +59,15 @@ double ParseRealPrefix(std::string_view s) {
   return negative ? -value : value;
 }
 
+double RoundTo(double x, int n) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
+  if (n < 0) n = 0;
+  if (n > 6) n = 6;
+  const double scale = kScale[n];
+  double v = x * scale + (x >= 0 ? 0.500000001 : -0.500000001);
+  return std::trunc(v) / scale;
+}
+
 std::string FormatFixed(double x, int decimals) {
   if (decimals < 0) decimals = 0;
   char buf[512];

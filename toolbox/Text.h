@@ -25,6 +25,11 @@ double ParseRealPrefix(std::string_view s);
 // the process locale says (a desktop program runs under the user's, often German, locale).
 std::string FormatFixed(double x, int decimals);
 
+// Rounds x to n decimals (0 to 6), halves away from zero. A tiny excess over one half makes
+// values that land a hair below a half in floating point (1.005, 2.675) go up, as a
+// bidder working it out on paper expects. Every amount of a bid is rounded this way.
+double RoundTo(double x, int n);
+
 // Decimal integer prefix of s: leading blanks, sign, digits; 0 when there is none.
 long long ParseIntegerPrefix(std::string_view s);
 

@@ -58,7 +58,7 @@ std::string DescriptionTail(const GaebObject& d) {
 
 NodeKind KindOf(const GaebObject& object) {
   switch (object.TypeId()) {
-    case kTypeGaeb: return NodeKind::kGeneral;
+    case kTypeGAEB: return NodeKind::kGeneral;
     case kTypeLV: return NodeKind::kLV;
     case kTypeLVBereich: return NodeKind::kSection;
     case kTypePosition: return NodeKind::kPosition;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::ui {
 
@@ -23,21 +24,6 @@ enum class NodeKind {
   kDescription,
   kSubDescription,
 };
-
-// Object type ids the tree switches on.
-inline constexpr int kTypeGaeb = 100;
-inline constexpr int kTypeAusfBeschr = 115;
-inline constexpr int kTypeBeschreibung = 119;
-inline constexpr int kTypeHinweis = 155;
-inline constexpr int kTypeLV = 193;
-inline constexpr int kTypeLVBereich = 194;
-inline constexpr int kTypeLVGlied = 195;
-inline constexpr int kTypeLVInfo = 196;
-inline constexpr int kTypePosition = 210;
-inline constexpr int kTypeUnterBeschr = 238;
-inline constexpr int kTypeVergabe = 241;
-inline constexpr int kTypeZuschlPosition = 255;
-inline constexpr int kTypeUnknownObject = 258;
 
 // The node kind of object; a Beschreibung has a node only below an AusfBeschr or a private
 // object.

@@ -3,6 +3,7 @@
 #include "toolbox/Check.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::catalogue {
 
@@ -43,7 +44,7 @@ void RuleG1G2(GaebObject& gaeb, int) {
 }
 
 void RuleLvContent(GaebObject& lv, int mode) {
-  CheckContentChildren(lv, mode, 196, 192);
+  CheckContentChildren(lv, mode, kTypeLVInfo, kTypeLosGr);
   if (!HasAnyOf(lv, {"Hinweis", "AusfBeschr"})) {
     if (lv.Slot("LVBereich")) {
       CheckChild(mode, kOptional, lv, lv.Slot("LosGr"), "LosGr");
@@ -56,12 +57,12 @@ void RuleLvContent(GaebObject& lv, int mode) {
 
 void RuleLvGlied(GaebObject& info, int mode) {
   GaebObject* lv = info.Parent();
-  bool items = lv && lv->TypeId() == 193 && HasAnyOf(*lv, {"AusfBeschr", "LVBereich", "Position", "ZuschlPosition"});
+  bool items = lv && lv->TypeId() == kTypeLV && HasAnyOf(*lv, {"AusfBeschr", "LVBereich", "Position", "ZuschlPosition"});
   CheckChild(mode, items ? kRequiredRepeatable : kRepeatable, info, info.Slot("LVGlied"), "LVGlied");
 }
 
 void RuleSectionContent(GaebObject& section, int mode) {
-  CheckContentChildren(section, mode, 135, 171);
+  CheckContentChildren(section, mode, kTypeCPVSchl, kTypeKatZuord);
   if (!HasAnyOf(section, {"Hinweis", "AusfBeschr", "LVBereich", "Position", "ZuschlPosition"}))
     ReportMissingObjectOf(section, kLvContentList);
 }
