@@ -1,7 +1,6 @@
 #include "document/Version1999Hook.h"
 
 #include "document/PrivateData.h"
-#include "toolbox/Text.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
@@ -13,21 +12,6 @@ void FormatFrom(GaebObject& glied, const char* privateName) {
 }
 
 }  // namespace
-
-GaebNode* Version1999Hook::OnElement(GaebNode& object, Arguments args) {
-  if (object.TypeId() == kTypeGAEBInfo && args.size() >= 2 && EqualsNoCase(args[0], "VersJahr") &&
-      EqualsNoCase(args[1], "1999")) {
-    version1999_ = true;
-    return nullptr;
-  }
-  if (version1999_ && object.TypeId() == kTypeKatZuord && (args.size() == 3 || args.size() == 4)) {
-    auto& assignment = static_cast<GaebObject&>(object);
-    assignment.Member("KatName")->SetText(args[1]);
-    assignment.Member("KatSchl")->SetText(args.size() == 3 ? args[2] : args[3]);
-    return &object;
-  }
-  return nullptr;
-}
 
 bool Version1999Hook::OnObject(GaebNode& parent, std::string_view, GaebNode& child) {
   if (creating_ || child.IsElement()) return false;

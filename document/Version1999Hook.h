@@ -3,19 +3,17 @@
 // that another program kept in a private element.
 #pragma once
 
-#include "toolbox/GaebTree.h"
+#include "toolbox/Compat1999.h"
 
 namespace kalvora::document {
 
-class Version1999Hook : public ReaderHook {
+// Element lines go as in the toolbox's 1999 reading; child objects follow the document's
+// rules.
+class Version1999Hook : public Version1999Compatibility {
  public:
-  GaebNode* OnElement(GaebNode& object, Arguments args) override;
   bool OnObject(GaebNode& parent, std::string_view name, GaebNode& child) override;
 
-  bool IsVersion1999() const { return version1999_; }
-
  private:
-  bool version1999_ = false;
   bool creating_ = false;  // set while the hook itself adds a child
 };
 
