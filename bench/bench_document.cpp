@@ -25,32 +25,6 @@ using kalvora::GaebNode;
 using kalvora::GaebObject;
 using kalvora::GaebTree;
 
-// Generated once and kept in the temp folder, like the reader benchmark's files.
-const std::string& TenderPath(int positions) {
-  static std::map<int, std::string> paths;
-  if (const auto it = paths.find(positions); it != paths.end()) return it->second;
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec) / "kalvora-bench";
-  fs::create_directories(dir, ec);
-  const fs::path file = dir / ("tender_v" + std::to_string(kalvora::bench::kGeneratorVersion) + "_" +
-                               std::to_string(positions) + ".d83");
-  if (!fs::exists(file, ec) || fs::file_size(file, ec) == 0) {
-    fs::path part = file;
-    part += ".part";
-    if (kalvora::bench::WriteTenderFile(part.string(), positions))
-      fs::rename(part, file, ec);
-    else
-      fs::remove(part, ec);
-  }
-  return paths.emplace(positions, file.string()).first->second;
-}
-
-std::size_t FileSize(const std::string& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  return ec ? 0 : static_cast<std::size_t>(size);
-}
-
 void AddLine(GaebObject& parent, const char* name, const std::string& a, const std::string& b) {
   std::vector<std::string> args{name, a, b};
   if (GaebNode* n = parent.ReadElement(kalvora::Arguments(args.data(), args.size()))) parent.AppendChild(n);
@@ -112,14 +86,14 @@ Prepared& PricedTree(int positions) {
   auto& slot = trees[positions];
   if (!slot) {
     slot = std::make_unique<Prepared>();
-    slot->ok = slot->tree.Read(TenderPath(positions).c_str()) == 1 && kalvora::document::FindLV(slot->tree);
+    slot->ok = slot->tree.Read(kalvora::bench::CachedTenderPath(positions).c_str()) == 1 && kalvora::document::FindLV(slot->tree);
     if (slot->ok) Price(slot->tree, slot->surcharges);
   }
   return *slot;
 }
 
 void BM_Read(benchmark::State& state) {
-  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
+  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto tree = std::make_unique<GaebTree>();
     if (tree->Read(path.c_str()) != 1) {
@@ -131,7 +105,7 @@ void BM_Read(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(FileSize(path)));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kalvora::bench::FileSizeOf(path)));
 }
 
 // Everything the export recalculates: every item and surcharge item, then the sections and
@@ -158,7 +132,7 @@ void BM_D84FilterAndWrite(benchmark::State& state) {
   }
   kalvora::document::RecalcAll(p.tree);
   kalvora::document::ComputeLvTotals(p.tree);
-  const std::string out = TenderPath(static_cast<int>(state.range(0))) + ".d84";
+  const std::string out = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0))) + ".d84";
   for (auto _ : state) {
     auto copy = std::make_unique<GaebTree>();
     kalvora::document::BuildD84Copy(p.tree, *copy, false);

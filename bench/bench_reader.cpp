@@ -23,41 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Generating 100 000 items takes a moment and 160 MB of disk, so the files are kept in the
-// temp folder between runs. The name carries the generator version: after a change of the
-// generator a new file is made instead of measuring a stale one.
-const std::string& TenderPath(int positions) {
-  static std::map<int, std::string> paths;
-  if (const auto it = paths.find(positions); it != paths.end()) return it->second;
-
-  std::error_code ec;
-  fs::path dir = fs::temp_directory_path(ec);
-  dir /= "kalvora-bench";
-  fs::create_directories(dir, ec);
-  const fs::path file = dir / ("tender_v" + std::to_string(kalvora::bench::kGeneratorVersion) +
-                               "_" + std::to_string(positions) + ".d83");
-  if (!fs::exists(file, ec) || fs::file_size(file, ec) == 0) {
-    // Written beside and renamed, so that an interrupted run never leaves a cut file behind
-    // that the next run would take for a complete one.
-    fs::path part = file;
-    part += ".part";
-    if (kalvora::bench::WriteTenderFile(part.string(), positions)) {
-      fs::rename(part, file, ec);
-    } else {
-      fs::remove(part, ec);
-    }
-  }
-  return paths.emplace(positions, file.string()).first->second;
-}
-
-std::size_t FileSize(const std::string& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  return ec ? 0 : static_cast<std::size_t>(size);
-}
-
-// Bytes the program holds on the heap right now: the arenas' allocated chunks plus the large
-// blocks glibc hands out with mmap (a tree of 100 000 items needs both).
 // Heap bytes the tree holds: the ordinary heap without the node pool's chunks, plus the
 // pooled nodes in use (the pool reuses its chunks from one iteration to the next).
 std::size_t HeapInUse() {
@@ -69,7 +34,7 @@ std::size_t HeapInUse() {
 // The whole file in one buffer (left uninitialised first: zero-filling 160 MB would be
 // measured too); the returned count is 0 when the file cannot be read.
 std::size_t LoadFile(const std::string& path, std::unique_ptr<char[]>& data) {
-  const std::size_t size = FileSize(path);
+  const std::size_t size = kalvora::bench::FileSizeOf(path);
   data = std::make_unique_for_overwrite<char[]>(size);
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return 0;
@@ -79,8 +44,8 @@ std::size_t LoadFile(const std::string& path, std::unique_ptr<char[]>& data) {
 }
 
 void BM_LineFeedScan(benchmark::State& state) {
-  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
-  const std::size_t size = FileSize(path);
+  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
+  const std::size_t size = kalvora::bench::FileSizeOf(path);
   if (size == 0) {
     state.SkipWithError("the tender file could not be generated");
     return;
@@ -96,8 +61,8 @@ void BM_LineFeedScan(benchmark::State& state) {
 }
 
 void BM_Read(benchmark::State& state) {
-  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
-  const std::size_t size = FileSize(path);
+  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
+  const std::size_t size = kalvora::bench::FileSizeOf(path);
   if (size == 0) {
     state.SkipWithError("the tender file could not be generated");
     return;
@@ -140,8 +105,8 @@ BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Writing a read tree back: the header stamp, the escaping and the safe replace of the
 // previous file (written beside it, flushed to disk, renamed).
 void BM_Write(benchmark::State& state) {
-  const std::string& path = TenderPath(static_cast<int>(state.range(0)));
-  const std::size_t size = FileSize(path);
+  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
+  const std::size_t size = kalvora::bench::FileSizeOf(path);
   kalvora::GaebTree tree;
   if (size == 0 || tree.Read(path.c_str()) != 1) {
     state.SkipWithError("the tender file could not be read");

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <filesystem>
+#include <map>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -847,6 +850,34 @@ bool WriteTenderFile(const std::string& path, int positions, unsigned seed) {
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   const bool closed = std::fclose(f) == 0;
   return written && closed;
+}
+
+const std::string& CachedTenderPath(int positions) {
+  namespace fs = std::filesystem;
+  static std::map<int, std::string> paths;
+  if (const auto it = paths.find(positions); it != paths.end()) return it->second;
+  std::error_code ec;
+  fs::path dir = fs::temp_directory_path(ec) / "kalvora-bench";
+  fs::create_directories(dir, ec);
+  const fs::path file =
+      dir / ("tender_v" + std::to_string(kGeneratorVersion) + "_" + std::to_string(positions) + ".d83");
+  if (!fs::exists(file, ec) || fs::file_size(file, ec) == 0) {
+    // Written beside and renamed, so that an interrupted run never leaves a cut file behind
+    // that the next run would take for a complete one.
+    fs::path part = file;
+    part += ".part";
+    if (WriteTenderFile(part.string(), positions))
+      fs::rename(part, file, ec);
+    else
+      fs::remove(part, ec);
+  }
+  return paths.emplace(positions, file.string()).first->second;
+}
+
+std::size_t FileSizeOf(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<std::size_t>(size);
 }
 
 }  // namespace kalvora::bench

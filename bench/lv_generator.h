@@ -8,6 +8,7 @@
 // same bytes, on every platform and library version.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kalvora::bench {
@@ -26,5 +27,13 @@ std::string GenerateTender(int positions, unsigned seed = 1);
 // Writes GenerateTender(positions, seed) to path (created or truncated). Returns false when
 // the file could not be opened or written completely.
 bool WriteTenderFile(const std::string& path, int positions, unsigned seed = 1);
+
+// The path of a generated tender of that size in the temp folder, generated on first use and
+// kept between runs (100 000 items take a moment and 160 MB of disk). The name carries the
+// generator version, so a changed generator makes a new file instead of measuring a stale one.
+const std::string& CachedTenderPath(int positions);
+
+// The size of a file in bytes, 0 when it cannot be read.
+std::size_t FileSizeOf(const std::string& path);
 
 }  // namespace kalvora::bench
