@@ -58,7 +58,7 @@ void Price(GaebTree& tree, int& surcharges) {
   }
   surcharges = 0;
   for (std::size_t s = 0; s < sections.size(); ++s) {
-    const std::string base = sections[s]->MemberText("OZ");
+    const std::string base(sections[s]->MemberText("OZ"));
     const char* kind = s % 3 == 0 ? "Z" : s % 3 == 1 ? "A" : "P";
     GaebObject* z = sections[s]->CreateZuschlPosition();
     if (!z) continue;
@@ -69,7 +69,7 @@ void Price(GaebTree& tree, int& surcharges) {
     if (*kind == 'P') {
       GaebNode* named = sections[s]->Slot("Position");
       for (int k = 0; k < 3 && named; ++k, named = named->NextOfKind())
-        AddLine(*z, "ZuschlTMenge", static_cast<GaebObject*>(named)->MemberText("OZ"), "2,5");
+        AddLine(*z, "ZuschlTMenge", std::string(static_cast<GaebObject*>(named)->MemberText("OZ")), "2,5");
     }
     ++surcharges;
   }
@@ -86,7 +86,8 @@ Prepared& PricedTree(int positions) {
   auto& slot = trees[positions];
   if (!slot) {
     slot = std::make_unique<Prepared>();
-    slot->ok = slot->tree.Read(kalvora::bench::CachedTenderPath(positions).c_str()) == 1 && kalvora::document::FindLV(slot->tree);
+    slot->ok = slot->tree.Read(kalvora::bench::CachedTenderPath(positions).c_str()).IsRead() &&
+               kalvora::document::FindLV(slot->tree);
     if (slot->ok) Price(slot->tree, slot->surcharges);
   }
   return *slot;
@@ -96,7 +97,7 @@ void BM_Read(benchmark::State& state) {
   const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto tree = std::make_unique<GaebTree>();
-    if (tree->Read(path.c_str()) != 1) {
+    if (!tree->Read(path.c_str()).IsRead()) {
       state.SkipWithError("the tender could not be read");
       break;
     }

@@ -17,18 +17,15 @@
 
 #include "bench/lv_generator.h"
 #include "toolbox/GaebTree.h"
-#include "toolbox/NodePool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Heap bytes the tree holds: the ordinary heap without the node pool's chunks, plus the
-// pooled nodes in use (the pool reuses its chunks from one iteration to the next).
+// Bytes in use on the ordinary heap; the tree's own pages come on top (MemoryHeld).
 std::size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
-  const kalvora::nodepool::Stats pool = kalvora::nodepool::CurrentStats();
-  return info.uordblks + info.hblkhd - pool.chunkBytes + pool.inUse;
+  return info.uordblks + info.hblkhd;
 }
 
 // The whole file in one buffer (left uninitialised first: zero-filling 160 MB would be
@@ -76,10 +73,10 @@ void BM_Read(benchmark::State& state) {
     bool ok = false;
     {
       kalvora::GaebTree tree;
-      ok = tree.Read(path.c_str()) == 1;
+      ok = tree.Read(path.c_str()).IsRead();
       state.PauseTiming();
       const std::size_t after = HeapInUse();
-      treeBytes = after > before ? after - before : 0;
+      treeBytes = (after > before ? after - before : 0) + tree.MemoryHeld();
       benchmark::DoNotOptimize(tree);
     }  // destroying the tree is not part of reading it
     state.ResumeTiming();
@@ -108,7 +105,7 @@ void BM_Write(benchmark::State& state) {
   const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
   const std::size_t size = kalvora::bench::FileSizeOf(path);
   kalvora::GaebTree tree;
-  if (size == 0 || tree.Read(path.c_str()) != 1) {
+  if (size == 0 || !tree.Read(path.c_str()).IsRead()) {
     state.SkipWithError("the tender file could not be read");
     return;
   }

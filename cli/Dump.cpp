@@ -84,7 +84,7 @@ std::string FormatMessages(const GaebTree& tree) {
   return out;
 }
 
-int ReadForInspection(GaebTree& tree, const char* path) {
+ReadResult ReadForInspection(GaebTree& tree, const char* path) {
   tree.Reset();
   tree.charsetDecided = false;
   tree.convertToAnsi = true;

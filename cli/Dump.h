@@ -18,7 +18,7 @@ std::string FormatMessages(const GaebTree& tree);
 std::string Quote(std::string_view text);
 
 // Prepares the tree as the dump and check commands read: reset, charset decided cleared,
-// convert-to-ANSI mode, no hook. Returns what Read returns.
-int ReadForInspection(GaebTree& tree, const char* path);
+// convert-to-ANSI mode, no hook. Returns what the read found.
+ReadResult ReadForInspection(GaebTree& tree, const char* path);
 
 }  // namespace kalvora::cli

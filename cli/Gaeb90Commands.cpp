@@ -18,7 +18,7 @@ int Import90(const char* path, std::string& out) {
 
 int Export90(const char* in, const char* out, std::string& err) {
   GaebTree tree;
-  if (!ReadForInspection(tree, in)) {
+  if (ReadForInspection(tree, in).status == ReadResult::kNoFile) {
     err = FormatMessages(tree);
     err += "kalvora-cli: " + std::string(in) + ": the file could not be read\n";
     return 2;

@@ -40,23 +40,20 @@ bool HasError(const kalvora::GaebTree& tree) {
 
 int Dump(const char* path) {
   kalvora::GaebTree tree;
-  int read = kalvora::cli::ReadForInspection(tree, path);
+  const kalvora::ReadResult read = kalvora::cli::ReadForInspection(tree, path);
   std::fputs(kalvora::cli::DumpTree(tree).c_str(), stdout);
-  if (!read) return Unreadable(path);
+  if (read.status == kalvora::ReadResult::kNoFile) return Unreadable(path);
   return HasError(tree) ? 1 : 0;
 }
 
 int Check(const char* path) {
   kalvora::GaebTree tree;
-  int read = kalvora::cli::ReadForInspection(tree, path);
+  const kalvora::ReadResult read = kalvora::cli::ReadForInspection(tree, path);
   // A file recognised as GAEB 90, or one without anything GAEB 2000 in it, left an empty
   // tree: checking it would only add noise to the one message that matters.
-  bool nothingRead = false;
-  for (const auto& m : tree.AllMessages())
-    if (m.code == 17 || m.code == 10) nothingRead = true;
-  if (read && !nothingRead) tree.Check(1);
+  if (read.IsRead()) tree.Check(1);
   std::fputs(kalvora::cli::FormatMessages(tree).c_str(), stdout);
-  if (!read) return Unreadable(path);
+  if (read.status == kalvora::ReadResult::kNoFile) return Unreadable(path);
   return HasError(tree) ? 1 : 0;
 }
 
@@ -70,7 +67,7 @@ int Write(int argc, char** argv) {
     if (std::strcmp(argv[i], "--option") != 0 || i + 1 >= argc) return Usage("'write' takes only --option KEYWORD");
     options.push_back(argv[++i]);
   }
-  if (!kalvora::cli::ReadForInspection(tree, in)) {
+  if (kalvora::cli::ReadForInspection(tree, in).status == kalvora::ReadResult::kNoFile) {
     std::fputs(kalvora::cli::FormatMessages(tree).c_str(), stderr);
     return Unreadable(in);
   }

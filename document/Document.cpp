@@ -26,8 +26,8 @@ namespace kalvora::document {
 
 namespace {
 
-constexpr int kCodeLooksLikeGaeb90 = 17;
-constexpr int kCodeRequiredValue = 100;
+// The import log's note that a priced position or surcharge position was recalculated.
+constexpr int kCodeRecalculated = 9000;
 
 class BuiltInExchange : public Gaeb90Exchange {
  public:
@@ -187,12 +187,12 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   host_.UpdateAllViews();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
-  tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
+  tree_.AddSeverityOverride(kSuppressed, kCodeTooLong, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
 
   readAsGaeb90_ = false;
   auto readGaeb2000 = [&] {
     tree_.SetProgress(progress.get());
-    tree_.Read(path.c_str());
+    return tree_.Read(path.c_str());
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
@@ -208,11 +208,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
       readGaeb2000();
     }
   } else {
-    readGaeb2000();
-    bool looksLikeGaeb90 = false;
-    for (const MessageRecord& m : tree_.AllMessages())
-      if (m.code == kCodeLooksLikeGaeb90) looksLikeGaeb90 = true;
-    if (looksLikeGaeb90) {
+    if (readGaeb2000().format == FileFormat::kGaeb90) {
       host_.ShowMessage(DocText(kTextTryGaeb90), DocText(kTextWarning));
       tree_.Reset();
       readGaeb90();
@@ -282,10 +278,10 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
     if (object.TypeId() == kTypePosition && !object.MemberText("EP").empty()) {
       RecalcPosition(object);
       object.AddMessage(FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
-                        9000);
+                        kCodeRecalculated);
     } else if (object.TypeId() == kTypeZuschlPosition && !object.MemberText("Zuschlag").empty()) {
       object.AddMessage(FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
-                        9000);
+                        kCodeRecalculated);
       if (seen.insert(object.Parent()).second) surchargeLists.push_back(&object);
     }
   }

@@ -171,9 +171,7 @@ int IndexOf(const GaebObject& o, F f) {
 }
 
 // A coded one-letter value such as "J" ignoring case.
-bool IsLetter(const std::string& text, char lower) { return text.size() == 1 && AsciiLower(text[0]) == lower; }
-
-const std::string kNoText;
+bool IsLetter(std::string_view text, char lower) { return text.size() == 1 && AsciiLower(text[0]) == lower; }
 
 // Stores text unless the element holds it already: a recalculation mostly confirms what is
 // there, and an unchanged value need not be written again.
@@ -187,12 +185,12 @@ void StoreAmount(GaebElement& e, double x) {
 }
 GaebElement* Find(const GaebObject& o, F f) { return o.FindMember(IndexOf(o, f)); }
 GaebElement* Make(GaebObject& o, F f) { return o.Member(IndexOf(o, f)); }
-const std::string& Text(const GaebObject& o, F f) {
+std::string_view Text(const GaebObject& o, F f) {
   const GaebElement* e = Find(o, f);
-  return e ? e->Text() : kNoText;
+  return e ? e->Text() : std::string_view();
 }
 bool IsValue(const GaebObject& o, F f, std::string_view value) {
-  const std::string& text = Text(o, f);
+  const std::string_view text = Text(o, f);
   if (value.size() == 1) return IsLetter(text, AsciiLower(value[0]));
   return EqualsNoCase(text, value);
 }
@@ -206,9 +204,9 @@ class Fields {
     return o_.FindMember(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f));
   }
   GaebElement* Make(F f) const { return o_.Member(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f)); }
-  const std::string& Text(F f) const {
+  std::string_view Text(F f) const {
     const GaebElement* e = Find(f);
-    return e ? e->Text() : kNoText;
+    return e ? e->Text() : std::string_view();
   }
   double Number(F f) const { return ToParsePoint(Text(f)); }
   bool Is(F f, char lower) const { return IsLetter(Text(f), lower); }
@@ -286,7 +284,7 @@ class PositionIndex {
     const std::uint32_t h = Hash(oz);
     if (GaebObject* p = Lookup(oz, h)) return p;
     while (GaebObject* p = Next()) {
-      const std::string& key = Text(*p, F::OZ);
+      const std::string_view key = Text(*p, F::OZ);
       const std::uint32_t kh = Hash(key);
       if (Insert(p, key, kh) && kh == h && EqualsNoCase(key, oz)) return p;
     }
@@ -387,7 +385,7 @@ double PartialQuantityBase(GaebObject& z, PositionIndex* index) {
   double base = 0.0;
   for (GaebNode* n = Kid(z, K::ZuschlTMenge); n; n = n->NextOfKind()) {
     auto& part = static_cast<GaebObject&>(*n);
-    const std::string& oz = Text(part, F::OZ);
+    const std::string_view oz = Text(part, F::OZ);
     GaebObject* p = index ? index->Find(oz) : FindPositionByOZ(z, oz);
     if (p) base += Number(part, F::TMenge) * Number(*p, F::EP);
   }
@@ -397,7 +395,7 @@ double PartialQuantityBase(GaebObject& z, PositionIndex* index) {
 // Writes a surcharge position from the bases of its kinds "A" and "Z" (computed by the
 // caller from the siblings before it).
 void ApplySurcharge(GaebObject& z, double baseA, double baseZ, PositionIndex* index) {
-  const std::string& kind = Text(z, F::ZuschlArt);
+  const std::string_view kind = Text(z, F::ZuschlArt);
   bool computed = true;
   double base = 0.0;
   if (EqualsNoCase(kind, "A"))
@@ -459,7 +457,7 @@ bool RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds
   }
   if (!hours) hours = PrivateElement(position, "_Stunden", true);
   if (hours) {
-    const std::string& zeit = p.Text(F::Zeit);
+    const std::string_view zeit = p.Text(F::Zeit);
     if (zeit.empty())
       Store(*hours, "");
     else

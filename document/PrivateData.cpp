@@ -6,8 +6,10 @@ namespace kalvora::document {
 
 GaebElement* PrivateElement(GaebObject& object, const char* name, bool create) {
   if (GaebElement* e = object.FindPrivateElement(name)) return e;
-  if (!create || !object.Root()) return nullptr;
-  GaebElement* e = CreateElementOfType(KindType(KindRaw)).release();
+  GaebTree* tree = object.Root();
+  if (!create || !tree) return nullptr;
+  GaebElement* e = tree->NewElement(KindType(KindRaw));
+  if (!e) return nullptr;
   e->SetParent(&object);
   e->SetName(name);
   e->SetText("");  // lists the element in its parent, which owns it from here on
@@ -17,12 +19,14 @@ GaebElement* PrivateElement(GaebObject& object, const char* name, bool create) {
 
 GaebObject* PrivateObject(GaebObject& parent, const char* name, bool create) {
   if (GaebObject* o = parent.FindPrivateObject(name)) return o;
-  if (!create || !parent.Root()) return nullptr;
-  auto* o = new GaebObject(catalogue::UnknownObjectClass());
+  GaebTree* tree = parent.Root();
+  if (!create || !tree) return nullptr;
+  GaebObject* o = tree->NewObject(catalogue::UnknownObjectClass());
+  if (!o) return nullptr;
   o->SetParent(&parent);
   o->SetName(name);
   if (!AddChild(parent, name, *o, -1, -1)) {
-    delete o;
+    tree->Destroy(o);
     return nullptr;
   }
   return o;

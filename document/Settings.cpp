@@ -21,7 +21,7 @@ std::string GetSetting(GaebTree& tree, const char* key, std::string_view fallbac
   GaebObject* settings = PrivateObject(tree, kSettingsObject, true);
   if (!settings) return std::string(fallback);
   GaebElement* e = settings->FindPrivateElement(key);
-  return e ? e->Text() : std::string(fallback);
+  return std::string(e ? e->Text() : fallback);
 }
 
 long long GetSettingInt(GaebTree& tree, const char* key, long long fallback) {
@@ -32,8 +32,9 @@ long long GetSettingInt(GaebTree& tree, const char* key, long long fallback) {
 
 std::string Currency(const GaebTree& tree) {
   const GaebObject* vergabe = tree.Slot("Vergabe");
-  if (const GaebObject* info = vergabe ? vergabe->Slot("VergabeInfo") : nullptr) return info->MemberText("Wae");
-  if (const GaebObject* project = tree.Slot("PrjInfo")) return project->MemberText("Wae");
+  if (const GaebObject* info = vergabe ? vergabe->Slot("VergabeInfo") : nullptr)
+    return std::string(info->MemberText("Wae"));
+  if (const GaebObject* project = tree.Slot("PrjInfo")) return std::string(project->MemberText("Wae"));
   return std::string();
 }
 

@@ -237,7 +237,7 @@ void Exporter::WriteHeader() {
       long long len = g->FindMember("Laenge") ? g->FindMember("Laenge")->Integer() : 0;
       if (len < 0) len = 0;
       if (len > 9) len = 9;
-      const std::string& typ = g->MemberText("Typ");
+      const std::string_view typ = g->MemberText("Typ");
       char c = 0;
       // The levels are numbered among themselves; another member (a lot) takes no digit.
       if (typ == "LVStufe" && level < 4) c = static_cast<char>('1' + level++);
@@ -283,7 +283,7 @@ void Exporter::WriteHeader() {
 void Exporter::EnterPosition(GaebObject& p) {
   ++positions_;
   GaebObject* desc = p.Slot("Beschreibung");
-  const std::string oz = p.MemberText("OZ");
+  const std::string oz(p.MemberText("OZ"));
   const double menge = RealOf(p, "Menge");
   if (IsYes(&p, "FrMenge")) {
     SetField(1, 2, "21");
@@ -297,12 +297,12 @@ void Exporter::EnterPosition(GaebObject& p) {
       SetField(18, 18, p.MemberText("ZZLfdNr"));
     }
     if (IsYes(&p, "StPos")) SetField(12, 12, "S");
-    const std::string& need = p.MemberText("Bedarf");
+    const std::string_view need = p.MemberText("Bedarf");
     SetField(13, 13, need == "E" || need == "M" ? need : std::string("N"));
     SetField(14, 14, IsYes(&p, "LeitBeschr") ? "L" : "N");
     if (IsYes(&p, "EPAufgl")) SetField(19, 19, "X");
     if (IsYes(&p, "Bezuschl")) SetField(20, 20, "E");
-    const std::string& ref = p.MemberText("BezugBeschr");
+    const std::string_view ref = p.MemberText("BezugBeschr");
     if (ref == "B" || ref == "W") SetField(21, 21, ref);
     SetField(22, 22, "X");
     SetSign(23, menge);
@@ -344,7 +344,7 @@ void Exporter::EnterPosition(GaebObject& p) {
   if (shares || p.MemberHasValue("Zeit")) {
     SetField(1, 2, "30");
     double hours = RealOf(p, "Zeit");
-    const std::string unit = lvInfo_ ? lvInfo_->MemberText("BezZeit") : std::string();
+    const std::string_view unit = lvInfo_ ? lvInfo_->MemberText("BezZeit") : std::string_view();
     if (unit == "Tage") hours *= 24.0;
     if (unit == "Minuten") hours /= 60.0;
     if (unit == "Sekunden") hours /= 3600.0;
@@ -435,7 +435,7 @@ void Exporter::EnterHint(GaebObject& h) {
   if (h.FindPrivateElement("_GAEB90_Vertragliche_Regelungen")) {
     SetField(1, 2, "T0");
     WriteRecord();
-    const std::string& text = desc->MemberText("Langtext");
+    const std::string_view text = desc->MemberText("Langtext");
     std::size_t at = 0;
     while (at < text.size()) {
       std::string line;
@@ -466,18 +466,20 @@ void Exporter::EnterHint(GaebObject& h) {
 void Exporter::EnterStlb(GaebObject& s) {
   GaebObject* kat = s.Slot("STLBBauKat");
   if (!kat) return;
-  const std::string& name = kat->MemberText("KatName");
+  const std::string_view name = kat->MemberText("KatName");
   SetField(1, 2, "79");
   SetField(3, 12, name);
-  SetField(13, 74, "VJ " + kat->MemberText("VersJahr") + " VM " + kat->MemberText("VersMonat") + " LB " +
-                       kat->MemberText("LB") + " TLG " + kat->MemberText("Gruppe"));
+  SetField(13, 74,
+           FillFormat("VJ %s VM %s LB %s TLG %s", {kat->MemberText("VersJahr"), kat->MemberText("VersMonat"),
+                                                   kat->MemberText("LB"), kat->MemberText("Gruppe")}));
   WriteRecord();
   for (GaebObject* c = s.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
     if (c->TypeId() != kTypeSTLBBauIdent) continue;
     SetField(1, 2, "79");
     SetField(3, 12, name);
-    SetField(13, 74, "BM " + c->MemberText("SmeId") + " BMI " + c->MemberText("SmtSmi") + " AP " +
-                         c->MemberText("AprId"));
+    SetField(
+        13, 74,
+        FillFormat("BM %s BMI %s AP %s", {c->MemberText("SmeId"), c->MemberText("SmtSmi"), c->MemberText("AprId")}));
     WriteRecord();
   }
 }

@@ -147,7 +147,7 @@ void Importer::Grown(GaebElement* element) {
 }
 
 void Importer::StoreGrown() {
-  for (auto& [element, text] : growing_) element->SetTextMoved(std::move(text));
+  for (auto& [element, text] : growing_) element->SetText(text);
   growing_.clear();
   lastGrowing_ = nullptr;
   lastGrowingText_ = nullptr;
@@ -215,13 +215,13 @@ void Importer::StoreFreeText() {
   GaebNode* node = CreateObject(tree_, name, 3);
   if (!node || node->IsElement()) return;
   if (!AddChild(*lv, name, *node, -1, -1)) {
-    delete node;
+    tree_.Destroy(node);
     return;
   }
   auto* holder = static_cast<GaebObject*>(node);
   if (GaebObject* text = holder->CreateBeschreibung()) {
-    text->Member("Kurztext")->SetTextMoved(std::move(blockFirst_));
-    text->Member("Langtext")->SetTextMoved(std::move(blockText_));
+    text->Member("Kurztext")->SetText(blockFirst_);
+    text->Member("Langtext")->SetText(blockText_);
   }
   blockFirst_.clear();
   blockText_.clear();
@@ -425,7 +425,7 @@ int Importer::Record11() {
   if (!sibling) ++sectionDepth_;
   std::string oz = OzFromGaeb90(Field(3, 11));
   sectionsByOz_.try_emplace(LowerAscii(oz), section);
-  section->Member("OZ")->SetTextMoved(std::move(oz));
+  section->Member("OZ")->SetText(oz);
   std::string group = Trimmed(13, 15);
   if (!group.empty()) {
     section->Member("ZZVGruppeNr")->SetInteger(ParseIntegerPrefix(group));

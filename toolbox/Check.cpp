@@ -50,27 +50,27 @@ std::string AllowedList(const GaebElement& e) {
 int CheckLength(GaebElement& e, int flags, const std::string& path, int length, int max) {
   int result = 1;
   if (max != -1 && length > max) {
-    ReportCheck(&e, kWarning, 100, MsgText(e, 21), path, e.Name(), std::to_string(max));
+    ReportCheck(&e, kWarning, kCodeTooLong, MsgText(e, kMsgTooLong), path, e.Name(), std::to_string(max));
     result = 0;
   }
   if (length == 0 && (flags & 1)) {
-    ReportCheck(&e, kWarning, 101, MsgText(e, 22), path, e.Name());
+    ReportCheck(&e, kWarning, kCodeValueMissing, MsgText(e, kMsgValueMissing), path, e.Name());
     result = 0;
   }
   return result;
 }
 
 int CheckTextTail(GaebElement& e, const std::string& path, int result) {
-  const std::string& v = e.Text();
+  const std::string_view v = e.Text();
   if (v.find_first_of("\r\n") != std::string::npos) {
-    ReportCheck(&e, kWarning, 109, MsgText(e, 23), path, e.Name());
+    ReportCheck(&e, kWarning, kCodeLineBreak, MsgText(e, kMsgSpecialCharacters), path, e.Name());
     result = 0;
   }
   if (e.Kind() == KindOZ) {
     for (char c : v) {
       bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
       if (!ok) {
-        ReportCheck(&e, kError, 112, MsgText(e, 23), path, e.Name());
+        ReportCheck(&e, kError, kCodeOzCharacters, MsgText(e, kMsgSpecialCharacters), path, e.Name());
         result = 0;
         break;
       }
@@ -80,7 +80,7 @@ int CheckTextTail(GaebElement& e, const std::string& path, int result) {
     bool found = false;
     for (int i = 0, n = e.AllowedValueCount(); i < n && !found; ++i) found = EqualsNoCase(v, e.AllowedValueText(i));
     if (!found) {
-      ReportCheck(&e, kError, 114, MsgText(e, 37), path, e.Name(), v, AllowedList(e));
+      ReportCheck(&e, kError, kCodeUnknownValue, MsgText(e, kMsgUnknownValue), path, e.Name(), v, AllowedList(e));
       result = 0;
     }
   }
@@ -89,14 +89,14 @@ int CheckTextTail(GaebElement& e, const std::string& path, int result) {
 
 void TrimBlanks(GaebElement& e) {
   if (!e.HasValue()) return;
-  const std::string& v = e.Text();
+  const std::string_view v = e.Text();
   std::size_t b = 0, n = v.size();
   while (n > 0 && v[n - 1] == ' ') --n;
   while (b < n && v[b] == ' ') ++b;
   if (b != 0 || n != v.size()) e.SetText(std::string_view(v).substr(b, n - b));
 }
 
-bool IsInvalidNumber(const std::string& v) {
+bool IsInvalidNumber(std::string_view v) {
   int separators = 0, exponents = 0;
   for (std::size_t i = 0; i < v.size(); ++i) {
     char c = v[i];
@@ -114,9 +114,9 @@ bool IsInvalidNumber(const std::string& v) {
   return separators >= 2 || exponents > 1;
 }
 
-std::string DecimalsPart(const std::string& v) {
+std::string DecimalsPart(std::string_view v) {
   if (v.find_first_of("eE") != std::string::npos) {
-    std::string copy = v;
+    std::string copy(v);
     for (char& c : copy)
       if (c == ',') c = '.';
     std::string printed = FormatFixed(ParseRealPrefix(copy), 6);
@@ -125,24 +125,25 @@ std::string DecimalsPart(const std::string& v) {
     return dot == std::string::npos ? std::string() : printed.substr(dot + 1);
   }
   std::size_t sep = v.find_last_of(",.");
-  return sep == std::string::npos ? std::string() : v.substr(sep + 1);
+  return sep == std::string_view::npos ? std::string() : std::string(v.substr(sep + 1));
 }
 
 int CheckNumberTail(GaebElement& e, const std::string& path, int result) {
-  const std::string& v = e.Text();
+  const std::string_view v = e.Text();
   int digits, decimals;
   e.Format(digits, decimals);
   std::string part = DecimalsPart(v);
   if (static_cast<int>(part.size()) > decimals) {
-    ReportCheck(&e, kWarning, 102, MsgText(e, 24), std::to_string(part.size()), std::to_string(decimals), path, e.Name());
+    ReportCheck(&e, kWarning, kCodeTooManyDecimals, MsgText(e, kMsgTooManyDecimals), std::to_string(part.size()),
+                std::to_string(decimals), path, e.Name());
     result = 0;
   }
   if (v.find_first_of("\r\n") != std::string::npos) {
-    ReportCheck(&e, kError, 109, MsgText(e, 23), path, e.Name());
+    ReportCheck(&e, kError, kCodeLineBreak, MsgText(e, kMsgSpecialCharacters), path, e.Name());
     result = 0;
   }
   if (IsInvalidNumber(v)) {
-    ReportCheck(&e, kError, 110, MsgText(e, 25), path, e.Name(), v);
+    ReportCheck(&e, kError, kCodeInvalidNumber, MsgText(e, kMsgInvalidNumber), path, e.Name(), v);
     result = 0;
   }
   if (result && !v.empty() && e.AllowedValueCount() > 0) {
@@ -150,7 +151,7 @@ int CheckNumberTail(GaebElement& e, const std::string& path, int result) {
     bool found = false;
     for (int i = 0, c = e.AllowedValueCount(); i < c && !found; ++i) found = n == e.AllowedValueNumber(i);
     if (!found) {
-      ReportCheck(&e, kError, 114, MsgText(e, 37), path, e.Name(), v, AllowedList(e));
+      ReportCheck(&e, kError, kCodeUnknownValue, MsgText(e, kMsgUnknownValue), path, e.Name(), v, AllowedList(e));
       result = 0;
     }
   }
@@ -168,7 +169,7 @@ int GaebElement::CheckValue(int mode, int flags, GaebObject* parent) {
   const ElementKind kind = Kind();
   if (!IsTextKind(kind) && kind != KindNumber) {
     if (IsEmpty() && (flags & 1)) {
-      ReportCheck(this, kWarning, 101, MsgText(*this, 22), ParentPath(parent), Name());
+      ReportCheck(this, kWarning, kCodeValueMissing, MsgText(*this, kMsgValueMissing), ParentPath(parent), Name());
       return 0;
     }
     return 1;
@@ -195,7 +196,7 @@ void CheckProgressStep(GaebNode& node) {
 
 int CheckChild(int mode, int flags, GaebObject& object, GaebObject* child, std::string_view name) {
   if ((flags & 1) && !child) {
-    ReportCheck(&object, kError, 103, MsgText(object, 26), object.Path(), name);
+    ReportCheck(&object, kError, kCodeObjectMissing, MsgText(object, kMsgObjectMissing), object.Path(), name);
     return 0;
   }
   if (!child) return 1;
@@ -242,6 +243,11 @@ bool CondHolds(const GaebObject& object, const catalogue::Cond& cond) {
 }
 
 int GaebObject::Check(int mode) {
+  if (flags_ & kFlagTree) return static_cast<GaebTree*>(this)->Check(mode);
+  return CheckObject(mode);
+}
+
+int GaebObject::CheckObject(int mode) {
   using catalogue::StepOp;
   for (const auto& step : cls_->program) {
     switch (step.op) {
@@ -266,25 +272,27 @@ int GaebObject::Check(int mode) {
 }
 
 void ReportMissingObjectOf(GaebObject& object, std::string_view names) {
-  ReportCheck(&object, kError, 103, MsgText(object, 27), object.Path(), names);
+  ReportCheck(&object, kError, kCodeObjectMissing, MsgText(object, kMsgOneOfObjectsMissing), object.Path(), names);
 }
 
 void ReportMissingElementOf(GaebObject& object, std::string_view names) {
-  ReportCheck(&object, kError, 105, MsgText(object, 28), object.Name(), names);
+  ReportCheck(&object, kError, kCodeElementsMissing, MsgText(object, kMsgOneOfElementsMissing), object.Name(), names);
 }
 
 void ReportElementNotAllowed(GaebObject& object, std::string_view element, std::string_view other,
                              std::string_view reason) {
-  ReportCheck(&object, kNote, 500, MsgText(object, 29), element, object.Name(), other, reason);
+  ReportCheck(&object, kNote, kCodeElementNotAllowed, MsgText(object, kMsgElementNotAllowed), element, object.Name(),
+              other, reason);
 }
 
 void ReportObjectNotAllowed(GaebObject& object, std::string_view child, std::string_view element,
                             std::string_view reason) {
-  ReportCheck(&object, kNote, 501, MsgText(object, 30), child, object.Path(), element, reason);
+  ReportCheck(&object, kNote, kCodeObjectNotAllowed, MsgText(object, kMsgObjectNotAllowed), child, object.Path(),
+              element, reason);
 }
 
 void ReportExclusive(GaebObject& object, std::string_view presentNames) {
-  ReportCheck(&object, kError, 104, MsgText(object, 31), presentNames, object.Path());
+  ReportCheck(&object, kError, kCodeExclusiveObjects, MsgText(object, kMsgOnlyOneOf), presentNames, object.Path());
 }
 
 void RequireExactlyOneOf(GaebObject& object, std::initializer_list<const char*> kinds, std::string_view missingList) {

@@ -26,11 +26,13 @@ bool Version1999Compatibility::OnObject(GaebNode& parent, std::string_view, Gaeb
   if (parent.TypeId() == kTypeLV && child.TypeId() == kTypeBeschreibung) {
     auto& lv = static_cast<GaebObject&>(parent);
     const char* holder = lv.FindPrivateObject("_XQT_Vorspann") ? "_XQT_Nachspann" : "_XQT_Vorspann";
-    auto* text = new GaebObject(catalogue::UnknownObjectClass());
+    GaebTree* tree = lv.Tree();
+    GaebObject* text = tree ? tree->NewObject(catalogue::UnknownObjectClass()) : nullptr;
+    if (!text) return false;
     text->SetParent(&lv);
     text->SetName(holder);
     if (!AddChild(lv, holder, *text, -1, -1)) {
-      delete text;
+      tree->Destroy(text);
       return false;
     }
     text->AppendChild(&child);

@@ -9,15 +9,6 @@ namespace {
 constexpr std::array<int, 25> kTextLengths = {1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  13,  14, 15,
                                               16, 17, 20, 30, 40, 50, 60, 64, 80, 100, 120, 256};
 
-constexpr ElementType Text(int n) { return {KindText, static_cast<int16_t>(n), 0, 0, false, false}; }
-
-constexpr std::array<ElementType, 25> kTextTypes = [] {
-  std::array<ElementType, 25> a{};
-  for (std::size_t i = 0; i < kTextLengths.size(); ++i) a[i] = Text(kTextLengths[i]);
-  return a;
-}();
-constexpr ElementType kUnlimitedText = Text(-1);
-
 struct NumberFormat {
   int digits, decimals;
   bool isInteger, isReal;
@@ -30,55 +21,70 @@ constexpr std::array<NumberFormat, 21> kNumberFormats = {{
     {14, 3, false, true},  {10, 4, false, true},  {6, 4, false, true},   {12, 6, false, true},
     {20, 3, false, false},  // the default class
 }};
-constexpr std::array<ElementType, 21> kNumberTypes = [] {
-  std::array<ElementType, 21> a{};
+
+// The table: the limited texts, the unlimited text, the number formats (the default last),
+// then the special kinds.
+constexpr std::size_t kUnlimited = kTextLengths.size();
+constexpr std::size_t kFirstNumber = kUnlimited + 1;
+constexpr std::size_t kDefaultNumber = kFirstNumber + kNumberFormats.size() - 1;
+constexpr std::size_t kFirstSpecial = kFirstNumber + kNumberFormats.size();
+constexpr std::array<ElementType, 9> kSpecials = {{
+    {KindOZ, 14, 0, 0, false, false},
+    {KindDate, 10, 0, 0, false, false},
+    {KindTime, 5, 0, 0, false, false},
+    {KindWeek, 7, 0, 0, false, false},
+    {KindStLNr, 17, 0, 0, false, false},
+    {KindFreeText, -1, 0, 0, false, false},
+    {KindLongText, -1, 0, 0, false, false},
+    {KindRaw, -1, 0, 0, false, false},
+    {KindFormula, -1, 0, 0, false, false},
+}};
+
+constexpr auto kTypes = [] {
+  std::array<ElementType, kFirstSpecial + kSpecials.size()> t{};
+  for (std::size_t i = 0; i < kTextLengths.size(); ++i)
+    t[i] = {KindText, static_cast<int16_t>(kTextLengths[i]), 0, 0, false, false};
+  t[kUnlimited] = {KindText, -1, 0, 0, false, false};
   for (std::size_t i = 0; i < kNumberFormats.size(); ++i) {
     const auto& f = kNumberFormats[i];
-    a[i] = {KindNumber, static_cast<int16_t>(f.digits), static_cast<int8_t>(f.digits),
-            static_cast<int8_t>(f.decimals), f.isInteger, f.isReal};
+    t[kFirstNumber + i] = {KindNumber,
+                           static_cast<int16_t>(f.digits),
+                           static_cast<int8_t>(f.digits),
+                           static_cast<int8_t>(f.decimals),
+                           f.isInteger,
+                           f.isReal};
   }
-  return a;
+  for (std::size_t i = 0; i < kSpecials.size(); ++i) t[kFirstSpecial + i] = kSpecials[i];
+  return t;
 }();
-
-constexpr ElementType kOZ{KindOZ, 14, 0, 0, false, false};
-constexpr ElementType kDate{KindDate, 10, 0, 0, false, false};
-constexpr ElementType kTime{KindTime, 5, 0, 0, false, false};
-constexpr ElementType kWeek{KindWeek, 7, 0, 0, false, false};
-constexpr ElementType kStLNr{KindStLNr, 17, 0, 0, false, false};
-constexpr ElementType kFreeText{KindFreeText, -1, 0, 0, false, false};
-constexpr ElementType kLongText{KindLongText, -1, 0, 0, false, false};
-constexpr ElementType kRaw{KindRaw, -1, 0, 0, false, false};
-constexpr ElementType kFormula{KindFormula, -1, 0, 0, false, false};
+static_assert(kTypes.size() <= 256, "an element keeps its type index in a byte");
 
 }  // namespace
 
+const ElementType& ElementTypeAt(uint8_t index) { return kTypes[index < kTypes.size() ? index : kUnlimited]; }
+
+uint8_t ElementTypeIndex(const ElementType* type) {
+  if (type < kTypes.data() || type >= kTypes.data() + kTypes.size()) return kUnlimited;
+  return static_cast<uint8_t>(type - kTypes.data());
+}
+
 const ElementType* TextType(int maxLength) {
   for (std::size_t i = 0; i < kTextLengths.size(); ++i)
-    if (kTextLengths[i] == maxLength) return &kTextTypes[i];
-  return &kUnlimitedText;
+    if (kTextLengths[i] == maxLength) return &kTypes[i];
+  return &kTypes[kUnlimited];
 }
 
 const ElementType* NumberType(int digits, int decimals) {
   for (std::size_t i = 0; i < kNumberFormats.size(); ++i)
-    if (kNumberFormats[i].digits == digits && kNumberFormats[i].decimals == decimals) return &kNumberTypes[i];
-  return &kNumberTypes.back();
+    if (kNumberFormats[i].digits == digits && kNumberFormats[i].decimals == decimals) return &kTypes[kFirstNumber + i];
+  return &kTypes[kDefaultNumber];
 }
 
 const ElementType* KindType(ElementKind kind) {
-  switch (kind) {
-    case KindOZ: return &kOZ;
-    case KindDate: return &kDate;
-    case KindTime: return &kTime;
-    case KindWeek: return &kWeek;
-    case KindStLNr: return &kStLNr;
-    case KindFreeText: return &kFreeText;
-    case KindLongText: return &kLongText;
-    case KindRaw: return &kRaw;
-    case KindFormula: return &kFormula;
-    case KindNumber: return &kNumberTypes.back();
-    case KindText: return &kUnlimitedText;
-  }
-  return &kUnlimitedText;
+  for (std::size_t i = kFirstSpecial; i < kTypes.size(); ++i)
+    if (kTypes[i].kind == kind) return &kTypes[i];
+  if (kind == KindNumber) return &kTypes[kDefaultNumber];
+  return &kTypes[kUnlimited];
 }
 
 bool IsMultiLineKind(ElementKind kind) { return kind == KindRaw || kind == KindLongText || kind == KindFreeText; }

@@ -30,6 +30,10 @@ struct ElementType {
   bool isReal;
 };
 
+// Every type in one table: an element keeps the index of its type in a byte.
+const ElementType& ElementTypeAt(uint8_t index);
+uint8_t ElementTypeIndex(const ElementType* type);
+
 // The type built by CreateTextElement(n): one of the listed lengths, else unlimited.
 const ElementType* TextType(int maxLength);
 // The type built by CreateNumberElement(d, k): a listed pair, else the default (20, 3).

@@ -95,21 +95,22 @@ GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {
   if (clean[0] == '_') {
     if (depth == 1 && top.Name() == "GAEB") {
       if (top.IsEmpty()) {
-        RaiseFormatted(&top, nullptr, kWarning, 106, -1, -1, "", top.GetMessageText(15), clean);
+        RaiseFormatted(&top, nullptr, kWarning, kCodeTopObject, -1, -1, "", top.GetMessageText(kMsgTopReplaced), clean);
         top.SetName(clean);
         return &top;
       }
-      RaiseFormatted(&top, nullptr, kError, 106, -1, -1, "", top.GetMessageText(16), clean);
+      RaiseFormatted(&top, nullptr, kError, kCodeTopObject, -1, -1, "", top.GetMessageText(kMsgTopNotReplaced), clean);
     }
-    auto* unknown = new GaebObject(catalogue::UnknownObjectClass());
+    GaebObject* unknown = top.NewObject(catalogue::UnknownObjectClass());
+    if (!unknown) return nullptr;
     unknown->SetParent(&top);
     unknown->SetName(clean);
     return unknown;
   }
   if (EqualsNoCase(clean, "GAEB")) {
     if (depth == 1 && top.Name() == "GAEB") return &top;
-    auto* gaeb = new GaebObject(catalogue::GaebClass());
-    gaeb->SetParent(&top);
+    GaebObject* gaeb = top.NewObject(catalogue::GaebClass());
+    if (gaeb) gaeb->SetParent(&top);
     return gaeb;
   }
   static const struct {
@@ -119,7 +120,8 @@ GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {
                 {"StLNr", KindStLNr}, {"Text", KindFreeText}, {"LVText", KindLongText}};
   for (const auto& k : kKinds) {
     if (EqualsNoCase(clean, k.name)) {
-      GaebElement* e = CreateElementOfType(KindType(k.kind)).release();
+      GaebElement* e = top.NewElement(KindType(k.kind));
+      if (!e) return nullptr;
       e->SetParent(&top);
       e->SetName(k.name);
       return e;
@@ -127,8 +129,8 @@ GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {
   }
   const catalogue::ClassDef* cls = catalogue::FindClass(clean);
   if (!cls) return nullptr;
-  auto* obj = new GaebObject(*cls);
-  obj->SetParent(&top);
+  GaebObject* obj = top.NewObject(*cls);
+  if (obj) obj->SetParent(&top);
   return obj;
 }
 

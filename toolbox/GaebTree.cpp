@@ -6,18 +6,33 @@
 
 namespace kalvora {
 
-GaebTree::GaebTree() : GaebObject(catalogue::GaebClass()) {
+GaebTree::GaebTree() : GaebObject(catalogue::GaebClass(), kFlagTree), store_(this, true) {
   texts_ = DefaultMessageTexts();
 }
 
-GaebTree::~GaebTree() {
-  // Children must go while the pool is still there: their destructors may look up names.
-  DestroyChildren();
-}
+// The nodes need no destructors of their own: their memory and their extras go with the store.
+GaebTree::~GaebTree() = default;
 
 void GaebTree::Reset() {
-  GaebObject::Reset();
+  first_ = last_ = nullptr;
+  table_ = nullptr;
+  store_.DestroyAll(this);
+  nameId_ = cls_->nameId;
+  if (HasExtra()) {
+    NodeExtra& extra = Extra();
+    extra.messages.clear();
+    extra.comment.clear();
+  }
   messages_.clear();
+}
+
+void GaebTree::Destroy(GaebNode* node) {
+  if (!node || node == this || node->Tree() != this) return;
+  if (node->IsListed() && node->Parent()) {
+    node->Parent()->RemoveChild(node);
+    return;
+  }
+  store_.Destroy(node);
 }
 
 int GaebTree::SetMessageText(int index, std::string_view text) {
@@ -77,11 +92,11 @@ void GaebTree::ConvertCharset(std::string& text) {
   if (!charsetDecided) {
     converter_ = Converter::None;
     const GaebObject* info = Slot("GAEBInfo");
-    const std::string* declared = info ? &info->MemberText("Zeichensatz") : nullptr;
-    if (declared && !declared->empty()) {
-      bool ansi = EqualsNoCase(*declared, "ANSI");
-      bool oem = EqualsNoCase(*declared, "OEM");
-      bool unicode = EqualsNoCase(*declared, "UNICODE");
+    const std::string_view declared = info ? info->MemberText("Zeichensatz") : std::string_view();
+    if (!declared.empty()) {
+      bool ansi = EqualsNoCase(declared, "ANSI");
+      bool oem = EqualsNoCase(declared, "OEM");
+      bool unicode = EqualsNoCase(declared, "UNICODE");
       charsetDecided = true;
       if (convertToOem && ansi) converter_ = Converter::AnsiToOem;
       if (convertToOem && unicode) converter_ = Converter::None;
@@ -124,7 +139,7 @@ int GaebTree::Check(int mode) {
   ProgressSink* outer = progress_;
   CheckProgressRelay relay(outer, CountObjects());
   progress_ = &relay;
-  GaebObject::Check(mode);
+  CheckObject(mode);
   progress_ = outer;
   return 1;
 }

@@ -11,6 +11,7 @@
 
 #include "toolbox/Message.h"
 #include "toolbox/Node.h"
+#include "toolbox/NodeStore.h"
 
 namespace kalvora {
 
@@ -48,19 +49,56 @@ class NamePool {
 // Id of a catalogue name (element or class name) in every tree's pool; -1 if none.
 int CatalogueNameId(std::string_view name);
 
+// The format a read recognised.
+enum class FileFormat { kNone, kGaeb2000, kGaeb90 };
+
+// How a read ended: what it found and where its first error stands. The messages tell the
+// details.
+struct ReadResult {
+  enum Status {
+    kRead,         // read as GAEB DA 2000 (its messages may still report faults)
+    kGaeb90,       // the file is GAEB 90 and was not read
+    kNotGaeb2000,  // nothing of GAEB DA 2000 in it
+    kNoFile,       // no path, or the file could not be opened
+  };
+  Status status = kNoFile;
+  FileFormat format = FileFormat::kNone;
+  // 1-based position of the first error the read raised; 0 when it raised none or the error
+  // has no position.
+  int errorLine = 0;
+  int errorColumn = 0;
+
+  bool IsRead() const { return status == kRead; }
+};
+
+// The tree owns every node below it and every value: they come from its store and are
+// destroyed with it (or by Reset). A tree may be built on one thread and used on another.
 class GaebTree : public GaebObject {
  public:
   GaebTree();
-  ~GaebTree() override;
+  ~GaebTree();
+  GaebTree(const GaebTree&) = delete;
+  GaebTree& operator=(const GaebTree&) = delete;
 
-  void Reset() override;
-  int Check(int mode) override;
+  // Destroys every node below the top object and the tree-wide messages; the name pool,
+  // message texts, options and severity overrides stay.
+  void Reset();
+  int Check(int mode);
 
-  // Reads a GAEB DA 2000 file into this tree. 1 when the file was read or recognised as
-  // GAEB 90, 0 when there was nothing to read. Details are in the messages.
-  int Read(const char* path);
+  // A new node of this tree that is not attached yet (no parent); the tree owns it whether
+  // or not it is attached later. Null when memory runs out.
+  GaebObject* NewObject(const catalogue::ClassDef& cls) { return store_.NewObject(cls); }
+  GaebElement* NewElement(const ElementType* type) { return store_.NewElement(type); }
+  // Destroys a node of this tree early, with everything below it: one that is listed is
+  // removed from its parent first. The top object itself is never destroyed this way.
+  void Destroy(GaebNode* node);
+  // Bytes the tree holds for its nodes and values.
+  std::size_t MemoryHeld() const { return store_.MemoryHeld(); }
+
+  // Reads a GAEB DA 2000 file into this tree; details are in the messages.
+  ReadResult Read(const char* path);
   // Reads from a memory buffer; path is only used in messages.
-  int ReadBuffer(std::string_view data, const char* path);
+  ReadResult ReadBuffer(std::string_view data, const char* path);
   // Writes the whole tree as GAEB DA 2000 text (stamping the header first). 1 on success;
   // on failure message 35 or 34 and the previous file at path is left as it was.
   int WriteFile(const char* path);
@@ -108,8 +146,11 @@ class GaebTree : public GaebObject {
   int valueColumn = -1;
 
  private:
+  friend class GaebNode;
+  ReadResult FinishRead(ReadResult::Status status, std::size_t from);
   enum class Converter { None, AnsiToOem, OemToAnsi };
   Converter converter_ = Converter::None;
+  mutable NodeStore store_;  // the nodes are const or not, their memory is the same
   NamePool pool_;
   std::array<std::string, kMessageTextCount> texts_;
   std::vector<MessageRecord> messages_;
@@ -129,8 +170,9 @@ std::unique_ptr<ReaderHook> CreateVersion1999Hook();
 
 // The reader's factory: the catalogue class or element kind for a name, a private
 // `UnknownObject` for "_" names, or the top object itself for the first "GAEB" block.
-// The caller owns the result unless it is the top object; null when the name is unknown.
-// Messages 15 and 16 (private block at the top) are raised here.
+// Whatever it returns belongs to top (a refused node may be given back early with
+// top.Destroy); null when the name is unknown. Messages 15 and 16 (private block at the
+// top) are raised here.
 GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth);
 
 // True when an element line of that name inside that object carries several arguments.
@@ -140,7 +182,7 @@ bool TakesSeveralArgumentsFolded(int objectFolded, int elementFolded);
 
 // Shared by the reader and the creators: cleans the name, records the position, offers the
 // child to the hook, files private children, asks the parent's class otherwise, and
-// appends the child. True on success; on failure the caller still owns the child.
+// appends the child. True on success; on failure the child stays unattached.
 bool AddChild(GaebNode& parent, std::string_view name, GaebNode& child, int line, int column);
 
 }  // namespace kalvora

@@ -104,7 +104,7 @@ void ReportCheck(GaebNode* node, int severity, int code, std::string_view format
   if (!tree && node->Parent()) tree = node->Parent()->Root();
   std::string text;
   if (a1.size() + a2.size() + a3.size() + a4.size() + format.size() > 2000)
-    text = tree ? tree->GetMessageText(20) : DefaultMessageTexts()[20];
+    text = tree ? tree->GetMessageText(kMsgTooDeep) : DefaultMessageTexts()[kMsgTooDeep];
   else
     text = FillFormat(format, {a1, a2, a3, a4});
   RaiseMessage(tree, node, severity, code, -1, -1, node->Name(), std::move(text));

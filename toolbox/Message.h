@@ -39,6 +39,78 @@ struct SeverityOverride {
   int elementId;
 };
 
+// What a message reports; callers and severity overrides key on these.
+enum MessageCode : int {
+  kCodeNotGaeb2000 = 10,     // nothing of GAEB DA 2000 was read
+  kCodeUnknownObject = 11,   // "#begin" with a name the factory does not know
+  kCodeBrokenBlock = 12,     // broken block, object already there, second top object
+  kCodeObjectNotTaken = 13,  // a block the enclosing object does not take
+  kCodeEndNameDiffers = 14,  // "#end" name differs from the "#begin" name
+  kCodeElementLine = 15,     // faulty element line, line not taken, wrong argument count
+  kCodeFileName = 16,        // no path, file not openable
+  kCodeGaeb90 = 17,          // the file is GAEB 90
+  kCodeWriteFile = 18,       // file not writable or not openable
+  kCodeTooLong = 100,        // text longer than allowed, number longer than its digits
+  kCodeValueMissing = 101,   // mandatory value missing
+  kCodeTooManyDecimals = 102,
+  kCodeObjectMissing = 103,     // mandatory object, or every object of a group, missing
+  kCodeExclusiveObjects = 104,  // more than one of mutually exclusive objects
+  kCodeElementsMissing = 105,   // every element of a group missing
+  kCodeTopObject = 106,         // a private first block replaces, or cannot replace, the top object
+  kCodeLineTooShort = 107,      // continuation line ends left of the value column
+  kCodeLineBreak = 109,         // line break inside a single-line value
+  kCodeInvalidNumber = 110,
+  kCodeCompletion = 111,         // a bidder text completion that is not closed
+  kCodeOzCharacters = 112,       // OZ with other characters than digits, letters and blanks
+  kCodeTab = 113,                // tab character in the file
+  kCodeUnknownValue = 114,       // value not among the allowed values
+  kCodeElementNotAllowed = 500,  // rule hint: element not allowed because another is empty or "J"
+  kCodeObjectNotAllowed = 501,   // rule hint: child object not allowed because an element is empty or "J"
+};
+
+// The slots of the message table: the texts, with "%s" and "%d" placeholders, that the
+// toolbox fills into its messages (and the two reasons filled into others).
+enum MessageSlot : int {
+  kMsgEmpty = 0,
+  kMsgLineTooShort = 1,           // "Die Zeile ist zur kurz."
+  kMsgUnknownObjectIn = 2,        // "%s: Objekt %s unbekannt."
+  kMsgFileBroken = 3,             // "Die Datei ist nicht in Ordnung."
+  kMsgObjectAlreadyDefined = 4,   // "Objekt %s ist bereits definiert."
+  kMsgUnknownObject = 5,          // "Objekt %s unbekannt."
+  kMsgAlreadyTopObject = 6,       // "Objekt %s ist bereits das oberste Objekt."
+  kMsgEndNameDiffers = 7,         // "Objekt %s ist ungleich %s."
+  kMsgElementFault = 8,           // "%s: Fehler im Element %s."
+  kMsgElementAlreadyDefined = 9,  // never raised
+  kMsgUnknownElement = 10,        // "Unbekanntes Element %s im Objekt %s, Argumente: %s."
+  kMsgBadFileName = 11,           // "Der Dateiname ist falsch."
+  kMsgLooksLikeGaeb90 = 12,       // "Wahrscheinlich ist die Datei %s eine GAEB 90 Datei."
+  kMsgNotGaeb2000 = 13,           // "Wahrscheinlich ist die Datei %s keine GAEB2000 Datei."
+  kMsgCannotOpen = 14,            // "Die Datei %s konnte nicht geöffnet werden."
+  kMsgTopReplaced = 15,           // "Das oberste Objekt ist leer und wird durch %s ersetzt."
+  kMsgTopNotReplaced = 16,        // "Das oberste Objekt kann zur Zeit nicht durch %s ersetzt werden."
+  kMsgNoEnd = 17,                 // "Element %s hat kein [end]."
+  kMsgArgumentCount = 18,         // "Anzahl der Argumente stimmt nicht (ist=%d)"
+  kMsgStructureFault = 19,        // "%s: Fehler in der Struktur %s, %s."
+  kMsgTooDeep = 20,               // "Das Fehlerobjekt liegt zu tief."
+  kMsgTooLong = 21,               // "Die Anzahl der Zeichen im Element %s.%s ist grösser als %s."
+  kMsgValueMissing = 22,          // "Im Element %s.%s muss ein Wert vorhanden sein."
+  kMsgSpecialCharacters = 23,     // "Im Element %s.%s sind Sonderzeichen vorhanden."
+  kMsgTooManyDecimals = 24,       // "Die Anzahl der Nachkommastellen (%s>%s) ist zu Gross im Element %s.%s."
+  kMsgInvalidNumber = 25,         // "Im Element %s.%s ist die ungültige Zahl %s vorhanden."
+  kMsgObjectMissing = 26,         // "Das Objekt %s.%s fehlt."
+  kMsgOneOfObjectsMissing = 27,   // "Eines der folgenden Objekte fehlt im Objekt %s. (%s)"
+  kMsgOneOfElementsMissing = 28,  // "Eines der folgenden Elemente fehlt im Objekt %s. (%s)"
+  kMsgElementNotAllowed = 29,     // "Das Element %s ist im Objekt %s nicht zulässig, weil %s %s."
+  kMsgObjectNotAllowed = 30,      // "Das Objekt %s ist im Objekt %s nicht zulässig, weil %s %s."
+  kMsgOnlyOneOf = 31,             // "Es darf nur eines der Objekte (%s) in %s existieren."
+  kMsgBecauseEmpty = 32,          // "leer ist"
+  kMsgBecauseYes = 33,            // "=J ist"
+  kMsgCannotWrite = 34,           // "Die Datei konnte nicht geschrieben werden."
+  kMsgCannotOpenForWriting = 35,  // "Die Datei konnte nicht geöffnet werden."
+  kMsgTabs = 36,                  // "Die Datei enthält Tabulatoren."
+  kMsgUnknownValue = 37,          // "Im Element %s.%s ist der unbekannte Wert %s vorhanden. (Erlaubt sind %s)"
+};
+
 inline constexpr int kMessageTextCount = 38;
 
 // The built-in message texts, index 0 to 37, in Windows-1252.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/NodeStore.h"
 #include "toolbox/Rtf.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
@@ -19,12 +21,43 @@ const std::string kEmpty;
 }
 
 // ---------------------------------------------------------------------------------------
-// GaebNode
+// GaebNode: the operations that differ between objects and elements.
 
-GaebNode* GaebNode::ReadElement(Arguments) { return nullptr; }
-GaebNode* GaebNode::AttachChild(std::string_view, GaebNode*) { return nullptr; }
+GaebNode* GaebNode::ReadElement(Arguments args) {
+  return IsElement() ? nullptr : static_cast<GaebObject*>(this)->ReadElement(args);
+}
 
-bool GaebNode::HasMessages() const { return extra_ && !extra_->messages.empty(); }
+GaebNode* GaebNode::AttachChild(std::string_view name, GaebNode* child) {
+  return IsElement() ? nullptr : static_cast<GaebObject*>(this)->AttachChild(name, child);
+}
+
+bool GaebNode::IsEmpty() const {
+  return IsElement() ? static_cast<const GaebElement*>(this)->IsEmpty()
+                     : static_cast<const GaebObject*>(this)->IsEmpty();
+}
+
+bool GaebNode::HasMessages() const {
+  if (IsObject()) return static_cast<const GaebObject*>(this)->HasMessages();
+  const NodeExtra* extra = FindExtra();
+  return extra && !extra->messages.empty();
+}
+
+int GaebNode::Check(int mode) {
+  return IsElement() ? static_cast<GaebElement*>(this)->Check(mode) : static_cast<GaebObject*>(this)->Check(mode);
+}
+
+int GaebNode::TypeId() const {
+  return IsElement() ? static_cast<const GaebElement*>(this)->TypeId() : static_cast<const GaebObject*>(this)->TypeId();
+}
+
+unsigned GaebNode::Accept(TreeVisitor& visitor) {
+  return IsElement() ? visitor.VisitElement(*static_cast<GaebElement*>(this))
+                     : static_cast<GaebObject*>(this)->Accept(visitor);
+}
+
+int GaebNode::Traverse(TreeHandler& handler) {
+  return IsElement() ? 0 : static_cast<GaebObject*>(this)->Traverse(handler);
+}
 
 int GaebNode::AddMessage(std::string_view text, int severity, int code) {
   RaiseMessage(Root(), this, severity, code, -1, -1, Name(), std::string(text));
@@ -38,18 +71,21 @@ const std::string& GaebNode::MessageText(int index) const {
 
 const std::vector<MessageRecord>& GaebNode::Messages() const {
   static const std::vector<MessageRecord> none;
-  return extra_ ? extra_->messages : none;
+  const NodeExtra* extra = FindExtra();
+  return extra ? extra->messages : none;
 }
 
+GaebTree* GaebNode::Tree() const { return Store().Tree(); }
+
 const std::string& GaebNode::Name() const {
-  GaebTree* tree = Root();
+  GaebTree* tree = Tree();
   return tree ? tree->Names().Lookup(nameId_) : kEmpty;
 }
 
 void GaebNode::SetName(std::string_view name) {
   int id = CatalogueNameId(name);
   if (id < 0) {
-    GaebTree* tree = Root();
+    GaebTree* tree = Tree();
     id = tree ? tree->Names().Intern(name) : 0;
   }
   nameId_ = id;
@@ -64,8 +100,7 @@ GaebTree* GaebNode::Root() const {
     }
     n = n->parent_;
   }
-  if (n->TypeId() != kTypeGAEB) return nullptr;
-  // Only the tree class is a root; a nested GAEB object always has a parent.
+  if (!(n->flags_ & kFlagTree)) return nullptr;
   return static_cast<GaebTree*>(const_cast<GaebObject*>(static_cast<const GaebObject*>(n)));
 }
 
@@ -116,40 +151,50 @@ bool GaebNode::SameKind(const GaebNode* other) const {
 
 GaebNode* GaebNode::FirstOfKind() const {
   if (!parent_) return nullptr;
+  const int type = TypeId();
   for (GaebNode* n = parent_->FirstChild(); n; n = n->next_)
-    if (n->TypeId() == TypeId()) return n;
+    if (n->TypeId() == type) return n;
   return nullptr;
 }
 
 GaebNode* GaebNode::NextOfKind() const {
-  if (!listed_) return nullptr;
+  if (!IsListed()) return nullptr;
   for (GaebNode* n = next_; n; n = n->next_)
     if (SameKind(n)) return n;
   return nullptr;
 }
 
 GaebNode* GaebNode::PreviousOfKind() const {
-  if (!listed_) return nullptr;
+  if (!IsListed()) return nullptr;
+  const int type = TypeId();
   for (GaebNode* n = prev_; n; n = n->prev_)
-    if (n->TypeId() == TypeId()) return n;
+    if (n->TypeId() == type) return n;
   return nullptr;
 }
 
-const std::string& GaebNode::Comment() const { return extra_ ? extra_->comment : kEmpty; }
+const NodeExtra* GaebNode::FindExtra() const { return HasExtra() ? Store().FindExtra(*this) : nullptr; }
+
+const std::string& GaebNode::Comment() const {
+  const NodeExtra* extra = FindExtra();
+  return extra ? extra->comment : kEmpty;
+}
+
 void GaebNode::SetComment(std::string_view text) { Extra().comment.assign(text); }
 
+GaebObject* GaebNode::UserLink() const {
+  const NodeExtra* extra = FindExtra();
+  return extra ? extra->userLink : nullptr;
+}
+
 NodeExtra& GaebNode::Extra() {
-  if (!extra_) extra_ = std::make_unique<NodeExtra>();
-  return *extra_;
+  flags_ |= kFlagExtra;
+  return Store().ExtraOf(*this);
 }
 
 // ---------------------------------------------------------------------------------------
 // GaebElement
 
 int GaebElement::Check(int mode) { return CheckValue(mode, 0, parent_); }
-
-unsigned GaebElement::Accept(TreeVisitor& visitor) { return visitor.VisitElement(*this); }
-int GaebElement::Traverse(TreeHandler&) { return 0; }
 
 int GaebElement::AllowedValueCount() const {
   const auto* v = catalogue::FindAllowedValues(parent_ ? parent_->TypeId() : 0, elementId_);
@@ -168,18 +213,47 @@ int GaebElement::AllowedValueNumber(int index) const {
   return v->numbers[index];
 }
 
-const std::string& GaebElement::Text() const { return value_ ? *value_ : kEmpty; }
+void GaebElement::FreeValue() {
+  if (data_) Store().Memory().Free(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+  flags_ &= ~kFlagValue;
+}
+
+void GaebElement::ValueChanged() {
+  if (Kind() != KindLongText || !HasExtra()) return;
+  if (NodeExtra* extra = Store().FindExtra(*this); extra && extra->completions) extra->completions->Invalidate();
+}
 
 void GaebElement::ClearValue() {
-  value_.reset();
+  FreeValue();
   ValueChanged();
 }
 
-void GaebElement::StoreValue(std::optional<std::string> value) {
-  bool append = value.has_value();
-  value_ = std::move(value);
+// The new block is taken before the old one is given back: text may be a part of the value
+// it replaces.
+bool GaebElement::StoreValue(std::string_view text) {
+  if (text.size() > UINT32_MAX) return false;
+  char* data = nullptr;
+  if (!text.empty()) {
+    const bool sameBlock = data_ && (size_ + 7) / 8 == (text.size() + 7) / 8;
+    if (sameBlock) {
+      std::memmove(data_, text.data(), text.size());
+      size_ = static_cast<uint32_t>(text.size());
+      flags_ |= kFlagValue;
+      ValueChanged();
+      return true;
+    }
+    data = static_cast<char*>(Store().Memory().Allocate(text.size()));
+    if (!data) return false;
+    std::memcpy(data, text.data(), text.size());
+  }
+  FreeValue();
+  data_ = data;
+  size_ = static_cast<uint32_t>(text.size());
+  flags_ |= kFlagValue;
   ValueChanged();
-  if (append && parent_ && !listed_) parent_->AppendChild(this);
+  return true;
 }
 
 namespace {
@@ -218,30 +292,22 @@ int GaebElement::SetText(std::optional<std::string_view> text) {
     ClearValue();
     return 1;
   }
-  if (type_->kind == KindDate && !text->empty()) {
-    StoreValue(NormalizeDate(*text));
-  } else {
-    StoreValue(std::string(*text));
-  }
-  return 1;
-}
-
-int GaebElement::SetTextMoved(std::string&& text) {
-  if (type_->kind == KindDate && !text.empty()) return SetText(std::string_view(text));
-  StoreValue(std::move(text));
+  const bool stored = Kind() == KindDate && !text->empty() ? StoreValue(NormalizeDate(*text)) : StoreValue(*text);
+  if (!stored) return 0;
+  if (parent_ && !IsListed()) parent_->AppendChild(this);
   return 1;
 }
 
 void GaebElement::SetInteger(long long n) {
-  if (type_->kind != KindNumber) return;
+  if (Kind() != KindNumber) return;
   SetText(std::to_string(n));
 }
 
 void GaebElement::SetReal(double x) {
-  if (type_->kind != KindNumber) return;
-  int k = type_->decimals < 1 ? 0 : type_->decimals;
+  if (Kind() != KindNumber) return;
+  int k = Type().decimals < 1 ? 0 : Type().decimals;
   std::string text = FormatFixed(x, k);
-  GaebTree* tree = Root();
+  GaebTree* tree = Tree();
   if (!tree || tree->decimalComma)
     for (char& c : text)
       if (c == '.') c = ',';
@@ -249,16 +315,16 @@ void GaebElement::SetReal(double x) {
 }
 
 double GaebElement::Real() const {
-  if (type_->kind != KindNumber || !value_) return 0.0;
-  std::string copy = *value_;
+  if (Kind() != KindNumber || !HasValue()) return 0.0;
+  std::string copy(Text());
   for (char& c : copy)
     if (c == ',') c = '.';
   return ParseRealPrefix(copy);
 }
 
 long long GaebElement::Integer() const {
-  if (type_->kind != KindNumber || !value_) return 0;
-  std::string_view v = *value_;
+  if (Kind() != KindNumber || !HasValue()) return 0;
+  std::string_view v = Text();
   return ParseIntegerPrefix(v.substr(0, v.find(',')));
 }
 
@@ -267,46 +333,23 @@ bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 }  // namespace
 
 void GaebElement::TrimLeading() {
-  if (!value_) return;
+  std::string_view v = Text();
   std::size_t i = 0;
-  while (i < value_->size() && IsTrimmed((*value_)[i])) ++i;
-  if (i) {
-    value_->erase(0, i);
-    ValueChanged();
-  }
+  while (i < v.size() && IsTrimmed(v[i])) ++i;
+  if (i) StoreValue(v.substr(i));
 }
 
 void GaebElement::TrimTrailing() {
-  if (!value_) return;
-  std::size_t n = value_->size();
-  while (n && IsTrimmed((*value_)[n - 1])) --n;
-  if (n != value_->size()) {
-    value_->resize(n);
-    ValueChanged();
-  }
+  std::string_view v = Text();
+  std::size_t n = v.size();
+  while (n && IsTrimmed(v[n - 1])) --n;
+  if (n != v.size()) StoreValue(v.substr(0, n));
 }
-
-LongTextElement::LongTextElement(const ElementType* type) : GaebElement(type) {}
-LongTextElement::~LongTextElement() = default;
 
 catalogue::CompletionList& LongTextElement::Completions() {
-  if (!completions_) completions_ = std::make_unique<catalogue::CompletionList>(*this);
-  return *completions_;
-}
-
-void LongTextElement::ValueChanged() {
-  if (completions_) completions_->Invalidate();
-}
-
-std::unique_ptr<GaebElement> CreateElementOfType(const ElementType* type) {
-  if (type->kind == KindLongText) return std::make_unique<LongTextElement>(type);
-  return std::make_unique<GaebElement>(type);
-}
-
-std::unique_ptr<GaebElement> CreateTextElement(int maxLength) { return CreateElementOfType(TextType(maxLength)); }
-
-std::unique_ptr<GaebElement> CreateNumberElement(int digits, int decimals) {
-  return CreateElementOfType(NumberType(digits, decimals));
+  NodeExtra& extra = Extra();
+  if (!extra.completions) extra.completions = std::make_unique<catalogue::CompletionList>(*this);
+  return *extra.completions;
 }
 
 std::string PlainText(const GaebElement& element) {
@@ -337,64 +380,114 @@ std::string PlainText(const GaebElement& element) {
 // ---------------------------------------------------------------------------------------
 // GaebObject
 
-GaebObject::GaebObject(const catalogue::ClassDef& cls) : cls_(&cls) {
+GaebObject::GaebObject(const catalogue::ClassDef& cls, uint8_t flags) : GaebNode(flags), cls_(&cls) {
   nameId_ = cls.nameId;
-  memberCount_ = static_cast<uint32_t>(cls.members.size());
-  std::size_t size = cls.members.size() + cls.children.size();
-  if (size) {
-    table_ = static_cast<GaebNode**>(nodepool::Allocate(size * sizeof(GaebNode*)));
-    std::fill(table_, table_ + size, nullptr);
-  }
-}
-
-GaebObject::~GaebObject() {
-  DestroyChildren();
-  for (std::size_t i = memberCount_; i-- > 0;) delete table_[i];
-  nodepool::Free(table_, (cls_->members.size() + cls_->children.size()) * sizeof(GaebNode*));
 }
 
 int GaebObject::TypeId() const { return cls_->typeId; }
 
 bool GaebObject::IsArgumentObject() const { return cls_->argCount > 0; }
 
+void GaebObject::PrefetchMembers() const {
+  if (!table_) return;
+  const uint16_t count = table_[0], capacity = table_[1];
+  GaebNode* const* nodes = reinterpret_cast<GaebNode* const*>(table_ + 4 + capacity);
+  for (uint16_t i = 0; i < count; ++i) __builtin_prefetch(nodes[i]);
+}
+
+bool GaebObject::SetEntry(uint16_t key, GaebNode* node) {
+  uint16_t count = table_ ? table_[0] : 0;
+  uint16_t capacity = table_ ? table_[1] : 0;
+  uint16_t* keys = table_ ? table_ + 4 : nullptr;
+  GaebNode** nodes = table_ ? reinterpret_cast<GaebNode**>(table_ + 4 + capacity) : nullptr;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (keys[i] != key) continue;
+    if (node) {
+      nodes[i] = node;
+    } else {
+      keys[i] = keys[count - 1];
+      nodes[i] = nodes[count - 1];
+      table_[0] = --count;
+    }
+    return true;
+  }
+  if (!node) return true;
+  if (count == capacity) {
+    // Grows in steps of four keys, which keeps the node pointers behind them aligned.
+    const uint16_t grown = static_cast<uint16_t>(capacity < 4 ? 4 : capacity * 2);
+    Arena& memory = Store().Memory();
+    auto* table = static_cast<uint16_t*>(memory.Allocate(8 + 10 * static_cast<std::size_t>(grown)));
+    if (!table) return false;
+    table[0] = count;
+    table[1] = grown;
+    table[2] = table[3] = 0;
+    auto** moved = reinterpret_cast<GaebNode**>(table + 4 + grown);
+    for (uint16_t i = 0; i < count; ++i) {
+      table[4 + i] = keys[i];
+      moved[i] = nodes[i];
+    }
+    if (table_) memory.Free(table_, 8 + 10 * static_cast<std::size_t>(capacity));
+    table_ = table;
+    capacity = grown;
+    keys = table_ + 4;
+    nodes = moved;
+  }
+  keys[count] = key;
+  nodes[count] = node;
+  table_[0] = ++count;
+  return true;
+}
+
+void GaebObject::ClearSlots() {
+  if (!table_) return;
+  uint16_t count = table_[0];
+  const uint16_t capacity = table_[1];
+  uint16_t* keys = table_ + 4;
+  auto** nodes = reinterpret_cast<GaebNode**>(table_ + 4 + capacity);
+  for (uint16_t i = 0; i < count;) {
+    if (keys[i] >= kSlotKey) {
+      keys[i] = keys[count - 1];
+      nodes[i] = nodes[--count];
+    } else {
+      ++i;
+    }
+  }
+  table_[0] = count;
+}
+
 void GaebObject::DestroyChildren() {
-  // Last child first: the node pool hands freed nodes out again in the opposite order, so the
-  // next tree read gets them in the order this one had, and walks over it stay sequential.
-  GaebNode* n = last_;
+  NodeStore& store = Store();
+  GaebNode* n = first_;
   first_ = last_ = nullptr;
   while (n) {
-    GaebNode* prev = n->prev_;
+    GaebNode* next = n->next_;
     n->prev_ = n->next_ = nullptr;
-    n->listed_ = false;
-    bool member = n->IsElement() && static_cast<GaebElement*>(n)->IsMember();
-    if (!member) delete n;
-    n = prev;
+    n->SetListed(false);
+    if (!(n->IsElement() && static_cast<GaebElement*>(n)->IsMember())) store.Destroy(n);
+    n = next;
   }
-  firstPrivateObject_ = nullptr;
-  firstPrivateElement_ = nullptr;
-  for (std::size_t i = 0; i < cls_->children.size(); ++i) SetSlot(i, nullptr);
+  ClearSlots();
 }
 
 GaebElement* GaebObject::Member(int index) {
   if (index < 0 || index >= static_cast<int>(cls_->members.size())) return nullptr;
-  if (!table_[index]) {
-    const auto& def = cls_->members[index];
-    GaebElement* e = CreateElementOfType(def.type).release();
-    e->parent_ = this;
-    e->nameId_ = def.nameId;
-    e->elementId_ = def.number;
-    e->SetMember(true);
-    table_[index] = e;
+  if (GaebElement* e = FindMember(index)) return e;
+  const auto& def = cls_->members[index];
+  NodeStore& store = Store();
+  GaebElement* e = store.NewElement(def.type);
+  if (!e) return nullptr;
+  e->parent_ = this;
+  e->nameId_ = def.nameId;
+  e->elementId_ = def.number;
+  e->SetMember(true);
+  if (!SetEntry(static_cast<uint16_t>(index), e)) {
+    store.Destroy(e);
+    return nullptr;
   }
-  return MemberPtr(index);
+  return e;
 }
 
 GaebElement* GaebObject::Member(std::string_view name) { return Member(cls_->FindMember(name)); }
-
-GaebElement* GaebObject::FindMember(int index) const {
-  if (index < 0 || index >= static_cast<int>(cls_->members.size())) return nullptr;
-  return MemberPtr(index);
-}
 
 GaebElement* GaebObject::FindMember(std::string_view name) const { return FindMember(cls_->FindMember(name)); }
 
@@ -403,9 +496,9 @@ bool GaebObject::MemberHasValue(std::string_view name) const {
   return e && !e->IsEmpty();
 }
 
-const std::string& GaebObject::MemberText(std::string_view name) const {
+std::string_view GaebObject::MemberText(std::string_view name) const {
   const GaebElement* e = FindMember(name);
-  return e ? e->Text() : kEmpty;
+  return e ? e->Text() : std::string_view();
 }
 
 int GaebObject::MemberIndex(std::string_view name) const { return cls_->FindMember(name); }
@@ -414,12 +507,12 @@ int GaebObject::KindIndex(std::string_view className) const { return cls_->FindC
 
 GaebObject* GaebObject::SlotAt(int kindIndex) const {
   if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return nullptr;
-  return SlotPtr(kindIndex);
+  return static_cast<GaebObject*>(Entry(static_cast<uint16_t>(kSlotKey + kindIndex)));
 }
 
 void GaebObject::SetSlotAt(int kindIndex, GaebObject* child) {
   if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return;
-  SetSlot(kindIndex, child);
+  SetEntry(static_cast<uint16_t>(kSlotKey + kindIndex), child);
 }
 
 GaebObject* GaebObject::Slot(std::string_view className) const { return SlotAt(KindIndex(className)); }
@@ -443,21 +536,24 @@ GaebElement* LastRepetition(GaebObject& object, GaebElement* member) {
 
 // Sets the value of a member read from a file: fills the member or its last empty
 // repetition, or appends a new repetition of the member's length or number format.
-static GaebElement* SetElementFromText(GaebObject& object, GaebElement* member, std::string_view text) {
+static GaebElement* SetElementFromText(NodeStore& store, GaebObject& object, GaebElement* member,
+                                       std::string_view text) {
+  if (!member) return nullptr;
   GaebElement* last = LastRepetition(object, member);
   if (last->IsEmpty()) {
     last->SetText(text);
     return last;
   }
-  std::unique_ptr<GaebElement> rep;
+  const ElementType* type;
   if (member->Kind() == KindNumber) {
     int d, k;
     member->Format(d, k);
-    rep = CreateNumberElement(d, k);
+    type = NumberType(d, k);
   } else {
-    rep = CreateTextElement(member->MaxLength());
+    type = TextType(member->MaxLength());
   }
-  GaebElement* e = rep.release();
+  GaebElement* e = store.NewElement(type);
+  if (!e) return nullptr;
   e->SetParent(&object);
   e->SetNameId(member->NameId());
   e->SetElementId(member->ElementId());
@@ -473,31 +569,34 @@ GaebNode* GaebObject::ReadElement(Arguments args) {
 
 GaebNode* GaebObject::ReadElementFolded(Arguments args, int folded) {
   if (args.empty() || folded < 0 || folded >= static_cast<int>(cls_->lookup.size())) return nullptr;
+  NodeStore& store = Store();
   int v = cls_->lookup[folded];
   if (v >= 0) {
     std::string_view text = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
-    return SetElementFromText(*this, Member(v), text);
+    return SetElementFromText(store, *this, Member(v), text);
   }
   if (v == -1) return nullptr;
   int kind = -2 - v;
   const auto& def = cls_->children[kind];
   if (!def.line || !def.cls) return nullptr;
   GaebTree* tree = Root();
-  auto* obj = new GaebObject(*def.cls);
+  GaebObject* obj = store.NewObject(*def.cls);
+  if (!obj) return nullptr;
   obj->parent_ = tree ? static_cast<GaebObject*>(tree) : this;
   ReaderHook* hook = tree ? tree->ActiveHook() : nullptr;
   if (!(hook && hook->OnElement(*obj, args))) {
     std::size_t found = args.size() - 1;
     if (found == def.cls->members.size()) {
-      for (std::size_t i = 0; i < found; ++i) SetElementFromText(*obj, obj->Member(static_cast<int>(i)), args[i + 1]);
+      for (std::size_t i = 0; i < found; ++i)
+        SetElementFromText(store, *obj, obj->Member(static_cast<int>(i)), args[i + 1]);
     } else if (tree) {
-      std::string count = FillFormat(tree->GetMessageText(18), {std::to_string(found)});
-      RaiseFormatted(tree, this, kError, 15, tree->readerLine, tree->readerColumn, Name(), tree->GetMessageText(19),
-                     Name(), def.cls->name, count);
+      std::string count = FillFormat(tree->GetMessageText(kMsgArgumentCount), {std::to_string(found)});
+      RaiseFormatted(tree, this, kError, kCodeElementLine, tree->readerLine, tree->readerColumn, Name(),
+                     tree->GetMessageText(kMsgStructureFault), Name(), def.cls->name, count);
     }
   }
   obj->parent_ = this;
-  if (!SlotPtr(kind)) SetSlot(kind, obj);
+  if (!SlotAt(kind)) SetSlotAt(kind, obj);
   return obj;
 }
 
@@ -506,14 +605,12 @@ GaebNode* GaebObject::AttachChild(std::string_view name, GaebNode* child) {
   if (kind < 0 || !child || child->IsElement()) return nullptr;
   const auto& def = cls_->children[kind];
   if (def.line || !def.cls || child->TypeId() != def.cls->typeId) return nullptr;
-  if (!SlotPtr(kind)) SetSlot(kind, static_cast<GaebObject*>(child));
+  if (!SlotAt(kind)) SetSlotAt(kind, static_cast<GaebObject*>(child));
   return child;
 }
 
-bool GaebObject::IsEmpty() const { return !first_ && !firstPrivateObject_ && !firstPrivateElement_; }
-
 bool GaebObject::HasMessages() const {
-  if (GaebNode::HasMessages()) return true;
+  if (const NodeExtra* extra = FindExtra(); extra && !extra->messages.empty()) return true;
   for (GaebNode* n = first_; n; n = n->next_)
     if (n->HasMessages()) return true;
   return false;
@@ -548,13 +645,22 @@ int GaebObject::Traverse(TreeHandler& handler) {
 }
 
 void GaebObject::Reset() {
+  if (flags_ & kFlagTree) {
+    static_cast<GaebTree*>(this)->Reset();
+    return;
+  }
+  ResetObject();
+}
+
+void GaebObject::ResetObject() {
   for (std::size_t i = 0; i < cls_->members.size(); ++i)
-    if (MemberPtr(i)) MemberPtr(i)->ClearValue();
+    if (GaebElement* m = FindMember(static_cast<int>(i))) m->ClearValue();
   DestroyChildren();
   nameId_ = cls_->nameId;
-  if (extra_) {
-    extra_->messages.clear();
-    extra_->comment.clear();
+  if (HasExtra()) {
+    NodeExtra& extra = Extra();
+    extra.messages.clear();
+    extra.comment.clear();
   }
 }
 
@@ -583,9 +689,9 @@ GaebElement* GaebObject::NextElement(const GaebNode* node) {
 }
 
 int GaebObject::AppendChild(GaebNode* node) {
-  if (!node) return 0;
+  if (!node || node == this || &node->Store() != &Store() || (node->flags_ & kFlagTree)) return 0;
   node->parent_ = this;
-  if (node->listed_) return 1;
+  if (node->IsListed()) return 1;
   node->prev_ = last_;
   node->next_ = nullptr;
   if (last_)
@@ -593,7 +699,7 @@ int GaebObject::AppendChild(GaebNode* node) {
   else
     first_ = node;
   last_ = node;
-  node->listed_ = true;
+  node->SetListed(true);
   return 1;
 }
 
@@ -607,12 +713,12 @@ void GaebObject::Unlink(GaebNode* child) {
   else
     last_ = child->prev_;
   child->prev_ = child->next_ = nullptr;
-  child->listed_ = false;
+  child->SetListed(false);
 }
 
 GaebNode* GaebObject::MoveChild(GaebNode* node, GaebNode* before) {
-  if (!node || node->parent_ != this || !node->listed_ || node == before) return first_;
-  if (before && (before->parent_ != this || !before->listed_)) return first_;
+  if (!node || node->parent_ != this || !node->IsListed() || node == before) return first_;
+  if (before && (before->parent_ != this || !before->IsListed())) return first_;
   Unlink(node);
   GaebNode* at = before ? before : first_;
   node->next_ = at;
@@ -625,32 +731,38 @@ GaebNode* GaebObject::MoveChild(GaebNode* node, GaebNode* before) {
     at->prev_ = node;
   else
     last_ = node;
-  node->listed_ = true;
+  node->SetListed(true);
   return first_;
 }
 
 void GaebObject::ForgetChild(GaebNode* child) {
-  for (std::size_t i = 0; i < cls_->children.size(); ++i)
-    if (SlotPtr(i) == child) SetSlot(i, static_cast<GaebObject*>(child->NextOfKind()));
-  if (firstPrivateObject_ == child) firstPrivateObject_ = static_cast<GaebObject*>(child->NextOfKind());
-  if (firstPrivateElement_ == child) firstPrivateElement_ = static_cast<GaebElement*>(child->NextOfKind());
+  if (!table_) return;
+  const uint16_t count = table_[0], capacity = table_[1];
+  GaebNode* const* nodes = reinterpret_cast<GaebNode* const*>(table_ + 4 + capacity);
+  // A child heads at most its kind's slot and a private chain.
+  uint16_t keys[4];
+  int found = 0;
+  for (uint16_t i = 0; i < count && found < 4; ++i)
+    if (table_[4 + i] >= kSlotKey && nodes[i] == child) keys[found++] = table_[4 + i];
+  for (int i = 0; i < found; ++i) SetEntry(keys[i], child->NextOfKind());
 }
 
 int GaebObject::RemoveChild(GaebNode* child) {
-  if (!child || child->parent_ != this || !child->listed_) return 0;
+  if (!child || child->parent_ != this || !child->IsListed()) return 0;
   ForgetChild(child);
   Unlink(child);
   bool member = child->IsElement() && static_cast<GaebElement*>(child)->IsMember();
-  if (!member) delete child;
+  if (!member) Store().Destroy(child);
   return 1;
 }
 
-std::unique_ptr<GaebNode> GaebObject::ReleaseChild(GaebNode* child) {
-  if (!child || child->parent_ != this || !child->listed_) return nullptr;
+GaebNode* GaebObject::ReleaseChild(GaebNode* child) {
+  if (!child || child->parent_ != this || !child->IsListed()) return nullptr;
   if (child->IsElement() && static_cast<GaebElement*>(child)->IsMember()) return nullptr;
   ForgetChild(child);
   Unlink(child);
-  return std::unique_ptr<GaebNode>(child);
+  child->parent_ = nullptr;
+  return child;
 }
 
 int GaebObject::CountObjects() const {
@@ -667,7 +779,7 @@ int GaebObject::CountElements() const {
 }
 
 GaebObject* GaebObject::FindPrivateObject(const char* name, int n) const {
-  for (GaebNode* o = firstPrivateObject_; o; o = o->NextOfKind()) {
+  for (GaebNode* o = FirstPrivateObject(); o; o = o->NextOfKind()) {
     if (name && !EqualsNoCase(o->Name(), name)) continue;
     if (n-- == 0) return static_cast<GaebObject*>(o);
   }
@@ -675,7 +787,7 @@ GaebObject* GaebObject::FindPrivateObject(const char* name, int n) const {
 }
 
 GaebElement* GaebObject::FindPrivateElement(const char* name, int n) const {
-  for (GaebNode* e = firstPrivateElement_; e; e = e->NextOfKind()) {
+  for (GaebNode* e = FirstPrivateElement(); e; e = e->NextOfKind()) {
     if (name && !EqualsNoCase(e->Name(), name)) continue;
     if (n-- == 0) return static_cast<GaebElement*>(e);
   }
@@ -684,24 +796,26 @@ GaebElement* GaebObject::FindPrivateElement(const char* name, int n) const {
 
 std::string GaebObject::PrivateElementText(const char* name, int n) const {
   const GaebElement* e = FindPrivateElement(name, n);
-  return e ? e->Text() : std::string();
+  return e ? std::string(e->Text()) : std::string();
 }
 
 GaebObject* GaebObject::CreateChild(std::string_view className) {
   const catalogue::ClassDef* cls = catalogue::FindClass(className);
   if (!cls) return nullptr;
-  auto* child = new GaebObject(*cls);
+  NodeStore& store = Store();
+  GaebObject* child = store.NewObject(*cls);
+  if (!child) return nullptr;
   child->parent_ = this;
   // Argument objects are not blocks, so the class does not take them as one; a program
   // builds them the way the reader does for their element line.
   int kind = cls_->FindChild(cls->name);
   if (kind >= 0 && cls_->children[kind].line && cls_->children[kind].cls == cls) {
-    if (!SlotPtr(kind)) SetSlot(kind, child);
+    if (!SlotAt(kind)) SetSlotAt(kind, child);
     AppendChild(child);
     return child;
   }
   if (!AddChild(*this, cls->name, *child, -1, -1)) {
-    delete child;
+    store.Destroy(child);
     return nullptr;
   }
   return child;

@@ -1,6 +1,6 @@
 // The nodes of a GAEB DA 2000 object tree: objects (blocks) and elements (named values).
-// An object owns its child list (elements and objects mixed, in the order attached) and
-// its member elements; raw node pointers only observe.
+// Every node and every value lives in the memory of its tree (its arena) and dies with the
+// tree, or earlier when it is removed; node pointers are handles that never own anything.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,6 @@
 
 #include "toolbox/ElementType.h"
 #include "toolbox/Message.h"
-#include "toolbox/NodePool.h"
 
 namespace kalvora {
 
@@ -25,46 +24,48 @@ class CompletionList;
 class GaebObject;
 class GaebElement;
 class GaebTree;
+class NodeStore;
 class TreeHandler;
 class TreeVisitor;
 
 // Argument list of an element line: [0] is the element name, the rest its arguments.
 using Arguments = std::span<const std::string>;
 
-// Rarely needed per-node data, created on first need.
+// Rarely needed per-node data, created on first need and kept beside the tree's nodes.
 struct NodeExtra {
+  NodeExtra();
+  ~NodeExtra();
   std::string comment;
   GaebObject* userLink = nullptr;
   std::vector<MessageRecord> messages;
+  // Long texts: the last good plain-text conversion of an RTF value, and the parsed bidder
+  // text completions.
+  std::string plain;
+  std::unique_ptr<catalogue::CompletionList> completions;
 };
 
 class GaebNode {
  public:
-  GaebNode() = default;
   GaebNode(const GaebNode&) = delete;
   GaebNode& operator=(const GaebNode&) = delete;
-  virtual ~GaebNode() = default;
-
-  static void* operator new(std::size_t size) { return nodepool::Allocate(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { nodepool::Free(p, size); }
 
   // Takes a parsed element line; returns the element (or argument object) that received
   // it, or null when the name is not one of the class's. Elements take nothing.
-  virtual GaebNode* ReadElement(Arguments args);
+  GaebNode* ReadElement(Arguments args);
   // Takes a freshly read child into the matching member slot; null when not accepted.
-  virtual GaebNode* AttachChild(std::string_view name, GaebNode* child);
-  virtual bool IsEmpty() const = 0;
-  virtual bool IsElement() const = 0;
+  GaebNode* AttachChild(std::string_view name, GaebNode* child);
+  bool IsEmpty() const;
+  bool IsElement() const { return (flags_ & kFlagElement) != 0; }
   bool IsObject() const { return !IsElement(); }
   // True when this node or anything below it has a message.
-  virtual bool HasMessages() const;
+  bool HasMessages() const;
   // Structural check (objects) or value check with no flags (elements); 1 when clean.
-  virtual int Check(int mode) = 0;
+  int Check(int mode);
   // Object type id (100 and up) or element kind (10000 to 10010).
-  virtual int TypeId() const = 0;
+  int TypeId() const;
   // Walks with a visitor; returns the visitor's flags.
-  virtual unsigned Accept(TreeVisitor& visitor) = 0;
-  virtual int Traverse(TreeHandler& handler) = 0;
+  unsigned Accept(TreeVisitor& visitor);
+  int Traverse(TreeHandler& handler);
 
   int ElementId() const { return elementId_; }
   void SetElementId(int id) { elementId_ = id; }
@@ -75,14 +76,16 @@ class GaebNode {
   const std::string& MessageText(int index) const;
   const std::vector<MessageRecord>& Messages() const;
 
-  // The name from the pool of this node's tree; "" without tree.
+  // The name from the pool of this node's tree; "" for a node that belongs to no tree.
   const std::string& Name() const;
   void SetName(std::string_view name);
   int NameId() const { return nameId_; }
   void SetNameId(int id) { nameId_ = id; }
 
-  // The top object of the tree this node belongs to, or null.
+  // The top object at the end of the parent chain, or null when the chain ends elsewhere.
   GaebTree* Root() const;
+  // The tree whose memory holds this node, attached or not; null for a free element.
+  GaebTree* Tree() const;
   // "GAEB.Vergabe.LV.LVBereich(01).Position(01020010)" style path, used in messages.
   std::string Path() const;
   int Depth() const;
@@ -92,7 +95,7 @@ class GaebNode {
   // Neighbours in the parent's child list; null at the ends or when not listed.
   GaebNode* NextSibling() const { return next_; }
   GaebNode* PreviousSibling() const { return prev_; }
-  bool IsListed() const { return listed_; }
+  bool IsListed() const { return (flags_ & kFlagListed) != 0; }
 
   // First node with the same TypeId in the parent's list, and the neighbours of the same
   // kind; for elements with a non-zero ElementId the ElementId must match too.
@@ -102,7 +105,7 @@ class GaebNode {
 
   const std::string& Comment() const;
   void SetComment(std::string_view text);
-  GaebObject* UserLink() const { return extra_ ? extra_->userLink : nullptr; }
+  GaebObject* UserLink() const;
   void SetUserLink(GaebObject* object) { Extra().userLink = object; }
   int Line() const { return line_; }
   int Column() const { return column_; }
@@ -112,47 +115,61 @@ class GaebNode {
   }
 
   NodeExtra& Extra();
-  bool HasExtra() const { return extra_ != nullptr; }
+  bool HasExtra() const { return (flags_ & kFlagExtra) != 0; }
 
  protected:
+  enum Flags : uint8_t {
+    kFlagElement = 1,
+    kFlagListed = 2,
+    kFlagMember = 4,  // elements: built into their object, never in the list on their own
+    kFlagExtra = 8,   // has a NodeExtra in its store
+    kFlagValue = 16,  // elements: holds a value (the empty text included)
+    kFlagTree = 32,   // the top object of a tree, which holds its own store
+    kFlagFree = 64,   // a free element with a store of its own
+  };
+
+  explicit GaebNode(uint8_t flags) : flags_(flags) {}
+  ~GaebNode() = default;
+
+  // The store whose memory holds this node: its tree's, or a free element's own.
+  NodeStore& Store() const;
   bool SameKind(const GaebNode* other) const;
+  const NodeExtra* FindExtra() const;
+  void SetListed(bool listed) { flags_ = listed ? (flags_ | kFlagListed) : (flags_ & ~kFlagListed); }
+
   friend class GaebObject;
   friend class GaebTree;
+  friend class NodeStore;
 
   GaebObject* parent_ = nullptr;
   GaebNode* prev_ = nullptr;
   GaebNode* next_ = nullptr;
-  std::unique_ptr<NodeExtra> extra_;
   int32_t nameId_ = 0;
   int32_t elementId_ = 0;
   int32_t line_ = -1;
   int32_t column_ = -1;
-  bool listed_ = false;
+  uint8_t flags_;
+  uint8_t type_ = 0;  // elements: ElementTypeIndex of the value kind and format
 };
 
 // A named value. No value (null) and the empty text are different.
 class GaebElement : public GaebNode {
  public:
-  explicit GaebElement(const ElementType* type) : type_(type) { elementId_ = 1; }
+  bool IsEmpty() const { return size_ == 0; }
+  int Check(int mode);
+  int TypeId() const { return Type().kind; }
 
-  bool IsEmpty() const override { return !value_ || value_->empty(); }
-  bool IsElement() const override { return true; }
-  int Check(int mode) override;
-  int TypeId() const override { return type_->kind; }
-  unsigned Accept(TreeVisitor& visitor) override;
-  int Traverse(TreeHandler& handler) override;
-
-  const ElementType& Type() const { return *type_; }
-  ElementKind Kind() const { return type_->kind; }
-  bool IsMember() const { return member_; }
-  void SetMember(bool member) { member_ = member; }
-  bool IsText() const { return type_->kind != KindNumber; }
-  bool IsReal() const { return type_->isReal; }
-  bool IsInteger() const { return type_->isInteger; }
-  int MaxLength() const { return type_->kind == KindNumber ? type_->digits : type_->maxLength; }
+  const ElementType& Type() const { return ElementTypeAt(type_); }
+  ElementKind Kind() const { return Type().kind; }
+  bool IsMember() const { return (flags_ & kFlagMember) != 0; }
+  void SetMember(bool member) { flags_ = member ? (flags_ | kFlagMember) : (flags_ & ~kFlagMember); }
+  bool IsText() const { return Kind() != KindNumber; }
+  bool IsReal() const { return Type().isReal; }
+  bool IsInteger() const { return Type().isInteger; }
+  int MaxLength() const { return Kind() == KindNumber ? Type().digits : Type().maxLength; }
   void Format(int& digits, int& decimals) const {
-    digits = type_->digits;
-    decimals = type_->decimals;
+    digits = Type().digits;
+    decimals = Type().decimals;
   }
 
   // Allowed values of this element in its parent object; 0 = any value.
@@ -160,17 +177,19 @@ class GaebElement : public GaebNode {
   std::string AllowedValueText(int index) const;
   int AllowedValueNumber(int index) const;
 
-  bool HasValue() const { return value_.has_value(); }
-  const std::optional<std::string>& Value() const { return value_; }
-  // The value, or "" when there is none.
-  const std::string& Text() const;
+  bool HasValue() const { return (flags_ & kFlagValue) != 0; }
+  std::optional<std::string_view> Value() const {
+    if (!HasValue()) return std::nullopt;
+    return Text();
+  }
+  // The value, or "" when there is none; valid until the value changes.
+  std::string_view Text() const { return {data_, size_}; }
   void ClearValue();
   // Replaces the value (null clears it; dates are normalised to dd.mm.yyyy) and appends the
-  // element to its parent's child list if it is not there yet; returns 1.
+  // element to its parent's child list if it is not there yet; returns 1, 0 when memory
+  // runs out (the element keeps its value then).
   int SetText(std::optional<std::string_view> text);
   int SetText(const char* text) { return text ? SetText(std::string_view(text)) : SetText(std::nullopt); }
-  // Takes over a value without copying; same rules as SetText.
-  int SetTextMoved(std::string&& text);
   void SetInteger(long long n);
   void SetReal(double x);
   double Real() const;
@@ -182,37 +201,45 @@ class GaebElement : public GaebNode {
   int CheckValue(int mode, int flags, GaebObject* parent);
 
  protected:
-  virtual void ValueChanged() {}
-  void StoreValue(std::optional<std::string> value);
+  friend class NodeStore;
+  friend class GaebObject;
+  explicit GaebElement(uint8_t type) : GaebNode(kFlagElement) {
+    type_ = type;
+    elementId_ = 1;
+  }
 
-  const ElementType* type_;
-  bool member_ = false;
-  std::optional<std::string> value_;
+ private:
+  // Stores text as the value without the date rule and without joining the list.
+  bool StoreValue(std::string_view text);
+  void FreeValue();
+  void ValueChanged();
+
+  uint32_t size_ = 0;
+  char* data_ = nullptr;  // in the store's memory; not terminated
 };
 
 // A long text: keeps the last plain-text conversion of an RTF value and the parsed bidder
 // text completions, both derived from the value and dropped whenever it changes.
 class LongTextElement : public GaebElement {
  public:
-  explicit LongTextElement(const ElementType* type);
-  ~LongTextElement() override;
-
   catalogue::CompletionList& Completions();
-  std::string& PlainCache() { return plain_; }
-
- protected:
-  void ValueChanged() override;
+  std::string& PlainCache() { return Extra().plain; }
 
  private:
-  friend class catalogue::CompletionList;
-  std::string plain_;
-  std::unique_ptr<catalogue::CompletionList> completions_;
+  friend class NodeStore;
+  explicit LongTextElement(uint8_t type) : GaebElement(type) {}
 };
 
-// Builds a free element: no parent, name or value, member flag 0, element id 1.
-std::unique_ptr<GaebElement> CreateTextElement(int maxLength);
-std::unique_ptr<GaebElement> CreateNumberElement(int digits, int decimals);
-std::unique_ptr<GaebElement> CreateElementOfType(const ElementType* type);
+// Destroys a free element together with its store.
+struct FreeElementDeleter {
+  void operator()(GaebElement* element) const noexcept;
+};
+// A free element: no parent, name or value, member flag 0, element id 1. It belongs to no
+// tree and is owned by this pointer alone.
+using FreeElement = std::unique_ptr<GaebElement, FreeElementDeleter>;
+FreeElement CreateTextElement(int maxLength);
+FreeElement CreateNumberElement(int digits, int decimals);
+FreeElement CreateElementOfType(const ElementType* type);
 
 // The single-line plain text of an element's value: RTF converted to text, line breaks
 // removed, ends trimmed.
@@ -230,20 +257,16 @@ enum VisitFlags : unsigned {
 // the general child list that keeps the order of reading and writing.
 class GaebObject : public GaebNode {
  public:
-  explicit GaebObject(const catalogue::ClassDef& cls);
-  ~GaebObject() override;
-
-  GaebNode* ReadElement(Arguments args) override;
+  GaebNode* ReadElement(Arguments args);
   // ReadElement with the case-folded catalogue index of args[0] already looked up.
   GaebNode* ReadElementFolded(Arguments args, int folded);
-  GaebNode* AttachChild(std::string_view name, GaebNode* child) override;
-  bool IsEmpty() const override;
-  bool IsElement() const override { return false; }
-  bool HasMessages() const override;
-  int Check(int mode) override;
-  int TypeId() const override;
-  unsigned Accept(TreeVisitor& visitor) override;
-  int Traverse(TreeHandler& handler) override;
+  GaebNode* AttachChild(std::string_view name, GaebNode* child);
+  bool IsEmpty() const { return !first_ && !FirstPrivateObject() && !FirstPrivateElement(); }
+  bool HasMessages() const;
+  int Check(int mode);
+  int TypeId() const;
+  unsigned Accept(TreeVisitor& visitor);
+  int Traverse(TreeHandler& handler);
 
   const catalogue::ClassDef& Class() const { return *cls_; }
   bool IsArgumentObject() const;
@@ -253,13 +276,10 @@ class GaebObject : public GaebNode {
   void PrefetchTable() const {
     if (table_) __builtin_prefetch(table_);
   }
-  void PrefetchMembers() const {
-    for (uint32_t i = 0; i < memberCount_; ++i)
-      if (table_[i]) __builtin_prefetch(reinterpret_cast<const char*>(table_[i]) + 64);
-  }
+  void PrefetchMembers() const;
 
   // Clears members and slots, the messages and every child; gives the class name again.
-  virtual void Reset();
+  void Reset();
   // Asks the parent to remove (and destroy) this object; 0 without parent.
   int Detach();
 
@@ -270,17 +290,18 @@ class GaebObject : public GaebNode {
   GaebElement* FirstChildElement() const;
   static GaebObject* NextObject(const GaebNode* node);
   static GaebElement* NextElement(const GaebNode* node);
-  // Sets node's parent to this object and appends it unless it is listed already; takes
-  // ownership of non-member nodes. Returns 1.
+  // Sets node's parent to this object and appends it unless it is listed already. The node
+  // must belong to this object's tree, which owns it either way; 1, 0 when it does not.
   int AppendChild(GaebNode* node);
   // Moves node directly in front of before (to the front when before is null); returns
   // the node now first in the list.
   GaebNode* MoveChild(GaebNode* node, GaebNode* before);
   // Unlinks the child, fixes the slots and private heads, and destroys it (member elements
   // are only unlinked). Returns 1 when found.
-  virtual int RemoveChild(GaebNode* child);
-  // Unlinks the child without destroying it; the caller takes ownership (null if absent).
-  std::unique_ptr<GaebNode> ReleaseChild(GaebNode* child);
+  int RemoveChild(GaebNode* child);
+  // Unlinks the child without destroying it, so that it can be attached elsewhere in the same
+  // tree, which still owns it; null when it is not a child or a member element.
+  GaebNode* ReleaseChild(GaebNode* child);
 
   int CountObjects() const;
   int CountElements() const;
@@ -289,12 +310,18 @@ class GaebObject : public GaebNode {
   // element on first use, FindMember returns null while it has never been built.
   GaebElement* Member(int index);
   GaebElement* Member(std::string_view name);
-  GaebElement* FindMember(int index) const;
+  GaebElement* FindMember(int index) const {
+    return index >= 0 && index < kSlotKey ? static_cast<GaebElement*>(Entry(static_cast<uint16_t>(index))) : nullptr;
+  }
   GaebElement* FindMember(std::string_view name) const;
   // True when the member exists and has a non-empty value.
   bool MemberHasValue(std::string_view name) const;
+  bool MemberHasValue(int index) const {
+    const GaebElement* e = FindMember(index);
+    return e && !e->IsEmpty();
+  }
   // The member's text, "" when it has none.
-  const std::string& MemberText(std::string_view name) const;
+  std::string_view MemberText(std::string_view name) const;
   int MemberIndex(std::string_view name) const;
 
   // First child of an accepted kind (by the kind's class name, case-insensitive), or null.
@@ -303,10 +330,10 @@ class GaebObject : public GaebNode {
   void SetSlotAt(int kindIndex, GaebObject* child);
   int KindIndex(std::string_view className) const;
 
-  GaebObject* FirstPrivateObject() const { return firstPrivateObject_; }
-  GaebElement* FirstPrivateElement() const { return firstPrivateElement_; }
-  void SetFirstPrivateObject(GaebObject* o) { firstPrivateObject_ = o; }
-  void SetFirstPrivateElement(GaebElement* e) { firstPrivateElement_ = e; }
+  GaebObject* FirstPrivateObject() const { return static_cast<GaebObject*>(Entry(kPrivateObjectKey)); }
+  GaebElement* FirstPrivateElement() const { return static_cast<GaebElement*>(Entry(kPrivateElementKey)); }
+  void SetFirstPrivateObject(GaebObject* o) { SetEntry(kPrivateObjectKey, o); }
+  void SetFirstPrivateElement(GaebElement* e) { SetEntry(kPrivateElementKey, e); }
   // The n-th (from 0) private object or element whose name equals name ignoring case
   // (any name for null), walking the chain of the first one.
   GaebObject* FindPrivateObject(const char* name, int n = 0) const;
@@ -341,24 +368,40 @@ class GaebObject : public GaebNode {
   GaebObject* CreateZusText() { return CreateChild("ZusText"); }
 
  protected:
+  friend class NodeStore;
+  explicit GaebObject(const catalogue::ClassDef& cls, uint8_t flags = 0);
+  ~GaebObject() = default;
+
+  // The object parts of Reset and Check, without what the top object adds.
+  void ResetObject();
+  int CheckObject(int mode);
   void DestroyChildren();
   void Unlink(GaebNode* child);
   void ForgetChild(GaebNode* child);
 
+  // The entry table: built members under their declaration index, the first child of each
+  // kind under kSlotKey + kind, and the heads of the private chains. Only what exists has an
+  // entry, so an object of a class with a hundred members costs memory for the few it uses.
+  static constexpr uint16_t kSlotKey = 0x8000;
+  static constexpr uint16_t kPrivateObjectKey = 0xFFFE;
+  static constexpr uint16_t kPrivateElementKey = 0xFFFF;
+  GaebNode* Entry(uint16_t key) const {
+    if (!table_) return nullptr;
+    const uint16_t count = table_[0], capacity = table_[1];
+    const uint16_t* keys = table_ + 4;
+    for (uint16_t i = 0; i < count; ++i)
+      if (keys[i] == key) return reinterpret_cast<GaebNode* const*>(keys + capacity)[i];
+    return nullptr;
+  }
+  // Sets or (with null) removes an entry; false when memory runs out.
+  bool SetEntry(uint16_t key, GaebNode* node);
+  void ClearSlots();
+
   const catalogue::ClassDef* cls_;
   GaebNode* first_ = nullptr;
   GaebNode* last_ = nullptr;
-  GaebElement* MemberPtr(std::size_t i) const { return static_cast<GaebElement*>(table_[i]); }
-  void SetSlot(std::size_t i, GaebObject* child) { table_[memberCount_ + i] = child; }
-  GaebObject* SlotPtr(std::size_t i) const { return static_cast<GaebObject*>(table_[memberCount_ + i]); }
-
-  // One block per object: the member elements (owned, built on first use), then one slot
-  // per child kind holding the first child of that kind. It comes from the node pool, so it
-  // lies beside the object and its elements, which pricing walks touch together.
-  GaebNode** table_ = nullptr;
-  uint32_t memberCount_ = 0;
-  GaebObject* firstPrivateObject_ = nullptr;
-  GaebElement* firstPrivateElement_ = nullptr;
+  // count, capacity, 2 unused, keys[capacity], then nodes[capacity]; in the store's memory.
+  uint16_t* table_ = nullptr;
 };
 
 // Walk interfaces.

@@ -67,8 +67,8 @@ class Reader {
   bool ElementStep(GaebNode& object, const std::string& token, std::string& value, const std::string& closing,
                    int line, int column);
   void BuildArguments(bool several, std::string& value);
-  void Raise(GaebNode* node, int severity, int code, int textIndex, std::string_view a1 = {}, std::string_view a2 = {},
-             std::string_view a3 = {});
+  void Raise(GaebNode* node, int severity, MessageCode code, MessageSlot text, std::string_view a1 = {},
+             std::string_view a2 = {}, std::string_view a3 = {});
   void AttachFailed(GaebNode& parent, const std::string& cleanName);
   void Progress();
 
@@ -83,10 +83,10 @@ class Reader {
   std::string scratch_;
 };
 
-void Reader::Raise(GaebNode* node, int severity, int code, int textIndex, std::string_view a1, std::string_view a2,
-                   std::string_view a3) {
+void Reader::Raise(GaebNode* node, int severity, MessageCode code, MessageSlot text, std::string_view a1,
+                   std::string_view a2, std::string_view a3) {
   RaiseFormatted(&tree_, node, severity, code, tree_.readerLine, tree_.readerColumn, node ? node->Name() : "",
-                 tree_.GetMessageText(textIndex), a1, a2, a3);
+                 tree_.GetMessageText(text), a1, a2, a3);
 }
 
 void Reader::Progress() {
@@ -115,7 +115,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
     ++column;
     if (c == '\t') {
       column += 7;
-      Raise(current_, kWarning, 113, 36);
+      Raise(current_, kWarning, kCodeTab, kMsgTabs);
     }
     if (mode == kValue && tree_.valueColumn != -1 && column < tree_.valueColumn) {
       // Indentation of a continuation line: dropped, but its line break stays.
@@ -123,8 +123,8 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
         column = 0;
         token.push_back(c);
         if (c == '\n') {
-          RaiseFormatted(&tree_, current_, kWarning, 107, line, 0, current_ ? current_->Name() : "",
-                         tree_.GetMessageText(1));
+          RaiseFormatted(&tree_, current_, kWarning, kCodeLineTooShort, line, 0, current_ ? current_->Name() : "",
+                         tree_.GetMessageText(kMsgLineTooShort));
           ++line;
         }
       }
@@ -223,7 +223,7 @@ void Reader::DropSameLineComment() {
       ++column;
     } else if (c == '\t') {
       column += 8;
-      Raise(current_, kWarning, 113, 36);
+      Raise(current_, kWarning, kCodeTab, kMsgTabs);
     } else {
       break;
     }
@@ -271,9 +271,9 @@ void Reader::AttachFailed(GaebNode& parent, const std::string& cleanName) {
       if (o->TypeId() == cls->typeId) already = true;
   }
   if (already)
-    Raise(&parent, kError, 12, 4, cleanName);
+    Raise(&parent, kError, kCodeBrokenBlock, kMsgObjectAlreadyDefined, cleanName);
   else
-    Raise(&parent, kError, 13, 5, cleanName);
+    Raise(&parent, kError, kCodeObjectNotTaken, kMsgUnknownObject, cleanName);
 }
 
 bool Reader::ReadBlock(GaebNode* enclosing, int depth, const std::string& comment, std::string& name,
@@ -281,13 +281,13 @@ bool Reader::ReadBlock(GaebNode* enclosing, int depth, const std::string& commen
   std::string beginComment = comment, scratch;
   child = nullptr;
   if (!ReadToken(kBeginName, name, scratch)) {
-    Raise(enclosing, kError, 12, 3);
+    Raise(enclosing, kError, kCodeBrokenBlock, kMsgFileBroken);
     return false;
   }
   SkipLine();
   if (depth > kMaxDepth) {
-    RaiseFormatted(&tree_, enclosing, kError, 12, tree_.readerLine, tree_.readerColumn,
-                   enclosing ? enclosing->Name() : "", tree_.GetMessageText(20));
+    RaiseFormatted(&tree_, enclosing, kError, kCodeBrokenBlock, tree_.readerLine, tree_.readerColumn,
+                   enclosing ? enclosing->Name() : "", tree_.GetMessageText(kMsgTooDeep));
     SkipBlock();
     return true;
   }
@@ -300,7 +300,9 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
   GaebNode* object = CreateObject(tree_, name, depth);
   std::string clean = CleanName(name);
   if (clean.empty() && name.size() < 256) clean = name;
-  if (!object) Raise(enclosing, kError, 11, 2, (enclosing && depth > 1) ? enclosing->Name() : "", clean);
+  if (!object)
+    Raise(enclosing, kError, kCodeUnknownObject, kMsgUnknownObjectIn, (enclosing && depth > 1) ? enclosing->Name() : "",
+          clean);
   GaebNode* outer = current_;
   current_ = object;
   std::string token, comment, childName, scratch;
@@ -312,17 +314,18 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
       std::string childClean = CleanName(childName);
       if (child == &tree_) {
         // Only a depth-1 "GAEB" block yields the top object, never a nested one.
-        Raise(object, kError, 12, 6, childClean);
+        Raise(object, kError, kCodeBrokenBlock, kMsgAlreadyTopObject, childClean);
       } else if (!object) {
-        delete child;
+        tree_.Destroy(child);
       } else if (!AddChild(*object, childName, *child, tree_.readerLine, tree_.readerColumn)) {
         AttachFailed(*object, childClean);
-        delete child;
+        tree_.Destroy(child);
       }
     } else if (token == "#end") {
       if (!ReadToken(kEndName, childName, scratch)) break;
       std::string endClean = CleanName(childName);
-      if (!EqualsNoCase(endClean, clean)) Raise(object, kError, 14, 7, clean, endClean);
+      if (!EqualsNoCase(endClean, clean))
+        Raise(object, kError, kCodeEndNameDiffers, kMsgEndNameDiffers, clean, endClean);
       SkipLine();
       break;
     } else if (!ReadElementLine(object, token)) {
@@ -338,7 +341,7 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
   std::string& value = scratch_;
   std::string comment;
   if (!ReadToken(kValue, value, comment)) {
-    Raise(object, kError, 15, 8, object ? object->Name() : "", token);
+    Raise(object, kError, kCodeElementLine, kMsgElementFault, object ? object->Name() : "", token);
     return false;
   }
   tree_.ConvertCharset(value);
@@ -348,15 +351,16 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
   } else {
     std::string c2;
     if (!ReadToken(kClosing, closing, c2)) {
-      Raise(object, kError, 15, 8, object ? object->Name() : "", token);
+      Raise(object, kError, kCodeElementLine, kMsgElementFault, object ? object->Name() : "", token);
       return false;
     }
-    if (!EqualsNoCase(closing, "[end]")) Raise(object, kError, 15, 8, object ? object->Name() : "", token);
+    if (!EqualsNoCase(closing, "[end]"))
+      Raise(object, kError, kCodeElementLine, kMsgElementFault, object ? object->Name() : "", token);
   }
   if (object && !ElementStep(*object, token, value, closing, tree_.readerLine, tree_.readerColumn)) {
     // The message shows the value as read, before "&#n;" and backslashes were decoded.
     const std::string& shown = valueMoved_ ? args_[1] : value;
-    Raise(object, kError, 15, 10, token, object->Name(), shown);
+    Raise(object, kError, kCodeElementLine, kMsgUnknownElement, token, object->Name(), shown);
   }
   DropSameLineComment();
   return true;
@@ -432,7 +436,7 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
   if (args_.empty()) args_.resize(1);
   args_.resize(1);
   CleanNameInto(token, args_[0]);
-  if (!EqualsNoCase(closing, "[end]")) Raise(&object, kError, 15, 17, token);
+  if (!EqualsNoCase(closing, "[end]")) Raise(&object, kError, kCodeElementLine, kMsgNoEnd, token);
   const int folded = catalogue::CatalogueFoldedIndex(args_[0]);
   int objectFolded = -1;
   if (object.IsObject()) {
@@ -442,7 +446,7 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
   }
   BuildArguments(TakesSeveralArgumentsFolded(objectFolded, folded), value);
   if (args_.size() - 1 > kMaxArguments) {
-    Raise(&object, kError, 15, 8, object.Name(), token);
+    Raise(&object, kError, kCodeElementLine, kMsgElementFault, object.Name(), token);
     return true;
   }
   Arguments args(args_.data(), args_.size());
@@ -462,10 +466,11 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
       if (i > 1) joined += '|';
       joined += args_[i];
     }
-    GaebElement* e = CreateElementOfType(KindType(KindRaw)).release();
+    GaebElement* e = tree_.NewElement(KindType(KindRaw));
+    if (!e) return false;
     e->SetParent(&parent);
     e->SetName(name);
-    e->SetTextMoved(std::move(joined));
+    e->SetText(joined);
     if (!parent.FirstPrivateElement()) parent.SetFirstPrivateElement(e);
     element = e;
   } else {
@@ -489,7 +494,7 @@ void Reader::ParseFile() {
       if (!ReadBlock(last, 1, comment, name, child)) break;
       if (!child) continue;
       if (child == &tree_) {
-        if (last) Raise(last, kError, 12, 6, CleanName(name));
+        if (last) Raise(last, kError, kCodeBrokenBlock, kMsgAlreadyTopObject, CleanName(name));
         if (!first) first = &tree_;
         last = &tree_;
         continue;
@@ -499,14 +504,14 @@ void Reader::ParseFile() {
         continue;
       }
       if (dropRest || !last) {
-        delete child;
+        tree_.Destroy(child);
         continue;
       }
       if (AddChild(*last, name, *child, tree_.readerLine, tree_.readerColumn)) {
         last = child;
       } else {
         AttachFailed(*last, CleanName(name));
-        delete child;
+        tree_.Destroy(child);
         dropRest = true;
       }
     } else if (token == "#end") {
@@ -516,46 +521,61 @@ void Reader::ParseFile() {
     }
   }
   // A first block that is not the top object has nowhere to go.
-  if (first && first != &tree_) delete first;
+  if (first && first != &tree_) tree_.Destroy(first);
 }
 
 }  // namespace
 
-int GaebTree::ReadBuffer(std::string_view data, const char* path) {
-  readerLine = 0;
-  readerColumn = 0;
-  valueColumn = -1;
-  std::string shownPath = path ? path : "";
-  if (LooksLikeGaeb90(data)) {
-    RaiseFormatted(this, nullptr, kError, 17, 0, 0, "", GetMessageText(12), shownPath);
-  } else {
-    if (progress_) progress_->SetRange(0, 100);
-    Reader reader(*this, data, shownPath);
-    reader.ParseFile();
-    if (!FirstChild()) {  // no element and no object anywhere in the tree
-      messages_.clear();
-      RaiseFormatted(this, nullptr, kError, 10, 0, 0, "", GetMessageText(13), shownPath);
-    }
-  }
+// The result of a read that ended with status, taking the first error raised since the
+// message list held `from` records.
+ReadResult GaebTree::FinishRead(ReadResult::Status status, std::size_t from) {
   progress_ = nullptr;
   activeHook_ = nullptr;
-  return 1;
+  ReadResult result;
+  result.status = status;
+  result.format = status == ReadResult::kRead     ? FileFormat::kGaeb2000
+                  : status == ReadResult::kGaeb90 ? FileFormat::kGaeb90
+                                                  : FileFormat::kNone;
+  for (std::size_t i = from; i < messages_.size(); ++i) {
+    if (messages_[i].severity != kError) continue;
+    result.errorLine = messages_[i].line;
+    result.errorColumn = messages_[i].column;
+    break;
+  }
+  return result;
 }
 
-int GaebTree::Read(const char* path) {
+ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path) {
   readerLine = 0;
   readerColumn = 0;
   valueColumn = -1;
-  auto finish = [this](int result) {
-    progress_ = nullptr;
-    activeHook_ = nullptr;
-    return result;
-  };
-  if (!path) {
-    RaiseFormatted(this, nullptr, kError, 16, 0, 0, "", GetMessageText(11));
-    return finish(0);
+  std::size_t from = messages_.size();
+  std::string shownPath = path ? path : "";
+  if (LooksLikeGaeb90(data)) {
+    RaiseFormatted(this, nullptr, kError, kCodeGaeb90, 0, 0, "", GetMessageText(kMsgLooksLikeGaeb90), shownPath);
+    return FinishRead(ReadResult::kGaeb90, from);
   }
-  if (!*path) return finish(0);
+  if (progress_) progress_->SetRange(0, 100);
+  Reader reader(*this, data, shownPath);
+  reader.ParseFile();
+  if (!FirstChild()) {  // no element and no object anywhere in the tree
+    messages_.clear();
+    RaiseFormatted(this, nullptr, kError, kCodeNotGaeb2000, 0, 0, "", GetMessageText(kMsgNotGaeb2000), shownPath);
+    return FinishRead(ReadResult::kNotGaeb2000, 0);
+  }
+  return FinishRead(ReadResult::kRead, from);
+}
+
+ReadResult GaebTree::Read(const char* path) {
+  readerLine = 0;
+  readerColumn = 0;
+  valueColumn = -1;
+  std::size_t from = messages_.size();
+  if (!path) {
+    RaiseFormatted(this, nullptr, kError, kCodeFileName, 0, 0, "", GetMessageText(kMsgBadFileName));
+    return FinishRead(ReadResult::kNoFile, from);
+  }
+  if (!*path) return FinishRead(ReadResult::kNoFile, from);
   std::string data;
   std::FILE* f = std::fopen(path, "rb");
   if (f) {
@@ -577,8 +597,8 @@ int GaebTree::Read(const char* path) {
     if (failed) f = nullptr;
   }
   if (!f) {
-    RaiseFormatted(this, nullptr, kError, 16, 0, 0, "", GetMessageText(14), path);
-    return finish(0);
+    RaiseFormatted(this, nullptr, kError, kCodeFileName, 0, 0, "", GetMessageText(kMsgCannotOpen), path);
+    return FinishRead(ReadResult::kNoFile, from);
   }
   return ReadBuffer(data, path);
 }

@@ -149,7 +149,7 @@ void Writer::WriteElement(GaebElement& e, int indent) {
   } else if (e.ElementId() == kOzElementNumber) {
     // The OZ keeps its blanks, which carry the level structure; a line break cannot stand
     // in a single-line value and would break the line.
-    std::string oz = e.Text();
+    std::string oz(e.Text());
     oz.erase(std::remove_if(oz.begin(), oz.end(), [](char c) { return c == '\r' || c == '\n'; }), oz.end());
     PutEscaped(oz, false);
   } else {
@@ -222,7 +222,7 @@ void StampHeader(GaebTree& tree) {
   }
   StampVersionAndTime(*info);
   GaebElement* prog = info->Member("ProgSystem");
-  std::string system = prog->Text();
+  std::string system(prog->Text());
   std::size_t slash = system.find('/');
   if (slash != std::string::npos) system.resize(slash);
   if (system.size() >= 32) system.resize(32);
@@ -272,13 +272,13 @@ int GaebTree::WriteFile(const char* path) {
   if (!path || !*path) return finish(0);
   SafeFileWriter file(path);
   if (!file.Open()) {
-    RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(35));
+    RaiseMessage(this, this, kError, kCodeWriteFile, -1, -1, Name(), GetMessageText(kMsgCannotOpenForWriting));
     return finish(0);
   }
   if (progress_) progress_->SetRange(0, 100);
   Writer writer(*this, &file);
   if (!writer.WriteTree() || !file.Commit()) {
-    RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(34));
+    RaiseMessage(this, this, kError, kCodeWriteFile, -1, -1, Name(), GetMessageText(kMsgCannotWrite));
     return finish(0);
   }
   return finish(1);

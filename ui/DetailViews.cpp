@@ -14,7 +14,7 @@ namespace kalvora::ui {
 namespace {
 
 bool IsYes(const GaebObject& o, std::string_view member) {
-  const std::string& t = o.MemberText(member);
+  const std::string_view t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == 'j';
 }
 

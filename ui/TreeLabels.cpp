@@ -11,7 +11,7 @@ namespace {
 std::string Abbreviation(int id, const char* fallback) { return resources::LoadString(id, fallback); }
 
 bool IsYes(const GaebObject& o, std::string_view member, char letter) {
-  const std::string& t = o.MemberText(member);
+  const std::string_view t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == AsciiLower(letter);
 }
 

@@ -68,7 +68,7 @@ std::string Findings(const GaebTree& tree) {
 }
 
 void ReadClean(GaebTree& tree, const std::string& file) {
-  ASSERT_EQ(tree.ReadBuffer(file, "check.d83"), 1) << file;
+  ASSERT_TRUE(tree.ReadBuffer(file, "check.d83").IsRead()) << file;
   ASSERT_EQ(cli::FormatMessages(tree), "") << "the reader already complained about\n" << file;
 }
 
@@ -303,7 +303,7 @@ TEST(CheckValueTest, RepetitionTakesTheNameOfTheFirstOccurrence) {
   GaebElement* bez = prj->FindMember("Bez");
   ASSERT_NE(bez, nullptr);
   // A repetition appended by a program, without a name of its own.
-  GaebElement* added = CreateTextElement(60).release();
+  GaebElement* added = tree.NewElement(TextType(60));
   added->SetElementId(bez->ElementId());
   prj->AppendChild(added);
   added->SetText("Kita\r\n");
@@ -842,7 +842,7 @@ TEST(CheckLvTest, ItemRules) {
 
 TEST(CheckTenderTest, ExampleTenderIsClean) {
   GaebTree tree;
-  ASSERT_EQ(tree.Read(KALVORA_SOURCE_DIR "/examples/Kita_Sonnenblume.d83"), 1);
+  ASSERT_TRUE(tree.Read(KALVORA_SOURCE_DIR "/examples/Kita_Sonnenblume.d83").IsRead());
   ASSERT_EQ(cli::FormatMessages(tree), "");
   tree.Check(1);
   EXPECT_EQ(cli::FormatMessages(tree), "");

@@ -238,12 +238,12 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   }
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.d84"));
-  const std::string net = tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe");
+  const std::string net(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe"));
   EXPECT_NE(net, "0,00");
 
   // Back in: the plain bid carries the same totals and every price.
   GaebTree plain;
-  ASSERT_EQ(plain.Read(dir.File("bid.d84").c_str()), 1);
+  ASSERT_TRUE(plain.Read(dir.File("bid.d84").c_str()).IsRead());
   GaebObject* lv = plain.Slot("Vergabe")->Slot("LV");
   EXPECT_EQ(lv->Slot("LVInfo")->MemberText("Summe"), net);
   EXPECT_EQ(plain.Slot("PrjInfo"), nullptr);
@@ -259,7 +259,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   EXPECT_EQ(priced, n);
 
   GaebTree tavelo;
-  ASSERT_EQ(tavelo.Read(dir.File("tavelo.d84").c_str()), 1);
+  ASSERT_TRUE(tavelo.Read(dir.File("tavelo.d84").c_str()).IsRead());
   EXPECT_EQ(tavelo.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->FindMember("Summe"), nullptr);
 
   // The GAEB 90 bid: a price record (type 23) per position, with the unit price in cents in

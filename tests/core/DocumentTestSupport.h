@@ -140,7 +140,7 @@ inline std::string Utf8(const GaebObject& o, const char* member) { return Cp1252
 
 inline std::string PrivateText(const GaebObject& o, const char* name) {
   const GaebElement* e = o.FindPrivateElement(name);
-  return e ? e->Text() : "<none>";
+  return std::string(e ? e->Text() : "<none>");
 }
 
 }  // namespace kalvora::testing

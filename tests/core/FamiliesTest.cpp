@@ -65,18 +65,18 @@ TEST(Families, RulesOfTheRemainingFamilies) {
 
 TEST(Families, ArgumentObjectsWriteOneLineBlocksABlock) {
   GaebTree tree;
-  ASSERT_EQ(tree.ReadBuffer("#begin[GAEB]\n#begin[Katalog]\n[DP]60[end]\n#begin[KatWaehrung]\n[Name]W[end]\n"
-                            "[Basiswaehrung]EUR[end]\n[Waehrung]1|USD|1,08|Dollar[end]\n#end[KatWaehrung]\n"
-                            "#end[Katalog]\n#end[GAEB]\n",
-                            "t.d83"),
-            1);
+  ASSERT_TRUE(tree.ReadBuffer("#begin[GAEB]\n#begin[Katalog]\n[DP]60[end]\n#begin[KatWaehrung]\n[Name]W[end]\n"
+                              "[Basiswaehrung]EUR[end]\n[Waehrung]1|USD|1,08|Dollar[end]\n#end[KatWaehrung]\n"
+                              "#end[Katalog]\n#end[GAEB]\n",
+                              "t.d83")
+                  .IsRead());
   char name[] = "/tmp/kalvora-families-XXXXXX";
   int fd = mkstemp(name);
   ASSERT_GE(fd, 0);
   close(fd);
   ASSERT_EQ(tree.WriteFile(name), 1);
   GaebTree again;
-  ASSERT_EQ(again.Read(name), 1);
+  ASSERT_TRUE(again.Read(name).IsRead());
   std::remove(name);
   std::string dump = cli::DumpTree(again);
   std::size_t from = dump.find("  Katalog"), to = dump.find("  GAEBInfo");
@@ -168,7 +168,7 @@ TEST(Version1999, CatalogueAssignmentsAndTextsBeforeTheLv) {
       "#begin[Beschreibung]\n[Langtext]Nachspann[end]\n#end[Beschreibung]\n#end[LV]\n#end[Vergabe]\n#end[GAEB]\n";
   GaebTree tree;
   EXPECT_EQ(tree.SetOptions("enableVersion1999Compatibility"), 1);
-  ASSERT_EQ(tree.ReadBuffer(file, "old.d83"), 1);
+  ASSERT_TRUE(tree.ReadBuffer(file, "old.d83").IsRead());
   EXPECT_EQ(tree.ActiveHook(), nullptr) << "every read clears the active hook";
   GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");
   ASSERT_NE(lv->FindPrivateObject("_XQT_Vorspann"), nullptr);

@@ -492,7 +492,7 @@ TEST(Gaeb90RoundTrip, ImportedPricedExportedAgrees) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     GaebObject* p = items[i];
     SCOPED_TRACE(p->MemberText("OZ"));
-    EXPECT_EQ(Col(r23[i], 3, 11), (p->MemberText("OZ") + "         ").substr(0, 9));
+    EXPECT_EQ(Col(r23[i], 3, 11), (std::string(p->MemberText("OZ")) + "         ").substr(0, 9));
     if (p->TypeId() == 255) {
       EXPECT_EQ(Col(r23[i], 57, 61), "  250");
       EXPECT_EQ(Col(r23[i], 63, 74), "      100000");
@@ -584,7 +584,7 @@ TEST(Gaeb90RoundTrip, RealTendersMatchTheirGaeb2000Twins) {
     ASSERT_EQ(ImportGaeb90(g90, (dir / (std::string(name) + ".D83")).c_str(), nullptr), 1);
     for (const MessageRecord& m : g90.AllMessages()) ADD_FAILURE() << Cp1252ToUtf8(m.text);
     GaebTree g2000;
-    ASSERT_EQ(cli::ReadForInspection(g2000, (dir / (std::string(name) + ".P83")).c_str()), 1);
+    ASSERT_TRUE(cli::ReadForInspection(g2000, (dir / (std::string(name) + ".P83")).c_str()).IsRead());
     std::vector<Item> a, b;
     CollectItems(g90, a);
     CollectItems(g2000, b);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolbox/GaebTree.h"
@@ -263,10 +265,10 @@ TEST(Tree, AcceptHonoursTheVisitorFlags) {
 
 TEST(Tree, PrivateChainsFindByNameIgnoringCase) {
   GaebTree tree;
-  ASSERT_EQ(tree.ReadBuffer("#begin[GAEB]\r\n[_Info]a[end]\r\n[_info]b[end]\r\n[_Other]c[end]\r\n"
-                            "#begin[_Kalvora]\r\n#end[_Kalvora]\r\n#end[GAEB]\r\n",
-                            "p.d83"),
-            1);
+  ASSERT_TRUE(tree.ReadBuffer("#begin[GAEB]\r\n[_Info]a[end]\r\n[_info]b[end]\r\n[_Other]c[end]\r\n"
+                              "#begin[_Kalvora]\r\n#end[_Kalvora]\r\n#end[GAEB]\r\n",
+                              "p.d83")
+                  .IsRead());
   EXPECT_EQ(tree.PrivateElementText("_INFO", 0), "a");
   EXPECT_EQ(tree.PrivateElementText("_INFO", 1), "b");
   EXPECT_EQ(tree.PrivateElementText("_INFO", 2), "");
@@ -309,6 +311,53 @@ TEST(Tree, MessagesAreFiledOnTheNodeAndTreeWide) {
   EXPECT_TRUE(s.section->HasMessages());
   EXPECT_FALSE(s.second->HasMessages());
   EXPECT_EQ(s.first->Messages().size(), 1u);
+}
+
+// A tree belongs to no thread: built on a worker that has ended, it is read, changed, written
+// and destroyed on another (the sanitizer build reports any memory the worker took with it).
+TEST(Tree, BuiltOnOneThreadUsedOnAnother) {
+  const std::string file =
+      "#begin[GAEB]\r\n #begin[Vergabe]\r\n  [DP]83[end]\r\n  #begin[LV]\r\n   #begin[LVBereich]\r\n"
+      "    [OZ]01[end]\r\n    [Bez]Erdarbeiten[end]\r\n    #begin[Position]\r\n     [OZ]0010[end]\r\n"
+      "     #begin[Beschreibung]\r\n      [Langtext]Aushub\r\n      Boden[end]\r\n     #end[Beschreibung]\r\n"
+      "    #end[Position]\r\n   #end[LVBereich]\r\n"
+      "  #end[LV]\r\n #end[Vergabe]\r\n#end[GAEB]6|6\r\n";
+  std::unique_ptr<GaebTree> tree;
+  std::thread worker([&] {
+    tree = std::make_unique<GaebTree>();
+    tree->ReadBuffer(file, "worker.d83");
+    tree->Slot("Vergabe")->Slot("LV")->Slot("LVBereich")->Slot("Position")->Member("EP")->SetText("12,50");
+  });
+  worker.join();
+  ASSERT_TRUE(tree->AllMessages().empty());
+  GaebObject* position = tree->Slot("Vergabe")->Slot("LV")->Slot("LVBereich")->Slot("Position");
+  EXPECT_EQ(position->Path(), "GAEB.Vergabe.LV.LVBereich(01).Position(0010)");
+  EXPECT_EQ(position->Slot("Beschreibung")->MemberText("Langtext"), "Aushub\r\nBoden");
+  EXPECT_EQ(position->MemberText("EP"), "12,50");
+  position->Member("GB")->SetText("25,00");
+  std::string written;
+  tree->WriteToBuffer(written);
+  EXPECT_NE(written.find("     [GB]25,00[end]\r\n    #end[Position]"), std::string::npos) << written;
+  tree.reset();
+}
+
+// The tree's memory follows what it holds: replaced values and removed children are reused,
+// and a reset gives everything back.
+TEST(Tree, MemoryIsReusedAndGivenBack) {
+  SmallLv s;
+  GaebElement* unit = s.first->Member("ME");
+  unit->SetText("x");
+  const std::size_t held = s.tree.MemoryHeld();
+  for (int i = 0; i < 100000; ++i) unit->SetText(std::string(1 + i % 300, 'a'));
+  for (int i = 0; i < 10000; ++i) {
+    GaebObject* added = s.section->CreatePosition();
+    added->Member("OZ")->SetText("01020030");
+    EXPECT_EQ(s.section->RemoveChild(added), 1);
+  }
+  EXPECT_EQ(s.tree.MemoryHeld(), held);
+  EXPECT_EQ(s.section->CountObjects(), 2);
+  s.tree.Reset();
+  EXPECT_EQ(s.tree.MemoryHeld(), 0u);
 }
 
 }  // namespace

@@ -372,6 +372,30 @@ TEST(ReaderStructure, MessagesAreFiledAgainstTheObjectBeingRead) {
   EXPECT_EQ(tree.AllMessages().size(), 1u);
 }
 
+// The read result points at the first error of the read: warnings before it and messages
+// from before the read do not count.
+TEST(ReaderStructure, ReadResultNamesTheFirstErrorOfTheRead) {
+  struct Case {
+    std::string text;
+    int line, column;
+  };
+  const std::vector<Case> cases = {
+      {InPrjInfo("[Name]N[end]\n"), 0, 0},
+      {InPrjInfo("\t[Name]N[end]\n[Unsinn]1[end]\n[Bez]2[end\n"), 4, 15},
+      {InLv("#begin[Position]\n#end[LVBereich]\n"), 5, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GaebTree tree;
+    tree.AddMessage("vorher", kError, 1);
+    const ReadResult read = tree.ReadBuffer(c.text, "test.d83");
+    EXPECT_EQ(read.status, ReadResult::kRead);
+    EXPECT_EQ(read.format, FileFormat::kGaeb2000);
+    EXPECT_EQ(read.errorLine, c.line);
+    EXPECT_EQ(read.errorColumn, c.column);
+  }
+}
+
 TEST(ReaderStructure, PrivateElementsAndObjectsAreFoundByName) {
   GaebTree tree;
   tree.ReadBuffer(InPrjInfo("[_Info]a|b[end]\n[_Info]c[end]\n#begin[_Anhang]\n#end[_Anhang]\n"), "test.d83");
@@ -414,13 +438,13 @@ TEST(ReaderFactory, BuildsClassesKindsAndPrivateObjectsByName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GaebTree tree;
-    std::unique_ptr<GaebNode> node(CreateObject(tree, c.name, 2));
+    GaebNode* node = CreateObject(tree, c.name, 2);
     if (!c.builtName) {
-      EXPECT_EQ(node.get(), nullptr);
+      EXPECT_EQ(node, nullptr);
       continue;
     }
-    ASSERT_NE(node.get(), nullptr);
-    ASSERT_NE(node.get(), &tree);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node, &tree);
     EXPECT_EQ(node->TypeId(), c.typeId);
     EXPECT_EQ(node->Name(), c.builtName);
   }
@@ -470,7 +494,9 @@ TEST_F(ReaderFiles, Gaeb90IsRecognisedAndNotParsed) {
     SCOPED_TRACE(c.name);
     const std::string path = Write("lv.d83", c.content);
     GaebTree tree;
-    EXPECT_EQ(tree.Read(path.c_str()), 1);
+    const ReadResult read = tree.Read(path.c_str());
+    EXPECT_EQ(read.status == ReadResult::kGaeb90, c.gaeb90);
+    EXPECT_EQ(read.format == FileFormat::kGaeb90, c.gaeb90);
     if (c.gaeb90) {
       EXPECT_EQ(cli::FormatMessages(tree), "1 17 1:1 Wahrscheinlich ist die Datei " + path + " eine GAEB 90 Datei.\n");
       EXPECT_EQ(tree.FirstChild(), nullptr);
@@ -494,7 +520,9 @@ TEST_F(ReaderFiles, NothingGaeb2000GivesOnlyMessage13) {
     SCOPED_TRACE(content);
     const std::string path = Write("brief.txt", content);
     GaebTree tree;
-    EXPECT_EQ(tree.Read(path.c_str()), 1);
+    const ReadResult read = tree.Read(path.c_str());
+    EXPECT_EQ(read.status, ReadResult::kNotGaeb2000);
+    EXPECT_EQ(read.format, FileFormat::kNone);
     EXPECT_EQ(cli::FormatMessages(tree),
               "1 10 1:1 Wahrscheinlich ist die Datei " + path + " keine GAEB2000 Datei.\n");
   }
@@ -516,7 +544,10 @@ TEST_F(ReaderFiles, UnreadablePaths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path ? c.path : "null");
     GaebTree tree;
-    EXPECT_EQ(tree.Read(c.path), 0);
+    const ReadResult read = tree.Read(c.path);
+    EXPECT_EQ(read.status, ReadResult::kNoFile);
+    EXPECT_EQ(read.format, FileFormat::kNone);
+    EXPECT_EQ(read.errorLine, c.messages.empty() ? 0 : 1);
     EXPECT_EQ(cli::FormatMessages(tree), c.messages);
   }
 }

@@ -30,12 +30,14 @@ TEST(Samples, ReadAsTheirFormatSays) {
     ++files;
     SCOPED_TRACE(entry.path().filename().string());
     GaebTree tree;
-    ASSERT_EQ(cli::ReadForInspection(tree, entry.path().c_str()), 1);
+    const ReadResult read = cli::ReadForInspection(tree, entry.path().c_str());
     if (ext == ".D83") {
+      EXPECT_EQ(read.format, FileFormat::kGaeb90);
       ASSERT_EQ(tree.AllMessages().size(), 1u);
       EXPECT_EQ(tree.AllMessages()[0].code, 17);
       continue;
     }
+    ASSERT_TRUE(read.IsRead());
     tree.Check(1);
     // Tabs (113), over-long names (100) and the vendors' extra text elements (15) are what the
     // files really contain; nothing about the block structure may go wrong.
@@ -53,7 +55,7 @@ TEST(Samples, ReadAsTheirFormatSays) {
 TEST(Samples, ExampleTenderIsClean) {
   GaebTree tree;
   std::string path = std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83";
-  ASSERT_EQ(cli::ReadForInspection(tree, path.c_str()), 1);
+  ASSERT_TRUE(cli::ReadForInspection(tree, path.c_str()).IsRead());
   tree.Check(1);
   EXPECT_EQ(cli::FormatMessages(tree), "");
   EXPECT_GE(CountPositions(tree), 30);

@@ -111,11 +111,12 @@ TEST(Writer, ElementTextsByKind) {
 TEST(Writer, ArgumentObjectsAndCommentsAndEmptyElements) {
   TempDir dir;
   GaebTree tree;
-  ASSERT_EQ(tree.ReadBuffer("#begin[GAEB]\r\n#begin[PrjInfo]\r\n[Name]P[end]\r\n[Bez]weg[end]\r\n"
-                            "[Kommunikation]Wer|a\\|b[end]\r\n#end[PrjInfo]\r\n##eins\r\n##zwei\r\n#begin[Vergabe]\r\n"
-                            "#end[Vergabe]\r\n#end[GAEB]\r\n",
-                            "t.d83"),
-            1);
+  ASSERT_TRUE(
+      tree.ReadBuffer("#begin[GAEB]\r\n#begin[PrjInfo]\r\n[Name]P[end]\r\n[Bez]weg[end]\r\n"
+                      "[Kommunikation]Wer|a\\|b[end]\r\n#end[PrjInfo]\r\n##eins\r\n##zwei\r\n#begin[Vergabe]\r\n"
+                      "#end[Vergabe]\r\n#end[GAEB]\r\n",
+                      "t.d83")
+          .IsRead());
   tree.Slot("PrjInfo")->Member("Bez")->ClearValue();
   std::string plain = Written(tree, dir);
   EXPECT_NE(plain.find(" #begin[PrjInfo]\r\n  [Name]P[end]\r\n  [Bez][end]\r\n  [Kommunikation]Wer|a&#124;b[end]\r\n"),
@@ -155,7 +156,7 @@ TEST(Writer, FailuresKeepThePreviousFile) {
   std::string target = dir.File("bid.d84");
   const std::string old = "previous content\r\n";
   { std::ofstream(target, std::ios::binary) << old; }
-  ASSERT_EQ(tree.ReadBuffer(bench::GenerateTender(300), "big.d83"), 1);
+  ASSERT_TRUE(tree.ReadBuffer(bench::GenerateTender(300), "big.d83").IsRead());
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -179,12 +180,12 @@ TEST(Writer, FailuresKeepThePreviousFile) {
 // the same bytes.
 void ExpectRoundTrip(const std::string& source, const TempDir& dir) {
   GaebTree first;
-  ASSERT_EQ(first.ReadBuffer(source, "in.d83"), 1);
+  ASSERT_TRUE(first.ReadBuffer(source, "in.d83").IsRead());
   std::string before = cli::DumpTree(first);
   std::string one = dir.File("one.d83"), two = dir.File("two.d83");
   ASSERT_EQ(first.WriteFile(one.c_str()), 1);
   GaebTree second;
-  ASSERT_EQ(cli::ReadForInspection(second, one.c_str()), 1);
+  ASSERT_TRUE(cli::ReadForInspection(second, one.c_str()).IsRead());
   auto unstamped = [](std::string dump) {
     return std::regex_replace(dump, std::regex("\n    (Version|VersMon|VersJahr|Datum|Uhrzeit|ProgSystem) = [^\n]*"), "");
   };

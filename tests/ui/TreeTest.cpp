@@ -321,7 +321,7 @@ class TreeTest : public QObject {
 
   void generalDataLabelWinsOverTableMode() {
     GaebObject* info = program_->app->Tree().Slot("Vergabe")->Slot("LV")->Slot("LVInfo");
-    const std::string name = info->MemberText("Name"), bez = info->MemberText("Bez");
+    const std::string name(info->MemberText("Name")), bez(info->MemberText("Bez"));
     info->Member("Name")->SetText("Allgemein");
     info->Member("Bez")->SetText("");
     Frame().DispatchCommand(kCmdTableView);
@@ -339,9 +339,9 @@ class TreeTest : public QObject {
     GaebObject* vorspann = document::PrivateObject(*lv, "_XQT_Vorspann", true);
     GaebObject* lvDescription = program_->app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis")->Slot("Beschreibung");
     // A description of a 1999-edition file, moved there by the reader.
-    std::unique_ptr<GaebNode> moved = lvDescription->Parent()->ReleaseChild(lvDescription);
+    GaebNode* moved = lvDescription->Parent()->ReleaseChild(lvDescription);
     QVERIFY(moved);
-    vorspann->AppendChild(moved.release());
+    vorspann->AppendChild(moved);
     Frame().DispatchCommand(kCmdSingleView);
     Frame().ReloadTree();
     QVERIFY(Tree().SelectObject(lvDescription));

@@ -30,7 +30,7 @@ void CompletionList::Build() {
     std::size_t close = valueEnd == std::string::npos ? valueEnd : text.find(']', valueEnd + 1);
     if (close == std::string::npos) {
       std::string msg = "Die Textergänzung in " + owner_.Path() + " ist nicht korrekt.";
-      RaiseMessage(owner_.Root(), &owner_, kWarning, 111, -1, -1, owner_.Name(), Utf8ToCp1252(msg));
+      RaiseMessage(owner_.Root(), &owner_, kWarning, kCodeCompletion, -1, -1, owner_.Name(), Utf8ToCp1252(msg));
       break;
     }
     Segment plain;

@@ -69,7 +69,7 @@ void RuleSectionContent(GaebObject& section, int mode) {
 
 void RuleR1(GaebObject& item, int) {
   if (!item.MemberHasValue("ZZGruppeNr") && item.MemberHasValue("Beauftragt"))
-    ReportElementNotAllowed(item, "Beauftragt", "ZZGruppeNr", item.MessageText(32));
+    ReportElementNotAllowed(item, "Beauftragt", "ZZGruppeNr", item.MessageText(kMsgBecauseEmpty));
 }
 
 void RuleQuantity(GaebObject& position, int mode) {
@@ -77,7 +77,7 @@ void RuleQuantity(GaebObject& position, int mode) {
   if (position.MemberHasValue("FrMenge")) {
     if (split) {
       CheckChild(mode, kRepeatable, position, split, "Mengensplit");
-      ReportObjectNotAllowed(position, "Mengensplit", "FrMenge", position.MessageText(33));
+      ReportObjectNotAllowed(position, "Mengensplit", "FrMenge", position.MessageText(kMsgBecauseYes));
     }
     return;
   }
