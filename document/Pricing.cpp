@@ -516,8 +516,8 @@ double LvSum(GaebObject& lv, PositionIndex* index) {
 
 GaebObject* FindLV(const GaebNode& anyNode) {
   GaebTree* tree = anyNode.Root();
-  GaebObject* vergabe = tree ? tree->Slot("Vergabe") : nullptr;
-  return vergabe ? vergabe->Slot("LV") : nullptr;
+  GaebObject* vergabe = tree ? tree->Slot(kinds::GAEB::Vergabe) : nullptr;
+  return vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
 }
 
 bool IsPositionExcluded(const GaebObject& position, bool checkEntf, bool checkBedarf) {
@@ -612,7 +612,7 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
 }
 
 bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
-  GaebObject* info = lv.Slot("LVInfo");
+  GaebObject* info = lv.Slot(kinds::LV::LVInfo);
   if (!info) return false;
   WriteLvTotals(*info, LvSum(lv, &index));
   return true;
@@ -663,7 +663,7 @@ bool RecalcAllAndTotals(GaebTree& tree) {
   // No rule changes an OZ, so one index serves both steps.
   PositionIndex index(lv);
   const PrivateIds ids = PrivateIds::Of(&tree);
-  GaebObject* info = lv->Slot("LVInfo");
+  GaebObject* info = lv->Slot(kinds::LV::LVInfo);
   if (!info) {
     RecalcAll(*lv, index, ids);
     return false;
@@ -745,8 +745,8 @@ std::string GrossAmountText(const GaebObject& totals) {
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
   GaebObject* lv = FindLV(start);
   if (!lv) return nullptr;
-  if (GaebObject* p = SearchPositions(lv->Slot("Position"), oz)) return p;
-  return SearchSections(lv->Slot("LVBereich"), oz);
+  if (GaebObject* p = SearchPositions(lv->Slot(kinds::LV::Position), oz)) return p;
+  return SearchSections(lv->Slot(kinds::LV::LVBereich), oz);
 }
 
 void ScaleTimes(GaebObject& node, double factor) {
