@@ -287,6 +287,16 @@ std::string NormalizeDate(std::string_view text) {
 
 }  // namespace
 
+int GaebElement::RestoreValue(std::optional<std::string_view> value) {
+  if (!value) {
+    ClearValue();
+    return 1;
+  }
+  if (!StoreValue(*value)) return 0;
+  if (parent_ && !IsListed()) parent_->AppendChild(this);
+  return 1;
+}
+
 int GaebElement::SetText(std::optional<std::string_view> text) {
   if (!text) {
     ClearValue();
@@ -504,11 +514,6 @@ std::string_view GaebObject::MemberText(std::string_view name) const {
 int GaebObject::MemberIndex(std::string_view name) const { return cls_->FindMember(name); }
 
 int GaebObject::KindIndex(std::string_view className) const { return cls_->FindChild(className); }
-
-GaebObject* GaebObject::SlotAt(int kindIndex) const {
-  if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return nullptr;
-  return static_cast<GaebObject*>(Entry(static_cast<uint16_t>(kSlotKey + kindIndex)));
-}
 
 void GaebObject::SetSlotAt(int kindIndex, GaebObject* child) {
   if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return;

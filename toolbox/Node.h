@@ -13,6 +13,8 @@
 
 #include "toolbox/ElementType.h"
 #include "toolbox/Message.h"
+#include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/Ids.h"
 
 namespace kalvora {
 
@@ -190,6 +192,9 @@ class GaebElement : public GaebNode {
   // runs out (the element keeps its value then).
   int SetText(std::optional<std::string_view> text);
   int SetText(const char* text) { return text ? SetText(std::string_view(text)) : SetText(std::nullopt); }
+  // Puts back a value exactly as it was (no date normalisation), for undo; a value lists the
+  // element in its parent like SetText. 0 when memory runs out.
+  int RestoreValue(std::optional<std::string_view> value);
   void SetInteger(long long n);
   void SetReal(double x);
   double Real() const;
@@ -323,12 +328,41 @@ class GaebObject : public GaebNode {
   // The member's text, "" when it has none.
   std::string_view MemberText(std::string_view name) const;
   int MemberIndex(std::string_view name) const;
+  // The same by compile-time name (toolbox/catalogue/Members.h): the row index directly for
+  // an object of the id's class, the name's member for any other class.
+  GaebElement* Member(MemberId id) { return Member(MemberIndex(id)); }
+  GaebElement* FindMember(MemberId id) const { return FindMember(MemberIndex(id)); }
+  bool MemberHasValue(MemberId id) const {
+    const GaebElement* e = FindMember(id);
+    return e && !e->IsEmpty();
+  }
+  std::string_view MemberText(MemberId id) const {
+    const GaebElement* e = FindMember(id);
+    return e ? e->Text() : std::string_view();
+  }
+  int MemberIndex(MemberId id) const {
+    if (cls_->typeId == id.typeId) return id.index;
+    if (id.folded < 0 || static_cast<std::size_t>(id.folded) >= cls_->lookup.size()) return -1;
+    const int v = cls_->lookup[static_cast<std::size_t>(id.folded)];
+    return v >= 0 ? v : -1;
+  }
 
   // First child of an accepted kind (by the kind's class name, case-insensitive), or null.
   GaebObject* Slot(std::string_view className) const;
-  GaebObject* SlotAt(int kindIndex) const;
+  GaebObject* SlotAt(int kindIndex) const {
+    return kindIndex >= 0 && static_cast<std::size_t>(kindIndex) < cls_->children.size()
+               ? static_cast<GaebObject*>(Entry(static_cast<uint16_t>(kSlotKey + kindIndex)))
+               : nullptr;
+  }
   void SetSlotAt(int kindIndex, GaebObject* child);
   int KindIndex(std::string_view className) const;
+  GaebObject* Slot(KindId id) const { return SlotAt(KindIndex(id)); }
+  int KindIndex(KindId id) const {
+    if (cls_->typeId == id.typeId) return id.index;
+    if (id.folded < 0 || static_cast<std::size_t>(id.folded) >= cls_->lookup.size()) return -1;
+    const int v = cls_->lookup[static_cast<std::size_t>(id.folded)];
+    return v <= -2 ? -2 - v : -1;
+  }
 
   GaebObject* FirstPrivateObject() const { return static_cast<GaebObject*>(Entry(kPrivateObjectKey)); }
   GaebElement* FirstPrivateElement() const { return static_cast<GaebElement*>(Entry(kPrivateElementKey)); }
@@ -343,6 +377,7 @@ class GaebObject : public GaebNode {
   // Builds a catalogue child of the given class under this object through AddChild;
   // null when the class is unknown or this object does not accept it.
   GaebObject* CreateChild(std::string_view className);
+  GaebObject* CreateChild(KindId kind) { return CreateChild(std::string_view(kind.name)); }
   GaebObject* CreateAdresse() { return CreateChild("Adresse"); }
   GaebObject* CreateAG() { return CreateChild("AG"); }
   GaebObject* CreateAN() { return CreateChild("AN"); }
