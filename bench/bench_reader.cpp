@@ -1,7 +1,8 @@
-// Reader throughput and tree memory on generated tender requests of 1 000, 10 000 and 100 000
-// items. BM_LineFeedScan is the floor: loading the file and touching every byte once; BM_Read
-// is the full GaebTree::Read. Comparing the two says how much the tokenizer and the tree cost,
-// and comparing the sizes says whether that cost grows linearly.
+// The phases of a tree's life on generated tender requests of 1 000, 10 000 and 100 000 items,
+// one benchmark line each: read (file to tree), check, write (the tree's text into memory),
+// write to a file (with the safe replace and its flush to disk) and free. BM_LineFeedScan is
+// the floor: loading the file and touching every byte once. Comparing the sizes says whether
+// a phase grows linearly. The worst cases for memory per byte of file come last.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -9,18 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "bench/lv_generator.h"
 #include "toolbox/GaebTree.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Bytes in use on the ordinary heap; the tree's own pages come on top (MemoryHeld).
 std::size_t HeapInUse() {
@@ -40,30 +36,41 @@ std::size_t LoadFile(const std::string& path, std::unique_ptr<char[]>& data) {
   return got;
 }
 
-void BM_LineFeedScan(benchmark::State& state) {
+// The tender of the benchmark's size, or an error on the state.
+const std::string* Tender(benchmark::State& state) {
   const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
-  const std::size_t size = kalvora::bench::FileSizeOf(path);
-  if (size == 0) {
+  if (kalvora::bench::FileSizeOf(path) == 0) {
     state.SkipWithError("the tender file could not be generated");
-    return;
+    return nullptr;
   }
+  return &path;
+}
+
+void SetThroughput(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+void SetMemory(benchmark::State& state, std::size_t treeBytes, std::size_t fileBytes) {
+  state.counters["tree_bytes"] = benchmark::Counter(static_cast<double>(treeBytes));
+  state.counters["tree_per_file"] =
+      benchmark::Counter(static_cast<double>(treeBytes) / static_cast<double>(fileBytes));
+}
+
+void BM_LineFeedScan(benchmark::State& state) {
+  const std::string* path = Tender(state);
+  if (!path) return;
   for (auto _ : state) {
     std::unique_ptr<char[]> data;
-    const std::size_t got = LoadFile(path, data);
+    const std::size_t got = LoadFile(*path, data);
     const auto lines = std::count(data.get(), data.get() + got, '\n');
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(size));
+  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
 }
 
 void BM_Read(benchmark::State& state) {
-  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
-  const std::size_t size = kalvora::bench::FileSizeOf(path);
-  if (size == 0) {
-    state.SkipWithError("the tender file could not be generated");
-    return;
-  }
+  const std::string* path = Tender(state);
+  if (!path) return;
   std::size_t treeBytes = 0;
   for (auto _ : state) {
     // The heap is measured outside the timing: mallinfo2 walks the arenas' bins.
@@ -73,43 +80,71 @@ void BM_Read(benchmark::State& state) {
     bool ok = false;
     {
       kalvora::GaebTree tree;
-      ok = tree.Read(path.c_str()).IsRead();
+      ok = tree.Read(path->c_str()).IsRead();
       state.PauseTiming();
       const std::size_t after = HeapInUse();
       treeBytes = (after > before ? after - before : 0) + tree.MemoryHeld();
       benchmark::DoNotOptimize(tree);
-    }  // destroying the tree is not part of reading it
+    }  // destroying the tree is BM_Free's
     state.ResumeTiming();
     if (!ok) {
-      state.SkipWithError("GaebTree::Read did not return 1");
+      state.SkipWithError("GaebTree::Read did not read the file");
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(size));
-  state.counters["tree_bytes"] = benchmark::Counter(static_cast<double>(treeBytes));
-  state.counters["tree_per_file"] =
-      benchmark::Counter(static_cast<double>(treeBytes) / static_cast<double>(size));
+  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
+  SetMemory(state, treeBytes, kalvora::bench::FileSizeOf(*path));
 }
 
-}  // namespace
+void BM_Check(benchmark::State& state) {
+  const std::string* path = Tender(state);
+  if (!path) return;
+  for (auto _ : state) {
+    // A fresh tree each time: the check trims numbers and files its findings.
+    state.PauseTiming();
+    auto tree = std::make_unique<kalvora::GaebTree>();
+    const bool ok = tree->Read(path->c_str()).IsRead();
+    state.ResumeTiming();
+    tree->Check(1);
+    state.PauseTiming();
+    const bool clean = tree->AllMessages().empty();
+    tree.reset();
+    state.ResumeTiming();
+    if (!ok || !clean) {
+      state.SkipWithError("the tender did not read and check clean");
+      break;
+    }
+  }
+  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
+}
 
-BENCHMARK(BM_LineFeedScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-// A fixed small count keeps a full run short: one read of 100 000 items takes seconds.
-BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// Writing a read tree back: the header stamp, the escaping and the safe replace of the
-// previous file (written beside it, flushed to disk, renamed).
+// The writer's work without the disk: the text of the whole tree into memory.
 void BM_Write(benchmark::State& state) {
-  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
-  const std::size_t size = kalvora::bench::FileSizeOf(path);
+  const std::string* path = Tender(state);
+  if (!path) return;
   kalvora::GaebTree tree;
-  if (size == 0 || !tree.Read(path.c_str()).IsRead()) {
+  if (!tree.Read(path->c_str()).IsRead()) {
     state.SkipWithError("the tender file could not be read");
     return;
   }
-  const std::string out = path + ".written";
+  std::string out;
+  for (auto _ : state) {
+    tree.WriteToBuffer(out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
+}
+
+// Writing to a file as saving does: beside the previous file, flushed to disk, renamed.
+void BM_WriteFile(benchmark::State& state) {
+  const std::string* path = Tender(state);
+  if (!path) return;
+  kalvora::GaebTree tree;
+  if (!tree.Read(path->c_str()).IsRead()) {
+    state.SkipWithError("the tender file could not be read");
+    return;
+  }
+  const std::string out = *path + ".written";
   for (auto _ : state) {
     if (tree.WriteFile(out.c_str()) != 1) {
       state.SkipWithError("GaebTree::WriteFile did not return 1");
@@ -117,7 +152,68 @@ void BM_Write(benchmark::State& state) {
     }
   }
   std::remove(out.c_str());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
 }
+
+void BM_Free(benchmark::State& state) {
+  const std::string* path = Tender(state);
+  if (!path) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = std::make_unique<kalvora::GaebTree>();
+    const bool ok = tree->Read(path->c_str()).IsRead();
+    state.ResumeTiming();
+    tree.reset();
+    if (!ok) {
+      state.SkipWithError("the tender file could not be read");
+      break;
+    }
+  }
+  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
+}
+
+// The tree of a file that is nearly all nodes: memory per byte of file at its worst.
+void WorstCase(benchmark::State& state, const std::string& file) {
+  std::size_t treeBytes = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    kalvora::GaebTree tree;
+    const bool ok = tree.ReadBuffer(file, "worst.d83").IsRead() && tree.AllMessages().empty();
+    state.PauseTiming();
+    const std::size_t after = HeapInUse();
+    treeBytes = (after > before ? after - before : 0) + tree.MemoryHeld();
+    state.ResumeTiming();
+    if (!ok) {
+      state.SkipWithError("the file did not read clean");
+      break;
+    }
+  }
+  SetThroughput(state, file.size());
+  SetMemory(state, treeBytes, file.size());
+}
+
+void BM_ReadSmallPositions(benchmark::State& state) {
+  WorstCase(state, kalvora::bench::GenerateSmallPositions(static_cast<int>(state.range(0))));
+}
+
+void BM_ReadRepeatedElement(benchmark::State& state) {
+  WorstCase(state, kalvora::bench::GenerateRepeatedElement(static_cast<int>(state.range(0))));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LineFeedScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A fixed small count keeps a full run short: one pass over 100 000 items takes a good part of
+// a second.
+BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFile)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Free)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Free)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSmallPositions)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRepeatedElement)->Arg(9000000)->Iterations(2)->Unit(benchmark::kMillisecond);

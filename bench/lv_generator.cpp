@@ -843,6 +843,41 @@ std::string GenerateTender(int positions, unsigned seed) {
   return s;
 }
 
+namespace {
+
+// The frame every worst case shares: a header, an award and an LV with one section holding
+// `body`.
+std::string InOneSection(const std::string& body) {
+  return "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n  [VersMon]11[end]\r\n"
+         "  [VersJahr]2000[end]\r\n #end[GAEBInfo]\r\n #begin[Vergabe]\r\n  [DP]83[end]\r\n"
+         "  #begin[LV]\r\n   #begin[LVBereich]\r\n    [OZ]01[end]\r\n    [Bez]Teil[end]\r\n" +
+         body + "   #end[LVBereich]\r\n  #end[LV]\r\n #end[Vergabe]\r\n#end[GAEB]\r\n";
+}
+
+}  // namespace
+
+std::string GenerateSmallPositions(int positions) {
+  positions = std::clamp(positions, 0, kMaxPositions);
+  std::string body;
+  body.reserve(static_cast<std::size_t>(positions) * 110u);
+  char oz[16];
+  for (int i = 0; i < positions; ++i) {
+    std::snprintf(oz, sizeof oz, "01%07d", i);
+    body += "    #begin[Position]\r\n     [OZ]";
+    body += oz;
+    body += "[end]\r\n     [Menge]19,858[end]\r\n     [ME]t[end]\r\n    #end[Position]\r\n";
+  }
+  return InOneSection(body);
+}
+
+std::string GenerateRepeatedElement(int lines) {
+  lines = std::max(lines, 0);
+  std::string body;
+  body.reserve(static_cast<std::size_t>(lines) * 19u);
+  for (int i = 0; i < lines; ++i) body += "   [Bez]Teil[end]\r\n";
+  return InOneSection(body);
+}
+
 bool WriteTenderFile(const std::string& path, int positions, unsigned seed) {
   const std::string text = GenerateTender(positions, seed);
   std::FILE* f = std::fopen(path.c_str(), "wb");

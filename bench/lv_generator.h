@@ -24,6 +24,12 @@ inline constexpr int kMaxPositions = 4'000'000;
 // LV holds only a note.
 std::string GenerateTender(int positions, unsigned seed = 1);
 
+// Files that ask the most tree memory per byte: an LV of `positions` items that carry nothing
+// but an OZ, a quantity and a unit, and an LV whose one section repeats the same short
+// element line `lines` times.
+std::string GenerateSmallPositions(int positions);
+std::string GenerateRepeatedElement(int lines);
+
 // Writes GenerateTender(positions, seed) to path (created or truncated). Returns false when
 // the file could not be opened or written completely.
 bool WriteTenderFile(const std::string& path, int positions, unsigned seed = 1);

@@ -526,9 +526,11 @@ namespace {
 
 // Where the next value of a member goes: the last repetition of the member when that is
 // still empty, else a new repetition. The search runs backwards from the end of the list,
-// where repetitions are appended, so repeated lines cost no walk over the whole list.
+// where repetitions are appended, so repeated lines cost no walk over the whole list. The
+// repetitions of a member of a special kind (date, OZ, free text, ...) are plain texts, which
+// never continue the member's chain of its own kind: its last repetition is the member itself.
 GaebElement* LastRepetition(GaebObject& object, GaebElement* member) {
-  if (!member->IsListed()) return member;
+  if (!member->IsListed() || (member->Kind() != KindText && member->Kind() != KindNumber)) return member;
   for (GaebNode* n = object.LastChild(); n; n = n->PreviousSibling()) {
     if (n == member) return member;
     if (n->IsElement() && n->TypeId() == member->TypeId() && n->ElementId() == member->ElementId())
