@@ -73,6 +73,8 @@ CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb9
 void CAngebotsAbgabeDoc::InstallMessageTexts() {
   const auto& builtIn = DefaultMessageTexts();
   for (int k = 1; k <= 35; ++k) tree_.SetMessageText(k, resources::LoadString(25000 + k - 1, builtIn[k]));
+  for (int k = kTextNulByte; k <= kTextOutOfMemory; ++k)
+    tree_.SetMessageText(k, resources::LoadString(29500 + k - kTextNulByte, builtIn[k]));
 }
 
 void CAngebotsAbgabeDoc::SetDocumentPath(const std::string& path, bool addToRecentList) {

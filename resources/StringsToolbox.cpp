@@ -1,5 +1,6 @@
 // Texts 25000 to 25034: the toolbox's message texts 1 to 35 as the application installs them
-// (text n from number 25000 + n - 1).
+// (text n from number 25000 + n - 1); texts 29500 to 29503: its messages 38 to 41 (text n
+// from number 29500 + n - 38).
 #include "resources/Strings.h"
 
 namespace kalvora::resources {
@@ -40,6 +41,10 @@ extern const StringEntry kToolboxStrings[] = {
     {25032, "=J ist"},
     {25033, "Die Datei konnte nicht geschrieben werden."},
     {25034, "Die Datei konnte nicht geöffnet werden."},
+    {29500, "Die Datei enthält ein Nullzeichen. Der Rest der Datei wurde nicht gelesen."},
+    {29501, "Die Datei %s ist keine gewöhnliche Datei und wird nicht gelesen."},
+    {29502, "Die Datei %s ist größer als 2 GB und wird nicht gelesen."},
+    {29503, "Für die Datei %s reicht der Arbeitsspeicher nicht."},
 };
 extern const int kToolboxStringCount = sizeof(kToolboxStrings) / sizeof(kToolboxStrings[0]);
 

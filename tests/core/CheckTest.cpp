@@ -423,7 +423,7 @@ TEST(CheckMessagesTest, FindingsAreFiledWithTheNodeAndItsPosition) {
 
 TEST(CheckMessagesTest, MessageTable) {
   GaebTree tree;
-  EXPECT_EQ(tree.SetMessageText(38, "x"), 0);
+  EXPECT_EQ(tree.SetMessageText(kMessageTextCount, "x"), 0);
   EXPECT_EQ(tree.SetMessageText(-1, "x"), 0);
   for (int i = 0; i < kMessageTextCount; ++i) EXPECT_EQ(tree.MessageText(i), DefaultMessageTexts()[i]) << i;
   EXPECT_EQ(tree.MessageText(99), "");

@@ -361,6 +361,11 @@ TEST(DocumentTexts, InstallsTheToolboxTextsFromTheTable) {
   for (int k = 1; k <= 35; ++k)
     EXPECT_EQ(d.tree.GetMessageText(k), resources::LoadString(25000 + k - 1, DefaultMessageTexts()[k])) << k;
   EXPECT_EQ(d.tree.GetMessageText(36), DefaultMessageTexts()[36]);
+  // The reader's later texts come from the table too, and say what the built-in ones say.
+  for (int k = kTextNulByte; k <= kTextOutOfMemory; ++k) {
+    EXPECT_EQ(resources::LoadString(29500 + k - kTextNulByte), DefaultMessageTexts()[k]) << k;
+    EXPECT_EQ(d.tree.GetMessageText(k), DefaultMessageTexts()[k]) << k;
+  }
 }
 
 TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
