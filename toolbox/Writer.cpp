@@ -11,6 +11,7 @@
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
 
@@ -231,6 +232,10 @@ namespace {
 // the program system the file came with.
 void StampHeader(GaebTree& tree) {
   GaebObject* info = tree.Slot("GAEBInfo");
+  // Under a private top object (a file that began with a private block) every block is a
+  // private child, the header too; stamping a new one would add a header on every save.
+  if (!info)
+    if (GaebObject* kept = tree.FindPrivateObject("GAEBInfo"); kept && kept->TypeId() == kTypeGAEBInfo) info = kept;
   if (!info) {
     info = tree.CreateGAEBInfo();
     if (!info) return;

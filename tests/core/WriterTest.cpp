@@ -69,6 +69,22 @@ TEST(Writer, NewHeaderGoesFirst) {
   EXPECT_LT(out.find("#end[GAEBInfo]"), out.find("#begin[Vergabe]"));
 }
 
+// A file that begins with a private block has a private top object, under which every block
+// is private, the header too: saving it again and again keeps one header.
+TEST(Writer, PrivateTopObjectKeepsOneHeader) {
+  std::string text = "#begin[_Format]\r\n[_x]1[end]\r\n#end[_Format]\r\n";
+  for (int save = 0; save < 3; ++save) {
+    GaebTree tree;
+    tree.ReadBuffer(text, "t.d83");
+    ASSERT_EQ(tree.WriteToBuffer(text), 1);
+  }
+  std::size_t headers = 0;
+  for (std::size_t at = text.find("#begin[GAEBInfo]"); at != std::string::npos; at = text.find("#begin[GAEBInfo]", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 1u) << text;
+  EXPECT_EQ(text.find("#begin[_Format]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]"), 0u) << text;
+}
+
 TEST(Writer, ProgramSystemStamp) {
   struct Case {
     const char* before;
