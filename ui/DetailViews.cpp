@@ -6,6 +6,7 @@
 #include "toolbox/Rtf.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/Members.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
 
@@ -13,7 +14,7 @@ namespace kalvora::ui {
 
 namespace {
 
-bool IsYes(const GaebObject& o, std::string_view member) {
+bool IsYes(const GaebObject& o, MemberId member) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == 'j';
 }
@@ -53,17 +54,19 @@ std::string MultiLineText(const GaebElement& element) {
 }
 
 std::string ShortTextForView(GaebObject& description) {
-  GaebElement* kurz = description.FindMember("Kurztext");
+  GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);
   if (!kurz) return std::string();
   kurz->TrimLeading();
   return MultiLineText(*kurz);
 }
 
 std::string LongTextForView(GaebObject& description) {
-  GaebElement* lang = description.FindMember("Langtext");
+  GaebElement* lang = description.FindMember(members::Beschreibung::Langtext);
   if (!lang) return std::string();
   lang->TrimLeading();
-  if ((IsYes(description, "LangtextTA") || IsYes(description, "LangtextTB")) && lang->Kind() == KindLongText)
+  if ((IsYes(description, members::Beschreibung::LangtextTA) ||
+       IsYes(description, members::Beschreibung::LangtextTB)) &&
+      lang->Kind() == KindLongText)
     return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
   return MultiLineText(*lang);
 }
@@ -72,12 +75,11 @@ DetailView::DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QWi
   setFocusPolicy(Qt::StrongFocus);
 }
 
-CInfoScreen::CInfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+InfoScreen::InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CInfoScreen");
 }
 
-CAngebotsAbgabeView::CAngebotsAbgabeView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : DetailView(doc, parent) {
+StartView::StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CAngebotsAbgabeView");
 }
 
@@ -87,46 +89,69 @@ TextView::TextView(document::CAngebotsAbgabeDoc& doc, QWidget* parent, bool with
     auto* form = new QFormLayout;
     number_ = ReadOnlyLine(this, "AusfNr");
     name_ = ReadOnlyLine(this, "AusfBez");
-    form->addRow(UiText(26020, "Ausführungsnummer:"), number_);
-    form->addRow(UiText(26021, "Ausführungsbezeichnung:"), name_);
+    form->addRow(UiText(26020), number_);
+    form->addRow(UiText(26021), name_);
     layout->addLayout(form);
   }
-  shortLabel_ = new QLabel(UiText(26022, "Kurztext:"), this);
+  shortLabel_ = new QLabel(UiText(26022), this);
   short_ = ReadOnlyText(this, "Kurztext");
   short_->setMaximumHeight(short_->fontMetrics().lineSpacing() * 4 + 12);
-  longLabel_ = new QLabel(UiText(26023, "Langtext:"), this);
+  longLabel_ = new QLabel(UiText(26023), this);
   long_ = ReadOnlyText(this, "Langtext");
   layout->addWidget(shortLabel_);
   layout->addWidget(short_);
   layout->addWidget(longLabel_);
   layout->addWidget(long_, 1);
+  stretch_ = new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Ignored);
+  layout->addItem(stretch_);
+}
+
+void TextView::Clear() {
+  shown_ = nullptr;
+  if (number_) number_->clear();
+  if (name_) name_->clear();
+  short_->clear();
+  long_->clear();
+  for (QWidget* w : {static_cast<QWidget*>(shortLabel_), static_cast<QWidget*>(longLabel_),
+                     static_cast<QWidget*>(short_), static_cast<QWidget*>(long_)})
+    w->show();
+  stretch_->changeSize(0, 0, QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
 void TextView::ShowDescription(GaebObject& description) {
+  shown_ = &description;
   short_->setPlainText(ForField(ShortTextForView(description)));
   long_->setPlainText(ForField(LongTextForView(description)));
 }
 
 void TextView::HideTexts() {
-  shortLabel_->hide();
-  longLabel_->hide();
-  short_->hide();
-  long_->hide();
-  static_cast<QVBoxLayout*>(layout())->addStretch(1);
+  for (QWidget* w : {static_cast<QWidget*>(shortLabel_), static_cast<QWidget*>(longLabel_),
+                     static_cast<QWidget*>(short_), static_cast<QWidget*>(long_)})
+    w->hide();
+  stretch_->changeSize(0, 0, QSizePolicy::Ignored, QSizePolicy::Expanding);
+  layout()->invalidate();
 }
 
-void CHinweisView::InitialUpdate() {
+void TextView::OnDocumentChanged(const document::ChangeSet& changes) {
+  // A completed long text, say: the description's texts are shown anew.
+  if (shown_ && changes.Touches(shown_)) Fill();
+}
+
+void HinweisView::Fill() {
+  Clear();
   GaebObject* o = doc_.CurrentObject();
   if (!o || o->TypeId() != kTypeHinweis) return;
-  if (GaebObject* d = o->Slot("Beschreibung")) ShowDescription(*d);
+  if (GaebObject* d = o->Slot(kinds::Position::Beschreibung)) ShowDescription(*d);
 }
 
-void CBeschreibungView::InitialUpdate() {
+void BeschreibungView::Fill() {
+  Clear();
   GaebObject* o = doc_.CurrentObject();
   if (o && o->TypeId() == kTypeBeschreibung) ShowDescription(*o);
 }
 
-void CAusfBeschrView::InitialUpdate() {
+void AusfBeschrView::Fill() {
+  Clear();
   GaebObject* o = doc_.CurrentObject();
   if (!o) return;
   GaebObject* execution = nullptr;
@@ -139,8 +164,8 @@ void CAusfBeschrView::InitialUpdate() {
     description = o;
   }
   if (execution) {
-    number_->setText(ToQ(execution->MemberText("AusfNr")));
-    const GaebElement* bez = execution->FindMember("AusfBez");
+    number_->setText(ToQ(execution->MemberText(members::AusfBeschr::AusfNr)));
+    const GaebElement* bez = execution->FindMember(members::AusfBeschr::AusfBez);
     name_->setText(bez ? ToQ(PlainText(*bez)) : QString());
   }
   if (description) ShowDescription(*description);

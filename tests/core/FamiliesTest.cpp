@@ -152,8 +152,9 @@ TEST(Charsets, OemFilesArriveInTheWindowsCodePage) {
       tree.convertToAnsi = c.toAnsi;
       tree.keepCharacters = c.keep;
       tree.ReadBuffer(read == 0 ? f : written, "oem.d83");
-      if (read == 0)
+      if (read == 0) {
         EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("Version"), "\x81") << "the header itself is never converted";
+      }
       EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("Zeichensatz"), c.declared);
       EXPECT_EQ(tree.Slot("PrjInfo")->MemberText("Name"), c.name) << "read " << read;
       tree.WriteToBuffer(written);

@@ -663,7 +663,7 @@ TEST(ReaderHostile, NulByteEndsTheInputAndSaysWhere) {
 }
 
 TEST(ReaderHostile, NamesAreCutAt255Characters) {
-  const std::string privateName = "_" + std::string(300, 'a');
+  const std::string privateName = std::string(1, '_').append(300, 'a');
   const std::string unknownName(300, 'Q');
   GaebTree tree;
   tree.ReadBuffer(InPrjInfo("[" + privateName + "]v[end]\n#begin[" + privateName + "]\n#end[" + privateName + "]\n" +
