@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/Dump.h"
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/DocumentHost.h"
@@ -29,15 +30,9 @@ namespace {
 
 using document::CAngebotsAbgabeDoc;
 
-// Log and report texts use CR LF; the terminal gets plain line feeds.
-std::string ForTerminal(std::string_view cp1252) {
-  std::string text = Cp1252ToUtf8(cp1252);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
+// Log and report texts use CR LF; the terminal gets plain line feeds. What they quote from
+// the file (OZ, element names, values) has its control characters escaped.
+std::string ForTerminal(std::string_view cp1252) { return Printable(cp1252, Escaping::kReport); }
 
 class CliHost : public document::DocumentHost {
  public:
@@ -109,7 +104,14 @@ bool OpenWorkingFile(CAngebotsAbgabeDoc& doc, const std::string& path, std::stri
     err += "kalvora-cli: " + path + " is not a working file (" + ext + "); import it first\n";
     return false;
   }
-  return doc.OpenDocument(path) && doc.Tree().FindPrivateObject(document::kSettingsObject);
+  if (!doc.OpenDocument(path) || !doc.Tree().FindPrivateObject(document::kSettingsObject)) return false;
+  // What a command would save or export from a file cut short would lose the rest of the bid.
+  if (doc.Tree().readStoppedEarly) {
+    err += FormatMessages(doc.Tree());
+    err += "kalvora-cli: " + path + " was not read to its end; nothing was done\n";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -127,6 +129,12 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
   if (!doc.ImportFile(o.positional[0], choice)) return 1;
+  if (tree.readStoppedEarly) {
+    // The log above says where reading stopped; a working file of the part before would
+    // pass for the whole tender.
+    err += "kalvora-cli: " + o.positional[0] + " was not read to its end; nothing was saved\n";
+    return 1;
+  }
   const std::string target = o.output.empty() ? doc.DocumentPath() : o.output;
   if (!doc.SaveDocument(target)) return 1;
   err += "kalvora-cli: saved " + Cp1252ToUtf8(target) + "\n";

@@ -75,6 +75,8 @@ CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb9
 void CAngebotsAbgabeDoc::InstallMessageTexts() {
   const auto& builtIn = DefaultMessageTexts();
   for (int k = 1; k <= 35; ++k) tree_.SetMessageText(k, resources::LoadString(25000 + k - 1, builtIn[k]));
+  for (int k = kMsgNulByte; k <= kMsgOutOfMemory; ++k)
+    tree_.SetMessageText(k, resources::LoadString(29500 + k - kMsgNulByte, builtIn[k]));
 }
 
 void CAngebotsAbgabeDoc::SetDocumentPath(const std::string& path, bool addToRecentList) {

@@ -61,7 +61,7 @@ using gaeb90::NumberField;
 
 constexpr int kRecordLength = 80;
 constexpr int kMaxRecords = 999999;  // the record number has six digits
-constexpr int kMessageCode = 11;
+using gaeb90::kMessageCode;
 
 double RealOf(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);

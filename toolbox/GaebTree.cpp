@@ -24,6 +24,7 @@ void GaebTree::Reset() {
     extra.comment.clear();
   }
   messages_.clear();
+  readStoppedEarly = false;
 }
 
 void GaebTree::Destroy(GaebNode* node) {
@@ -91,7 +92,7 @@ void GaebTree::SetOwnedHook(std::unique_ptr<ReaderHook> hook) {
 void GaebTree::ConvertCharset(std::string& text) {
   if (!charsetDecided) {
     converter_ = Converter::None;
-    const GaebObject* info = Slot("GAEBInfo");
+    GaebObject* info = Slot("GAEBInfo");
     const std::string_view declared = info ? info->MemberText("Zeichensatz") : std::string_view();
     if (!declared.empty()) {
       bool ansi = EqualsNoCase(declared, "ANSI");
@@ -103,6 +104,10 @@ void GaebTree::ConvertCharset(std::string& text) {
       if (convertToAnsi && oem) converter_ = Converter::OemToAnsi;
       if (convertToAnsi && unicode) converter_ = Converter::None;
       if (keepCharacters && (ansi || oem)) converter_ = Converter::None;
+      // The tree now holds the other code page, and a file written from it must say so:
+      // else the next read would convert its characters a second time.
+      if (converter_ == Converter::OemToAnsi) info->Member("Zeichensatz")->SetText("ANSI");
+      if (converter_ == Converter::AnsiToOem) info->Member("Zeichensatz")->SetText("OEM");
     }
   }
   switch (converter_) {

@@ -67,6 +67,9 @@ struct ReadResult {
   // has no position.
   int errorLine = 0;
   int errorColumn = 0;
+  // Reading stopped before the end of the file (a NUL byte, memory running out): the tree
+  // holds only the part before.
+  bool stoppedEarly = false;
 
   bool IsRead() const { return status == kRead; }
 };
@@ -95,7 +98,8 @@ class GaebTree : public GaebObject {
   // Bytes the tree holds for its nodes and values.
   std::size_t MemoryHeld() const { return store_.MemoryHeld(); }
 
-  // Reads a GAEB DA 2000 file into this tree; details are in the messages.
+  // Reads a GAEB DA 2000 file into this tree; details are in the messages. A file that is no
+  // regular file, is too large or does not fit into memory is not read (kNoFile).
   ReadResult Read(const char* path);
   // Reads from a memory buffer; path is only used in messages.
   ReadResult ReadBuffer(std::string_view data, const char* path);
@@ -144,6 +148,12 @@ class GaebTree : public GaebObject {
   int readerLine = 0;
   int readerColumn = 0;
   int valueColumn = -1;
+  // Set by a read that did not get to the end of its file (a NUL byte, memory running
+  // out): the tree holds only the part before, and the messages say where reading stopped.
+  bool readStoppedEarly = false;
+  // The system's error number of the last failed write of a file (errno), 0 when the last
+  // write succeeded or failed without one.
+  int writeError = 0;
 
  private:
   friend class GaebNode;

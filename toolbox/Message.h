@@ -109,11 +109,16 @@ enum MessageSlot : int {
   kMsgCannotOpenForWriting = 35,  // "Die Datei konnte nicht geöffnet werden."
   kMsgTabs = 36,                  // "Die Datei enthält Tabulatoren."
   kMsgUnknownValue = 37,          // "Im Element %s.%s ist der unbekannte Wert %s vorhanden. (Erlaubt sind %s)"
+  // The reader's refusals and a read that stopped early.
+  kMsgNulByte = 38,         // "Die Datei enthält ein Nullzeichen. Der Rest der Datei wurde nicht gelesen."
+  kMsgNotRegularFile = 39,  // "Die Datei %s ist keine gewöhnliche Datei und wird nicht gelesen."
+  kMsgFileTooLarge = 40,    // "Die Datei %s ist größer als 2 GB und wird nicht gelesen."
+  kMsgOutOfMemory = 41,     // "Für die Datei %s reicht der Arbeitsspeicher nicht."
 };
 
-inline constexpr int kMessageTextCount = 38;
+inline constexpr int kMessageTextCount = 42;
 
-// The built-in message texts, index 0 to 37, in Windows-1252.
+// The built-in message texts, index 0 to 41, in Windows-1252.
 const std::array<std::string, kMessageTextCount>& DefaultMessageTexts();
 
 // Records a message: about node (if any) in its own list and in the tree-wide list.

@@ -2,13 +2,14 @@
 // with one level per object block. Every fault becomes a positioned message and reading
 // goes on with the rest of the file.
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/InputFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 
@@ -49,11 +50,18 @@ std::size_t InputSize(std::string_view data) {
 class Reader {
  public:
   Reader(GaebTree& tree, std::string_view data, std::string path)
-      : tree_(tree), data_(data.data()), size_(InputSize(data)), path_(std::move(path)) {}
+      : tree_(tree), data_(data.data()), size_(InputSize(data)), fullSize_(data.size()), path_(std::move(path)) {}
 
   void ParseFile();
+  // True when reading ran into a NUL byte with more of the file behind it. NUL bytes,
+  // blanks and line ends that merely pad a file out lose nothing, and neither does what
+  // stands behind a "#end" at file level, which ends the reading anyway.
+  bool StoppedAtNul() const;
 
  private:
+  // A carriage return not followed by a line feed ends a line by itself (files from old
+  // Macs); in CR LF the line feed ends it.
+  bool LoneCr(std::size_t at) const { return data_[at] == '\r' && (at + 1 >= size_ || data_[at + 1] != '\n'); }
   bool ReadToken(int mode, std::string& token, std::string& comment);
   void SkipLine();
   void DropSameLineComment();
@@ -75,7 +83,9 @@ class Reader {
   GaebTree& tree_;
   const char* data_;
   std::size_t size_;
+  std::size_t fullSize_;
   std::size_t pos_ = 0;
+  bool endedAtFileEnd_ = false;  // a "#end" at file level ended the reading
   std::string path_;
   GaebNode* current_ = nullptr;  // the object being read, messages are filed against it
   std::vector<std::string> args_;
@@ -122,7 +132,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
       if (c == '\r' || c == '\n') {
         column = 0;
         token.push_back(c);
-        if (c == '\n') {
+        if (c == '\n' || LoneCr(pos_ - 1)) {
           RaiseFormatted(&tree_, current_, kWarning, kCodeLineTooShort, line, 0, current_ ? current_->Name() : "",
                          tree_.GetMessageText(kMsgLineTooShort));
           ++line;
@@ -137,7 +147,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
           while (pos_ < size_) {
             char d = data_[pos_++];
             comment.push_back(d);
-            if (d == '\n') ++line;
+            if (d == '\n' || LoneCr(pos_ - 1)) ++line;
             if (d == '\r' || d == '\n') {
               column = 0;
               break;
@@ -153,10 +163,11 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
         if (mode == kValue || !token.empty()) token.push_back(c);
         break;
       case '\n':
-        ++line;
-        column = 0;
-        [[fallthrough]];
       case '\r':
+        if (c == '\n' || LoneCr(pos_ - 1)) {
+          ++line;
+          column = 0;
+        }
         if (mode == kValue)
           token.push_back(c);
         else if (!token.empty())
@@ -203,7 +214,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
 void Reader::SkipLine() {
   while (pos_ < size_) {
     char c = data_[pos_++];
-    if (c == '\n') {
+    if (c == '\n' || LoneCr(pos_ - 1)) {
       ++tree_.readerLine;
       tree_.readerColumn = 0;
       return;
@@ -233,7 +244,7 @@ void Reader::DropSameLineComment() {
   pos_ += 2;
   while (pos_ < size_) {
     char d = data_[pos_++];
-    if (d == '\n') ++tree_.readerLine;
+    if (d == '\n' || LoneCr(pos_ - 1)) ++tree_.readerLine;
     if (d == '\r' || d == '\n') {
       column = 0;
       return;
@@ -515,6 +526,7 @@ void Reader::ParseFile() {
         dropRest = true;
       }
     } else if (token == "#end") {
+      endedAtFileEnd_ = true;
       break;
     } else if (!ReadElementLine(last, token)) {
       break;
@@ -522,6 +534,15 @@ void Reader::ParseFile() {
   }
   // A first block that is not the top object has nowhere to go.
   if (first && first != &tree_) tree_.Destroy(first);
+}
+
+bool Reader::StoppedAtNul() const {
+  if (size_ == fullSize_ || pos_ < size_ || endedAtFileEnd_) return false;
+  for (std::size_t i = size_ + 1; i < fullSize_; ++i) {
+    char c = data_[i];
+    if (c != '\0' && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -536,6 +557,7 @@ ReadResult GaebTree::FinishRead(ReadResult::Status status, std::size_t from) {
   result.format = status == ReadResult::kRead     ? FileFormat::kGaeb2000
                   : status == ReadResult::kGaeb90 ? FileFormat::kGaeb90
                                                   : FileFormat::kNone;
+  result.stoppedEarly = readStoppedEarly;
   for (std::size_t i = from; i < messages_.size(); ++i) {
     if (messages_[i].severity != kError) continue;
     result.errorLine = messages_[i].line;
@@ -549,6 +571,7 @@ ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path) {
   readerLine = 0;
   readerColumn = 0;
   valueColumn = -1;
+  readStoppedEarly = false;
   std::size_t from = messages_.size();
   std::string shownPath = path ? path : "";
   if (LooksLikeGaeb90(data)) {
@@ -557,19 +580,37 @@ ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path) {
   }
   if (progress_) progress_->SetRange(0, 100);
   Reader reader(*this, data, shownPath);
-  reader.ParseFile();
+  bool outOfMemory = false;
+  try {
+    reader.ParseFile();
+  } catch (const std::bad_alloc&) {
+    // What was read so far stays; the message says the rest is missing.
+    outOfMemory = true;
+  }
+  ReadResult::Status status = ReadResult::kRead;
   if (!FirstChild()) {  // no element and no object anywhere in the tree
     messages_.clear();
+    from = 0;
     RaiseFormatted(this, nullptr, kError, kCodeNotGaeb2000, 0, 0, "", GetMessageText(kMsgNotGaeb2000), shownPath);
-    return FinishRead(ReadResult::kNotGaeb2000, 0);
+    status = ReadResult::kNotGaeb2000;
   }
-  return FinishRead(ReadResult::kRead, from);
+  if (!outOfMemory && reader.StoppedAtNul()) {
+    // Where the reading stopped; everything behind it is missing from the tree.
+    RaiseFormatted(this, nullptr, kError, kCodeBrokenBlock, readerLine, readerColumn, "", GetMessageText(kMsgNulByte));
+    readStoppedEarly = true;
+  }
+  if (outOfMemory) {
+    RaiseLoadFailure(*this, LoadResult::kOutOfMemory, shownPath, kCodeFileName, "");
+    readStoppedEarly = true;
+  }
+  return FinishRead(status, from);
 }
 
 ReadResult GaebTree::Read(const char* path) {
   readerLine = 0;
   readerColumn = 0;
   valueColumn = -1;
+  readStoppedEarly = false;
   std::size_t from = messages_.size();
   if (!path) {
     RaiseFormatted(this, nullptr, kError, kCodeFileName, 0, 0, "", GetMessageText(kMsgBadFileName));
@@ -577,27 +618,8 @@ ReadResult GaebTree::Read(const char* path) {
   }
   if (!*path) return FinishRead(ReadResult::kNoFile, from);
   std::string data;
-  std::FILE* f = std::fopen(path, "rb");
-  if (f) {
-    char buf[1 << 16];
-    std::size_t n;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-      size = std::ftell(f);
-      std::fseek(f, 0, SEEK_SET);
-    }
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-      // The size is trusted only once the stream has given data: a directory opens, claims
-      // the largest possible size and then fails to read.
-      if (data.empty() && size > 0) data.reserve(static_cast<std::size_t>(size));
-      data.append(buf, n);
-    }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) f = nullptr;
-  }
-  if (!f) {
-    RaiseFormatted(this, nullptr, kError, kCodeFileName, 0, 0, "", GetMessageText(kMsgCannotOpen), path);
+  if (LoadResult loaded = LoadInputFile(path, data); loaded != LoadResult::kLoaded) {
+    RaiseLoadFailure(*this, loaded, path, kCodeFileName, "");
     return FinishRead(ReadResult::kNoFile, from);
   }
   return ReadBuffer(data, path);

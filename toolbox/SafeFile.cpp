@@ -29,6 +29,7 @@ bool SafeFileWriter::Open() {
   temp_ = FolderOf(target_) + "/.kalvora-XXXXXX";
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) {
+    error_ = errno;
     temp_.clear();
     return false;
   }
@@ -50,6 +51,8 @@ bool SafeFileWriter::Write(std::string_view data) {
     ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      // A write that takes nothing without saying why has met a full disk.
+      if (!error_) error_ = n < 0 ? errno : ENOSPC;
       failed_ = true;
       break;
     }
@@ -60,10 +63,14 @@ bool SafeFileWriter::Write(std::string_view data) {
 
 bool SafeFileWriter::Commit() {
   if (fd_ < 0) return false;
-  bool ok = !failed_ && ::fsync(fd_) == 0;
-  if (::close(fd_) != 0) ok = false;
+  auto note = [this] {
+    if (!error_) error_ = errno;
+    return false;
+  };
+  bool ok = !failed_ && (::fsync(fd_) == 0 || note());
+  if (::close(fd_) != 0) ok = ok && note();
   fd_ = -1;
-  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = note();
   if (!ok) {
     std::remove(temp_.c_str());
     temp_.clear();

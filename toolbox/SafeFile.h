@@ -22,6 +22,8 @@ class SafeFileWriter {
   // Appends data; false once any write has failed (a full disk, a size limit).
   bool Write(std::string_view data);
   bool Failed() const { return failed_; }
+  // The system's error number (errno) of the first failure, 0 when there was none.
+  int Error() const { return error_; }
   // Flushes, closes and renames the temporary file over the target; false on any failure,
   // in which case the temporary file is gone and the target untouched.
   bool Commit();
@@ -32,6 +34,7 @@ class SafeFileWriter {
   int fd_ = -1;
   bool failed_ = false;
   bool committed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace kalvora
