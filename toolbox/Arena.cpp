@@ -9,15 +9,7 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KALVORA_ARENA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KALVORA_ARENA_ASAN 1
-#endif
-#endif
-
-#ifdef KALVORA_ARENA_ASAN
+#ifdef KALVORA_ARENA_CHECKED
 #include <sanitizer/asan_interface.h>
 #define KALVORA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define KALVORA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
@@ -158,7 +150,7 @@ void Arena::FreeLarge(void* block) noexcept {
   std::free(large);
 }
 
-void* Arena::Allocate(std::size_t bytes) noexcept {
+void* Arena::AllocateSlowly(std::size_t bytes) noexcept {
   bytes = RoundUp(bytes ? bytes : 1, kGrain);
   void* block = nullptr;
   if (!paged_ || bytes > kLargeBlock) {
@@ -174,14 +166,12 @@ void* Arena::Allocate(std::size_t bytes) noexcept {
   }
   if (!block) return nullptr;
   KALVORA_UNPOISON(block, bytes);
-  inUse_ += bytes;
   return block;
 }
 
 void Arena::Free(void* block, std::size_t bytes) noexcept {
   if (!block) return;
   bytes = RoundUp(bytes ? bytes : 1, kGrain);
-  inUse_ -= bytes;
   if (!paged_ || bytes > kLargeBlock)
     FreeLarge(block);
   else
@@ -197,7 +187,6 @@ void Arena::Release() noexcept {
     pages_ = next;
   }
   pagesHeld_ = 0;
-  inUse_ = 0;
   cursor_ = end_ = nullptr;
   std::memset(small_, 0, sizeof small_);
   std::memset(bins_, 0, sizeof bins_);

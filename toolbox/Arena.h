@@ -7,6 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// Under the address sanitizer every block goes the checked way, which poisons free memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALVORA_ARENA_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALVORA_ARENA_CHECKED 1
+#endif
+#endif
+
 namespace kalvora {
 
 class Arena {
@@ -23,8 +32,25 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
 
   // A block of at least bytes (rounded up to 8), aligned to 8; null when memory runs out.
-  // With pages, every block of up to kLargeBlock bytes lies inside a page.
-  void* Allocate(std::size_t bytes) noexcept;
+  // With pages, every block of up to kLargeBlock bytes lies inside a page. The common case,
+  // a small block from its free list or from the current page, takes a few instructions.
+  void* Allocate(std::size_t bytes) noexcept {
+#ifndef KALVORA_ARENA_CHECKED
+    bytes = bytes ? (bytes + kGrain - 1) & ~(kGrain - 1) : kGrain;
+    if (paged_ && bytes <= kSmallMax) {
+      if (FreeBlock* free = small_[bytes / kGrain]) {
+        small_[bytes / kGrain] = free->next;
+        return free;
+      }
+      if (static_cast<std::size_t>(end_ - cursor_) >= bytes) {
+        void* block = cursor_;
+        cursor_ += bytes;
+        return block;
+      }
+    }
+#endif
+    return AllocateSlowly(bytes);
+  }
   // Gives back a block from Allocate with the same byte count.
   void Free(void* block, std::size_t bytes) noexcept;
   // Gives back every block at once.
@@ -37,8 +63,6 @@ class Arena {
 
   // Bytes taken from the system: pages and the blocks of large values.
   std::size_t BytesHeld() const { return pagesHeld_ * kPageSize + largeBytes_; }
-  // Bytes handed out and not given back.
-  std::size_t BytesInUse() const { return inUse_; }
 
   static constexpr std::size_t kLargeBlock = 64 * 1024;
 
@@ -55,6 +79,7 @@ class Arena {
     std::size_t bytes;
   };
 
+  void* AllocateSlowly(std::size_t bytes) noexcept;
   void* Bump(std::size_t bytes) noexcept;
   void* TakeMedium(std::size_t bytes) noexcept;
   void Recycle(void* block, std::size_t bytes) noexcept;
@@ -70,7 +95,6 @@ class Arena {
   char* end_ = nullptr;
   std::size_t pagesHeld_ = 0;
   std::size_t largeBytes_ = 0;
-  std::size_t inUse_ = 0;
   FreeBlock* small_[kSmallClasses] = {};
   FreeBlock* bins_[kLastBin + 1] = {};
 };

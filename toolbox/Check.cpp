@@ -1,6 +1,9 @@
 #include "toolbox/Check.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "toolbox/GaebTree.h"
@@ -15,73 +18,92 @@ const std::string& MsgText(const GaebNode& node, int index) {
   return node.Root() ? node.MessageText(index) : DefaultMessageTexts()[index];
 }
 
-std::string ParentPath(const GaebObject* parent) { return parent ? parent->Path() : std::string(); }
+// The path of an element's object as its findings name it, built with the first finding:
+// a clean element costs no path.
+class FindingPath {
+ public:
+  explicit FindingPath(const GaebObject* parent) : parent_(parent) {}
+  const std::string& operator()() {
+    if (!built_) {
+      if (parent_) path_ = parent_->Path();
+      built_ = true;
+    }
+    return path_;
+  }
+
+ private:
+  const GaebObject* parent_;
+  std::string path_;
+  bool built_ = false;
+};
 
 bool IsTextKind(ElementKind k) {
   return k == KindOZ || k == KindText || k == KindDate || k == KindTime || k == KindWeek || k == KindStLNr;
 }
 
-// The element and, with flag 0x10, its further repetitions. A repetition a program appended
-// may lack a name: it takes the first occurrence's name and element id, so that its findings
-// name the element they are about.
-std::vector<GaebElement*> RepetitionChain(GaebElement& e, int flags) {
-  std::vector<GaebElement*> chain{&e};
-  if (flags & 0x10) {
-    for (GaebNode* n = e.NextOfKind(); n; n = n->NextOfKind()) {
-      n->SetNameId(e.NameId());
-      n->SetElementId(e.ElementId());
-      chain.push_back(static_cast<GaebElement*>(n));
-    }
-  }
-  return chain;
+// The allowed values of an element in its parent, or null when any value is allowed.
+const catalogue::AllowedValues* AllowedOf(const GaebElement& e) {
+  return catalogue::FindAllowedValues(e.Parent() ? e.Parent()->TypeId() : 0, e.ElementId());
 }
 
-std::string AllowedList(const GaebElement& e) {
+std::string AllowedList(const catalogue::AllowedValues& allowed, bool text) {
   std::string list = "\"";
-  int count = e.AllowedValueCount();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0, count = allowed.Count(); i < count; ++i) {
     if (i) list += ',';
-    list += e.IsText() ? e.AllowedValueText(i) : std::to_string(e.AllowedValueNumber(i));
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (text)
+      list += at < allowed.texts.size() ? allowed.texts[at] : "";
+    else
+      list += std::to_string(at < allowed.numbers.size() ? allowed.numbers[at] : 0);
   }
   return list + "\"";
 }
 
 // Length and mandatory value: the checks that come before the repetitions.
-int CheckLength(GaebElement& e, int flags, const std::string& path, int length, int max) {
+int CheckLength(GaebElement& e, int flags, FindingPath& path, int length, int max) {
   int result = 1;
   if (max != -1 && length > max) {
-    ReportCheck(&e, kWarning, kCodeTooLong, MsgText(e, kMsgTooLong), path, e.Name(), std::to_string(max));
+    ReportCheck(&e, kWarning, kCodeTooLong, MsgText(e, kMsgTooLong), path(), e.Name(), std::to_string(max));
     result = 0;
   }
   if (length == 0 && (flags & 1)) {
-    ReportCheck(&e, kWarning, kCodeValueMissing, MsgText(e, kMsgValueMissing), path, e.Name());
+    ReportCheck(&e, kWarning, kCodeValueMissing, MsgText(e, kMsgValueMissing), path(), e.Name());
     result = 0;
   }
   return result;
 }
 
-int CheckTextTail(GaebElement& e, const std::string& path, int result) {
+bool HasLineBreak(std::string_view v) {
+  return std::memchr(v.data(), '\r', v.size()) != nullptr || std::memchr(v.data(), '\n', v.size()) != nullptr;
+}
+
+int CheckTextTail(GaebElement& e, FindingPath& path, int result) {
   const std::string_view v = e.Text();
-  if (v.find_first_of("\r\n") != std::string::npos) {
-    ReportCheck(&e, kWarning, kCodeLineBreak, MsgText(e, kMsgSpecialCharacters), path, e.Name());
+  if (HasLineBreak(v)) {
+    ReportCheck(&e, kWarning, kCodeLineBreak, MsgText(e, kMsgSpecialCharacters), path(), e.Name());
     result = 0;
   }
   if (e.Kind() == KindOZ) {
     for (char c : v) {
       bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
       if (!ok) {
-        ReportCheck(&e, kError, kCodeOzCharacters, MsgText(e, kMsgSpecialCharacters), path, e.Name());
+        ReportCheck(&e, kError, kCodeOzCharacters, MsgText(e, kMsgSpecialCharacters), path(), e.Name());
         result = 0;
         break;
       }
     }
   }
-  if (result && !v.empty() && e.AllowedValueCount() > 0) {
-    bool found = false;
-    for (int i = 0, n = e.AllowedValueCount(); i < n && !found; ++i) found = EqualsNoCase(v, e.AllowedValueText(i));
-    if (!found) {
-      ReportCheck(&e, kError, kCodeUnknownValue, MsgText(e, kMsgUnknownValue), path, e.Name(), v, AllowedList(e));
-      result = 0;
+  if (result && !v.empty()) {
+    const catalogue::AllowedValues* allowed = AllowedOf(e);
+    if (allowed && allowed->Count() > 0) {
+      bool found = false;
+      for (int i = 0, n = allowed->Count(); i < n && !found; ++i)
+        found = i < static_cast<int>(allowed->texts.size()) && EqualsNoCase(v, allowed->texts[i]);
+      if (!found) {
+        ReportCheck(&e, kError, kCodeUnknownValue, MsgText(e, kMsgUnknownValue), path(), e.Name(), v,
+                    AllowedList(*allowed, true));
+        result = 0;
+      }
     }
   }
   return result;
@@ -114,48 +136,66 @@ bool IsInvalidNumber(std::string_view v) {
   return separators >= 2 || exponents > 1;
 }
 
-std::string DecimalsPart(std::string_view v) {
-  if (v.find_first_of("eE") != std::string::npos) {
+// The number of decimals of a number text: what follows its last separator, or for a text
+// with an exponent, the decimals of the value printed with six of them, trailing zeros cut.
+std::size_t DecimalsOf(std::string_view v) {
+  if (v.find_first_of("eE") != std::string_view::npos) {
     std::string copy(v);
     for (char& c : copy)
       if (c == ',') c = '.';
     std::string printed = FormatFixed(ParseRealPrefix(copy), 6);
     while (!printed.empty() && printed.back() == '0') printed.pop_back();
     std::size_t dot = printed.find('.');
-    return dot == std::string::npos ? std::string() : printed.substr(dot + 1);
+    return dot == std::string::npos ? 0 : printed.size() - dot - 1;
   }
   std::size_t sep = v.find_last_of(",.");
-  return sep == std::string_view::npos ? std::string() : std::string(v.substr(sep + 1));
+  return sep == std::string_view::npos ? 0 : v.size() - sep - 1;
 }
 
-int CheckNumberTail(GaebElement& e, const std::string& path, int result) {
+int CheckNumberTail(GaebElement& e, FindingPath& path, int result) {
   const std::string_view v = e.Text();
   int digits, decimals;
   e.Format(digits, decimals);
-  std::string part = DecimalsPart(v);
-  if (static_cast<int>(part.size()) > decimals) {
-    ReportCheck(&e, kWarning, kCodeTooManyDecimals, MsgText(e, kMsgTooManyDecimals), std::to_string(part.size()),
-                std::to_string(decimals), path, e.Name());
+  const std::size_t places = DecimalsOf(v);
+  if (static_cast<int>(places) > decimals) {
+    ReportCheck(&e, kWarning, kCodeTooManyDecimals, MsgText(e, kMsgTooManyDecimals), std::to_string(places),
+                std::to_string(decimals), path(), e.Name());
     result = 0;
   }
-  if (v.find_first_of("\r\n") != std::string::npos) {
-    ReportCheck(&e, kError, kCodeLineBreak, MsgText(e, kMsgSpecialCharacters), path, e.Name());
+  if (HasLineBreak(v)) {
+    ReportCheck(&e, kError, kCodeLineBreak, MsgText(e, kMsgSpecialCharacters), path(), e.Name());
     result = 0;
   }
   if (IsInvalidNumber(v)) {
-    ReportCheck(&e, kError, kCodeInvalidNumber, MsgText(e, kMsgInvalidNumber), path, e.Name(), v);
+    ReportCheck(&e, kError, kCodeInvalidNumber, MsgText(e, kMsgInvalidNumber), path(), e.Name(), v);
     result = 0;
   }
-  if (result && !v.empty() && e.AllowedValueCount() > 0) {
-    long long n = ParseIntegerPrefix(v);
-    bool found = false;
-    for (int i = 0, c = e.AllowedValueCount(); i < c && !found; ++i) found = n == e.AllowedValueNumber(i);
-    if (!found) {
-      ReportCheck(&e, kError, kCodeUnknownValue, MsgText(e, kMsgUnknownValue), path, e.Name(), v, AllowedList(e));
-      result = 0;
+  if (result && !v.empty()) {
+    const catalogue::AllowedValues* allowed = AllowedOf(e);
+    if (allowed && allowed->Count() > 0) {
+      long long n = ParseIntegerPrefix(v);
+      bool found = false;
+      for (int i = 0, c = allowed->Count(); i < c && !found; ++i)
+        found = i < static_cast<int>(allowed->numbers.size()) && n == allowed->numbers[i];
+      if (!found) {
+        ReportCheck(&e, kError, kCodeUnknownValue, MsgText(e, kMsgUnknownValue), path(), e.Name(), v,
+                    AllowedList(*allowed, false));
+        result = 0;
+      }
     }
   }
   return result;
+}
+
+// One occurrence's first half: numbers lose their blanks, then length and mandatory value.
+int CheckHead(GaebElement& e, ElementKind kind, int flags, FindingPath& path) {
+  if (kind == KindNumber || e.Kind() == KindNumber) TrimBlanks(e);
+  int max = e.Kind() == KindNumber ? e.Type().digits : e.MaxLength();
+  return CheckLength(e, flags, path, static_cast<int>(e.Text().size()), max);
+}
+
+int CheckTail(GaebElement& e, FindingPath& path, int result) {
+  return e.Kind() == KindNumber ? CheckNumberTail(e, path, result) : CheckTextTail(e, path, result);
 }
 
 }  // namespace
@@ -163,34 +203,36 @@ int CheckNumberTail(GaebElement& e, const std::string& path, int result) {
 // The repetitions of an element are checked inside its own check: lengths and mandatory
 // values run from the first occurrence to the last, the remaining checks from the last back
 // to the first, and each occurrence takes over the result of the one after it. The chain is
-// walked in a loop, so a file with countless repetitions cannot exhaust the stack.
+// walked in a loop, so a file with countless repetitions cannot exhaust the stack. A
+// repetition a program appended may lack a name: it takes the first occurrence's name and
+// element id, so that its findings name the element they are about.
 int GaebElement::CheckValue(int mode, int flags, GaebObject* parent) {
   (void)mode;
   const ElementKind kind = Kind();
+  FindingPath path(parent);
   if (!IsTextKind(kind) && kind != KindNumber) {
     if (IsEmpty() && (flags & 1)) {
-      ReportCheck(this, kWarning, kCodeValueMissing, MsgText(*this, kMsgValueMissing), ParentPath(parent), Name());
+      ReportCheck(this, kWarning, kCodeValueMissing, MsgText(*this, kMsgValueMissing), path(), Name());
       return 0;
     }
     return 1;
   }
-  const std::string path = ParentPath(parent);
-  std::vector<GaebElement*> chain = RepetitionChain(*this, flags);
+  GaebNode* next = (flags & 0x10) ? NextOfKind() : nullptr;
+  if (!next) return CheckTail(*this, path, CheckHead(*this, kind, flags, path));
+  std::vector<GaebElement*> chain{this};
+  for (GaebNode* n = next; n; n = n->NextOfKind()) {
+    n->SetNameId(NameId());
+    n->SetElementId(ElementId());
+    chain.push_back(static_cast<GaebElement*>(n));
+  }
   int result = 1;
-  for (GaebElement* e : chain) {
-    if (kind == KindNumber || e->Kind() == KindNumber) TrimBlanks(*e);
-    int max = e->Kind() == KindNumber ? e->Type().digits : e->MaxLength();
-    result = CheckLength(*e, flags, path, static_cast<int>(e->Text().size()), max);
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    GaebElement* e = *it;
-    result = e->Kind() == KindNumber ? CheckNumberTail(*e, path, result) : CheckTextTail(*e, path, result);
-  }
+  for (GaebElement* e : chain) result = CheckHead(*e, kind, flags, path);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) result = CheckTail(**it, path, result);
   return result;
 }
 
 void CheckProgressStep(GaebNode& node) {
-  GaebTree* tree = node.Root();
+  GaebTree* tree = node.Tree();
   if (tree && tree->Progress()) tree->Progress()->SetPosition(100);
 }
 
@@ -224,22 +266,36 @@ int CheckMember(GaebObject& object, std::string_view name, int mode, int flags) 
   return CheckMemberAt(object, object.MemberIndex(name), mode, flags);
 }
 
-bool CondHolds(const GaebObject& object, const catalogue::Cond& cond) {
+int CheckMember(GaebObject& object, MemberId member, int mode, int flags) {
+  return CheckMemberAt(object, object.MemberIndex(member), mode, flags);
+}
+
+namespace {
+
+// A condition over has(member index) and slot(kind index).
+template <typename Has, typename Slot>
+bool Holds(const catalogue::Cond& cond, Has has, Slot slot) {
   using catalogue::CondOp;
-  auto has = [&](const char* n) { return object.MemberHasValue(n); };
   switch (cond.op) {
     case CondOp::Always: return true;
-    case CondOp::Has: return has(cond.a);
-    case CondOp::Empty: return !has(cond.a);
-    case CondOp::HasAndHas: return has(cond.a) && has(cond.b);
-    case CondOp::HasAndEmpty: return has(cond.a) && !has(cond.b);
-    case CondOp::EmptyAndHas: return !has(cond.a) && has(cond.b);
-    case CondOp::EmptyAndEmpty: return !has(cond.a) && !has(cond.b);
-    case CondOp::HasOrHas: return has(cond.a) || has(cond.b);
-    case CondOp::NoChildAndHas: return !object.Slot(cond.a) && has(cond.b);
-    case CondOp::NoChildAndEmpty: return !object.Slot(cond.a) && !has(cond.b);
+    case CondOp::Has: return has(cond.ai);
+    case CondOp::Empty: return !has(cond.ai);
+    case CondOp::HasAndHas: return has(cond.ai) && has(cond.bi);
+    case CondOp::HasAndEmpty: return has(cond.ai) && !has(cond.bi);
+    case CondOp::EmptyAndHas: return !has(cond.ai) && has(cond.bi);
+    case CondOp::EmptyAndEmpty: return !has(cond.ai) && !has(cond.bi);
+    case CondOp::HasOrHas: return has(cond.ai) || has(cond.bi);
+    case CondOp::NoChildAndHas: return !slot(cond.ai) && has(cond.bi);
+    case CondOp::NoChildAndEmpty: return !slot(cond.ai) && !has(cond.bi);
   }
   return true;
+}
+
+}  // namespace
+
+bool CondHolds(const GaebObject& object, const catalogue::Cond& cond) {
+  return Holds(
+      cond, [&](int member) { return object.MemberHasValue(member); }, [&](int kind) { return object.SlotAt(kind); });
 }
 
 int GaebObject::Check(int mode) {
@@ -249,17 +305,41 @@ int GaebObject::Check(int mode) {
 
 int GaebObject::CheckObject(int mode) {
   using catalogue::StepOp;
+  // The built members by index, taken from the entry table at once instead of searched for at
+  // every step. A member a rule builds on the way is empty, and an empty member that is not
+  // required has nothing to report.
+  const std::size_t count = cls_->members.size();
+  GaebElement* local[64];
+  std::vector<GaebElement*> many;
+  GaebElement** built = local;
+  if (count > std::size(local)) {
+    many.resize(count);
+    built = many.data();
+  }
+  std::fill(built, built + count, nullptr);
+  if (table_) {
+    GaebNode* const* nodes = reinterpret_cast<GaebNode* const*>(table_ + 4 + table_[1]);
+    for (uint16_t i = 0; i < table_[0]; ++i)
+      if (table_[4 + i] < count) built[table_[4 + i]] = static_cast<GaebElement*>(nodes[i]);
+  }
+  auto has = [&](int member) {
+    return member >= 0 && static_cast<std::size_t>(member) < count && built[member] && !built[member]->IsEmpty();
+  };
+  auto slot = [&](int kind) { return SlotAt(kind); };
   for (const auto& step : cls_->program) {
     switch (step.op) {
       case StepOp::Member: {
         const auto& def = cls_->members[step.index];
-        if ((def.flags & catalogue::kNotChecked) || !CondHolds(*this, def.cond)) break;
-        CheckMemberAt(*this, step.index, mode, def.flags & 0x11);
+        if ((def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
+        const int flags = def.flags & 0x11;
+        GaebElement* e = built[step.index];
+        if (!e && (flags & 1)) e = built[step.index] = Member(step.index);
+        if (e) e->CheckValue(mode, flags, this);
         break;
       }
       case StepOp::Child: {
         const auto& def = cls_->children[step.index];
-        if ((def.flags & catalogue::kNotChecked) || !CondHolds(*this, def.cond)) break;
+        if ((def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
         CheckChild(mode, def.flags & 0x11, *this, SlotAt(step.index), def.name);
         break;
       }

@@ -16,6 +16,7 @@ int CheckChild(int mode, int flags, GaebObject& object, GaebObject* child, std::
 // empty and is built only when a finding must be filed against it.
 int CheckMemberAt(GaebObject& object, int memberIndex, int mode, int flags);
 int CheckMember(GaebObject& object, std::string_view name, int mode, int flags);
+int CheckMember(GaebObject& object, MemberId member, int mode, int flags);
 // Advances the tree's progress sink by one checked object.
 void CheckProgressStep(GaebNode& node);
 bool CondHolds(const GaebObject& object, const catalogue::Cond& cond);

@@ -1,7 +1,6 @@
 // The reader's factory, the table of element lines with several arguments, and AddChild,
 // the one way a child object gets into its parent.
-#include <cstdint>
-#include <unordered_set>
+#include <vector>
 
 #include "toolbox/GaebTree.h"
 #include "toolbox/Text.h"
@@ -57,32 +56,19 @@ constexpr Pair kSeveralArguments[] = {
     {"Termin", "Isttermin"},
 };
 
-// Keyed by the case-folded catalogue indexes of both names, so the lookup that runs for
-// every element line allocates nothing.
-std::uint64_t PairKey(int object, int element) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(object)) << 32) | static_cast<std::uint32_t>(element);
-}
-
-const std::unordered_set<std::uint64_t>& SeveralArgumentsIndex() {
-  static const auto* index = [] {
-    auto* s = new std::unordered_set<std::uint64_t>;
-    for (const Pair& p : kSeveralArguments)
-      s->insert(PairKey(catalogue::CatalogueFoldedIndex(p.object), catalogue::CatalogueFoldedIndex(p.element)));
-    return s;
-  }();
-  return *index;
-}
-
 }  // namespace
 
-bool TakesSeveralArgumentsFolded(int object, int element) {
-  if (object < 0 || element < 0) return false;
-  return SeveralArgumentsIndex().count(PairKey(object, element)) != 0;
+bool TakesSeveralArguments(std::string_view objectName, std::string_view elementName) {
+  for (const Pair& p : kSeveralArguments)
+    if (EqualsNoCase(p.object, objectName) && EqualsNoCase(p.element, elementName)) return true;
+  return false;
 }
 
-bool TakesSeveralArguments(std::string_view objectName, std::string_view elementName) {
-  return TakesSeveralArgumentsFolded(catalogue::CatalogueFoldedIndex(objectName),
-                                     catalogue::CatalogueFoldedIndex(elementName));
+std::vector<std::string_view> SeveralArgumentElements(std::string_view objectName) {
+  std::vector<std::string_view> elements;
+  for (const Pair& p : kSeveralArguments)
+    if (EqualsNoCase(p.object, objectName)) elements.push_back(p.element);
+  return elements;
 }
 
 GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {
@@ -92,6 +78,11 @@ GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {
     if (name.size() >= 256) return nullptr;
     clean.assign(name);
   }
+  return CreateNamedObject(top, clean, depth);
+}
+
+GaebNode* CreateNamedObject(GaebTree& top, std::string_view clean, int depth) {
+  if (clean.empty()) return nullptr;
   if (clean[0] == '_') {
     if (depth == 1 && top.Name() == "GAEB") {
       if (top.IsEmpty()) {
@@ -135,9 +126,12 @@ GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth) {
 }
 
 bool AddChild(GaebNode& parent, std::string_view name, GaebNode& child, int line, int column) {
-  std::string effective = CleanName(name);
+  return AddNamedChild(parent, CleanName(name), child, line, column);
+}
+
+bool AddNamedChild(GaebNode& parent, std::string_view effective, GaebNode& child, int line, int column) {
   child.SetPosition(line, column);
-  GaebTree* tree = parent.Root();
+  GaebTree* tree = parent.Tree();
   if (tree && tree->ActiveHook() && tree->ActiveHook()->OnObject(parent, effective, child)) return true;
   if (parent.IsElement()) return false;
   auto& object = static_cast<GaebObject&>(parent);

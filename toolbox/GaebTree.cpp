@@ -142,7 +142,8 @@ class CheckProgressRelay : public ProgressSink {
 
 int GaebTree::Check(int mode) {
   ProgressSink* outer = progress_;
-  CheckProgressRelay relay(outer, CountObjects());
+  // Counting the objects is a walk of its own; without a sink nobody needs the count.
+  CheckProgressRelay relay(outer, outer ? CountObjects() : 1);
   progress_ = &relay;
   CheckObject(mode);
   progress_ = outer;

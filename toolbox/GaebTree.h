@@ -184,15 +184,20 @@ std::unique_ptr<ReaderHook> CreateVersion1999Hook();
 // top.Destroy); null when the name is unknown. Messages 15 and 16 (private block at the
 // top) are raised here.
 GaebNode* CreateObject(GaebTree& top, std::string_view name, int depth);
+// The same for a name that is cleaned already (CleanName, or the name itself when cleaning
+// leaves nothing).
+GaebNode* CreateNamedObject(GaebTree& top, std::string_view cleanName, int depth);
 
 // True when an element line of that name inside that object carries several arguments.
 bool TakesSeveralArguments(std::string_view objectName, std::string_view elementName);
-// The same by the case-folded catalogue indexes of both names (-1: not a catalogue name).
-bool TakesSeveralArgumentsFolded(int objectFolded, int elementFolded);
+// The element names whose lines carry several arguments inside an object of that name.
+std::vector<std::string_view> SeveralArgumentElements(std::string_view objectName);
 
 // Shared by the reader and the creators: cleans the name, records the position, offers the
 // child to the hook, files private children, asks the parent's class otherwise, and
 // appends the child. True on success; on failure the child stays unattached.
 bool AddChild(GaebNode& parent, std::string_view name, GaebNode& child, int line, int column);
+// The same for a name that is cleaned already.
+bool AddNamedChild(GaebNode& parent, std::string_view cleanName, GaebNode& child, int line, int column);
 
 }  // namespace kalvora

@@ -2,7 +2,11 @@
 // with one level per object block. Every fault becomes a positioned message and reading
 // goes on with the rest of the file.
 #include <array>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <new>
 #include <string>
@@ -29,6 +33,27 @@ constexpr auto kValueStop = [] {
   for (unsigned char c : {'#', '[', ']', '\t', '\r', '\n'}) t[c] = true;
   return t;
 }();
+
+// A position at or after pos where a run of ordinary value characters may end (the first
+// character of kValueStop), or end. It may stop early at a few ordinary characters too
+// (control characters, "Y", "_"), which the caller then takes one by one. Long texts are most
+// of a file: sixteen characters a step is what keeps reading near the speed of the disk.
+[[gnu::always_inline]] inline std::size_t EndOfRun(const char* data, std::size_t pos, std::size_t end) {
+#if defined(__SSE2__)
+  const __m128i hash = _mm_set1_epi8('#');
+  const __m128i control = _mm_set1_epi8('\r');                         // tab, LF and CR are at most 13
+  const __m128i bracketMask = _mm_set1_epi8(static_cast<char>(0xF9));  // "[" and "]" lose bits 1 and 2
+  const __m128i bracket = _mm_set1_epi8(0x59);
+  for (; pos + 16 <= end; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, hash), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v)),
+                                     _mm_cmpeq_epi8(_mm_and_si128(v, bracketMask), bracket));
+    if (const int mask = _mm_movemask_epi8(hit)) return pos + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (pos < end && !kValueStop[static_cast<unsigned char>(data[pos])]) ++pos;
+  return pos;
+}
 
 enum Mode { kFirst = 0, kBeginName = 1, kEndName = 2, kValue = 3, kClosing = 4 };
 
@@ -63,6 +88,8 @@ class Reader {
   // Macs); in CR LF the line feed ends it.
   bool LoneCr(std::size_t at) const { return data_[at] == '\r' && (at + 1 >= size_ || data_[at + 1] != '\n'); }
   bool ReadToken(int mode, std::string& token, std::string& comment);
+  void SkipIndentation();
+  void TakeLineBreaks(std::string& token);
   void SkipLine();
   void DropSameLineComment();
   void SkipBlock();
@@ -88,7 +115,16 @@ class Reader {
   bool endedAtFileEnd_ = false;  // a "#end" at file level ended the reading
   std::string path_;
   GaebNode* current_ = nullptr;  // the object being read, messages are filed against it
+  // The arguments of the element line being read: the first argCount_ of args_. The strings
+  // are kept from line to line, so their buffers are reused instead of allocated anew.
+  std::string& NewArgument() {
+    if (argCount_ == args_.size()) args_.emplace_back();
+    std::string& arg = args_[argCount_++];
+    arg.clear();
+    return arg;
+  }
   std::vector<std::string> args_;
+  std::size_t argCount_ = 0;
   bool valueMoved_ = false;  // the last BuildArguments moved the value into args_[1]
   std::string scratch_;
 };
@@ -111,15 +147,24 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
   int& column = tree_.readerColumn;
   int& line = tree_.readerLine;
   while (pos_ < size_) {
-    // Ordinary characters of a value are taken in one run.
-    if (mode == kValue && (tree_.valueColumn == -1 || column + 1 >= tree_.valueColumn)) {
+    // Ordinary characters are taken in one run wherever each of them would only be appended:
+    // in a value outside the indentation of a continuation line, and in a token begun.
+    if (mode == kValue ? tree_.valueColumn == -1 || column + 1 >= tree_.valueColumn : !token.empty()) {
       std::size_t start = pos_;
-      while (pos_ < size_ && !kValueStop[static_cast<unsigned char>(data_[pos_])]) ++pos_;
+      pos_ = EndOfRun(data_, pos_, size_);
       if (pos_ > start) {
         token.append(data_ + start, pos_ - start);
         column += static_cast<int>(pos_ - start);
+        if (mode == kValue) TakeLineBreaks(token);
         continue;
       }
+    } else if (mode != kValue) {
+      // Blanks and backspaces in front of a token are skipped.
+      while (pos_ < size_ && (data_[pos_] == ' ' || data_[pos_] == '\b')) {
+        ++pos_;
+        ++column;
+      }
+      if (pos_ >= size_) break;
     }
     char c = data_[pos_++];
     ++column;
@@ -167,6 +212,11 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
         if (c == '\n' || LoneCr(pos_ - 1)) {
           ++line;
           column = 0;
+          if (mode == kValue) {
+            token.push_back(c);
+            SkipIndentation();
+            break;
+          }
         }
         if (mode == kValue)
           token.push_back(c);
@@ -209,6 +259,55 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
     }
   }
   return false;
+}
+
+// The indentation of a continuation line, left of the value column, is dropped at once; a
+// line break, a tab or the end of the input in it is left to ReadToken, which reports it.
+void Reader::SkipIndentation() {
+  int& column = tree_.readerColumn;
+  // Mostly blanks only: compared eight at a time.
+  const std::size_t indent = tree_.valueColumn > 1 ? static_cast<std::size_t>(tree_.valueColumn - 1) : 0;
+  if (size_ - pos_ >= indent) {
+    std::size_t i = 0;
+    for (; i + 8 <= indent; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, data_ + pos_ + i, 8);
+      if (w != 0x2020202020202020ull) break;
+    }
+    while (i < indent && data_[pos_ + i] == ' ') ++i;
+    if (i == indent) {
+      pos_ += indent;
+      column += static_cast<int>(indent);
+      return;
+    }
+  }
+  while (column + 1 < tree_.valueColumn && pos_ < size_ && data_[pos_] != '\r' && data_[pos_] != '\n' &&
+         data_[pos_] != '\t') {
+    ++pos_;
+    ++column;
+  }
+}
+
+// Line breaks (CR LF, LF) of a value that follow a run of its characters, with the
+// indentation of the next line, taken as ReadToken would take them one by one: the run has
+// put the reader right of the value column, so neither break lies in an indentation.
+void Reader::TakeLineBreaks(std::string& token) {
+  while (pos_ < size_) {
+    if (data_[pos_] == '\n') {
+      token.push_back('\n');
+      ++pos_;
+    } else if (data_[pos_] == '\r' && pos_ + 1 < size_ && data_[pos_ + 1] == '\n') {
+      token.append("\r\n", 2);
+      pos_ += 2;
+    } else {
+      return;
+    }
+    ++tree_.readerLine;
+    tree_.readerColumn = 0;
+    SkipIndentation();
+    // A line that is indentation only leaves the reader left of the value column.
+    if (tree_.valueColumn != -1 && tree_.readerColumn + 1 < tree_.valueColumn) return;
+  }
 }
 
 void Reader::SkipLine() {
@@ -308,9 +407,9 @@ bool Reader::ReadBlock(GaebNode* enclosing, int depth, const std::string& commen
 }
 
 GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int depth) {
-  GaebNode* object = CreateObject(tree_, name, depth);
   std::string clean = CleanName(name);
   if (clean.empty() && name.size() < 256) clean = name;
+  GaebNode* object = CreateNamedObject(tree_, clean, depth);
   if (!object)
     Raise(enclosing, kError, kCodeUnknownObject, kMsgUnknownObjectIn, (enclosing && depth > 1) ? enclosing->Name() : "",
           clean);
@@ -328,7 +427,7 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
         Raise(object, kError, kCodeBrokenBlock, kMsgAlreadyTopObject, childClean);
       } else if (!object) {
         tree_.Destroy(child);
-      } else if (!AddChild(*object, childName, *child, tree_.readerLine, tree_.readerColumn)) {
+      } else if (!AddNamedChild(*object, childClean, *child, tree_.readerLine, tree_.readerColumn)) {
         AttachFailed(*object, childClean);
         tree_.Destroy(child);
       }
@@ -359,6 +458,12 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
   std::string closing = "[end]";
   if (EqualsNoCase(value, "[end]")) {
     value.clear();
+  } else if (size_ - pos_ >= 5 && std::memcmp(data_ + pos_, "[end]", 5) == 0) {
+    // The value stopped in front of "[end]", which is then the closing token, as reading it
+    // would find.
+    pos_ += 5;
+    tree_.readerColumn += 5;
+    tree_.valueColumn = -1;
   } else {
     std::string c2;
     if (!ReadToken(kClosing, closing, c2)) {
@@ -387,7 +492,12 @@ void Decode(std::string_view v, std::size_t from, std::size_t to, bool backslash
   while (i < to) {
     // Copy the run up to the next character that may start an escape.
     std::size_t run = i;
-    while (run < to && v[run] != '&' && !(backslash && v[run] == '\\')) ++run;
+    if (backslash) {
+      while (run < to && v[run] != '&' && v[run] != '\\') ++run;
+    } else {
+      const void* amp = std::memchr(v.data() + i, '&', to - i);
+      run = amp ? static_cast<std::size_t>(static_cast<const char*>(amp) - v.data()) : to;
+    }
     out.append(v.data() + i, run - i);
     i = run;
     if (i >= to) break;
@@ -420,23 +530,21 @@ void Decode(std::string_view v, std::size_t from, std::size_t to, bool backslash
 void Reader::BuildArguments(bool several, std::string& value) {
   if (value.empty()) several = false;
   valueMoved_ = false;
+  argCount_ = 1;
   if (!several) {
-    args_.resize(2);
+    std::string& arg = NewArgument();
     if (value.find('&') == std::string::npos) {
-      args_[1].swap(value);
+      arg.swap(value);
       valueMoved_ = true;
     } else {
-      args_[1].clear();
-      Decode(value, 0, value.size(), false, true, args_[1]);
+      Decode(value, 0, value.size(), false, true, arg);
     }
     return;
   }
-  args_.resize(1);
   std::size_t start = 0;
   for (std::size_t i = 0; i <= value.size(); ++i) {
     if (i == value.size() || (value[i] == '|' && (i == 0 || value[i - 1] != '\\'))) {
-      args_.emplace_back();
-      Decode(value, start, i, true, i == value.size(), args_.back());
+      Decode(value, start, i, true, i == value.size(), NewArgument());
       start = i + 1;
     }
   }
@@ -444,23 +552,20 @@ void Reader::BuildArguments(bool several, std::string& value) {
 
 bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string& value, const std::string& closing,
                          int line, int column) {
-  if (args_.empty()) args_.resize(1);
-  args_.resize(1);
-  CleanNameInto(token, args_[0]);
+  argCount_ = 0;
+  CleanNameInto(token, NewArgument());
   if (!EqualsNoCase(closing, "[end]")) Raise(&object, kError, kCodeElementLine, kMsgNoEnd, token);
   const int folded = catalogue::CatalogueFoldedIndex(args_[0]);
-  int objectFolded = -1;
-  if (object.IsObject()) {
-    const auto& cls = static_cast<GaebObject&>(object).Class();
-    objectFolded = &cls == &catalogue::UnknownObjectClass() ? catalogue::CatalogueFoldedIndex(object.Name())
-                                                            : cls.foldedIndex;
-  }
-  BuildArguments(TakesSeveralArgumentsFolded(objectFolded, folded), value);
-  if (args_.size() - 1 > kMaxArguments) {
+  // The private objects' class takes no line with several arguments: their names begin with
+  // "_", and no such name is in the table.
+  BuildArguments(
+      object.IsObject() && folded >= 0 && static_cast<GaebObject&>(object).Class().TakesSeveralArguments(folded),
+      value);
+  if (argCount_ - 1 > kMaxArguments) {
     Raise(&object, kError, kCodeElementLine, kMsgElementFault, object.Name(), token);
     return true;
   }
-  Arguments args(args_.data(), args_.size());
+  Arguments args(args_.data(), argCount_);
   if (ReaderHook* hook = tree_.ActiveHook()) {
     if (GaebNode* placed = hook->OnElement(object, args)) {
       placed->SetPosition(line, column);
@@ -473,7 +578,7 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
     if (object.IsElement()) return false;
     auto& parent = static_cast<GaebObject&>(object);
     std::string joined;
-    for (std::size_t i = 1; i < args_.size(); ++i) {
+    for (std::size_t i = 1; i < argCount_; ++i) {
       if (i > 1) joined += '|';
       joined += args_[i];
     }
@@ -518,10 +623,11 @@ void Reader::ParseFile() {
         tree_.Destroy(child);
         continue;
       }
-      if (AddChild(*last, name, *child, tree_.readerLine, tree_.readerColumn)) {
+      const std::string clean = CleanName(name);
+      if (AddNamedChild(*last, clean, *child, tree_.readerLine, tree_.readerColumn)) {
         last = child;
       } else {
-        AttachFailed(*last, CleanName(name));
+        AttachFailed(*last, clean);
         tree_.Destroy(child);
         dropRest = true;
       }

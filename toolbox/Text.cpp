@@ -1,13 +1,17 @@
 #include "toolbox/Text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace kalvora {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names in a file mostly come in the catalogue's own spelling.
+  if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
@@ -120,6 +124,21 @@ std::string CleanName(std::string_view name) {
 }
 
 void CleanNameInto(std::string_view name, std::string& out) {
+  // Nearly every name comes as "[Name]" with nothing to drop inside.
+  static constexpr auto kDropped = [] {
+    std::array<bool, 256> t{};
+    t['['] = t[']'] = t[' '] = true;
+    return t;
+  }();
+  if (name.size() >= 2 && name.size() - 2 <= kMaxNameLength && name.front() == '[' && name.back() == ']') {
+    const char* p = name.data() + 1;
+    const char* end = name.data() + name.size() - 1;
+    while (p < end && !kDropped[static_cast<unsigned char>(*p)]) ++p;
+    if (p == end) {
+      out.assign(name.data() + 1, name.size() - 2);
+      return;
+    }
+  }
   out.clear();
   bool on = true;
   for (char c : name) {

@@ -1,8 +1,8 @@
 // The allowed values of coded members, keyed by object class and element number.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <utility>
+#include <vector>
 
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Names.h"
@@ -118,9 +118,15 @@ std::vector<Row> Rows() {
 
 }  // namespace
 
+// The allowed values by object type id, each type's few elements in a short list: the check
+// asks for every element with a value.
 const AllowedValues* FindAllowedValues(int objectTypeId, int elementNumber) {
+  struct Entry {
+    int number;
+    AllowedValues values;
+  };
   static const auto* table = [] {
-    auto* t = new std::map<std::pair<int, int>, AllowedValues>;
+    auto* t = new std::vector<std::vector<Entry>>;
     for (const Row& r : Rows()) {
       for (const char* o : r.objects) {
         for (const char* e : r.elements) {
@@ -129,14 +135,22 @@ const AllowedValues* FindAllowedValues(int objectTypeId, int elementNumber) {
             std::fprintf(stderr, "allowed-value row %s.%s: unknown name\n", o, e);
             std::abort();
           }
-          (*t)[{type, number}] = AllowedValues{r.texts, r.numbers};
+          if (t->size() <= static_cast<std::size_t>(type)) t->resize(static_cast<std::size_t>(type) + 1);
+          std::vector<Entry>& entries = (*t)[static_cast<std::size_t>(type)];
+          auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& x) { return x.number == number; });
+          if (same != entries.end())
+            same->values = AllowedValues{r.texts, r.numbers};
+          else
+            entries.push_back({number, AllowedValues{r.texts, r.numbers}});
         }
       }
     }
     return t;
   }();
-  auto it = table->find({objectTypeId, elementNumber});
-  return it == table->end() ? nullptr : &it->second;
+  if (objectTypeId < 0 || static_cast<std::size_t>(objectTypeId) >= table->size()) return nullptr;
+  for (const Entry& entry : (*table)[static_cast<std::size_t>(objectTypeId)])
+    if (entry.number == elementNumber) return &entry.values;
+  return nullptr;
 }
 
 }  // namespace kalvora::catalogue

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolbox/ElementType.h"
+#include "toolbox/catalogue/Ids.h"
 
 namespace kalvora {
 class GaebObject;
@@ -42,6 +43,9 @@ struct Cond {
   CondOp op = CondOp::Always;
   const char* a = nullptr;
   const char* b = nullptr;
+  // Filled when the catalogue is built: the member (or child kind) indexes of a and b.
+  int ai = -1;
+  int bi = -1;
 };
 
 inline constexpr Cond Has(const char* a) { return {CondOp::Has, a, nullptr}; }
@@ -113,8 +117,19 @@ struct ClassDef {
   // a value >= 0 is a member index, a value <= -2 is child kind -(value + 2), -1 is none.
   std::vector<int16_t> lookup = {};
 
+  // The CatalogueFoldedIndex of the element names whose lines carry several arguments
+  // inside an object of this class.
+  std::vector<int> severalArguments = {};
+
   int FindMember(std::string_view name) const;
   int FindChild(std::string_view name) const;
+  // True when an element line of that name (by its CatalogueFoldedIndex) carries several
+  // arguments inside an object of this class.
+  bool TakesSeveralArguments(int folded) const {
+    for (int f : severalArguments)
+      if (f == folded) return true;
+    return false;
+  }
 };
 
 // Element types in the catalogue's notation.
@@ -136,6 +151,12 @@ int CatalogueFoldedCount();
 
 // The class of a name (case-insensitive), or null when the factory builds none for it.
 const ClassDef* FindClass(std::string_view name);
+
+// A member or child kind of a class by its names, for the toolbox's own code (the generated
+// constants are built from the toolbox, so it cannot use them). Names are resolved once, into
+// static constants; a name that is not in the rows stops the program at once.
+MemberId NamedMember(const char* className, const char* member);
+KindId NamedKind(const char* className, const char* kind);
 // The class of private and unknown objects.
 const ClassDef& UnknownObjectClass();
 const ClassDef& GaebClass();

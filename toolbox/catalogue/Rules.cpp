@@ -17,6 +17,36 @@ bool HasAnyOf(const GaebObject& o, std::initializer_list<const char*> kinds) {
   return false;
 }
 
+bool HasAnyOf(const GaebObject& o, std::initializer_list<KindId> kinds) {
+  for (KindId k : kinds)
+    if (o.Slot(k)) return true;
+  return false;
+}
+
+// The names the rules that run for every section, item and text look up, resolved once.
+struct Names {
+  KindId sectionHinweis = NamedKind("LVBereich", "Hinweis");
+  KindId sectionAusfBeschr = NamedKind("LVBereich", "AusfBeschr");
+  KindId sectionLVBereich = NamedKind("LVBereich", "LVBereich");
+  KindId sectionPosition = NamedKind("LVBereich", "Position");
+  KindId sectionZuschlPosition = NamedKind("LVBereich", "ZuschlPosition");
+  MemberId zzGruppeNr = NamedMember("Position", "ZZGruppeNr");
+  MemberId beauftragt = NamedMember("Position", "Beauftragt");
+  KindId mengensplit = NamedKind("Position", "Mengensplit");
+  MemberId frMenge = NamedMember("Position", "FrMenge");
+  MemberId menge = NamedMember("Position", "Menge");
+  KindId gaebVergabe = NamedKind("GAEB", "Vergabe");
+  KindId vergabeLV = NamedKind("Vergabe", "LV");
+  KindId lvLVInfo = NamedKind("LV", "LVInfo");
+  MemberId kurzLang = NamedMember("LVInfo", "KurzLang");
+  MemberId langtext = NamedMember("Beschreibung", "Langtext");
+};
+
+const Names& N() {
+  static const Names names;
+  return names;
+}
+
 // Checks the children of a section or an LV directly, in list order, except the kinds the
 // caller checks in steps of its own.
 void CheckContentChildren(GaebObject& parent, int mode, int skipA, int skipB) {
@@ -29,7 +59,7 @@ void CheckContentChildren(GaebObject& parent, int mode, int skipA, int skipB) {
 
 GaebObject* FirstVergabe(const GaebObject& any) {
   GaebTree* tree = any.Root();
-  return tree ? tree->Slot("Vergabe") : nullptr;
+  return tree ? tree->Slot(N().gaebVergabe) : nullptr;
 }
 
 }  // namespace
@@ -63,25 +93,27 @@ void RuleLvGlied(GaebObject& info, int mode) {
 
 void RuleSectionContent(GaebObject& section, int mode) {
   CheckContentChildren(section, mode, kTypeCPVSchl, kTypeKatZuord);
-  if (!HasAnyOf(section, {"Hinweis", "AusfBeschr", "LVBereich", "Position", "ZuschlPosition"}))
+  const Names& n = N();
+  if (!HasAnyOf(section, {n.sectionHinweis, n.sectionAusfBeschr, n.sectionLVBereich, n.sectionPosition,
+                          n.sectionZuschlPosition}))
     ReportMissingObjectOf(section, kLvContentList);
 }
 
 void RuleR1(GaebObject& item, int) {
-  if (!item.MemberHasValue("ZZGruppeNr") && item.MemberHasValue("Beauftragt"))
+  if (!item.MemberHasValue(N().zzGruppeNr) && item.MemberHasValue(N().beauftragt))
     ReportElementNotAllowed(item, "Beauftragt", "ZZGruppeNr", item.MessageText(kMsgBecauseEmpty));
 }
 
 void RuleQuantity(GaebObject& position, int mode) {
-  GaebObject* split = position.Slot("Mengensplit");
-  if (position.MemberHasValue("FrMenge")) {
+  GaebObject* split = position.Slot(N().mengensplit);
+  if (position.MemberHasValue(N().frMenge)) {
     if (split) {
       CheckChild(mode, kRepeatable, position, split, "Mengensplit");
       ReportObjectNotAllowed(position, "Mengensplit", "FrMenge", position.MessageText(kMsgBecauseYes));
     }
     return;
   }
-  CheckMember(position, "Menge", mode, kOptional);
+  CheckMember(position, N().menge, mode, kOptional);
   CheckChild(mode, kRepeatable, position, split, "Mengensplit");
 }
 
@@ -98,11 +130,12 @@ void RuleR4(GaebObject& surcharge, int mode) {
 
 void RuleR5(GaebObject& description, int mode) {
   bool shortTextOnly = false;
+  const Names& n = N();
   if (GaebObject* vergabe = FirstVergabe(description))
-    if (GaebObject* lv = vergabe->Slot("LV"))
-      if (GaebObject* info = lv->Slot("LVInfo"))
-        shortTextOnly = info->MemberHasValue("KurzLang") && info->FindMember("KurzLang")->Integer() == 2;
-  CheckMember(description, "Langtext", mode, shortTextOnly ? kOptional : kRequired);
+    if (GaebObject* lv = vergabe->Slot(n.vergabeLV))
+      if (GaebObject* info = lv->Slot(n.lvLVInfo))
+        shortTextOnly = info->MemberHasValue(n.kurzLang) && info->FindMember(n.kurzLang)->Integer() == 2;
+  CheckMember(description, n.langtext, mode, shortTextOnly ? kOptional : kRequired);
 }
 
 }  // namespace kalvora::catalogue
