@@ -37,8 +37,10 @@ namespace {
 constexpr std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 // A page aligned to its own size. mmap gives page-aligned memory only, so twice the size is
-// mapped and the unaligned ends are given back at once.
-void* MapPage() noexcept {
+// mapped and the unaligned ends are given back at once. A tree that needs more than one page
+// is a big one: its further pages are faulted in as a whole, in one call instead of one
+// fault per 4 kB.
+void* MapPage(bool populate) noexcept {
 #if defined(__unix__)
   constexpr std::size_t size = Arena::kPageSize;
   void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -48,8 +50,14 @@ void* MapPage() noexcept {
   if (aligned > start) munmap(raw, aligned - start);
   std::uintptr_t tail = aligned + size;
   if (start + 2 * size > tail) munmap(reinterpret_cast<void*>(tail), start + 2 * size - tail);
+#if defined(MADV_POPULATE_WRITE)
+  if (populate) madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
+#else
+  (void)populate;
+#endif
   return reinterpret_cast<void*>(aligned);
 #else
+  (void)populate;
   return std::aligned_alloc(Arena::kPageSize, Arena::kPageSize);
 #endif
 }
@@ -69,7 +77,7 @@ Arena::Arena(void* owner, bool paged) : owner_(owner), paged_(paged) {}
 Arena::~Arena() { Release(); }
 
 bool Arena::NewPage() noexcept {
-  void* memory = MapPage();
+  void* memory = MapPage(pagesHeld_ > 0);
   if (!memory) return false;
   auto* page = static_cast<Page*>(memory);
   page->owner = owner_;
@@ -164,7 +172,10 @@ void* Arena::AllocateSlowly(std::size_t bytes) noexcept {
     if (bytes > kSmallMax) block = TakeMedium(bytes);
     if (!block) block = Bump(bytes);
   }
-  if (!block) return nullptr;
+  if (!block) {
+    ++failures_;
+    return nullptr;
+  }
   KALVORA_UNPOISON(block, bytes);
   return block;
 }

@@ -63,6 +63,8 @@ class Arena {
 
   // Bytes taken from the system: pages and the blocks of large values.
   std::size_t BytesHeld() const { return pagesHeld_ * kPageSize + largeBytes_; }
+  // How often a request found no memory: a long operation compares it before and after.
+  std::size_t Failures() const { return failures_; }
 
   static constexpr std::size_t kLargeBlock = 64 * 1024;
 
@@ -95,6 +97,7 @@ class Arena {
   char* end_ = nullptr;
   std::size_t pagesHeld_ = 0;
   std::size_t largeBytes_ = 0;
+  std::size_t failures_ = 0;
   FreeBlock* small_[kSmallClasses] = {};
   FreeBlock* bins_[kLastBin + 1] = {};
 };

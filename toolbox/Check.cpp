@@ -328,19 +328,22 @@ int GaebObject::CheckObject(int mode) {
   auto slot = [&](int kind) { return SlotAt(kind); };
   for (const auto& step : cls_->program) {
     switch (step.op) {
+      // A member that was never built and is not required, and a child kind that is absent
+      // and not required, have nothing to report, whatever their condition says.
       case StepOp::Member: {
         const auto& def = cls_->members[step.index];
-        if ((def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
         const int flags = def.flags & 0x11;
         GaebElement* e = built[step.index];
-        if (!e && (flags & 1)) e = built[step.index] = Member(step.index);
+        if ((!e && !(flags & 1)) || (def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
+        if (!e) e = built[step.index] = Member(step.index);
         if (e) e->CheckValue(mode, flags, this);
         break;
       }
       case StepOp::Child: {
         const auto& def = cls_->children[step.index];
-        if ((def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
-        CheckChild(mode, def.flags & 0x11, *this, SlotAt(step.index), def.name);
+        GaebObject* child = SlotAt(step.index);
+        if ((!child && !(def.flags & 1)) || (def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
+        CheckChild(mode, def.flags & 0x11, *this, child, def.name);
         break;
       }
       case StepOp::Rule:

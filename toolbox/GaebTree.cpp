@@ -91,9 +91,12 @@ void GaebTree::SetOwnedHook(std::unique_ptr<ReaderHook> hook) {
 
 void GaebTree::ConvertCharset(std::string& text) {
   if (!charsetDecided) {
+    // Until a header declares its character set this runs for every value read.
+    static const KindId kInfo = catalogue::NamedKind("GAEB", "GAEBInfo");
+    static const MemberId kCharset = catalogue::NamedMember("GAEBInfo", "Zeichensatz");
     converter_ = Converter::None;
-    GaebObject* info = Slot("GAEBInfo");
-    const std::string_view declared = info ? info->MemberText("Zeichensatz") : std::string_view();
+    GaebObject* info = Slot(kInfo);
+    const std::string_view declared = info ? info->MemberText(kCharset) : std::string_view();
     if (!declared.empty()) {
       bool ansi = EqualsNoCase(declared, "ANSI");
       bool oem = EqualsNoCase(declared, "OEM");
@@ -106,8 +109,8 @@ void GaebTree::ConvertCharset(std::string& text) {
       if (keepCharacters && (ansi || oem)) converter_ = Converter::None;
       // The tree now holds the other code page, and a file written from it must say so:
       // else the next read would convert its characters a second time.
-      if (converter_ == Converter::OemToAnsi) info->Member("Zeichensatz")->SetText("ANSI");
-      if (converter_ == Converter::AnsiToOem) info->Member("Zeichensatz")->SetText("OEM");
+      if (converter_ == Converter::OemToAnsi) info->Member(kCharset)->SetText("ANSI");
+      if (converter_ == Converter::AnsiToOem) info->Member(kCharset)->SetText("OEM");
     }
   }
   switch (converter_) {

@@ -97,6 +97,8 @@ class GaebTree : public GaebObject {
   void Destroy(GaebNode* node);
   // Bytes the tree holds for its nodes and values.
   std::size_t MemoryHeld() const { return store_.MemoryHeld(); }
+  // How often the tree's memory ran out so far.
+  std::size_t MemoryFailures() const { return store_.Memory().Failures(); }
 
   // Reads a GAEB DA 2000 file into this tree; details are in the messages. A file that is no
   // regular file, is too large or does not fit into memory is not read (kNoFile).
@@ -157,7 +159,6 @@ class GaebTree : public GaebObject {
 
  private:
   friend class GaebNode;
-  ReadResult FinishRead(ReadResult::Status status, std::size_t from);
   enum class Converter { None, AnsiToOem, OemToAnsi };
   Converter converter_ = Converter::None;
   mutable NodeStore store_;  // the nodes are const or not, their memory is the same

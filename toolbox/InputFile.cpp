@@ -13,14 +13,6 @@ namespace kalvora {
 
 namespace {
 
-// Closes the descriptor however the load ends.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // One read(2), repeated when a signal interrupts it: the bytes read, 0 at the end, -1 on an
 // error.
 long ReadSome(int fd, char* to, std::size_t size) {
@@ -32,26 +24,39 @@ long ReadSome(int fd, char* to, std::size_t size) {
 
 }  // namespace
 
-LoadResult LoadInputFile(const char* path, std::string& data) {
-  data.clear();
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+LoadResult InputFile::Open(const char* path) {
   if (!path || !*path) return LoadResult::kCannotOpen;
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-  Descriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
-  if (file.fd < 0) return LoadResult::kCannotOpen;
+  fd_ = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) return LoadResult::kCannotOpen;
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return LoadResult::kCannotOpen;
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) return LoadResult::kCannotOpen;
   if (!S_ISREG(st.st_mode)) return LoadResult::kNotRegular;
   if (static_cast<std::uint64_t>(st.st_size) > kMaxInputFileSize) return LoadResult::kTooLarge;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  return LoadResult::kLoaded;
+}
+
+long InputFile::Read(char* to, std::size_t n) { return fd_ < 0 ? -1 : ReadSome(fd_, to, n); }
+
+LoadResult LoadInputFile(const char* path, std::string& data) {
+  data.clear();
+  InputFile file;
+  if (LoadResult opened = file.Open(path); opened != LoadResult::kLoaded) return opened;
   try {
     // The file may change while it is read: what the reads give counts, not the size.
-    data.resize(static_cast<std::size_t>(st.st_size));
+    data.resize(static_cast<std::size_t>(file.Size()));
     std::size_t have = 0;
     long n = 0;
-    while (have < data.size() && (n = ReadSome(file.fd, data.data() + have, data.size() - have)) > 0)
+    while (have < data.size() && (n = file.Read(data.data() + have, data.size() - have)) > 0)
       have += static_cast<std::size_t>(n);
     if (n >= 0 && have == data.size()) {
       char piece[1 << 16];
-      while ((n = ReadSome(file.fd, piece, sizeof piece)) > 0) {
+      while ((n = file.Read(piece, sizeof piece)) > 0) {
         if (data.size() + static_cast<std::size_t>(n) > kMaxInputFileSize) {
           std::string().swap(data);
           return LoadResult::kTooLarge;

@@ -23,6 +23,27 @@ enum class LoadResult {
   kOutOfMemory,  // the file does not fit into the memory left
 };
 
+// An input file opened for reading piece by piece, after the same checks as LoadInputFile:
+// a reader that takes it in pieces needs no memory for the whole of it.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // kLoaded when the file is open for reading; the other results as LoadInputFile gives them.
+  LoadResult Open(const char* path);
+  // The size the file had when it was opened.
+  std::uint64_t Size() const { return size_; }
+  // Reads up to n bytes into to: the count, 0 at the end of the file, -1 on an error.
+  long Read(char* to, std::size_t n);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
 // Reads the whole file at path into data (replacing its content). Never blocks on a pipe and
 // never throws.
 LoadResult LoadInputFile(const char* path, std::string& data);

@@ -72,21 +72,56 @@ std::size_t InputSize(std::string_view data) {
   return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data.data()) : data.size();
 }
 
+// The reader takes its input either from a buffer that holds all of it, or from a file
+// through a window of kWindow bytes that moves on as it is read: a big file then costs no
+// memory of its own size, and no time to fault that memory in.
+constexpr std::size_t kWindow = 256 * 1024;
+
 class Reader {
  public:
   Reader(GaebTree& tree, std::string_view data, std::string path)
-      : tree_(tree), data_(data.data()), size_(InputSize(data)), fullSize_(data.size()), path_(std::move(path)) {}
+      : tree_(tree),
+        data_(data.data()),
+        size_(InputSize(data)),
+        filled_(data.size()),
+        total_(size_),
+        atEnd_(true),
+        nul_(size_ < filled_),
+        path_(std::move(path)) {}
+  Reader(GaebTree& tree, InputFile& file, std::string path)
+      : tree_(tree), total_(file.Size()), file_(&file), path_(std::move(path)) {
+    Fill(kGaeb90Line);
+  }
 
   void ParseFile();
+  // The first bytes of the input, before anything was parsed, as the GAEB 90 test needs them.
+  std::string_view Head() const { return {data_, filled_ < kGaeb90Line ? filled_ : kGaeb90Line}; }
   // True when reading ran into a NUL byte with more of the file behind it. NUL bytes,
   // blanks and line ends that merely pad a file out lose nothing, and neither does what
   // stands behind a "#end" at file level, which ends the reading anyway.
-  bool StoppedAtNul() const;
+  bool StoppedAtNul();
+  // True when the file could not be read to its end (an error of the system), or grew beyond
+  // the size limit while it was read.
+  bool ReadFailed() const { return readFailed_; }
+  bool TooLarge() const { return tooLarge_; }
+  // True when the tree's memory ran out (the read ended there).
+  bool RanOutOfMemory() const { return outOfMemory_; }
 
  private:
+  static constexpr std::size_t kGaeb90Line = 255;
+
+  // Makes at least need characters from the position on readable when the input has them;
+  // false when it has fewer. The window keeps the character before the position.
+  bool Fill(std::size_t need) { return size_ - pos_ >= need || Refill(need); }
+  bool Refill(std::size_t need);
+  // True while there is a character at the position.
+  bool More() { return pos_ < size_ || Refill(1); }
   // A carriage return not followed by a line feed ends a line by itself (files from old
-  // Macs); in CR LF the line feed ends it.
-  bool LoneCr(std::size_t at) const { return data_[at] == '\r' && (at + 1 >= size_ || data_[at + 1] != '\n'); }
+  // Macs); in CR LF the line feed ends it. Asked about the character just taken.
+  bool LoneCrBehind() {
+    if (data_[pos_ - 1] != '\r') return false;
+    return !(More() && data_[pos_] == '\n');
+  }
   bool ReadToken(int mode, std::string& token, std::string& comment);
   void SkipIndentation();
   void TakeLineBreaks(std::string& token);
@@ -108,10 +143,29 @@ class Reader {
   void Progress();
 
   GaebTree& tree_;
-  const char* data_;
-  std::size_t size_;
-  std::size_t fullSize_;
+  const char* data_ = nullptr;  // the window
+  std::size_t size_ = 0;        // readable characters in the window: up to a NUL byte
+  std::size_t filled_ = 0;      // characters in the window, those behind a NUL byte too
   std::size_t pos_ = 0;
+  std::uint64_t base_ = 0;   // input offset of data_[0]
+  std::uint64_t total_ = 0;  // the input's size as known at the start, for progress
+  InputFile* file_ = nullptr;
+  std::vector<char> window_;
+  bool atEnd_ = false;  // nothing more comes: the end of the file, a NUL byte, an error
+  bool nul_ = false;    // a NUL byte stands at size_
+  bool readFailed_ = false;
+  bool tooLarge_ = false;
+  bool outOfMemory_ = false;
+  std::size_t memoryFailures_ = tree_.MemoryFailures();
+  // True when the tree had no memory for a node or value: the input then ends here, as if
+  // the file did, so that every open block is closed and what was read stays in the tree.
+  bool OutOfMemory() {
+    if (!outOfMemory_ && tree_.MemoryFailures() != memoryFailures_) {
+      outOfMemory_ = atEnd_ = true;
+      size_ = filled_ = pos_;
+    }
+    return outOfMemory_;
+  }
   bool endedAtFileEnd_ = false;  // a "#end" at file level ended the reading
   std::string path_;
   GaebNode* current_ = nullptr;  // the object being read, messages are filed against it
@@ -135,9 +189,51 @@ void Reader::Raise(GaebNode* node, int severity, MessageCode code, MessageSlot t
                  tree_.GetMessageText(text), a1, a2, a3);
 }
 
+bool Reader::Refill(std::size_t need) {
+  if (atEnd_ || !file_) return size_ - pos_ >= need;
+  const std::size_t keep = pos_ > 0 ? pos_ - 1 : 0;
+  if (keep > 0) {
+    std::memmove(window_.data(), window_.data() + keep, filled_ - keep);
+    base_ += keep;
+    pos_ -= keep;
+    filled_ -= keep;
+  }
+  // The window grows only for a look-ahead longer than itself (a long indentation).
+  if (window_.size() < pos_ + need + kWindow) window_.resize(pos_ + need + kWindow);
+  data_ = window_.data();
+  while (filled_ - pos_ < need + kGaeb90Line && filled_ < window_.size()) {
+    const long n = file_->Read(window_.data() + filled_, window_.size() - filled_);
+    if (n <= 0) {
+      readFailed_ = n < 0;
+      atEnd_ = true;
+      break;
+    }
+    std::size_t got = static_cast<std::size_t>(n);
+    if (base_ + filled_ + got > kMaxInputFileSize) {
+      // The file grew beyond the limit while it was read.
+      tooLarge_ = atEnd_ = true;
+      got = static_cast<std::size_t>(kMaxInputFileSize - base_ - filled_);
+    }
+    const void* nul = std::memchr(window_.data() + filled_, '\0', got);
+    filled_ += got;
+    if (nul) {
+      size_ = static_cast<std::size_t>(static_cast<const char*>(nul) - window_.data());
+      nul_ = atEnd_ = true;
+      return size_ - pos_ >= need;
+    }
+    if (atEnd_) break;
+  }
+  size_ = filled_;
+  return size_ - pos_ >= need;
+}
+
 void Reader::Progress() {
-  if (ProgressSink* sink = tree_.Progress())
-    sink->SetPosition(static_cast<int>(static_cast<long long>(pos_) * 100 / (size_ ? size_ : 1)));
+  if (ProgressSink* sink = tree_.Progress()) {
+    std::uint64_t end = nul_ ? base_ + size_ : total_;
+    if (end == 0) end = 1;
+    std::uint64_t percent = (base_ + pos_) * 100 / end;
+    sink->SetPosition(static_cast<int>(percent > 100 ? 100 : percent));
+  }
 }
 
 bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
@@ -146,7 +242,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
   bool bracket = false;
   int& column = tree_.readerColumn;
   int& line = tree_.readerLine;
-  while (pos_ < size_) {
+  while (More()) {
     // Ordinary characters are taken in one run wherever each of them would only be appended:
     // in a value outside the indentation of a continuation line, and in a token begun.
     if (mode == kValue ? tree_.valueColumn == -1 || column + 1 >= tree_.valueColumn : !token.empty()) {
@@ -160,11 +256,11 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
       }
     } else if (mode != kValue) {
       // Blanks and backspaces in front of a token are skipped.
-      while (pos_ < size_ && (data_[pos_] == ' ' || data_[pos_] == '\b')) {
+      while (More() && (data_[pos_] == ' ' || data_[pos_] == '\b')) {
         ++pos_;
         ++column;
       }
-      if (pos_ >= size_) break;
+      if (!More()) break;
     }
     char c = data_[pos_++];
     ++column;
@@ -177,7 +273,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
       if (c == '\r' || c == '\n') {
         column = 0;
         token.push_back(c);
-        if (c == '\n' || LoneCr(pos_ - 1)) {
+        if (c == '\n' || LoneCrBehind()) {
           RaiseFormatted(&tree_, current_, kWarning, kCodeLineTooShort, line, 0, current_ ? current_->Name() : "",
                          tree_.GetMessageText(kMsgLineTooShort));
           ++line;
@@ -187,12 +283,12 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
     }
     switch (c) {
       case '#':
-        if (pos_ < size_ && data_[pos_] == '#') {
+        if (More() && data_[pos_] == '#') {
           ++pos_;
-          while (pos_ < size_) {
+          while (More()) {
             char d = data_[pos_++];
             comment.push_back(d);
-            if (d == '\n' || LoneCr(pos_ - 1)) ++line;
+            if (d == '\n' || LoneCrBehind()) ++line;
             if (d == '\r' || d == '\n') {
               column = 0;
               break;
@@ -209,7 +305,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
         break;
       case '\n':
       case '\r':
-        if (c == '\n' || LoneCr(pos_ - 1)) {
+        if (c == '\n' || LoneCrBehind()) {
           ++line;
           column = 0;
           if (mode == kValue) {
@@ -226,7 +322,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
       case '[':
         if (!token.empty()) {
           if (mode == kValue) {
-            if (size_ - pos_ >= 4 && std::memcmp(data_ + pos_, "end]", 4) == 0) {
+            if (Fill(4) && std::memcmp(data_ + pos_, "end]", 4) == 0) {
               --column;
               --pos_;
               return true;
@@ -267,7 +363,7 @@ void Reader::SkipIndentation() {
   int& column = tree_.readerColumn;
   // Mostly blanks only: compared eight at a time.
   const std::size_t indent = tree_.valueColumn > 1 ? static_cast<std::size_t>(tree_.valueColumn - 1) : 0;
-  if (size_ - pos_ >= indent) {
+  if (indent <= kWindow && Fill(indent)) {
     std::size_t i = 0;
     for (; i + 8 <= indent; i += 8) {
       std::uint64_t w;
@@ -281,7 +377,7 @@ void Reader::SkipIndentation() {
       return;
     }
   }
-  while (column + 1 < tree_.valueColumn && pos_ < size_ && data_[pos_] != '\r' && data_[pos_] != '\n' &&
+  while (column + 1 < tree_.valueColumn && More() && data_[pos_] != '\r' && data_[pos_] != '\n' &&
          data_[pos_] != '\t') {
     ++pos_;
     ++column;
@@ -292,11 +388,11 @@ void Reader::SkipIndentation() {
 // indentation of the next line, taken as ReadToken would take them one by one: the run has
 // put the reader right of the value column, so neither break lies in an indentation.
 void Reader::TakeLineBreaks(std::string& token) {
-  while (pos_ < size_) {
+  while (More()) {
     if (data_[pos_] == '\n') {
       token.push_back('\n');
       ++pos_;
-    } else if (data_[pos_] == '\r' && pos_ + 1 < size_ && data_[pos_ + 1] == '\n') {
+    } else if (data_[pos_] == '\r' && Fill(2) && data_[pos_ + 1] == '\n') {
       token.append("\r\n", 2);
       pos_ += 2;
     } else {
@@ -311,9 +407,9 @@ void Reader::TakeLineBreaks(std::string& token) {
 }
 
 void Reader::SkipLine() {
-  while (pos_ < size_) {
+  while (More()) {
     char c = data_[pos_++];
-    if (c == '\n' || LoneCr(pos_ - 1)) {
+    if (c == '\n' || LoneCrBehind()) {
       ++tree_.readerLine;
       tree_.readerColumn = 0;
       return;
@@ -327,7 +423,7 @@ void Reader::SkipLine() {
 // Blanks, tabs and backspaces in front of it are taken as the next token would take them.
 void Reader::DropSameLineComment() {
   int& column = tree_.readerColumn;
-  while (pos_ < size_) {
+  while (More()) {
     char c = data_[pos_];
     if (c == ' ' || c == '\b') {
       ++column;
@@ -339,11 +435,11 @@ void Reader::DropSameLineComment() {
     }
     ++pos_;
   }
-  if (size_ - pos_ < 2 || data_[pos_] != '#' || data_[pos_ + 1] != '#') return;
+  if (!Fill(2) || data_[pos_] != '#' || data_[pos_ + 1] != '#') return;
   pos_ += 2;
-  while (pos_ < size_) {
+  while (More()) {
     char d = data_[pos_++];
-    if (d == '\n' || LoneCr(pos_ - 1)) ++tree_.readerLine;
+    if (d == '\n' || LoneCrBehind()) ++tree_.readerLine;
     if (d == '\r' || d == '\n') {
       column = 0;
       return;
@@ -410,7 +506,7 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
   std::string clean = CleanName(name);
   if (clean.empty() && name.size() < 256) clean = name;
   GaebNode* object = CreateNamedObject(tree_, clean, depth);
-  if (!object)
+  if (!OutOfMemory() && !object)
     Raise(enclosing, kError, kCodeUnknownObject, kMsgUnknownObjectIn, (enclosing && depth > 1) ? enclosing->Name() : "",
           clean);
   GaebNode* outer = current_;
@@ -458,7 +554,7 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
   std::string closing = "[end]";
   if (EqualsNoCase(value, "[end]")) {
     value.clear();
-  } else if (size_ - pos_ >= 5 && std::memcmp(data_ + pos_, "[end]", 5) == 0) {
+  } else if (Fill(5) && std::memcmp(data_ + pos_, "[end]", 5) == 0) {
     // The value stopped in front of "[end]", which is then the closing token, as reading it
     // would find.
     pos_ += 5;
@@ -473,7 +569,8 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
     if (!EqualsNoCase(closing, "[end]"))
       Raise(object, kError, kCodeElementLine, kMsgElementFault, object ? object->Name() : "", token);
   }
-  if (object && !ElementStep(*object, token, value, closing, tree_.readerLine, tree_.readerColumn)) {
+  const bool taken = !object || ElementStep(*object, token, value, closing, tree_.readerLine, tree_.readerColumn);
+  if (!OutOfMemory() && !taken) {
     // The message shows the value as read, before "&#n;" and backslashes were decoded.
     const std::string& shown = valueMoved_ ? args_[1] : value;
     Raise(object, kError, kCodeElementLine, kMsgUnknownElement, token, object->Name(), shown);
@@ -642,50 +739,54 @@ void Reader::ParseFile() {
   if (first && first != &tree_) tree_.Destroy(first);
 }
 
-bool Reader::StoppedAtNul() const {
-  if (size_ == fullSize_ || pos_ < size_ || endedAtFileEnd_) return false;
-  for (std::size_t i = size_ + 1; i < fullSize_; ++i) {
-    char c = data_[i];
-    if (c != '\0' && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a') return true;
-  }
+bool Reader::StoppedAtNul() {
+  if (!nul_ || pos_ < size_ || endedAtFileEnd_) return false;
+  auto padding = [](char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1a'; };
+  for (std::size_t i = size_ + 1; i < filled_; ++i)
+    if (!padding(data_[i])) return true;
+  if (!file_) return false;
+  // The rest of the file, behind the window, in pieces.
+  long n;
+  while ((n = file_->Read(window_.data(), window_.size())) > 0)
+    for (long i = 0; i < n; ++i)
+      if (!padding(window_[static_cast<std::size_t>(i)])) return true;
   return false;
 }
 
-}  // namespace
-
 // The result of a read that ended with status, taking the first error raised since the
-// message list held `from` records.
-ReadResult GaebTree::FinishRead(ReadResult::Status status, std::size_t from) {
-  progress_ = nullptr;
-  activeHook_ = nullptr;
+// message list held `from` records; the progress sink and the hook are cleared.
+ReadResult Finish(GaebTree& tree, ReadResult::Status status, std::size_t from) {
+  tree.SetProgress(nullptr);
+  tree.SetActiveHook(nullptr);
   ReadResult result;
   result.status = status;
   result.format = status == ReadResult::kRead     ? FileFormat::kGaeb2000
                   : status == ReadResult::kGaeb90 ? FileFormat::kGaeb90
                                                   : FileFormat::kNone;
-  result.stoppedEarly = readStoppedEarly;
-  for (std::size_t i = from; i < messages_.size(); ++i) {
-    if (messages_[i].severity != kError) continue;
-    result.errorLine = messages_[i].line;
-    result.errorColumn = messages_[i].column;
+  result.stoppedEarly = tree.readStoppedEarly;
+  const std::vector<MessageRecord>& messages = tree.AllMessages();
+  for (std::size_t i = from; i < messages.size(); ++i) {
+    if (messages[i].severity != kError) continue;
+    result.errorLine = messages[i].line;
+    result.errorColumn = messages[i].column;
     break;
   }
   return result;
 }
 
-ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path) {
-  readerLine = 0;
-  readerColumn = 0;
-  valueColumn = -1;
-  readStoppedEarly = false;
-  std::size_t from = messages_.size();
-  std::string shownPath = path ? path : "";
-  if (LooksLikeGaeb90(data)) {
-    RaiseFormatted(this, nullptr, kError, kCodeGaeb90, 0, 0, "", GetMessageText(kMsgLooksLikeGaeb90), shownPath);
-    return FinishRead(ReadResult::kGaeb90, from);
+// Reads the input the reader holds into the tree, from the GAEB 90 test to the messages of a
+// read that stopped early.
+ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPath) {
+  tree.readerLine = 0;
+  tree.readerColumn = 0;
+  tree.valueColumn = -1;
+  tree.readStoppedEarly = false;
+  std::size_t from = tree.AllMessages().size();
+  if (LooksLikeGaeb90(reader.Head())) {
+    RaiseFormatted(&tree, nullptr, kError, kCodeGaeb90, 0, 0, "", tree.GetMessageText(kMsgLooksLikeGaeb90), shownPath);
+    return Finish(tree, ReadResult::kGaeb90, from);
   }
-  if (progress_) progress_->SetRange(0, 100);
-  Reader reader(*this, data, shownPath);
+  if (ProgressSink* sink = tree.Progress()) sink->SetRange(0, 100);
   bool outOfMemory = false;
   try {
     reader.ParseFile();
@@ -694,22 +795,34 @@ ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path) {
     outOfMemory = true;
   }
   ReadResult::Status status = ReadResult::kRead;
-  if (!FirstChild()) {  // no element and no object anywhere in the tree
-    messages_.clear();
+  if (!tree.FirstChild()) {  // no element and no object anywhere in the tree
+    tree.ClearMessages();
     from = 0;
-    RaiseFormatted(this, nullptr, kError, kCodeNotGaeb2000, 0, 0, "", GetMessageText(kMsgNotGaeb2000), shownPath);
+    RaiseFormatted(&tree, nullptr, kError, kCodeNotGaeb2000, 0, 0, "", tree.GetMessageText(kMsgNotGaeb2000), shownPath);
     status = ReadResult::kNotGaeb2000;
   }
   if (!outOfMemory && reader.StoppedAtNul()) {
     // Where the reading stopped; everything behind it is missing from the tree.
-    RaiseFormatted(this, nullptr, kError, kCodeBrokenBlock, readerLine, readerColumn, "", GetMessageText(kMsgNulByte));
-    readStoppedEarly = true;
+    RaiseFormatted(&tree, nullptr, kError, kCodeBrokenBlock, tree.readerLine, tree.readerColumn, "",
+                   tree.GetMessageText(kMsgNulByte));
+    tree.readStoppedEarly = true;
   }
-  if (outOfMemory) {
-    RaiseLoadFailure(*this, LoadResult::kOutOfMemory, shownPath, kCodeFileName, "");
-    readStoppedEarly = true;
+  outOfMemory = outOfMemory || reader.RanOutOfMemory();
+  if (outOfMemory || reader.ReadFailed() || reader.TooLarge()) {
+    const LoadResult why = outOfMemory         ? LoadResult::kOutOfMemory
+                           : reader.TooLarge() ? LoadResult::kTooLarge
+                                               : LoadResult::kCannotOpen;
+    RaiseLoadFailure(tree, why, shownPath, kCodeFileName, "");
+    tree.readStoppedEarly = true;
   }
-  return FinishRead(status, from);
+  return Finish(tree, status, from);
+}
+
+}  // namespace
+
+ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path) {
+  Reader reader(*this, data, path ? path : "");
+  return ReadInput(*this, reader, path ? path : "");
 }
 
 ReadResult GaebTree::Read(const char* path) {
@@ -720,15 +833,21 @@ ReadResult GaebTree::Read(const char* path) {
   std::size_t from = messages_.size();
   if (!path) {
     RaiseFormatted(this, nullptr, kError, kCodeFileName, 0, 0, "", GetMessageText(kMsgBadFileName));
-    return FinishRead(ReadResult::kNoFile, from);
+    return Finish(*this, ReadResult::kNoFile, from);
   }
-  if (!*path) return FinishRead(ReadResult::kNoFile, from);
-  std::string data;
-  if (LoadResult loaded = LoadInputFile(path, data); loaded != LoadResult::kLoaded) {
-    RaiseLoadFailure(*this, loaded, path, kCodeFileName, "");
-    return FinishRead(ReadResult::kNoFile, from);
+  if (!*path) return Finish(*this, ReadResult::kNoFile, from);
+  InputFile file;
+  if (LoadResult opened = file.Open(path); opened != LoadResult::kLoaded) {
+    RaiseLoadFailure(*this, opened, path, kCodeFileName, "");
+    return Finish(*this, ReadResult::kNoFile, from);
   }
-  return ReadBuffer(data, path);
+  Reader reader(*this, file, path);
+  if (reader.ReadFailed()) {
+    // A folder opens, then fails to read.
+    RaiseLoadFailure(*this, LoadResult::kCannotOpen, path, kCodeFileName, "");
+    return Finish(*this, ReadResult::kNoFile, from);
+  }
+  return ReadInput(*this, reader, path);
 }
 
 }  // namespace kalvora

@@ -2,9 +2,15 @@
 // is written beside the target under a temporary name and renamed over it only when all of
 // it was written and flushed, so a failed save never destroys the previous file.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "toolbox/GaebTree.h"
 #include "toolbox/Rtf.h"
@@ -68,19 +74,71 @@ class Writer {
   int elementsWritten_ = 0;
 };
 
+// The characters the writer escapes ("#", "&", "[", "]", and for argument values "|" and
+// "\"), and with lines the line breaks too, as one set per kind of text.
+enum Stops : unsigned { kStopEscapes = 1, kStopBar = 2, kStopLines = 4 };
+
+constexpr auto kStopTable = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned char c : {'#', '&', '[', ']'}) t[c] = kStopEscapes;
+  t['|'] = t['\\'] = kStopBar;
+  t['\r'] = t['\n'] = kStopLines;
+  return t;
+}();
+
+// The first position at or after pos whose character is in the set, or the text's end. The
+// sixteen-at-a-time test may stop at a few characters outside it; the caller looks again.
+[[gnu::always_inline]] inline std::size_t NextStop(std::string_view text, std::size_t pos, unsigned set) {
+#if defined(__SSE2__)
+  const __m128i hash = _mm_set1_epi8('#'), amp = _mm_set1_epi8('&');
+  const __m128i bracketMask = _mm_set1_epi8(static_cast<char>(0xF9)), bracket = _mm_set1_epi8(0x59);
+  const __m128i bar = _mm_set1_epi8('|'), backslash = _mm_set1_epi8('\\');
+  const __m128i control = _mm_set1_epi8('\r');
+  const __m128i barOn = (set & kStopBar) ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  const __m128i linesOn = (set & kStopLines) ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+  for (; pos + 16 <= text.size(); pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, hash), _mm_cmpeq_epi8(v, amp)),
+                               _mm_cmpeq_epi8(_mm_and_si128(v, bracketMask), bracket));
+    hit = _mm_or_si128(hit, _mm_and_si128(barOn, _mm_or_si128(_mm_cmpeq_epi8(v, bar), _mm_cmpeq_epi8(v, backslash))));
+    hit = _mm_or_si128(hit, _mm_and_si128(linesOn, _mm_cmpeq_epi8(_mm_min_epu8(v, control), v)));
+    if (const int mask = _mm_movemask_epi8(hit)) return pos + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (pos < text.size() && !(kStopTable[static_cast<unsigned char>(text[pos])] & set)) ++pos;
+  return pos;
+}
+
+// "&#35;" and the like for every character that is ever escaped.
+constexpr auto kEscapes = [] {
+  std::array<std::array<char, 8>, 128> t{};
+  for (unsigned char c : {'#', '&', '[', ']', '|', '\\'}) {
+    int n = 0;
+    t[c][n++] = '&';
+    t[c][n++] = '#';
+    if (c >= 100) t[c][n++] = static_cast<char>('0' + c / 100);
+    t[c][n++] = static_cast<char>('0' + c / 10 % 10);
+    t[c][n++] = static_cast<char>('0' + c % 10);
+    t[c][n++] = ';';
+  }
+  return t;
+}();
+
 // In a line of several arguments a reader takes "|" as the end of an argument and drops a
 // backslash or takes the character after it literally, so both are written as codes there.
 void Writer::PutEscaped(std::string_view text, bool bar) {
+  const unsigned set = kStopEscapes | (bar ? kStopBar : 0u);
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '#' || c == '&' || c == '[' || c == ']' || (bar && (c == '|' || c == '\\'))) {
-      out_.append(text.data() + start, i - start);
-      out_ += "&#";
-      out_ += std::to_string(static_cast<unsigned char>(c));
-      out_ += ';';
-      start = i + 1;
-    }
+  while (true) {
+    const std::size_t i = NextStop(text, start, set);
+    if (i >= text.size()) break;
+    const auto c = static_cast<unsigned char>(text[i]);
+    out_.append(text.data() + start, i - start);
+    start = i + 1;
+    if (kStopTable[c] & set)
+      out_.append(kEscapes[c].data());
+    else
+      out_.push_back(static_cast<char>(c));
   }
   out_.append(text.data() + start, text.size() - start);
   if (out_.size() >= kFlushAt) Flush();
@@ -92,22 +150,31 @@ void Writer::PutEscaped(std::string_view text, bool bar) {
 // the front of every continuation line. Written flush left, the further lines would lose
 // their first characters on every save.
 void Writer::PutEscapedLines(std::string_view text, bool bar, int indent) {
+  const unsigned set = kStopEscapes | kStopLines | (bar ? kStopBar : 0u);
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\n' && c != '\r') continue;
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // ends with the line feed
-    std::size_t end = i;
-    if (c == '\n' && end > start && text[end - 1] == '\r') --end;
-    PutEscaped(text.substr(start, end - start), bar);
-    if (c == '\n')
-      Eol();
-    else
-      Put("\r");
-    Indent(indent);
+  while (true) {
+    const std::size_t i = NextStop(text, start, set);
+    if (i >= text.size()) break;
+    const auto c = static_cast<unsigned char>(text[i]);
+    const unsigned stop = kStopTable[c] & set;
+    out_.append(text.data() + start, i - start);
     start = i + 1;
+    if (!stop) {
+      out_.push_back(static_cast<char>(c));
+    } else if (!(stop & kStopLines)) {
+      out_.append(kEscapes[c].data());
+    } else if (c == '\r' && start < text.size() && text[start] == '\n') {
+      // The carriage return before a line feed goes; the line feed writes the line end.
+    } else {
+      if (c == '\n')
+        Eol();
+      else
+        Put("\r");
+      Indent(indent);
+    }
   }
-  PutEscaped(text.substr(start), bar);
+  out_.append(text.data() + start, text.size() - start);
+  if (out_.size() >= kFlushAt) Flush();
 }
 
 // Each comment line is written behind "##". A line ends with a line feed, or with a
@@ -150,6 +217,13 @@ void Writer::WriteArgumentLine(GaebObject& o, int indent) {
   ++elementsWritten_;
 }
 
+// True when a value is its own plain text: no RTF, no line break, no blank at either end.
+bool IsPlainLine(std::string_view v) {
+  if (v.empty()) return true;
+  return v.front() != ' ' && v.back() != ' ' && !std::memchr(v.data(), '\n', v.size()) &&
+         !std::memchr(v.data(), '\r', v.size()) && !IsRtf(v);
+}
+
 void Writer::WriteElement(GaebElement& e, int indent) {
   if (tree_.noWriteRules && e.IsEmpty()) Put("## ");
   Indent(indent);
@@ -171,6 +245,8 @@ void Writer::WriteElement(GaebElement& e, int indent) {
     // RTF that does not convert has no plain text to write; its stored text is written as
     // it stands instead of nothing.
     PutEscapedLines(e.Text(), false, indent);
+  } else if (IsPlainLine(e.Text())) {
+    PutEscaped(e.Text(), false);
   } else {
     PutEscaped(PlainText(e), false);
   }

@@ -3,19 +3,19 @@
 // input. Most cases compare the `kalvora-cli dump` text: the tree, then the messages as
 // `SEVERITY CODE LINE:COLUMN TEXT` with 1-based positions.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "cli/Dump.h"
 #include "toolbox/GaebTree.h"
@@ -585,28 +585,49 @@ TEST_F(ReaderFiles, UnreadablePaths) {
   }
 }
 
-// A file that does not fit into the memory left is reported, not an abort: here a large
-// sparse file read by a child process whose address space is limited.
-TEST_F(ReaderFiles, FileBeyondTheMemoryLeftIsReported) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#endif
-  const std::string big = Write("big.d83", "#begin[GAEB]\n");
-  ASSERT_EQ(::truncate(big.c_str(), off_t{1} << 30), 0);
+// Runs check in a child process whose address space may grow by room bytes beyond what it
+// uses now; true when check returned true there.
+bool InLimitedMemory(std::size_t room, const std::function<bool()>& check) {
   pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return false;
   if (child == 0) {
-    rlimit limit{512 << 20, 512 << 20};
+    std::size_t pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t size = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + room;
+    rlimit limit{size, size};
     ::setrlimit(RLIMIT_AS, &limit);
-    GaebTree tree;
-    bool reported = tree.Read(big.c_str()).status == ReadResult::kNoFile &&
-                    cli::FormatMessages(tree) == "1 16 1:1 F\xC3\xBCr die Datei " + big +
-                                                     " reicht der Arbeitsspeicher nicht.\n";
-    ::_exit(reported ? 0 : 1);
+    ::_exit(check() ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file is read in pieces: one twice the size of the memory left is no reason to stop.
+// A tree that does not fit into the memory left is reported and reading ends, never an abort.
+TEST_F(ReaderFiles, MemoryLeftLimitsTheTreeNotTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  const std::string big = Write("big.d83", InPrjInfo("[Name]N[end]\n"));
+  ASSERT_EQ(::truncate(big.c_str(), off_t{128} << 20), 0);
+  EXPECT_TRUE(InLimitedMemory(std::size_t{64} << 20, [&] {
+    GaebTree tree;
+    return tree.Read(big.c_str()).IsRead() && cli::FormatMessages(tree).empty();
+  }));
+
+  std::string lines;
+  for (int i = 0; i < 2'000'000; ++i) lines += "[Bez]Teil[end]\n";
+  const std::string many = InLv("#begin[LVBereich]\n[OZ]01[end]\n" + lines + "#end[LVBereich]\n");
+  EXPECT_TRUE(InLimitedMemory(std::size_t{64} << 20, [&] {
+    GaebTree tree;
+    const ReadResult read = tree.ReadBuffer(many, "many.d83");
+    return read.IsRead() && read.stoppedEarly &&
+           cli::FormatMessages(tree) == "1 16 1:1 F\xC3\xBCr die Datei many.d83 reicht der Arbeitsspeicher nicht.\n";
+  }));
 }
 
 TEST_F(ReaderFiles, ReadClearsHookAndProgressAndReportsProgress) {
