@@ -40,7 +40,7 @@ constexpr std::array<ElementType, 9> kSpecials = {{
     {KindFormula, -1, 0, 0, false, false},
 }};
 
-constexpr auto kTypes = [] {
+constexpr auto MakeTable() {
   std::array<ElementType, kFirstSpecial + kSpecials.size()> t{};
   for (std::size_t i = 0; i < kTextLengths.size(); ++i)
     t[i] = {KindText, static_cast<int16_t>(kTextLengths[i]), 0, 0, false, false};
@@ -56,35 +56,36 @@ constexpr auto kTypes = [] {
   }
   for (std::size_t i = 0; i < kSpecials.size(); ++i) t[kFirstSpecial + i] = kSpecials[i];
   return t;
-}();
-static_assert(kTypes.size() <= 256, "an element keeps its type index in a byte");
+}
+static_assert(MakeTable().size() == kElementTypeCount, "the table's size is the header's");
 
 }  // namespace
 
-const ElementType& ElementTypeAt(uint8_t index) { return kTypes[index < kTypes.size() ? index : kUnlimited]; }
+constexpr std::array<ElementType, kElementTypeCount> kElementTypes = MakeTable();
 
 uint8_t ElementTypeIndex(const ElementType* type) {
-  if (type < kTypes.data() || type >= kTypes.data() + kTypes.size()) return kUnlimited;
-  return static_cast<uint8_t>(type - kTypes.data());
+  if (type < kElementTypes.data() || type >= kElementTypes.data() + kElementTypes.size()) return kUnlimited;
+  return static_cast<uint8_t>(type - kElementTypes.data());
 }
 
 const ElementType* TextType(int maxLength) {
   for (std::size_t i = 0; i < kTextLengths.size(); ++i)
-    if (kTextLengths[i] == maxLength) return &kTypes[i];
-  return &kTypes[kUnlimited];
+    if (kTextLengths[i] == maxLength) return &kElementTypes[i];
+  return &kElementTypes[kUnlimited];
 }
 
 const ElementType* NumberType(int digits, int decimals) {
   for (std::size_t i = 0; i < kNumberFormats.size(); ++i)
-    if (kNumberFormats[i].digits == digits && kNumberFormats[i].decimals == decimals) return &kTypes[kFirstNumber + i];
-  return &kTypes[kDefaultNumber];
+    if (kNumberFormats[i].digits == digits && kNumberFormats[i].decimals == decimals)
+      return &kElementTypes[kFirstNumber + i];
+  return &kElementTypes[kDefaultNumber];
 }
 
 const ElementType* KindType(ElementKind kind) {
-  for (std::size_t i = kFirstSpecial; i < kTypes.size(); ++i)
-    if (kTypes[i].kind == kind) return &kTypes[i];
-  if (kind == KindNumber) return &kTypes[kDefaultNumber];
-  return &kTypes[kUnlimited];
+  for (std::size_t i = kFirstSpecial; i < kElementTypes.size(); ++i)
+    if (kElementTypes[i].kind == kind) return &kElementTypes[i];
+  if (kind == KindNumber) return &kElementTypes[kDefaultNumber];
+  return &kElementTypes[kUnlimited];
 }
 
 bool IsMultiLineKind(ElementKind kind) { return kind == KindRaw || kind == KindLongText || kind == KindFreeText; }

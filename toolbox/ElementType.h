@@ -1,6 +1,8 @@
 // Value kinds of elements and the fixed formats an element of each kind can have.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kalvora {
@@ -31,7 +33,9 @@ struct ElementType {
 };
 
 // Every type in one table: an element keeps the index of its type in a byte.
-const ElementType& ElementTypeAt(uint8_t index);
+inline constexpr std::size_t kElementTypeCount = 56;
+extern const std::array<ElementType, kElementTypeCount> kElementTypes;
+inline const ElementType& ElementTypeAt(uint8_t index) { return kElementTypes[index < kElementTypeCount ? index : 0]; }
 uint8_t ElementTypeIndex(const ElementType* type);
 
 // The type built by CreateTextElement(n): one of the listed lengths, else unlimited.

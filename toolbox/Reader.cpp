@@ -123,6 +123,8 @@ class Reader {
     return !(More() && data_[pos_] == '\n');
   }
   bool ReadToken(int mode, std::string& token, std::string& comment);
+  static constexpr std::size_t kPlainNameLook = 64;
+  bool ReadPlainName(int mode, std::string& token);
   void SkipIndentation();
   void TakeLineBreaks(std::string& token);
   void SkipLine();
@@ -242,6 +244,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
   bool bracket = false;
   int& column = tree_.readerColumn;
   int& line = tree_.readerLine;
+  if (mode != kValue && ReadPlainName(mode, token)) return true;
   while (More()) {
     // Ordinary characters are taken in one run wherever each of them would only be appended:
     // in a value outside the indentation of a continuation line, and in a token begun.
@@ -359,6 +362,46 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
 
 // The indentation of a continuation line, left of the value column, is dropped at once; a
 // line break, a tab or the end of the input in it is left to ReadToken, which reports it.
+// A name in brackets behind blanks and line ends, the shape of nearly every token outside
+// values, taken at once: lines and columns are counted, and the value column set, as the
+// character loop would do it; anything else before the name, and a name with a character of
+// kValueStop in it, is left to that loop.
+bool Reader::ReadPlainName(int mode, std::string& token) {
+  if (!Fill(kPlainNameLook)) return false;
+  std::size_t p = pos_;
+  int line = tree_.readerLine, column = tree_.readerColumn;
+  while (true) {
+    if (p + 1 >= size_) return false;
+    const char c = data_[p];
+    if (c == ' ' || c == '\b') {
+      ++column;
+    } else if (c == '\n' || (c == '\r' && data_[p + 1] != '\n')) {
+      ++line;
+      column = 0;
+    } else if (c == '\r') {
+      ++column;
+    } else {
+      break;
+    }
+    ++p;
+  }
+  if (data_[p] != '[') return false;
+  std::size_t q = p + 1;
+  while (q < size_ && !kValueStop[static_cast<unsigned char>(data_[q])]) ++q;
+  if (q >= size_ || data_[q] != ']') return false;
+  // A closing token other than "[end]" does not end at its "]".
+  const bool closing = mode == kClosing;
+  if (closing && !EqualsNoCase(std::string_view(data_ + p, q + 1 - p), "[end]")) return false;
+  const int bracketColumn = column + 1;
+  if (mode == kFirst) tree_.valueColumn = tree_.valueColumn == -1 ? bracketColumn : -1;
+  if (closing) tree_.valueColumn = -1;
+  token.assign(data_ + p, q + 1 - p);
+  tree_.readerLine = line;
+  tree_.readerColumn = bracketColumn + static_cast<int>(q - p);
+  pos_ = q + 1;
+  return true;
+}
+
 void Reader::SkipIndentation() {
   int& column = tree_.readerColumn;
   // Mostly blanks only: compared eight at a time.
@@ -385,8 +428,9 @@ void Reader::SkipIndentation() {
 }
 
 // Line breaks (CR LF, LF) of a value that follow a run of its characters, with the
-// indentation of the next line, taken as ReadToken would take them one by one: the run has
-// put the reader right of the value column, so neither break lies in an indentation.
+// indentation of the next line and its run, taken as ReadToken would take them one by one:
+// the run has put the reader right of the value column, so neither break lies in an
+// indentation.
 void Reader::TakeLineBreaks(std::string& token) {
   while (More()) {
     if (data_[pos_] == '\n') {
@@ -403,6 +447,11 @@ void Reader::TakeLineBreaks(std::string& token) {
     SkipIndentation();
     // A line that is indentation only leaves the reader left of the value column.
     if (tree_.valueColumn != -1 && tree_.readerColumn + 1 < tree_.valueColumn) return;
+    // The line's run of ordinary characters, as ReadToken would take it next.
+    const std::size_t start = pos_;
+    pos_ = EndOfRun(data_, pos_, size_);
+    token.append(data_ + start, pos_ - start);
+    tree_.readerColumn += static_cast<int>(pos_ - start);
   }
 }
 

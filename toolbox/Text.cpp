@@ -8,15 +8,6 @@
 
 namespace kalvora {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  // Names in a file mostly come in the catalogue's own spelling.
-  if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
 std::string LowerAscii(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = AsciiLower(c);

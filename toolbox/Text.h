@@ -12,8 +12,14 @@ namespace kalvora {
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// True when a and b are equal ignoring ASCII case.
-bool EqualsNoCase(std::string_view a, std::string_view b);
+// True when a and b are equal ignoring ASCII case. Inline: names are compared for every
+// element line read.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
 // The text in ASCII lower case.
 std::string LowerAscii(std::string_view s);
 

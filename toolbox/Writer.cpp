@@ -45,6 +45,16 @@ class Writer {
   }
   void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
   void Eol() { Put("\r\n"); }
+  // A line end and the next line's indentation in one step: long texts have one per line.
+  void EolAndIndent(int n) {
+    static constexpr char kBreak[] = "\r\n                                                              ";
+    if (n >= 0 && static_cast<std::size_t>(n) + 2 < sizeof kBreak) {
+      Put(std::string_view(kBreak, static_cast<std::size_t>(n) + 2));
+    } else {
+      Eol();
+      Indent(n);
+    }
+  }
   void PutEscaped(std::string_view text, bool bar);
   void PutEscapedLines(std::string_view text, bool bar, int indent);
   void WriteComment(const std::string& comment, int indent);
@@ -165,11 +175,10 @@ void Writer::PutEscapedLines(std::string_view text, bool bar, int indent) {
       out_.append(kEscapes[c].data());
     } else if (c == '\r' && start < text.size() && text[start] == '\n') {
       // The carriage return before a line feed goes; the line feed writes the line end.
+    } else if (c == '\n') {
+      EolAndIndent(indent);
     } else {
-      if (c == '\n')
-        Eol();
-      else
-        Put("\r");
+      Put("\r");
       Indent(indent);
     }
   }
