@@ -69,9 +69,16 @@ uint8_t ElementTypeIndex(const ElementType* type) {
 }
 
 const ElementType* TextType(int maxLength) {
-  for (std::size_t i = 0; i < kTextLengths.size(); ++i)
-    if (kTextLengths[i] == maxLength) return &kElementTypes[i];
-  return &kElementTypes[kUnlimited];
+  // Every repetition of a text member asks: a table instead of a search.
+  static constexpr auto kByLength = [] {
+    std::array<uint8_t, 257> t{};
+    t.fill(static_cast<uint8_t>(kUnlimited));
+    for (std::size_t i = 0; i < kTextLengths.size(); ++i)
+      t[static_cast<std::size_t>(kTextLengths[i])] = static_cast<uint8_t>(i);
+    return t;
+  }();
+  if (maxLength < 0 || maxLength > 256) return &kElementTypes[kUnlimited];
+  return &kElementTypes[kByLength[static_cast<std::size_t>(maxLength)]];
 }
 
 const ElementType* NumberType(int digits, int decimals) {

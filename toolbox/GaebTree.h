@@ -201,4 +201,10 @@ bool AddChild(GaebNode& parent, std::string_view name, GaebNode& child, int line
 // The same for a name that is cleaned already.
 bool AddNamedChild(GaebNode& parent, std::string_view cleanName, GaebNode& child, int line, int column);
 
+inline NodeStore& GaebNode::Store() const {
+  if (flags_ & kFlagTree) return static_cast<const GaebTree*>(this)->store_;
+  if (flags_ & kFlagFree) return *reinterpret_cast<const FreeHolder*>(this)->store;
+  return NodeStore::OfPagedNode(*this);
+}
+
 }  // namespace kalvora

@@ -133,8 +133,9 @@ class GaebNode {
   explicit GaebNode(uint8_t flags) : flags_(flags) {}
   ~GaebNode() = default;
 
-  // The store whose memory holds this node: its tree's, or a free element's own.
-  NodeStore& Store() const;
+  // The store whose memory holds this node: its tree's, or a free element's own. Defined
+  // with the tree (toolbox/GaebTree.h).
+  inline NodeStore& Store() const;
   bool SameKind(const GaebNode* other) const;
   const NodeExtra* FindExtra() const;
   void SetListed(bool listed) { flags_ = listed ? (flags_ | kFlagListed) : (flags_ & ~kFlagListed); }

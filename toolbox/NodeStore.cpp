@@ -12,29 +12,12 @@ static_assert(sizeof(LongTextElement) == sizeof(GaebElement), "long texts share 
 static_assert(sizeof(GaebElement) <= 56, "an element is a handful of words: a big LV has millions");
 static_assert(sizeof(GaebObject) <= 80, "an object is a handful of words: a big LV has millions");
 
-namespace {
-
-// A free element and the store that holds its value and extras, in one heap block; the
-// element comes first, so the block is found from the element's address.
-struct FreeHolder {
-  alignas(GaebElement) unsigned char element[sizeof(GaebElement)];
-  NodeStore* store;
-};
-
-}  // namespace
-
 NodeExtra::NodeExtra() = default;
 NodeExtra::~NodeExtra() = default;
 
 NodeStore::NodeStore(GaebTree* tree, bool paged) : arena_(this, paged), tree_(tree) {}
 
 NodeStore::~NodeStore() = default;
-
-NodeStore& GaebNode::Store() const {
-  if (flags_ & kFlagTree) return static_cast<const GaebTree*>(this)->store_;
-  if (flags_ & kFlagFree) return *reinterpret_cast<const FreeHolder*>(this)->store;
-  return NodeStore::OfPagedNode(*this);
-}
 
 GaebObject* NodeStore::NewObject(const catalogue::ClassDef& cls) {
   void* memory = arena_.Allocate(sizeof(GaebObject));

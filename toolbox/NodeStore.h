@@ -11,6 +11,13 @@
 
 namespace kalvora {
 
+// A free element and the store that holds its value and extras, in one heap block; the
+// element comes first, so the block is found from the element's address.
+struct FreeHolder {
+  alignas(GaebElement) unsigned char element[sizeof(GaebElement)];
+  NodeStore* store;
+};
+
 class NodeStore {
  public:
   // tree is the tree whose nodes this store holds; null for a free element's store.

@@ -181,6 +181,27 @@ class Reader {
   }
   std::vector<std::string> args_;
   std::size_t argCount_ = 0;
+  // The element names met last, by their tokens as read: most lines of a file repeat a few
+  // names, and comparing a token with the one before costs less than cleaning and looking it
+  // up again.
+  struct KnownName {
+    std::string token;
+    std::string clean;
+    int folded = -1;
+  };
+  std::array<KnownName, 32> knownNames_;
+  // Puts the cleaned name of an element token into name; its CatalogueFoldedIndex.
+  int ElementName(const std::string& token, std::string& name) {
+    const std::size_t slot = token.size() < 2 ? 0 : (token.size() * 7 + static_cast<unsigned char>(token[1])) & 31;
+    KnownName& known = knownNames_[slot];
+    if (known.token != token) {
+      known.token = token;
+      CleanNameInto(token, known.clean);
+      known.folded = catalogue::CatalogueFoldedIndex(known.clean);
+    }
+    name.assign(known.clean);
+    return known.folded;
+  }
   bool valueMoved_ = false;  // the last BuildArguments moved the value into args_[1]
   std::string scratch_;
 };
@@ -254,7 +275,14 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
       if (pos_ > start) {
         token.append(data_ + start, pos_ - start);
         column += static_cast<int>(pos_ - start);
-        if (mode == kValue) TakeLineBreaks(token);
+        if (mode == kValue) {
+          TakeLineBreaks(token);
+          // A value begun ends in front of "[end]", as the "[" below would find (unless the
+          // "[" stands in the indentation of a continuation line, which drops it).
+          if ((tree_.valueColumn == -1 || column + 1 >= tree_.valueColumn) && Fill(5) && data_[pos_] == '[' &&
+              std::memcmp(data_ + pos_ + 1, "end]", 4) == 0)
+            return true;
+        }
         continue;
       }
     } else if (mode != kValue) {
@@ -699,9 +727,8 @@ void Reader::BuildArguments(bool several, std::string& value) {
 bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string& value, const std::string& closing,
                          int line, int column) {
   argCount_ = 0;
-  CleanNameInto(token, NewArgument());
+  const int folded = ElementName(token, NewArgument());
   if (!EqualsNoCase(closing, "[end]")) Raise(&object, kError, kCodeElementLine, kMsgNoEnd, token);
-  const int folded = catalogue::CatalogueFoldedIndex(args_[0]);
   // The private objects' class takes no line with several arguments: their names begin with
   // "_", and no such name is in the table.
   BuildArguments(
