@@ -12,6 +12,7 @@
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
+#include "gaebxml/GaebXml.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kCodeLooksLikeGaeb90 = 17;
 constexpr int kCodeRequiredValue = 100;
+constexpr int kCodeMissingValue = 101;
 
 class BuiltInExchange : public Gaeb90Exchange {
  public:
@@ -52,6 +54,16 @@ bool CanRead(const std::string& path) {
   return true;
 }
 
+// Whether the file at path begins as XML does.
+bool FileLooksLikeXml(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char head[256];
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return LooksLikeXml(std::string_view(head, n));
+}
+
 int ElementNumber(const char* className, const char* member) {
   const catalogue::ClassDef* cls = catalogue::FindClass(className);
   int index = cls ? cls->FindMember(member) : -1;
@@ -59,6 +71,14 @@ int ElementNumber(const char* className, const char* member) {
 }
 
 }  // namespace
+
+const char* BidExtension(int exportFilter) {
+  switch (exportFilter) {
+    case kExportX84: return ".x84";
+    case kExportGaeb2000: return ".p84";
+    default: return ".d84";
+  }
+}
 
 Gaeb90Exchange& BuiltInGaeb90() {
   static BuiltInExchange exchange;
@@ -190,6 +210,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
 
   readAsGaeb90_ = false;
+  readAsXml_ = false;
   auto readGaeb2000 = [&] {
     tree_.SetProgress(progress.get());
     tree_.Read(path.c_str());
@@ -200,7 +221,20 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     readAsGaeb90_ = true;
     return true;
   };
-  if (formatChoice == kImportGaeb90) {
+  if (formatChoice == kImportXml || FileLooksLikeXml(path)) {
+    readAsXml_ = true;
+    // These values must be there in GAEB 2000; GAEB DA XML has the element and lets it be
+    // empty (a client's postcode, a section's label) or leaves it out (the LV's name and
+    // label in an award, the long text beside a short one).
+    static const std::pair<int, std::pair<const char*, const char*>> kOptionalInXml[] = {
+        {kTypeAdresse, {"Adresse", "PLZ"}},   {kTypeLVBereich, {"LVBereich", "Bez"}},
+        {kTypeLVInfo, {"LVInfo", "Name"}},    {kTypeLVInfo, {"LVInfo", "Bez"}},
+        {kTypeBeschreibung, {"Beschreibung", "Langtext"}},
+    };
+    for (const auto& [type, member] : kOptionalInXml)
+      tree_.AddSeverityOverride(kSuppressed, kCodeMissingValue, type, ElementNumber(member.first, member.second));
+    ImportXml(tree_, path.c_str(), progress.get());
+  } else if (formatChoice == kImportGaeb90) {
     if (!readGaeb90()) {
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
       tree_.Reset();
@@ -239,7 +273,9 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
       }
     }
     tree_.Check(1);
-    ImportRecalculation();
+    // The prices and totals an XML file declares are kept as read: an X84 or X86 carries no
+    // quantities to work them out from again.
+    if (!readAsXml_) ImportRecalculation();
     bidder = vergabe->Slot("AN");
     if (GaebObject* address = bidder ? bidder->Slot("Adresse") : nullptr) {
       if (address->MemberText("Name1") == ".") address->Member("Name1")->SetText("");
@@ -252,7 +288,8 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
 
   if (!tree_.AllMessages().empty()) {
     ReportRequest report;
-    if (MakeImportLogReport(tree_, path, readAsGaeb90_, report)) host_.RunReport(report);
+    const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
+    if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
   host_.ShowView("Allgemein");
   host_.ReloadTree();
@@ -304,10 +341,13 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
   FileDialogRequest request;
   request.save = true;
   request.title = DocText(kTextExportTitle);
-  request.defaultExtension = "d84";
-  request.defaultFileName = WithExtension(path_, ".d84");
   request.filter = DocText(kTextExportFilter);
-  request.filterIndex = GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90 : kExportGaeb2000;
+  // The format of the import is offered again, under the extension it is known by.
+  request.filterIndex = IsXmlBorn(tree_)                          ? kExportX84
+                        : GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90
+                                                                  : kExportGaeb2000;
+  request.defaultExtension = BidExtension(request.filterIndex) + 1;
+  request.defaultFileName = WithExtension(path_, BidExtension(request.filterIndex));
   request.promptOverwrite = true;
   std::string path;
   int index = request.filterIndex;
@@ -327,6 +367,15 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
     if (filterIndex == kExportGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
+    } else if (filterIndex == kExportX84) {
+      // The X84 carries the gross sum; the totals before it are fresh from the export's
+      // recalculation.
+      if (GaebObject* lv = FindLV(tree_))
+        if (GaebObject* info = lv->Slot("LVInfo"); info && !info->MemberText("USt").empty())
+          info->Member("SummeBrutto")->SetText(GrossAmountText(*info));
+      X84Options options;
+      options.version = xmlVersion_;
+      written = ExportX84(tree_, path.c_str(), options) == 1;
     } else {
       const bool tavelo = filterIndex == kExportTavelo;
       GaebTree copy;

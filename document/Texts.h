@@ -48,6 +48,9 @@ enum TextId : int {
   kTextUntitled = 23030,
   kTextOpenFailed = 23031,
   kTextApplicationTitle = 23032,
+
+  kTextXmlLogCaption = 29000,
+  kTextXmlLogHeading = 29001,
 };
 
 std::string DocText(int id);

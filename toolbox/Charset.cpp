@@ -76,38 +76,96 @@ std::string Cp1252ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at utf8[i] and its length in bytes; valid is false for
+// a byte that starts no complete sequence (its length is then 1) and for 4-byte sequences,
+// whose code points lie beyond anything 1252 holds.
+char32_t DecodeUtf8(std::string_view utf8, std::size_t i, std::size_t& len, bool& valid) {
+  auto b = static_cast<unsigned char>(utf8[i]);
+  len = 1;
+  valid = true;
+  auto continuation = [&](std::size_t k) {
+    return i + k < utf8.size() && (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+  };
+  if (b < 0x80) return b;
+  if ((b & 0xE0) == 0xC0 && continuation(1)) {
+    len = 2;
+    return ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+  }
+  if ((b & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+    len = 3;
+    return ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+  }
+  if ((b & 0xF8) == 0xF0 && continuation(1) && continuation(2) && continuation(3)) len = 4;
+  valid = false;
+  return 0xFFFD;
+}
+
+// The 1252 byte of a code point, or 0 when 1252 has none.
+char Cp1252Of(char32_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+  for (int k = 0; k < 32; ++k)
+    if (kCp1252High[k] == u) return static_cast<char>(0x80 + k);
+  return 0;
+}
+
+// Stand-ins for characters that technical texts use and 1252 lacks.
+const char* StandIn(char32_t u) {
+  switch (u) {
+    case 0x2010: case 0x2011: case 0x2012: case 0x2212: return "-";
+    case 0x2264: return "<=";
+    case 0x2265: return ">=";
+    case 0x2260: return "<>";
+    case 0x2248: return "~";
+    case 0x2192: return "->";
+    case 0x2190: return "<-";
+    case 0x2300: case 0x2205: return "\xD8";
+    case 0x03BC: return "\xB5";
+    case 0x2009: case 0x202F: case 0x2007: return " ";
+    case 0x200B: case 0xFEFF: return "";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
 std::string Utf8ToCp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t u;
-    std::size_t len = 1;
-    if (b < 0x80) {
-      u = b;
-    } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-      u = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
-      u = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0 && i + 3 < utf8.size()) {
-      u = 0xFFFD;
-      len = 4;
-    } else {
-      u = 0xFFFD;
-    }
+    std::size_t len;
+    bool valid;
+    const char32_t u = DecodeUtf8(utf8, i, len, valid);
     i += len;
-    char c = '?';
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      c = static_cast<char>(u);
-    } else {
-      for (int k = 0; k < 32; ++k)
-        if (kCp1252High[k] == u) c = static_cast<char>(0x80 + k);
-    }
-    out.push_back(c);
+    const char c = Cp1252Of(u);
+    out.push_back(c || u == 0 ? c : '?');
   }
   return out;
+}
+
+bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out) {
+  out.clear();
+  out.reserve(utf8.size());
+  bool exact = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t len;
+    bool valid;
+    const char32_t u = DecodeUtf8(utf8, i, len, valid);
+    if (!valid && len == 1) {
+      // A lone byte of a text that only claims to be UTF-8: most such files are 1252.
+      out.push_back(utf8[i++]);
+      continue;
+    }
+    i += len;
+    if (const char c = Cp1252Of(u); c || u == 0) {
+      out.push_back(c);
+      continue;
+    }
+    exact = false;
+    out += StandIn(u);
+  }
+  return exact;
 }
 
 }  // namespace kalvora
