@@ -6,8 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "document/Changes.h"
 #include "document/DocumentHost.h"
+#include "document/Edit.h"
 #include "document/Version1999Hook.h"
 #include "toolbox/GaebTree.h"
 
@@ -105,7 +108,23 @@ class CAngebotsAbgabeDoc {
   // the tender.
   void SetXmlVersion(std::string version) { xmlVersion_ = std::move(version); }
 
+  // Every change of a bidder's entry goes through the editor.
+  Editor& Edits() { return editor_; }
+  // Where edits go for undo: the desktop program's stack, or the document's own history.
+  UndoSink& Undo() { return sink_ ? *sink_ : history_; }
+  void SetUndoSink(UndoSink* sink) { sink_ = sink; }
+  EditHistory& History() { return history_; }
+
+  // Observers are told of resets and changes until they are removed; the document does not
+  // own them.
+  void AddObserver(DocumentObserver* observer);
+  void RemoveObserver(DocumentObserver* observer);
+  void NotifyChanged(const ChangeSet& changes);
+
  private:
+  // Before the tree is emptied for a new, opened or imported bid, and once the new one is in.
+  void AboutToReset();
+  void ResetDone();
   void ResetSelection() { SetCurrent(nullptr, std::string()); }
   void PrepareRead();
   void ImportRecalculation();
@@ -122,6 +141,10 @@ class CAngebotsAbgabeDoc {
   std::string xmlVersion_;
   GaebObject* current_ = nullptr;
   std::string currentView_;
+  Editor editor_{*this};
+  EditHistory history_;
+  UndoSink* sink_ = nullptr;
+  std::vector<DocumentObserver*> observers_;
 };
 
 }  // namespace kalvora::document
