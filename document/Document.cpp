@@ -18,6 +18,7 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Names.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -71,6 +72,7 @@ int ElementNumber(const char* className, const char* member) {
   int index = cls ? cls->FindMember(member) : -1;
   return index < 0 ? 0 : cls->members[static_cast<std::size_t>(index)].number;
 }
+int ElementNumber(MemberId member) { return ElementNumber(catalogue::ObjectTypeNameOf(member.typeId), member.name); }
 
 }  // namespace
 
@@ -257,13 +259,9 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     // These values must be there in GAEB 2000; GAEB DA XML has the element and lets it be
     // empty (a client's postcode, a section's label) or leaves it out (the LV's name and
     // label in an award, the long text beside a short one).
-    static const std::pair<int, std::pair<const char*, const char*>> kOptionalInXml[] = {
-        {kTypeAdresse, {"Adresse", "PLZ"}},   {kTypeLVBereich, {"LVBereich", "Bez"}},
-        {kTypeLVInfo, {"LVInfo", "Name"}},    {kTypeLVInfo, {"LVInfo", "Bez"}},
-        {kTypeBeschreibung, {"Beschreibung", "Langtext"}},
-    };
-    for (const auto& [type, member] : kOptionalInXml)
-      tree_.AddSeverityOverride(kSuppressed, kCodeMissingValue, type, ElementNumber(member.first, member.second));
+    for (MemberId member : {members::Adresse::PLZ, members::LVBereich::Bez, members::LVInfo::Name,
+                            members::LVInfo::Bez, members::Beschreibung::Langtext})
+      tree_.AddSeverityOverride(kSuppressed, kCodeMissingValue, member.typeId, ElementNumber(member));
     ImportXml(tree_, path.c_str(), progress.get());
   } else if (formatChoice == kImportGaeb90) {
     if (!readGaeb90()) {
@@ -405,8 +403,8 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
       // The X84 carries the gross sum; the totals before it are fresh from the export's
       // recalculation.
       if (GaebObject* lv = FindLV(tree_))
-        if (GaebObject* info = lv->Slot("LVInfo"); info && !info->MemberText("USt").empty())
-          info->Member("SummeBrutto")->SetText(GrossAmountText(*info));
+        if (GaebObject* info = lv->Slot(kinds::LV::LVInfo); info && !info->MemberText(members::LVInfo::USt).empty())
+          info->Member(members::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
       X84Options options;
       options.version = xmlVersion_;
       written = ExportX84(tree_, path.c_str(), options) == 1;

@@ -17,6 +17,7 @@
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
@@ -74,7 +75,7 @@ std::string PrivateText(const GaebObject& o, const char* name) {
   return e ? e->Text() : std::string();
 }
 
-bool IsJ(const GaebObject& o, const char* member) { return EqualsNoCase(o.MemberText(member), "J"); }
+bool IsJ(const GaebObject& o, MemberId member) { return EqualsNoCase(o.MemberText(member), "J"); }
 
 GaebObject* NextObjectOf(GaebNode* n) {
   for (; n; n = n->NextSibling())
@@ -91,14 +92,14 @@ class Exporter {
  private:
   // The XML text of a member: the original the import kept while the member still holds
   // what the import made of it, else the member converted to UTF-8.
-  std::string TextOf(const GaebObject& o, const char* member) const;
+  std::string TextOf(const GaebObject& o, MemberId member) const;
   void Put(pugi::xml_node parent, const char* name, std::string_view value) {
     parent.append_child(name).text().set(std::string(value).c_str());
   }
-  void PutText(pugi::xml_node parent, const char* name, const GaebObject& o, const char* member, bool always = false) {
+  void PutText(pugi::xml_node parent, const char* name, const GaebObject& o, MemberId member, bool always = false) {
     if (always || !o.MemberText(member).empty()) Put(parent, name, TextOf(o, member));
   }
-  void PutAmount(pugi::xml_node parent, const char* name, const GaebObject& o, const char* member) {
+  void PutAmount(pugi::xml_node parent, const char* name, const GaebObject& o, MemberId member) {
     if (!o.MemberText(member).empty()) Put(parent, name, Decimal(o.MemberText(member), 2, 2));
   }
   std::string IdOf(const GaebObject& o);
@@ -128,9 +129,9 @@ class Exporter {
   int nextId_ = 0;
 };
 
-std::string Exporter::TextOf(const GaebObject& o, const char* member) const {
+std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
   const std::string& text = o.MemberText(member);
-  const std::string name = std::string(xmldata::kOriginalPrefix) + member;
+  const std::string name = std::string(xmldata::kOriginalPrefix) + member.name;
   if (const GaebElement* kept = o.FindPrivateElement(name.c_str())) {
     std::string again;
     Utf8ToCp1252Lossy(kept->Text(), again);
@@ -164,81 +165,92 @@ void Exporter::Header(pugi::xml_node gaeb) {
   Put(info, "Time", time);
   Put(info, "ProgSystem", "Kalvora");
   Put(info, "ProgName", "Kalvora / GAEB DA XML");
-  if (GaebObject* prj = tree_.Slot("PrjInfo")) {
+  if (GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo)) {
     pugi::xml_node p = gaeb.append_child("PrjInfo");
-    PutText(p, "NamePrj", *prj, "Name", true);
+    PutText(p, "NamePrj", *prj, members::PrjInfo::Name, true);
     const std::string id = PrivateText(*prj, "_PrjID");
     if (!id.empty()) Put(p, "PrjID", id);
-    PutText(p, "LblPrj", *prj, "Bez");
+    PutText(p, "LblPrj", *prj, members::PrjInfo::Bez);
     const std::string digits = PrivateText(*prj, "_UPFracDig");
     if (digits == "3") upDecimals_ = 3;
   }
 }
 
 void Exporter::AwardInfo(pugi::xml_node award, GaebObject& vergabe) {
-  GaebObject* info = vergabe.Slot("VergabeInfo");
+  GaebObject* info = vergabe.Slot(kinds::Vergabe::VergabeInfo);
   if (!info) return;
   const std::string boqId = PrivateText(*info, xmldata::kBoQId);
-  if (boqId.empty() && info->MemberText("Wae").empty()) return;
+  if (boqId.empty() && info->MemberText(members::VergabeInfo::Wae).empty()) return;
   pugi::xml_node a = award.append_child("AwardInfo");
   if (!boqId.empty()) Put(a, "BoQID", boqId);
-  if (!info->MemberText("Wae").empty()) {
-    PutText(a, "Cur", *info, "Wae");
-    PutText(a, "CurLbl", *info, "WaeBez");
+  if (!info->MemberText(members::VergabeInfo::Wae).empty()) {
+    PutText(a, "Cur", *info, members::VergabeInfo::Wae);
+    PutText(a, "CurLbl", *info, members::VergabeInfo::WaeBez);
   }
-  const std::string bidDate = DateToXml(info->MemberText("AngebDatum"));
+  const std::string bidDate = DateToXml(info->MemberText(members::VergabeInfo::AngebDatum));
   if (!bidDate.empty()) Put(a, "BidDate", bidDate);
 }
 
 void Exporter::Bidder(pugi::xml_node award, GaebObject& vergabe) {
   pugi::xml_node ctr = award.append_child("CTR");
-  GaebObject* bidder = vergabe.Slot("AN");
-  GaebObject* address = bidder ? bidder->Slot("Adresse") : nullptr;
+  GaebObject* bidder = vergabe.Slot(kinds::Vergabe::AN);
+  GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr;
   pugi::xml_node a = ctr.append_child("Address");
-  static const char* const kAddress[][2] = {
-      {"Name1", "Name1"},   {"Name2", "Name2"},   {"Name3", "Name3"}, {"Name4", "Name4"},
-      {"Street", "Strasse"}, {"PCode", "PLZ"},     {"City", "Ort"},    {"Country", "LandBez"},
-      {"ILN", "ILN"},       {"Contact", "AnsprPartner"}, {"Phone", "Telefon"}, {"Fax", "Fax"},
-      {"Email", "Email"},   {"VATID", "UStIdent"},
+  namespace m = members::Adresse;
+  // Name1, Street, PCode and City must be there, if empty.
+  static const struct {
+    const char* xml;
+    MemberId member;
+    bool required;
+  } kAddress[] = {
+      {"Name1", m::Name1, true},  {"Name2", m::Name2, false},       {"Name3", m::Name3, false},
+      {"Name4", m::Name4, false}, {"Street", m::Strasse, true},     {"PCode", m::PLZ, true},
+      {"City", m::Ort, true},     {"Country", m::LandBez, false},   {"ILN", m::ILN, false},
+      {"Contact", m::AnsprPartner, false}, {"Phone", m::Telefon, false}, {"Fax", m::Fax, false},
+      {"Email", m::Email, false}, {"VATID", m::UStIdent, false},
   };
-  for (const auto& [xml, member] : kAddress) {
-    // Name1, Street, PCode and City must be there, if empty.
-    const bool required = std::string_view(xml) == "Name1" || std::string_view(xml) == "Street" ||
-                          std::string_view(xml) == "PCode" || std::string_view(xml) == "City";
+  for (const auto& f : kAddress) {
     if (address)
-      PutText(a, xml, *address, member, required);
-    else if (required)
-      Put(a, xml, "");
+      PutText(a, f.xml, *address, f.member, f.required);
+    else if (f.required)
+      Put(a, f.xml, "");
   }
   if (!bidder) return;
-  static const char* const kParty[][2] = {
-      {"DPNo", "DVNr"},         {"AwardNo", "VergNr"},      {"AcctsPayNo", "KreditorNr"}, {"CntryType", "ArtStaat"},
-      {"CntryName", "NameStaat"}, {"SectorType", "ArtBranche"}, {"PrefBidType", "ArtBevBew"}, {"SCType", "ArtNU"},
+  static const struct {
+    const char* xml;
+    MemberId member;
+  } kParty[] = {
+      {"DPNo", members::AN::DVNr},           {"AwardNo", members::AN::VergNr},
+      {"AcctsPayNo", members::AN::KreditorNr}, {"CntryType", members::AN::ArtStaat},
+      {"CntryName", members::AN::NameStaat},   {"SectorType", members::AN::ArtBranche},
+      {"PrefBidType", members::AN::ArtBevBew}, {"SCType", members::AN::ArtNU},
   };
   for (const auto& [xml, member] : kParty) PutText(ctr, xml, *bidder, member);
 }
 
 void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
+  // The members have the same names in LVInfo and LVBereich.
+  namespace m = members::LVBereich;
   pugi::xml_node t = parent.append_child("Totals");
-  const std::string& sum = src.MemberText("Summe");
+  const std::string& sum = src.MemberText(m::Summe);
   Put(t, "Total", Decimal(sum.empty() ? "0" : sum, 2, 2));
-  if (!src.MemberText("SummePsch").empty()) {
-    PutAmount(t, "TotalLSUM", src, "SummePsch");
-  } else if (!src.MemberText("NachlassAbs").empty() || !src.MemberText("NachlassProz").empty()) {
-    if (!src.MemberText("NachlassAbs").empty())
-      PutAmount(t, "DiscountAmt", src, "NachlassAbs");
+  if (!src.MemberText(m::SummePsch).empty()) {
+    PutAmount(t, "TotalLSUM", src, m::SummePsch);
+  } else if (!src.MemberText(m::NachlassAbs).empty() || !src.MemberText(m::NachlassProz).empty()) {
+    if (!src.MemberText(m::NachlassAbs).empty())
+      PutAmount(t, "DiscountAmt", src, m::NachlassAbs);
     else
-      Put(t, "DiscountPcnt", Decimal(src.MemberText("NachlassProz"), 2, 6));
-    const std::string& after = src.MemberText("SummeNachNL");
+      Put(t, "DiscountPcnt", Decimal(src.MemberText(m::NachlassProz), 2, 6));
+    const std::string& after = src.MemberText(m::SummeNachNL);
     Put(t, "TotAfterDisc", Decimal(after.empty() ? sum : after, 2, 2));
   }
-  if (!lv || src.MemberText("USt").empty()) return;
-  Put(t, "VAT", Decimal(src.MemberText("USt"), 2, 2));
-  const std::string& gross = src.MemberText("SummeBrutto");
+  if (!lv || src.MemberText(m::USt).empty()) return;
+  Put(t, "VAT", Decimal(src.MemberText(m::USt), 2, 2));
+  const std::string& gross = src.MemberText(m::SummeBrutto);
   if (gross.empty()) return;
   // The net amount the VAT is on: the lump sum, else the sum after the discount.
-  std::string net = src.MemberText("SummePsch");
-  if (net.empty()) net = src.MemberText("SummeNachNL");
+  std::string net = src.MemberText(m::SummePsch);
+  if (net.empty()) net = src.MemberText(m::SummeNachNL);
   if (net.empty()) net = sum;
   Put(t, "TotalNet", Decimal(net, 2, 2));
   // Both are two-decimal amounts: their difference is exact in cents.
@@ -264,7 +276,7 @@ void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, int depth, bool
   std::string part = PrivateText(o, xmldata::kRNoPart);
   std::string index = PrivateText(o, xmldata::kRNoIndex);
   if (part.empty()) {
-    const std::string& oz = o.MemberText("OZ");
+    const std::string& oz = o.MemberText(members::Position::OZ);
     std::size_t at = 0;
     int sections = 0;
     for (const Level& l : levels_) {
@@ -295,20 +307,20 @@ void Exporter::BoQ(pugi::xml_node award, GaebObject& lv) {
   pugi::xml_node boq = award.append_child("BoQ");
   boq.append_attribute("ID").set_value(IdOf(lv).c_str());
   pugi::xml_node info = boq.append_child("BoQInfo");
-  if (GaebObject* src = lv.Slot("LVInfo")) {
-    std::string name = TextOf(*src, "Name");
-    if (name.empty()) name = src->MemberText("Bez").substr(0, 20);
+  if (GaebObject* src = lv.Slot(kinds::LV::LVInfo)) {
+    std::string name = TextOf(*src, members::LVInfo::Name);
+    if (name.empty()) name = src->MemberText(members::LVInfo::Bez).substr(0, 20);
     Put(info, "Name", name.empty() ? "LV" : name);
-    for (GaebNode* g = src->Slot("LVGlied"); g; g = g->NextOfKind()) {
+    for (GaebNode* g = src->Slot(kinds::LVInfo::LVGlied); g; g = g->NextOfKind()) {
       auto& glied = static_cast<GaebObject&>(*g);
-      const std::string& typ = glied.MemberText("Typ");
-      const int length = static_cast<int>(ParseIntegerPrefix(glied.MemberText("Laenge")));
+      const std::string& typ = glied.MemberText(members::LVGlied::Typ);
+      const int length = static_cast<int>(ParseIntegerPrefix(glied.MemberText(members::LVGlied::Laenge)));
       levels_.push_back({typ, length});
       pugi::xml_node b = info.append_child("BoQBkdn");
       Put(b, "Type", typ == "Los" ? "Lot" : typ == "Position" ? "Item" : typ == "Index" ? "Index" : "BoQLevel");
-      PutText(b, "LblBoQBkdn", glied, "Bez");
+      PutText(b, "LblBoQBkdn", glied, members::LVGlied::Bez);
       Put(b, "Length", std::to_string(length));
-      const bool alphanumeric = EqualsNoCase(glied.MemberText("Format"), "A");
+      const bool alphanumeric = EqualsNoCase(glied.MemberText(members::LVGlied::Format), "A");
       Put(b, "Num", alphanumeric ? "No" : "Yes");
       const std::string align = PrivateText(glied, xmldata::kAlignment);
       if (!align.empty()) Put(b, "Alignment", align);
@@ -323,7 +335,7 @@ void Exporter::BoQ(pugi::xml_node award, GaebObject& lv) {
 void Exporter::Body(pugi::xml_node parent, GaebObject& owner, int depth, const std::string& oz) {
   (void)oz;
   pugi::xml_node body = parent.append_child("BoQBody");
-  const bool sections = owner.Slot("LVBereich") != nullptr;
+  const bool sections = owner.Slot(kinds::LVBereich::LVBereich) != nullptr;
   pugi::xml_node list;
   auto itemlist = [&] {
     if (!list) list = body.append_child("Itemlist");
@@ -352,7 +364,7 @@ void Exporter::Body(pugi::xml_node parent, GaebObject& owner, int depth, const s
         pugi::xml_node host = sections ? body : itemlist();
         pugi::xml_node perf = host.append_child("PerfDescr");
         perf.append_attribute("ID").set_value(IdOf(*c).c_str());
-        Put(perf, "PerfNo", c->MemberText("AusfNr"));
+        Put(perf, "PerfNo", c->MemberText(members::AusfBeschr::AusfNr));
         if (!Description(perf, *c)) host.remove_child(perf);
         break;
       }
@@ -373,7 +385,7 @@ void Exporter::Category(pugi::xml_node parent, GaebObject& s, int depth) {
   pugi::xml_node c = parent.append_child("BoQCtgy");
   c.append_attribute("ID").set_value(IdOf(s).c_str());
   OzParts(c, s, depth, false);
-  Body(c, s, depth + 1, s.MemberText("OZ"));
+  Body(c, s, depth + 1, s.MemberText(members::LVBereich::OZ));
   Totals(c, s, false);
 }
 
@@ -382,53 +394,54 @@ void Exporter::Item(pugi::xml_node list, GaebObject& p) {
   item.append_attribute("ID").set_value(IdOf(p).c_str());
   OzParts(item, p, 0, true);
   // A position without a price is not offered; a price of 0.00 is a price.
-  const std::string& ep = p.MemberText("EP");
+  const std::string& ep = p.MemberText(members::Position::EP);
   const bool offered = !ep.empty() && PrivateText(p, xmldata::kNotOffered) != "Yes";
   if (!offered) Put(item, "NotOffered", "Yes");
-  if (IsJ(p, "FrMenge") && !p.MemberText("Menge").empty()) Put(item, "Qty", Decimal(p.MemberText("Menge"), 3, 3));
+  if (IsJ(p, members::Position::FrMenge) && !p.MemberText(members::Position::Menge).empty()) Put(item, "Qty", Decimal(p.MemberText(members::Position::Menge), 3, 3));
   if (offered) {
     const int decimals = std::min(3, std::max(upDecimals_, DecimalsOf(ep)));
     Put(item, "UP", Decimal(ep, decimals, 3));
-    if (IsJ(p, "EPAufgl")) {
+    if (IsJ(p, members::Position::EPAufgl)) {
+      namespace m = members::Position;
+      const MemberId shares[] = {m::EPAnteil1, m::EPAnteil2, m::EPAnteil3, m::EPAnteil4, m::EPAnteil5, m::EPAnteil6};
       for (int i = 1; i <= 6; ++i) {
-        const std::string member = "EPAnteil" + std::to_string(i);
-        const std::string& share = p.MemberText(member);
+        const std::string& share = p.MemberText(shares[i - 1]);
         if (!share.empty())
           Put(item, ("UPComp" + std::to_string(i)).c_str(),
               Decimal(share, std::min(3, std::max(upDecimals_, DecimalsOf(share))), 3));
       }
     }
-    if (!p.MemberText("NachlassProz").empty()) Put(item, "DiscountPcnt", Decimal(p.MemberText("NachlassProz"), 2, 6));
-    PutAmount(item, "IT", p, "GB");
+    if (!p.MemberText(members::Position::NachlassProz).empty()) Put(item, "DiscountPcnt", Decimal(p.MemberText(members::Position::NachlassProz), 2, 6));
+    PutAmount(item, "IT", p, members::Position::GB);
   }
-  if (!p.MemberText("Zeit").empty()) Put(item, "TimeQu", Decimal(p.MemberText("Zeit"), 2, 3));
+  if (!p.MemberText(members::Position::Zeit).empty()) Put(item, "TimeQu", Decimal(p.MemberText(members::Position::Zeit), 2, 3));
   Description(item, p);
-  for (GaebNode* u = p.Slot("UnterBeschr"); u; u = u->NextOfKind()) SubDescr(item, static_cast<GaebObject&>(*u));
+  for (GaebNode* u = p.Slot(kinds::Position::UnterBeschr); u; u = u->NextOfKind()) SubDescr(item, static_cast<GaebObject&>(*u));
 }
 
 void Exporter::SubDescr(pugi::xml_node item, GaebObject& sub) {
   pugi::xml_node s = item.append_child("SubDescr");
-  Put(s, "SubDNo", sub.MemberText("UbNr"));
+  Put(s, "SubDNo", sub.MemberText(members::UnterBeschr::UbNr));
   Description(s, sub);
-  if (IsJ(sub, "MeAng") && !sub.MemberText("Menge").empty()) Put(s, "Qty", Decimal(sub.MemberText("Menge"), 3, 3));
-  if (IsJ(sub, "EPAng") && !sub.MemberText("EP").empty())
-    Put(s, "UP", Decimal(sub.MemberText("EP"), upDecimals_, 3));
+  if (IsJ(sub, members::UnterBeschr::MeAng) && !sub.MemberText(members::UnterBeschr::Menge).empty()) Put(s, "Qty", Decimal(sub.MemberText(members::UnterBeschr::Menge), 3, 3));
+  if (IsJ(sub, members::UnterBeschr::EPAng) && !sub.MemberText(members::UnterBeschr::EP).empty())
+    Put(s, "UP", Decimal(sub.MemberText(members::UnterBeschr::EP), upDecimals_, 3));
 }
 
 void Exporter::MarkupItem(pugi::xml_node list, GaebObject& z) {
   pugi::xml_node item = list.append_child("MarkupItem");
   item.append_attribute("ID").set_value(IdOf(z).c_str());
   OzParts(item, z, 0, true);
-  PutAmount(item, "ITMarkup", z, "GBZuschl");
-  if (!z.MemberText("Zuschlag").empty()) Put(item, "Markup", Decimal(z.MemberText("Zuschlag"), 2, 6));
-  PutAmount(item, "IT", z, "GB");
+  PutAmount(item, "ITMarkup", z, members::ZuschlPosition::GBZuschl);
+  if (!z.MemberText(members::ZuschlPosition::Zuschlag).empty()) Put(item, "Markup", Decimal(z.MemberText(members::ZuschlPosition::Zuschlag), 2, 6));
+  PutAmount(item, "IT", z, members::ZuschlPosition::GB);
   Description(item, z);
 }
 
 // The bidder's complements of owner's long text; false when it has none.
 bool Exporter::Description(pugi::xml_node parent, GaebObject& owner) {
-  GaebObject* text = owner.Slot("Beschreibung");
-  GaebElement* element = text ? text->FindMember("Langtext") : nullptr;
+  GaebObject* text = owner.Slot(kinds::Position::Beschreibung);
+  GaebElement* element = text ? text->FindMember(members::Beschreibung::Langtext) : nullptr;
   if (!element || element->Kind() != KindLongText) return false;
   catalogue::CompletionList& completions = static_cast<LongTextElement&>(*element).Completions();
   if (!completions.HasBidderCompletion()) return false;
@@ -475,8 +488,8 @@ bool Exporter::Description(pugi::xml_node parent, GaebObject& owner) {
 }
 
 bool Exporter::Build(pugi::xml_document& doc) {
-  GaebObject* vergabe = tree_.Slot("Vergabe");
-  GaebObject* lv = vergabe ? vergabe->Slot("LV") : nullptr;
+  GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
+  GaebObject* lv = vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
   if (!lv) return false;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version").set_value("1.0");

@@ -22,6 +22,7 @@
 #include "toolbox/Charset.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
@@ -73,135 +74,135 @@ enum class Conv {
 
 struct Field {
   const char* xml;
-  const char* member;
+  MemberId member;
   Conv conv;
 };
 
 constexpr Field kGaebInfoFields[] = {
-    {"ProgSystem", "ProgSystem", Conv::kText},
-    {"ProgName", "ProgName", Conv::kText},
+    {"ProgSystem", members::GAEBInfo::ProgSystem, Conv::kText},
+    {"ProgName", members::GAEBInfo::ProgName, Conv::kText},
 };
 
 constexpr Field kPrjInfoFields[] = {
-    {"NamePrj", "Name", Conv::kText}, {"LblPrj", "Bez", Conv::kText},      {"Descrip", "Beschreib", Conv::kRich},
-    {"Cur", "Wae", Conv::kText},      {"CurLbl", "WaeBez", Conv::kText},
+    {"NamePrj", members::PrjInfo::Name, Conv::kText}, {"LblPrj", members::PrjInfo::Bez, Conv::kText},      {"Descrip", members::PrjInfo::Beschreib, Conv::kRich},
+    {"Cur", members::PrjInfo::Wae, Conv::kText},      {"CurLbl", members::PrjInfo::WaeBez, Conv::kText},
 };
 
 constexpr Field kAwardInfoFields[] = {
-    {"Cur", "Wae", Conv::kText},
-    {"CurLbl", "WaeBez", Conv::kText},
-    {"BidDate", "AngebDatum", Conv::kDate},
-    {"OpenDate", "ErDatum", Conv::kDate},
-    {"OpenTime", "ErUhrzeit", Conv::kTime},
-    {"EvalEnd", "ZusEnde", Conv::kDate},
-    {"SubmLoc", "AbgabeOrt", Conv::kText},
-    {"CnstStart", "AusfBeginn", Conv::kDate},
-    {"CnstEnd", "AusfEnde", Conv::kDate},
-    {"ContrNo", "AuftrNr", Conv::kText},
-    {"ContrDate", "AuftrDatum", Conv::kDate},
-    {"AcceptType", "AbnahmeArt", Conv::kText},
-    {"AcceptDate", "AbnahmeDatum", Conv::kDate},
-    {"WarrDur", "GwlDauer", Conv::kNumber},
-    {"WarrUnit", "GwlEinheit", Conv::kWarrUnit},
-    {"WarrEnd", "GwlEnde", Conv::kDate},
-    {"PerformPcnt", "AusfProz", Conv::kNumber},
-    {"WarrantPcnt", "GwlProz", Conv::kNumber},
+    {"Cur", members::VergabeInfo::Wae, Conv::kText},
+    {"CurLbl", members::VergabeInfo::WaeBez, Conv::kText},
+    {"BidDate", members::VergabeInfo::AngebDatum, Conv::kDate},
+    {"OpenDate", members::VergabeInfo::ErDatum, Conv::kDate},
+    {"OpenTime", members::VergabeInfo::ErUhrzeit, Conv::kTime},
+    {"EvalEnd", members::VergabeInfo::ZusEnde, Conv::kDate},
+    {"SubmLoc", members::VergabeInfo::AbgabeOrt, Conv::kText},
+    {"CnstStart", members::VergabeInfo::AusfBeginn, Conv::kDate},
+    {"CnstEnd", members::VergabeInfo::AusfEnde, Conv::kDate},
+    {"ContrNo", members::VergabeInfo::AuftrNr, Conv::kText},
+    {"ContrDate", members::VergabeInfo::AuftrDatum, Conv::kDate},
+    {"AcceptType", members::VergabeInfo::AbnahmeArt, Conv::kText},
+    {"AcceptDate", members::VergabeInfo::AbnahmeDatum, Conv::kDate},
+    {"WarrDur", members::VergabeInfo::GwlDauer, Conv::kNumber},
+    {"WarrUnit", members::VergabeInfo::GwlEinheit, Conv::kWarrUnit},
+    {"WarrEnd", members::VergabeInfo::GwlEnde, Conv::kDate},
+    {"PerformPcnt", members::VergabeInfo::AusfProz, Conv::kNumber},
+    {"WarrantPcnt", members::VergabeInfo::GwlProz, Conv::kNumber},
 };
 
 // OWN and CTR share their elements as far as they have them.
 constexpr Field kPartyFields[] = {
-    {"DPNo", "DVNr", Conv::kText},          {"AwardNo", "VergNr", Conv::kText},
-    {"AcctRecNo", "DebitorNr", Conv::kText}, {"AcctsPayNo", "KreditorNr", Conv::kText},
-    {"BidderNo", "BieterNr", Conv::kText},   {"CntryType", "ArtStaat", Conv::kText},
-    {"CntryName", "NameStaat", Conv::kText}, {"SectorType", "ArtBranche", Conv::kText},
-    {"PrefBidType", "ArtBevBew", Conv::kNumber}, {"SCType", "ArtNU", Conv::kNumber},
+    {"DPNo", members::AN::DVNr, Conv::kText},          {"AwardNo", members::AN::VergNr, Conv::kText},
+    {"AcctRecNo", members::AG::DebitorNr, Conv::kText}, {"AcctsPayNo", members::AN::KreditorNr, Conv::kText},
+    {"BidderNo", members::AN::BieterNr, Conv::kText},   {"CntryType", members::AN::ArtStaat, Conv::kText},
+    {"CntryName", members::AN::NameStaat, Conv::kText}, {"SectorType", members::AN::ArtBranche, Conv::kText},
+    {"PrefBidType", members::AN::ArtBevBew, Conv::kNumber}, {"SCType", members::AN::ArtNU, Conv::kNumber},
 };
 
 constexpr Field kAddressFields[] = {
-    {"Name1", "Name1", Conv::kText},   {"Name2", "Name2", Conv::kText},   {"Name3", "Name3", Conv::kText},
-    {"Name4", "Name4", Conv::kText},   {"Street", "Strasse", Conv::kText}, {"PCode", "PLZ", Conv::kText},
-    {"City", "Ort", Conv::kText},      {"Country", "LandBez", Conv::kText}, {"ILN", "ILN", Conv::kText},
-    {"Contact", "AnsprPartner", Conv::kText}, {"Phone", "Telefon", Conv::kText}, {"Fax", "Fax", Conv::kText},
-    {"Email", "Email", Conv::kText},   {"VATID", "UStIdent", Conv::kText},
+    {"Name1", members::Adresse::Name1, Conv::kText},   {"Name2", members::Adresse::Name2, Conv::kText},   {"Name3", members::Adresse::Name3, Conv::kText},
+    {"Name4", members::Adresse::Name4, Conv::kText},   {"Street", members::Adresse::Strasse, Conv::kText}, {"PCode", members::Adresse::PLZ, Conv::kText},
+    {"City", members::Adresse::Ort, Conv::kText},      {"Country", members::Adresse::LandBez, Conv::kText}, {"ILN", members::Adresse::ILN, Conv::kText},
+    {"Contact", members::Adresse::AnsprPartner, Conv::kText}, {"Phone", members::Adresse::Telefon, Conv::kText}, {"Fax", members::Adresse::Fax, Conv::kText},
+    {"Email", members::Adresse::Email, Conv::kText},   {"VATID", members::Adresse::UStIdent, Conv::kText},
 };
 
 constexpr Field kBoQInfoFields[] = {
-    {"Name", "Name", Conv::kText},
-    {"LblBoQ", "Bez", Conv::kText},
-    {"Date", "Datum", Conv::kDate},
-    {"OutlCompl", "KurzLang", Conv::kOutlCompl},
-    {"NoUPComps", "AnzEPAnteile", Conv::kNumber},
-    {"LblUPComp1", "BezEPAnteil1", Conv::kText},
-    {"LblUPComp2", "BezEPAnteil2", Conv::kText},
-    {"LblUPComp3", "BezEPAnteil3", Conv::kText},
-    {"LblUPComp4", "BezEPAnteil4", Conv::kText},
-    {"LblUPComp5", "BezEPAnteil5", Conv::kText},
-    {"LblUPComp6", "BezEPAnteil6", Conv::kText},
-    {"LblTime", "BezZeit", Conv::kText},
+    {"Name", members::LVInfo::Name, Conv::kText},
+    {"LblBoQ", members::LVInfo::Bez, Conv::kText},
+    {"Date", members::LVInfo::Datum, Conv::kDate},
+    {"OutlCompl", members::LVInfo::KurzLang, Conv::kOutlCompl},
+    {"NoUPComps", members::LVInfo::AnzEPAnteile, Conv::kNumber},
+    {"LblUPComp1", members::LVInfo::BezEPAnteil1, Conv::kText},
+    {"LblUPComp2", members::LVInfo::BezEPAnteil2, Conv::kText},
+    {"LblUPComp3", members::LVInfo::BezEPAnteil3, Conv::kText},
+    {"LblUPComp4", members::LVInfo::BezEPAnteil4, Conv::kText},
+    {"LblUPComp5", members::LVInfo::BezEPAnteil5, Conv::kText},
+    {"LblUPComp6", members::LVInfo::BezEPAnteil6, Conv::kText},
+    {"LblTime", members::LVInfo::BezZeit, Conv::kText},
 };
 
 constexpr Field kTotalsFields[] = {
-    {"Total", "Summe", Conv::kNumber},         {"DiscountPcnt", "NachlassProz", Conv::kNumber},
-    {"DiscountAmt", "NachlassAbs", Conv::kNumber}, {"TotAfterDisc", "SummeNachNL", Conv::kNumber},
-    {"TotalLSUM", "SummePsch", Conv::kNumber}, {"VAT", "USt", Conv::kNumber},
-    {"TotalGross", "SummeBrutto", Conv::kNumber},
+    {"Total", members::LVBereich::Summe, Conv::kNumber},         {"DiscountPcnt", members::LVBereich::NachlassProz, Conv::kNumber},
+    {"DiscountAmt", members::LVBereich::NachlassAbs, Conv::kNumber}, {"TotAfterDisc", members::LVBereich::SummeNachNL, Conv::kNumber},
+    {"TotalLSUM", members::LVBereich::SummePsch, Conv::kNumber}, {"VAT", members::LVBereich::USt, Conv::kNumber},
+    {"TotalGross", members::LVBereich::SummeBrutto, Conv::kNumber},
 };
 
 constexpr Field kCtgyFields[] = {
-    {"LblTx", "Bez", Conv::kRich},
-    {"ALNBGroupNo", "ZZVGruppeNr", Conv::kNumber},
-    {"ALNBSerNo", "ZZVLfdNr", Conv::kNumber},
-    {"NotApplBoQ", "Entf", Conv::kYes},
+    {"LblTx", members::LVBereich::Bez, Conv::kRich},
+    {"ALNBGroupNo", members::LVBereich::ZZVGruppeNr, Conv::kNumber},
+    {"ALNBSerNo", members::LVBereich::ZZVLfdNr, Conv::kNumber},
+    {"NotApplBoQ", members::LVBereich::Entf, Conv::kYes},
 };
 
 // Item and MarkupItem; a class without the member keeps the element as private data.
 constexpr Field kItemFields[] = {
-    {"ALNGroupNo", "ZZGruppeNr", Conv::kNumber},
-    {"ALNSerNo", "ZZLfdNr", Conv::kNumber},
-    {"Provis", "Bedarf", Conv::kProvis},
-    {"ProvisAccpt", "BedarfAuftr", Conv::kYes},
-    {"NotAppl", "Entf", Conv::kYes},
-    {"HourIt", "StPos", Conv::kYes},
-    {"KeyIt", "SPos", Conv::kYes},
-    {"UPBkdn", "EPAufgl", Conv::kYes},
-    {"MarkupIt", "Bezuschl", Conv::kYes},
-    {"CONo", "NachtrNr", Conv::kNumber},
-    {"COStatus", "NachtrStatus", Conv::kText},
-    {"RefDescr", "BezugBeschr", Conv::kRefDescr},
-    {"QtyTBD", "FrMenge", Conv::kYes},
-    {"Qty", "Menge", Conv::kNumber},
-    {"BillQty", "ReMenge", Conv::kNumber},
-    {"QU", "ME", Conv::kText},
-    {"SumDescr", "LeitBeschr", Conv::kYes},
-    {"UP", "EP", Conv::kNumber},
-    {"UP110", "EP110", Conv::kNumber},
-    {"UPComp1", "EPAnteil1", Conv::kNumber},
-    {"UPComp2", "EPAnteil2", Conv::kNumber},
-    {"UPComp3", "EPAnteil3", Conv::kNumber},
-    {"UPComp4", "EPAnteil4", Conv::kNumber},
-    {"UPComp5", "EPAnteil5", Conv::kNumber},
-    {"UPComp6", "EPAnteil6", Conv::kNumber},
-    {"DiscountPcnt", "NachlassProz", Conv::kNumber},
-    {"UPFrom", "EPVon", Conv::kNumber},
-    {"UPAvg", "EPMittel", Conv::kNumber},
-    {"UPTo", "EPBis", Conv::kNumber},
-    {"UPWgFrom", "EPLohnVon", Conv::kNumber},
-    {"UPWgAvg", "EPLohnMittel", Conv::kNumber},
-    {"UPWgTo", "EPLohnBis", Conv::kNumber},
-    {"IT", "GB", Conv::kNumber},
-    {"PriceInfo", "PreisInfo", Conv::kNumber},
-    {"TimeQu", "Zeit", Conv::kNumber},
-    {"ITMarkup", "GBZuschl", Conv::kNumber},
-    {"Markup", "Zuschlag", Conv::kNumber},
+    {"ALNGroupNo", members::Position::ZZGruppeNr, Conv::kNumber},
+    {"ALNSerNo", members::Position::ZZLfdNr, Conv::kNumber},
+    {"Provis", members::Position::Bedarf, Conv::kProvis},
+    {"ProvisAccpt", members::Position::BedarfAuftr, Conv::kYes},
+    {"NotAppl", members::Position::Entf, Conv::kYes},
+    {"HourIt", members::Position::StPos, Conv::kYes},
+    {"KeyIt", members::Position::SPos, Conv::kYes},
+    {"UPBkdn", members::Position::EPAufgl, Conv::kYes},
+    {"MarkupIt", members::Position::Bezuschl, Conv::kYes},
+    {"CONo", members::Position::NachtrNr, Conv::kNumber},
+    {"COStatus", members::Position::NachtrStatus, Conv::kText},
+    {"RefDescr", members::Position::BezugBeschr, Conv::kRefDescr},
+    {"QtyTBD", members::Position::FrMenge, Conv::kYes},
+    {"Qty", members::Position::Menge, Conv::kNumber},
+    {"BillQty", members::Position::ReMenge, Conv::kNumber},
+    {"QU", members::Position::ME, Conv::kText},
+    {"SumDescr", members::Position::LeitBeschr, Conv::kYes},
+    {"UP", members::Position::EP, Conv::kNumber},
+    {"UP110", members::Position::EP110, Conv::kNumber},
+    {"UPComp1", members::Position::EPAnteil1, Conv::kNumber},
+    {"UPComp2", members::Position::EPAnteil2, Conv::kNumber},
+    {"UPComp3", members::Position::EPAnteil3, Conv::kNumber},
+    {"UPComp4", members::Position::EPAnteil4, Conv::kNumber},
+    {"UPComp5", members::Position::EPAnteil5, Conv::kNumber},
+    {"UPComp6", members::Position::EPAnteil6, Conv::kNumber},
+    {"DiscountPcnt", members::Position::NachlassProz, Conv::kNumber},
+    {"UPFrom", members::Position::EPVon, Conv::kNumber},
+    {"UPAvg", members::Position::EPMittel, Conv::kNumber},
+    {"UPTo", members::Position::EPBis, Conv::kNumber},
+    {"UPWgFrom", members::Position::EPLohnVon, Conv::kNumber},
+    {"UPWgAvg", members::Position::EPLohnMittel, Conv::kNumber},
+    {"UPWgTo", members::Position::EPLohnBis, Conv::kNumber},
+    {"IT", members::Position::GB, Conv::kNumber},
+    {"PriceInfo", members::Position::PreisInfo, Conv::kNumber},
+    {"TimeQu", members::Position::Zeit, Conv::kNumber},
+    {"ITMarkup", members::ZuschlPosition::GBZuschl, Conv::kNumber},
+    {"Markup", members::ZuschlPosition::Zuschlag, Conv::kNumber},
 };
 
 constexpr Field kSubDescrFields[] = {
-    {"SubDNo", "UbNr", Conv::kNumber}, {"QtySpec", "MeAng", Conv::kYes}, {"QtyTBD", "FrMenge", Conv::kYes},
-    {"Qty", "Menge", Conv::kNumber},   {"QU", "ME", Conv::kText},        {"UPSpec", "EPAng", Conv::kYes},
-    {"UPBkdn", "EPAufgl", Conv::kYes}, {"UP", "EP", Conv::kNumber},      {"UPComp1", "EPAnteil1", Conv::kNumber},
-    {"UPComp2", "EPAnteil2", Conv::kNumber}, {"UPComp3", "EPAnteil3", Conv::kNumber},
-    {"UPComp4", "EPAnteil4", Conv::kNumber}, {"UPComp5", "EPAnteil5", Conv::kNumber},
-    {"UPComp6", "EPAnteil6", Conv::kNumber},
+    {"SubDNo", members::UnterBeschr::UbNr, Conv::kNumber}, {"QtySpec", members::UnterBeschr::MeAng, Conv::kYes}, {"QtyTBD", members::UnterBeschr::FrMenge, Conv::kYes},
+    {"Qty", members::UnterBeschr::Menge, Conv::kNumber},   {"QU", members::UnterBeschr::ME, Conv::kText},        {"UPSpec", members::UnterBeschr::EPAng, Conv::kYes},
+    {"UPBkdn", members::UnterBeschr::EPAufgl, Conv::kYes}, {"UP", members::UnterBeschr::EP, Conv::kNumber},      {"UPComp1", members::UnterBeschr::EPAnteil1, Conv::kNumber},
+    {"UPComp2", members::UnterBeschr::EPAnteil2, Conv::kNumber}, {"UPComp3", members::UnterBeschr::EPAnteil3, Conv::kNumber},
+    {"UPComp4", members::UnterBeschr::EPAnteil4, Conv::kNumber}, {"UPComp5", members::UnterBeschr::EPAnteil5, Conv::kNumber},
+    {"UPComp6", members::UnterBeschr::EPAnteil6, Conv::kNumber},
 };
 
 template <std::size_t N>
@@ -283,8 +284,8 @@ class Importer {
 
   // Values
   void SetField(GaebObject& o, const Field& f, pugi::xml_node n);
-  void SetText(GaebObject& o, const char* member, std::string_view utf8, bool multiLine);
-  void SetRich(GaebObject& o, const char* member, pugi::xml_node n, std::vector<gaebxml::Complement>* complements);
+  void SetText(GaebObject& o, MemberId member, std::string_view utf8, bool multiLine);
+  void SetRich(GaebObject& o, MemberId member, pugi::xml_node n, std::vector<gaebxml::Complement>* complements);
   template <std::size_t N>
   bool TryField(GaebObject& o, const Field (&table)[N], pugi::xml_node n);
 
@@ -294,7 +295,7 @@ class Importer {
   void KeepAttributes(GaebObject& o, pugi::xml_node n, std::initializer_list<const char*> mapped);
   void Unmapped(GaebObject& o, pugi::xml_node n);
 
-  GaebObject* Child(GaebObject& parent, const char* className, pugi::xml_node at);
+  GaebObject* Child(GaebObject& parent, KindId kind, pugi::xml_node at);
 
   // The document
   void Header(pugi::xml_node root);
@@ -303,7 +304,7 @@ class Importer {
   void AddText(GaebObject& owner, pugi::xml_node n);
   void Award(pugi::xml_node n);
   void AwardInfo(GaebObject& vergabe, pugi::xml_node n);
-  void Party(GaebObject& vergabe, const char* className, pugi::xml_node n);
+  void Party(GaebObject& vergabe, KindId kind, pugi::xml_node n);
   void Address(GaebObject& owner, pugi::xml_node n);
   void BoQ(GaebObject& vergabe, pugi::xml_node n);
   void BoQInfo(GaebObject& info, pugi::xml_node n);
@@ -336,7 +337,7 @@ class Importer {
   std::unordered_map<std::string, GaebObject*> ids_;
   struct Reference {
     GaebObject* object;
-    const char* member;
+    MemberId member;
     std::string id;
     bool execution;  // RefPerfNo: the AusfNr, else the OZ
     pugi::xml_node at;
@@ -368,7 +369,7 @@ void Importer::Progress(pugi::xml_node at) {
 // ---------------------------------------------------------------------------------------
 // Values
 
-void Importer::SetText(GaebObject& o, const char* member, std::string_view utf8, bool multiLine) {
+void Importer::SetText(GaebObject& o, MemberId member, std::string_view utf8, bool multiLine) {
   GaebElement* e = o.Member(member);
   if (!e) return;
   std::string text;
@@ -382,19 +383,19 @@ void Importer::SetText(GaebObject& o, const char* member, std::string_view utf8,
     }
   }
   if (!exact || cut) {
-    KeepValue(o, std::string(xmldata::kOriginalPrefix) + member, utf8);
+    KeepValue(o, std::string(xmldata::kOriginalPrefix) + member.name, utf8);
     if (!exact)
-      RaiseFormatted(&tree_, &o, kWarning, kNot1252, o.Line(), o.Column(), member, resources::LoadString(kNot1252),
-                     o.Path() + "." + member);
+      RaiseFormatted(&tree_, &o, kWarning, kNot1252, o.Line(), o.Column(), member.name,
+                     resources::LoadString(kNot1252), o.Path() + "." + member.name);
   }
   e->SetTextMoved(std::move(text));
 }
 
-void Importer::SetRich(GaebObject& o, const char* member, pugi::xml_node n,
+void Importer::SetRich(GaebObject& o, MemberId member, pugi::xml_node n,
                        std::vector<gaebxml::Complement>* complements) {
   gaebxml::RichText rich;
   gaebxml::CollectText(n, rich);
-  const std::string where = o.Path() + "." + member;
+  const std::string where = o.Path() + "." + member.name;
   if (rich.tooDeep) Raise(kWarning, kTooDeep, n, &o, Local(n));
   if (rich.truncated) Raise(kWarning, kTooLong, n, &o, Cp1252ToUtf8(where), std::to_string(gaebxml::kMaxTextBytes));
   for (const std::string& image : rich.images) Raise(kNote, kImageLeftOut, n, &o, image, Cp1252ToUtf8(where));
@@ -525,8 +526,8 @@ void Importer::Unmapped(GaebObject& o, pugi::xml_node n) {
   Keep(o, n, 0);
 }
 
-GaebObject* Importer::Child(GaebObject& parent, const char* className, pugi::xml_node at) {
-  GaebObject* child = parent.CreateChild(className);
+GaebObject* Importer::Child(GaebObject& parent, KindId kind, pugi::xml_node at) {
+  GaebObject* child = parent.CreateChild(kind);
   if (child) Place(*child, at);
   return child;
 }
@@ -571,24 +572,24 @@ void Importer::Header(pugi::xml_node root) {
 }
 
 void Importer::GaebInfo(pugi::xml_node n) {
-  GaebObject* info = Child(tree_, "GAEBInfo", n);
+  GaebObject* info = Child(tree_, kinds::GAEB::GAEBInfo, n);
   if (!info) return;
   StampVersionAndTime(*info);
-  info->Member("Zeichensatz")->SetText("ANSI");
+  info->Member(members::GAEBInfo::Zeichensatz)->SetText("ANSI");
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
     if (TryField(*info, kGaebInfoFields, c)) continue;
     if (name == "Date")
-      info->Member("Datum")->SetText(DateFromXml(ValueOf(c)));
+      info->Member(members::GAEBInfo::Datum)->SetText(DateFromXml(ValueOf(c)));
     else if (name == "Time")
-      info->Member("Uhrzeit")->SetText(TimeFromXml(ValueOf(c)));
+      info->Member(members::GAEBInfo::Uhrzeit)->SetText(TimeFromXml(ValueOf(c)));
     else
       Unmapped(*info, c);
   }
 }
 
 void Importer::PrjInfo(pugi::xml_node n) {
-  GaebObject* prj = Child(tree_, "PrjInfo", n);
+  GaebObject* prj = Child(tree_, kinds::GAEB::PrjInfo, n);
   if (!prj) return;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (TryField(*prj, kPrjInfoFields, c)) continue;
@@ -601,30 +602,30 @@ void Importer::PrjInfo(pugi::xml_node n) {
 
 // Vorbemerkungen and other texts: a ZusText of the owner with both parts as its text.
 void Importer::AddText(GaebObject& owner, pugi::xml_node n) {
-  GaebObject* text = Child(owner, "ZusText", n);
+  GaebObject* text = Child(owner, kinds::Vergabe::ZusText, n);
   if (!text) return Unmapped(owner, n);
-  SetRich(*text, "Text", n, nullptr);
+  SetRich(*text, members::ZusText::Text, n, nullptr);
 }
 
 void Importer::Award(pugi::xml_node n) {
-  GaebObject* vergabe = Child(tree_, "Vergabe", n);
+  GaebObject* vergabe = Child(tree_, kinds::GAEB::Vergabe, n);
   if (!vergabe) return;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
     if (name == "DP")
-      SetField(*vergabe, {"DP", "DP", Conv::kDigits}, c);
+      SetField(*vergabe, {"DP", members::Vergabe::DP, Conv::kDigits}, c);
     else if (name == "AwardInfo")
       AwardInfo(*vergabe, c);
     else if (name == "OWN")
-      Party(*vergabe, "AG", c);
+      Party(*vergabe, kinds::Vergabe::AG, c);
     else if (name == "CTR")
-      Party(*vergabe, "AN", c);
+      Party(*vergabe, kinds::Vergabe::AN, c);
     else if (name == "Requester")
-      Party(*vergabe, "Bedarfstraeger", c);
+      Party(*vergabe, kinds::Vergabe::Bedarfstraeger, c);
     else if (name == "CnstSite")
-      Party(*vergabe, "AusfOrt", c);
+      Party(*vergabe, kinds::Vergabe::AusfOrt, c);
     else if (name == "NotifSite")
-      Party(*vergabe, "BenachOrt", c);
+      Party(*vergabe, kinds::Vergabe::BenachOrt, c);
     else if (name == "AddText")
       AddText(*vergabe, c);
     else if (name == "BoQ")
@@ -635,14 +636,14 @@ void Importer::Award(pugi::xml_node n) {
 }
 
 void Importer::AwardInfo(GaebObject& vergabe, pugi::xml_node n) {
-  GaebObject* info = Child(vergabe, "VergabeInfo", n);
+  GaebObject* info = Child(vergabe, kinds::Vergabe::VergabeInfo, n);
   if (!info) return Unmapped(vergabe, n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
     if (!TryField(*info, kAwardInfoFields, c)) Unmapped(*info, c);
 }
 
-void Importer::Party(GaebObject& vergabe, const char* className, pugi::xml_node n) {
-  GaebObject* party = Child(vergabe, className, n);
+void Importer::Party(GaebObject& vergabe, KindId kind, pugi::xml_node n) {
+  GaebObject* party = Child(vergabe, kind, n);
   if (!party) return Unmapped(vergabe, n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
@@ -656,7 +657,7 @@ void Importer::Party(GaebObject& vergabe, const char* className, pugi::xml_node 
 }
 
 void Importer::Address(GaebObject& owner, pugi::xml_node n) {
-  GaebObject* address = Child(owner, "Adresse", n);
+  GaebObject* address = Child(owner, kinds::AN::Adresse, n);
   if (!address) return Unmapped(owner, n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
     if (!TryField(*address, kAddressFields, c)) Unmapped(*address, c);
@@ -673,14 +674,14 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n) {
 }
 
 void Importer::BoQ(GaebObject& vergabe, pugi::xml_node n) {
-  GaebObject* lv = Child(vergabe, "LV", n);
+  GaebObject* lv = Child(vergabe, kinds::Vergabe::LV, n);
   if (!lv) return Unmapped(vergabe, n);
   Ids(*lv, n);
   // An LV read from XML is priced by the XML's rules.
   KeepValue(*lv, xmldata::kPricingRules, xmldata::kXmlRules);
   // The header first: the OZ of every section and item depends on its mask.
   pugi::xml_node infoNode = n.child("BoQInfo");
-  GaebObject* info = Child(*lv, "LVInfo", infoNode ? infoNode : n);
+  GaebObject* info = Child(*lv, kinds::LV::LVInfo, infoNode ? infoNode : n);
   if (info && infoNode) BoQInfo(*info, infoNode);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
@@ -710,15 +711,15 @@ void Importer::Breakdown(GaebObject& info, pugi::xml_node n) {
                  pugi::xml_node at) {
     static const std::pair<const char*, const char*> kTypes[] = {
         {"Lot", "Los"}, {"BoQLevel", "LVStufe"}, {"Item", "Position"}, {"Index", "Index"}};
-    GaebObject* glied = Child(info, "LVGlied", at);
+    GaebObject* glied = Child(info, kinds::LVInfo::LVGlied, at);
     if (!glied) return;
     std::string typ(type);
     for (const auto& [xml, tree] : kTypes)
       if (type == xml) typ = tree;
-    glied->Member("Typ")->SetText(typ);
-    if (!label.empty()) SetText(*glied, "Bez", label, false);
-    glied->Member("Laenge")->SetInteger(length);
-    glied->Member("Format")->SetText(numeric ? "N" : "A");
+    glied->Member(members::LVGlied::Typ)->SetText(typ);
+    if (!label.empty()) SetText(*glied, members::LVGlied::Bez, label, false);
+    glied->Member(members::LVGlied::Laenge)->SetInteger(length);
+    glied->Member(members::LVGlied::Format)->SetText(numeric ? "N" : "A");
     if (!align.empty()) KeepValue(*glied, xmldata::kAlignment, align);
     levels_.push_back({std::string(type), length, numeric, align == "right"});
   };
@@ -794,11 +795,11 @@ void Importer::Category(GaebObject& parent, pugi::xml_node n, const std::string&
     host = parent.Parent() ? parent.Parent() : &parent;
     depth = kMaxSectionDepth - 1;
   }
-  GaebObject* section = Child(*host, "LVBereich", n);
+  GaebObject* section = Child(*host, kinds::LVBereich::LVBereich, n);
   if (!section) return Unmapped(parent, n);
   Progress(n);
   const std::string own = oz + Part(n, depth, false);
-  section->Member("OZ")->SetText(own);
+  section->Member(members::LVBereich::OZ)->SetText(own);
   Ids(*section, n);
   pugi::xml_node accepted;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
@@ -815,19 +816,19 @@ void Importer::Category(GaebObject& parent, pugi::xml_node n, const std::string&
   }
   // An awarded alternative and a base whose alternative was awarded, as the tree says it.
   if (accepted) {
-    const bool alternative = ParseIntegerPrefix(section->MemberText("ZZVLfdNr")) > 0;
+    const bool alternative = ParseIntegerPrefix(section->MemberText(members::LVBereich::ZZVLfdNr)) > 0;
     const std::string_view v = ValueOf(accepted);
-    if (alternative && v == "Yes") section->Member("Beauftragt")->SetText("B");
-    if (!alternative && v == "No") section->Member("Beauftragt")->SetText("Z");
+    if (alternative && v == "Yes") section->Member(members::LVBereich::Beauftragt)->SetText("B");
+    if (!alternative && v == "No") section->Member(members::LVBereich::Beauftragt)->SetText("Z");
   }
 }
 
 void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz, int depth, bool markup) {
   (void)depth;
-  GaebObject* item = Child(parent, markup ? "ZuschlPosition" : "Position", n);
+  GaebObject* item = Child(parent, markup ? kinds::LVBereich::ZuschlPosition : kinds::LVBereich::Position, n);
   if (!item) return Unmapped(parent, n);
   Progress(n);
-  item->Member("OZ")->SetText(oz + Part(n, depth, true));
+  item->Member(members::Position::OZ)->SetText(oz + Part(n, depth, true));
   Ids(*item, n);
   pugi::xml_node accepted;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
@@ -841,10 +842,11 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
       accepted = c;
     } else if (name == "RefRNo" || name == "RefPerfNo") {
       const bool execution = name == "RefPerfNo";
-      references_.push_back({item, execution ? "BezugAusfNr" : "BezugOZ", c.attribute("IDRef").value(), execution, c});
+      references_.push_back({item, execution ? members::Position::BezugAusfNr : members::Position::BezugOZ,
+                             c.attribute("IDRef").value(), execution, c});
     } else if (name == "MarkupType" && markup) {
       const std::string_view v = ValueOf(c);
-      item->Member("ZuschlArt")->SetText(v == "IdentAsMark" ? "Z" : v == "ListInSubQty" ? "P" : "A");
+      item->Member(members::ZuschlPosition::ZuschlArt)->SetText(v == "IdentAsMark" ? "Z" : v == "ListInSubQty" ? "P" : "A");
       KeepValue(*item, xmldata::kMarkupType, v);
     } else if (name == "MarkupSubQty" && markup) {
       const std::string args[3] = {"ZuschlTMenge", "", ""};
@@ -856,23 +858,23 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
       item->AppendChild(part);
       auto& share = static_cast<GaebObject&>(*part);
       Place(share, c);
-      if (pugi::xml_node qty = c.child("SubQty")) SetField(share, {"SubQty", "TMenge", Conv::kNumber}, qty);
+      if (pugi::xml_node qty = c.child("SubQty")) SetField(share, {"SubQty", members::ZuschlTMenge::TMenge, Conv::kNumber}, qty);
       pugi::xml_node ref = c.child("RefItem");
-      references_.push_back({&share, "OZ", ref.attribute("IDRef").value(), false, ref ? ref : c});
+      references_.push_back({&share, members::ZuschlTMenge::OZ, ref.attribute("IDRef").value(), false, ref ? ref : c});
     } else {
       Unmapped(*item, c);
     }
   }
   if (accepted) {
-    const bool alternative = ParseIntegerPrefix(item->MemberText("ZZLfdNr")) > 0;
+    const bool alternative = ParseIntegerPrefix(item->MemberText(members::Position::ZZLfdNr)) > 0;
     const std::string_view v = ValueOf(accepted);
-    if (alternative && v == "Yes") item->Member("Beauftragt")->SetText("B");
-    if (!alternative && v == "No") item->Member("Beauftragt")->SetText("Z");
+    if (alternative && v == "Yes") item->Member(members::Position::Beauftragt)->SetText("B");
+    if (!alternative && v == "No") item->Member(members::Position::Beauftragt)->SetText("Z");
   }
 }
 
 void Importer::SubDescr(GaebObject& position, pugi::xml_node n) {
-  GaebObject* sub = Child(position, "UnterBeschr", n);
+  GaebObject* sub = Child(position, kinds::Position::UnterBeschr, n);
   if (!sub) return Unmapped(position, n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (TryField(*sub, kSubDescrFields, c)) continue;
@@ -884,7 +886,7 @@ void Importer::SubDescr(GaebObject& position, pugi::xml_node n) {
 }
 
 void Importer::Remark(GaebObject& parent, pugi::xml_node n) {
-  GaebObject* hint = Child(parent, "Hinweis", n);
+  GaebObject* hint = Child(parent, kinds::LVBereich::Hinweis, n);
   if (!hint) return Unmapped(parent, n);
   Ids(*hint, n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
@@ -896,15 +898,15 @@ void Importer::Remark(GaebObject& parent, pugi::xml_node n) {
 }
 
 void Importer::PerfDescr(GaebObject& parent, pugi::xml_node n) {
-  GaebObject* perf = Child(parent, "AusfBeschr", n);
+  GaebObject* perf = Child(parent, kinds::LVBereich::AusfBeschr, n);
   if (!perf) return Unmapped(parent, n);
   Ids(*perf, n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
     if (name == "PerfNo")
-      SetField(*perf, {"PerfNo", "AusfNr", Conv::kNumber}, c);
+      SetField(*perf, {"PerfNo", members::AusfBeschr::AusfNr, Conv::kNumber}, c);
     else if (name == "PerfLbl")
-      SetText(*perf, "AusfBez", ValueOf(c), false);
+      SetText(*perf, members::AusfBeschr::AusfBez, ValueOf(c), false);
     else if (name == "Description")
       Description(*perf, c);
     else
@@ -913,7 +915,7 @@ void Importer::PerfDescr(GaebObject& parent, pugi::xml_node n) {
 }
 
 void Importer::Description(GaebObject& owner, pugi::xml_node n) {
-  GaebObject* text = Child(owner, "Beschreibung", n);
+  GaebObject* text = Child(owner, kinds::Position::Beschreibung, n);
   if (!text) return Unmapped(owner, n);
   if (pugi::xml_attribute id = n.attribute("ID")) KeepValue(*text, xmldata::kId, id.value());
   KeepAttributes(*text, n, {"ID"});
@@ -924,7 +926,7 @@ void Importer::Description(GaebObject& owner, pugi::xml_node n) {
     else if (name == "OutlineText")
       OutlineText(*text, c);
     else if (name == "StLNo")
-      SetText(*text, "StLNr", ValueOf(c), false);
+      SetText(*text, members::Beschreibung::StLNr, ValueOf(c), false);
     else
       Unmapped(*text, c);
   }
@@ -934,12 +936,12 @@ void Importer::CompleteText(GaebObject& text, pugi::xml_node n) {
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
     if (name == "ComplTSA") {
-      SetField(text, {"ComplTSA", "LangtextTA", Conv::kYesNo}, c);
+      SetField(text, {"ComplTSA", members::Beschreibung::LangtextTA, Conv::kYesNo}, c);
     } else if (name == "ComplTSB") {
-      SetField(text, {"ComplTSB", "LangtextTB", Conv::kYesNo}, c);
+      SetField(text, {"ComplTSB", members::Beschreibung::LangtextTB, Conv::kYesNo}, c);
     } else if (name == "DetailTxt") {
       std::vector<gaebxml::Complement> complements;
-      SetRich(text, "Langtext", c, &complements);
+      SetRich(text, members::Beschreibung::Langtext, c, &complements);
       bool owner = false, bidder = false;
       for (const gaebxml::Complement& k : complements) {
         (k.bidder ? bidder : owner) = true;
@@ -947,8 +949,8 @@ void Importer::CompleteText(GaebObject& text, pugi::xml_node n) {
                   k.markLbl + "|" + (k.bidder ? "Bidder" : "Owner") + "|" + k.id + "|" + k.type);
       }
       // The flags say what the text holds, whatever the file declared.
-      if (owner) text.Member("LangtextTA")->SetText("J");
-      if (bidder) text.Member("LangtextTB")->SetText("J");
+      if (owner) text.Member(members::Beschreibung::LangtextTA)->SetText("J");
+      if (bidder) text.Member(members::Beschreibung::LangtextTB)->SetText("J");
     } else if (name == "OutlineText") {
       OutlineText(text, c);
     } else {
@@ -961,9 +963,9 @@ void Importer::OutlineText(GaebObject& text, pugi::xml_node n) {
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
     if (name == "OutlTSA")
-      SetField(text, {"OutlTSA", "KurztextTA", Conv::kYesNo}, c);
+      SetField(text, {"OutlTSA", members::Beschreibung::KurztextTA, Conv::kYesNo}, c);
     else if (name == "OutlTxt")
-      SetRich(text, "Kurztext", c, nullptr);
+      SetRich(text, members::Beschreibung::Kurztext, c, nullptr);
     else
       Unmapped(text, c);
   }
@@ -975,7 +977,7 @@ void Importer::ResolveReferences() {
   for (const Reference& r : references_) {
     auto it = ids_.find(r.id);
     GaebObject* target = it == ids_.end() ? nullptr : it->second;
-    const std::string value = !target ? std::string() : target->MemberText(r.execution ? "AusfNr" : "OZ");
+    const std::string value = !target ? std::string() : target->MemberText(r.execution ? members::AusfBeschr::AusfNr : members::Position::OZ);
     if (!target || value.empty()) {
       Raise(kWarning, kUnresolvedRef, r.at, r.object, r.id);
       continue;
@@ -1022,8 +1024,8 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
       PrjInfo(c);
     else if (name == "Award")
       Award(c);
-    else if (name == "AddText" && tree_.Slot("Vergabe"))
-      AddText(*tree_.Slot("Vergabe"), c);
+    else if (name == "AddText")
+      AddText(tree_, c);
     else
       Unmapped(tree_, c);
   }
