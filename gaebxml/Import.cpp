@@ -329,6 +329,7 @@ class Importer {
   ProgressSink* sink_;
   std::unordered_set<std::string> reportedUnknown_;
   bool reportedKeepDepth_ = false;
+  bool reportedSectionDepth_ = false;
   std::vector<Level> levels_;
   std::string version_;
   std::size_t items_ = 0;
@@ -791,7 +792,8 @@ void Importer::Body(GaebObject& parent, pugi::xml_node body, const std::string& 
 void Importer::Category(GaebObject& parent, pugi::xml_node n, const std::string& oz, int depth) {
   GaebObject* host = &parent;
   if (depth >= kMaxSectionDepth) {
-    Raise(kWarning, kTooDeep, n, &parent, Local(n.parent()));
+    if (!reportedSectionDepth_) Raise(kWarning, kTooDeep, n, &parent, Local(n.parent()));
+    reportedSectionDepth_ = true;
     host = parent.Parent() ? parent.Parent() : &parent;
     depth = kMaxSectionDepth - 1;
   }
