@@ -6,7 +6,9 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +100,13 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 // Elements as name/value pairs; values are UTF-8.
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;

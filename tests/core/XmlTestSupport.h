@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "document/Pricing.h"
 #include "gaebxml/GaebXml.h"
+#include "tests/core/DocumentTestSupport.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/Members.h"
@@ -19,13 +18,6 @@ namespace kalvora::testing {
 
 inline std::string XmlFixture(const std::string& name) {
   return std::string(KALVORA_SOURCE_DIR) + "/tests/fixtures/xml/" + name;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The fixture read into tree; the import must succeed.
