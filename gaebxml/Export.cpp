@@ -2,10 +2,9 @@
 // the IDs, OZ parts and MarkLbls of the tender and carries only what the bidder adds: the
 // bidder's address, prices, free quantities, filled-in complements and the totals. Nothing
 // the X84 schema forbids is written.
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <ctime>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,11 +202,13 @@ void Exporter::Bidder(pugi::xml_node award, GaebObject& vergabe) {
     MemberId member;
     bool required;
   } kAddress[] = {
-      {"Name1", m::Name1, true},  {"Name2", m::Name2, false},       {"Name3", m::Name3, false},
-      {"Name4", m::Name4, false}, {"Street", m::Strasse, true},     {"PCode", m::PLZ, true},
-      {"City", m::Ort, true},     {"Country", m::LandBez, false},   {"ILN", m::ILN, false},
-      {"Contact", m::AnsprPartner, false}, {"Phone", m::Telefon, false}, {"Fax", m::Fax, false},
-      {"Email", m::Email, false}, {"VATID", m::UStIdent, false},
+      {"Name1", m::Name1, true},    {"Name2", m::Name2, false},
+      {"Name3", m::Name3, false},   {"Name4", m::Name4, false},
+      {"Street", m::Strasse, true}, {"PCode", m::PLZ, true},
+      {"City", m::Ort, true},       {"Country", m::LandBez, false},
+      {"ILN", m::ILN, false},       {"Contact", m::AnsprPartner, false},
+      {"Phone", m::Telefon, false}, {"Fax", m::Fax, false},
+      {"Email", m::Email, false},   {"VATID", m::UStIdent, false},
   };
   for (const auto& f : kAddress) {
     if (address)
@@ -220,10 +221,14 @@ void Exporter::Bidder(pugi::xml_node award, GaebObject& vergabe) {
     const char* xml;
     MemberId member;
   } kParty[] = {
-      {"DPNo", members::AN::DVNr},           {"AwardNo", members::AN::VergNr},
-      {"AcctsPayNo", members::AN::KreditorNr}, {"CntryType", members::AN::ArtStaat},
-      {"CntryName", members::AN::NameStaat},   {"SectorType", members::AN::ArtBranche},
-      {"PrefBidType", members::AN::ArtBevBew}, {"SCType", members::AN::ArtNU},
+      {"DPNo", members::AN::DVNr},
+      {"AwardNo", members::AN::VergNr},
+      {"AcctsPayNo", members::AN::KreditorNr},
+      {"CntryType", members::AN::ArtStaat},
+      {"CntryName", members::AN::NameStaat},
+      {"SectorType", members::AN::ArtBranche},
+      {"PrefBidType", members::AN::ArtBevBew},
+      {"SCType", members::AN::ArtNU},
   };
   for (const auto& [xml, member] : kParty) PutText(ctr, xml, *bidder, member);
 }
@@ -264,8 +269,8 @@ void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
   };
   const long long vat = cents(gross) - cents(net);
   const long long magnitude = vat < 0 ? -vat : vat;
-  std::string vatText = std::to_string(magnitude / 100) + "." + (magnitude % 100 < 10 ? "0" : "") +
-                        std::to_string(magnitude % 100);
+  std::string vatText =
+      std::to_string(magnitude / 100) + "." + (magnitude % 100 < 10 ? "0" : "") + std::to_string(magnitude % 100);
   Put(t, "VATAmount", (vat < 0 ? "-" : "") + vatText);
   Put(t, "TotalGross", Decimal(gross, 2, 2));
 }
@@ -275,31 +280,29 @@ void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
 void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, int depth, bool item) {
   std::string part = PrivateText(o, xmldata::kRNoPart);
   std::string index = PrivateText(o, xmldata::kRNoIndex);
-  if (part.empty()) {
-    const std::string& oz = o.MemberText(members::Position::OZ);
-    std::size_t at = 0;
-    int sections = 0;
-    for (const Level& l : levels_) {
-      const bool section = l.typ == "LVStufe" || l.typ == "Los";
-      const bool mine = item ? l.typ == "Position" : section && sections == depth;
-      if (section) ++sections;
-      if (mine) {
-        part = oz.substr(std::min(at, oz.size()), static_cast<std::size_t>(l.length));
-        if (item && at + static_cast<std::size_t>(l.length) < oz.size())
-          index = oz.substr(at + static_cast<std::size_t>(l.length), 1);
-        break;
-      }
-      at += static_cast<std::size_t>(l.length);
+  const std::string& oz = o.MemberText(members::Position::OZ);
+  std::size_t at = 0;
+  int sections = 0;
+  for (const Level& l : levels_) {
+    const bool section = l.typ == "LVStufe" || l.typ == "Los";
+    const bool mine = item ? l.typ == "Position" : section && sections == depth;
+    if (section) ++sections;
+    if (mine) {
+      const std::size_t length = static_cast<std::size_t>(l.length);
+      if (part.empty()) part = oz.substr(std::min(at, oz.size()), length);
+      if (item && index.empty() && at + length < oz.size()) index = oz.substr(at + length, 1);
+      break;
     }
-    // Without a mask the OZ is the item's whole number.
-    if (levels_.empty()) part = oz;
-    std::string clean;
-    for (char c : part)
-      if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') clean += c;
-    part = clean.empty() ? "0" : clean;
-    if (!index.empty() && !std::isalnum(static_cast<unsigned char>(index[0]))) index.clear();
+    at += static_cast<std::size_t>(l.length);
   }
-  node.append_attribute("RNoPart").set_value(part.c_str());
+  // Without a mask the OZ is the item's whole number.
+  if (part.empty()) part = oz;
+  std::string clean;
+  for (char c : part)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') clean += c;
+  if (clean.empty()) clean.push_back('0');
+  if (!index.empty() && !std::isalnum(static_cast<unsigned char>(index[0]))) index.clear();
+  node.append_attribute("RNoPart").set_value(clean.c_str());
   if (item && !index.empty()) node.append_attribute("RNoIndex").set_value(index.c_str());
 }
 
@@ -343,15 +346,9 @@ void Exporter::Body(pugi::xml_node parent, GaebObject& owner, int depth, const s
   };
   for (GaebObject* c = NextObjectOf(owner.FirstChild()); c; c = NextObjectOf(c->NextSibling())) {
     switch (c->TypeId()) {
-      case kTypeLVBereich:
-        Category(body, *c, depth);
-        break;
-      case kTypePosition:
-        Item(itemlist(), *c);
-        break;
-      case kTypeZuschlPosition:
-        MarkupItem(itemlist(), *c);
-        break;
+      case kTypeLVBereich: Category(body, *c, depth); break;
+      case kTypePosition: Item(itemlist(), *c); break;
+      case kTypeZuschlPosition: MarkupItem(itemlist(), *c); break;
       case kTypeHinweis: {
         // Notes and execution descriptions go back only with the bidder's complements.
         pugi::xml_node host = sections ? body : itemlist();
@@ -368,8 +365,7 @@ void Exporter::Body(pugi::xml_node parent, GaebObject& owner, int depth, const s
         if (!Description(perf, *c)) host.remove_child(perf);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   // The LV's body must be there; a section's only when it holds something.
@@ -397,7 +393,8 @@ void Exporter::Item(pugi::xml_node list, GaebObject& p) {
   const std::string& ep = p.MemberText(members::Position::EP);
   const bool offered = !ep.empty() && PrivateText(p, xmldata::kNotOffered) != "Yes";
   if (!offered) Put(item, "NotOffered", "Yes");
-  if (IsJ(p, members::Position::FrMenge) && !p.MemberText(members::Position::Menge).empty()) Put(item, "Qty", Decimal(p.MemberText(members::Position::Menge), 3, 3));
+  if (IsJ(p, members::Position::FrMenge) && !p.MemberText(members::Position::Menge).empty())
+    Put(item, "Qty", Decimal(p.MemberText(members::Position::Menge), 3, 3));
   if (offered) {
     const int decimals = std::min(3, std::max(upDecimals_, DecimalsOf(ep)));
     Put(item, "UP", Decimal(ep, decimals, 3));
@@ -411,19 +408,23 @@ void Exporter::Item(pugi::xml_node list, GaebObject& p) {
               Decimal(share, std::min(3, std::max(upDecimals_, DecimalsOf(share))), 3));
       }
     }
-    if (!p.MemberText(members::Position::NachlassProz).empty()) Put(item, "DiscountPcnt", Decimal(p.MemberText(members::Position::NachlassProz), 2, 6));
+    if (!p.MemberText(members::Position::NachlassProz).empty())
+      Put(item, "DiscountPcnt", Decimal(p.MemberText(members::Position::NachlassProz), 2, 6));
     PutAmount(item, "IT", p, members::Position::GB);
   }
-  if (!p.MemberText(members::Position::Zeit).empty()) Put(item, "TimeQu", Decimal(p.MemberText(members::Position::Zeit), 2, 3));
+  if (!p.MemberText(members::Position::Zeit).empty())
+    Put(item, "TimeQu", Decimal(p.MemberText(members::Position::Zeit), 2, 3));
   Description(item, p);
-  for (GaebNode* u = p.Slot(kinds::Position::UnterBeschr); u; u = u->NextOfKind()) SubDescr(item, static_cast<GaebObject&>(*u));
+  for (GaebNode* u = p.Slot(kinds::Position::UnterBeschr); u; u = u->NextOfKind())
+    SubDescr(item, static_cast<GaebObject&>(*u));
 }
 
 void Exporter::SubDescr(pugi::xml_node item, GaebObject& sub) {
   pugi::xml_node s = item.append_child("SubDescr");
   Put(s, "SubDNo", sub.MemberText(members::UnterBeschr::UbNr));
   Description(s, sub);
-  if (IsJ(sub, members::UnterBeschr::MeAng) && !sub.MemberText(members::UnterBeschr::Menge).empty()) Put(s, "Qty", Decimal(sub.MemberText(members::UnterBeschr::Menge), 3, 3));
+  if (IsJ(sub, members::UnterBeschr::MeAng) && !sub.MemberText(members::UnterBeschr::Menge).empty())
+    Put(s, "Qty", Decimal(sub.MemberText(members::UnterBeschr::Menge), 3, 3));
   if (IsJ(sub, members::UnterBeschr::EPAng) && !sub.MemberText(members::UnterBeschr::EP).empty())
     Put(s, "UP", Decimal(sub.MemberText(members::UnterBeschr::EP), upDecimals_, 3));
 }
@@ -433,7 +434,8 @@ void Exporter::MarkupItem(pugi::xml_node list, GaebObject& z) {
   item.append_attribute("ID").set_value(IdOf(z).c_str());
   OzParts(item, z, 0, true);
   PutAmount(item, "ITMarkup", z, members::ZuschlPosition::GBZuschl);
-  if (!z.MemberText(members::ZuschlPosition::Zuschlag).empty()) Put(item, "Markup", Decimal(z.MemberText(members::ZuschlPosition::Zuschlag), 2, 6));
+  if (!z.MemberText(members::ZuschlPosition::Zuschlag).empty())
+    Put(item, "Markup", Decimal(z.MemberText(members::ZuschlPosition::Zuschlag), 2, 6));
   PutAmount(item, "IT", z, members::ZuschlPosition::GB);
   Description(item, z);
 }
@@ -477,8 +479,8 @@ bool Exporter::Description(pugi::xml_node parent, GaebObject& owner) {
       for (char& c : number)
         if (c == ',') c = '.';
       const bool integer = record[3] == "Int";
-      const bool plain = !number.empty() && number.find_first_not_of(integer ? "-0123456789" : "-0123456789.") ==
-                                                std::string::npos;
+      const bool plain =
+          !number.empty() && number.find_first_not_of(integer ? "-0123456789" : "-0123456789.") == std::string::npos;
       if (plain) Put(complement, integer ? "ComplBodyInt" : "ComplBodyDec", number);
     }
     // An unanswered complement is written as the tender's two quotes.

@@ -2,12 +2,11 @@
 // neither expands entities nor loads anything from outside), then each element is mapped
 // onto the object of the same meaning in the tree. What has no member of its own is kept as
 // private data where it stood.
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,18 +57,18 @@ constexpr int kMaxKeepDepth = 16;
 
 // How an element's text becomes a member's value.
 enum class Conv {
-  kText,      // UTF-8 to 1252, cut to the member's length (the original is kept beside it)
-  kNumber,    // xs:decimal: "." becomes the tree's ","
-  kDate,      // yyyy-mm-dd to dd.mm.yyyy
-  kTime,      // hh:mm:ss to hh:mm
-  kYes,       // "Yes" to "J"; anything else sets nothing
-  kYesNo,     // "Yes" to "J", "No" to "N"
-  kRich,      // a formatted text (LblTx, Descrip, ...)
-  kProvis,    // WithTotal / WithoutTotal to the Bedarf letters M / E
-  kRefDescr,  // Ref / Rep to B / W
-  kOutlCompl, // AllTxt / OutTxt / DetailTxt to KurzLang 1 / 2 / 3
-  kWarrUnit,  // Years / Months to Jahre / Monate
-  kDigits,    // the leading digits only (DP "83Z" gives 83)
+  kText,       // UTF-8 to 1252, cut to the member's length (the original is kept beside it)
+  kNumber,     // xs:decimal: "." becomes the tree's ","
+  kDate,       // yyyy-mm-dd to dd.mm.yyyy
+  kTime,       // hh:mm:ss to hh:mm
+  kYes,        // "Yes" to "J"; anything else sets nothing
+  kYesNo,      // "Yes" to "J", "No" to "N"
+  kRich,       // a formatted text (LblTx, Descrip, ...)
+  kProvis,     // WithTotal / WithoutTotal to the Bedarf letters M / E
+  kRefDescr,   // Ref / Rep to B / W
+  kOutlCompl,  // AllTxt / OutTxt / DetailTxt to KurzLang 1 / 2 / 3
+  kWarrUnit,   // Years / Months to Jahre / Monate
+  kDigits,     // the leading digits only (DP "83Z" gives 83)
 };
 
 struct Field {
@@ -84,8 +83,9 @@ constexpr Field kGaebInfoFields[] = {
 };
 
 constexpr Field kPrjInfoFields[] = {
-    {"NamePrj", members::PrjInfo::Name, Conv::kText}, {"LblPrj", members::PrjInfo::Bez, Conv::kText},      {"Descrip", members::PrjInfo::Beschreib, Conv::kRich},
-    {"Cur", members::PrjInfo::Wae, Conv::kText},      {"CurLbl", members::PrjInfo::WaeBez, Conv::kText},
+    {"NamePrj", members::PrjInfo::Name, Conv::kText},      {"LblPrj", members::PrjInfo::Bez, Conv::kText},
+    {"Descrip", members::PrjInfo::Beschreib, Conv::kRich}, {"Cur", members::PrjInfo::Wae, Conv::kText},
+    {"CurLbl", members::PrjInfo::WaeBez, Conv::kText},
 };
 
 constexpr Field kAwardInfoFields[] = {
@@ -111,19 +111,26 @@ constexpr Field kAwardInfoFields[] = {
 
 // OWN and CTR share their elements as far as they have them.
 constexpr Field kPartyFields[] = {
-    {"DPNo", members::AN::DVNr, Conv::kText},          {"AwardNo", members::AN::VergNr, Conv::kText},
-    {"AcctRecNo", members::AG::DebitorNr, Conv::kText}, {"AcctsPayNo", members::AN::KreditorNr, Conv::kText},
-    {"BidderNo", members::AN::BieterNr, Conv::kText},   {"CntryType", members::AN::ArtStaat, Conv::kText},
-    {"CntryName", members::AN::NameStaat, Conv::kText}, {"SectorType", members::AN::ArtBranche, Conv::kText},
-    {"PrefBidType", members::AN::ArtBevBew, Conv::kNumber}, {"SCType", members::AN::ArtNU, Conv::kNumber},
+    {"DPNo", members::AN::DVNr, Conv::kText},
+    {"AwardNo", members::AN::VergNr, Conv::kText},
+    {"AcctRecNo", members::AG::DebitorNr, Conv::kText},
+    {"AcctsPayNo", members::AN::KreditorNr, Conv::kText},
+    {"BidderNo", members::AN::BieterNr, Conv::kText},
+    {"CntryType", members::AN::ArtStaat, Conv::kText},
+    {"CntryName", members::AN::NameStaat, Conv::kText},
+    {"SectorType", members::AN::ArtBranche, Conv::kText},
+    {"PrefBidType", members::AN::ArtBevBew, Conv::kNumber},
+    {"SCType", members::AN::ArtNU, Conv::kNumber},
 };
 
 constexpr Field kAddressFields[] = {
-    {"Name1", members::Adresse::Name1, Conv::kText},   {"Name2", members::Adresse::Name2, Conv::kText},   {"Name3", members::Adresse::Name3, Conv::kText},
-    {"Name4", members::Adresse::Name4, Conv::kText},   {"Street", members::Adresse::Strasse, Conv::kText}, {"PCode", members::Adresse::PLZ, Conv::kText},
-    {"City", members::Adresse::Ort, Conv::kText},      {"Country", members::Adresse::LandBez, Conv::kText}, {"ILN", members::Adresse::ILN, Conv::kText},
-    {"Contact", members::Adresse::AnsprPartner, Conv::kText}, {"Phone", members::Adresse::Telefon, Conv::kText}, {"Fax", members::Adresse::Fax, Conv::kText},
-    {"Email", members::Adresse::Email, Conv::kText},   {"VATID", members::Adresse::UStIdent, Conv::kText},
+    {"Name1", members::Adresse::Name1, Conv::kText},    {"Name2", members::Adresse::Name2, Conv::kText},
+    {"Name3", members::Adresse::Name3, Conv::kText},    {"Name4", members::Adresse::Name4, Conv::kText},
+    {"Street", members::Adresse::Strasse, Conv::kText}, {"PCode", members::Adresse::PLZ, Conv::kText},
+    {"City", members::Adresse::Ort, Conv::kText},       {"Country", members::Adresse::LandBez, Conv::kText},
+    {"ILN", members::Adresse::ILN, Conv::kText},        {"Contact", members::Adresse::AnsprPartner, Conv::kText},
+    {"Phone", members::Adresse::Telefon, Conv::kText},  {"Fax", members::Adresse::Fax, Conv::kText},
+    {"Email", members::Adresse::Email, Conv::kText},    {"VATID", members::Adresse::UStIdent, Conv::kText},
 };
 
 constexpr Field kBoQInfoFields[] = {
@@ -142,9 +149,12 @@ constexpr Field kBoQInfoFields[] = {
 };
 
 constexpr Field kTotalsFields[] = {
-    {"Total", members::LVBereich::Summe, Conv::kNumber},         {"DiscountPcnt", members::LVBereich::NachlassProz, Conv::kNumber},
-    {"DiscountAmt", members::LVBereich::NachlassAbs, Conv::kNumber}, {"TotAfterDisc", members::LVBereich::SummeNachNL, Conv::kNumber},
-    {"TotalLSUM", members::LVBereich::SummePsch, Conv::kNumber}, {"VAT", members::LVBereich::USt, Conv::kNumber},
+    {"Total", members::LVBereich::Summe, Conv::kNumber},
+    {"DiscountPcnt", members::LVBereich::NachlassProz, Conv::kNumber},
+    {"DiscountAmt", members::LVBereich::NachlassAbs, Conv::kNumber},
+    {"TotAfterDisc", members::LVBereich::SummeNachNL, Conv::kNumber},
+    {"TotalLSUM", members::LVBereich::SummePsch, Conv::kNumber},
+    {"VAT", members::LVBereich::USt, Conv::kNumber},
     {"TotalGross", members::LVBereich::SummeBrutto, Conv::kNumber},
 };
 
@@ -197,11 +207,19 @@ constexpr Field kItemFields[] = {
 };
 
 constexpr Field kSubDescrFields[] = {
-    {"SubDNo", members::UnterBeschr::UbNr, Conv::kNumber}, {"QtySpec", members::UnterBeschr::MeAng, Conv::kYes}, {"QtyTBD", members::UnterBeschr::FrMenge, Conv::kYes},
-    {"Qty", members::UnterBeschr::Menge, Conv::kNumber},   {"QU", members::UnterBeschr::ME, Conv::kText},        {"UPSpec", members::UnterBeschr::EPAng, Conv::kYes},
-    {"UPBkdn", members::UnterBeschr::EPAufgl, Conv::kYes}, {"UP", members::UnterBeschr::EP, Conv::kNumber},      {"UPComp1", members::UnterBeschr::EPAnteil1, Conv::kNumber},
-    {"UPComp2", members::UnterBeschr::EPAnteil2, Conv::kNumber}, {"UPComp3", members::UnterBeschr::EPAnteil3, Conv::kNumber},
-    {"UPComp4", members::UnterBeschr::EPAnteil4, Conv::kNumber}, {"UPComp5", members::UnterBeschr::EPAnteil5, Conv::kNumber},
+    {"SubDNo", members::UnterBeschr::UbNr, Conv::kNumber},
+    {"QtySpec", members::UnterBeschr::MeAng, Conv::kYes},
+    {"QtyTBD", members::UnterBeschr::FrMenge, Conv::kYes},
+    {"Qty", members::UnterBeschr::Menge, Conv::kNumber},
+    {"QU", members::UnterBeschr::ME, Conv::kText},
+    {"UPSpec", members::UnterBeschr::EPAng, Conv::kYes},
+    {"UPBkdn", members::UnterBeschr::EPAufgl, Conv::kYes},
+    {"UP", members::UnterBeschr::EP, Conv::kNumber},
+    {"UPComp1", members::UnterBeschr::EPAnteil1, Conv::kNumber},
+    {"UPComp2", members::UnterBeschr::EPAnteil2, Conv::kNumber},
+    {"UPComp3", members::UnterBeschr::EPAnteil3, Conv::kNumber},
+    {"UPComp4", members::UnterBeschr::EPAnteil4, Conv::kNumber},
+    {"UPComp5", members::UnterBeschr::EPAnteil5, Conv::kNumber},
     {"UPComp6", members::UnterBeschr::EPAnteil6, Conv::kNumber},
 };
 
@@ -243,21 +261,29 @@ class Lines {
     // Files of 4 GiB and more get no positions; four bytes a line keep the index small.
     if (data.size() >= (std::size_t(1) << 32)) return;
     starts_.push_back(0);
-    for (const char* p = data.data(); (p = static_cast<const char*>(std::memchr(p, '\n', data.data() + data.size() - p)));)
+    for (const char* p = data.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', data.data() + data.size() - p)));)
       starts_.push_back(static_cast<std::uint32_t>(++p - data.data()));
   }
-  // 0-based line and column of a byte offset; -1 when unknown.
+  // 0-based line and column of a byte offset; -1 when unknown. The import asks in the
+  // order of the file, so the search starts at the line found last.
   void At(std::ptrdiff_t offset, int& line, int& column) const {
     line = column = -1;
     if (offset < 0 || starts_.empty()) return;
-    auto it = std::upper_bound(starts_.begin(), starts_.end(), static_cast<std::uint64_t>(offset));
-    const std::size_t l = static_cast<std::size_t>(it - starts_.begin()) - 1;
+    const auto at = static_cast<std::uint64_t>(offset);
+    std::size_t l = last_;
+    if (starts_[l] > at) l = 0;
+    for (int step = 0; step < 8 && l + 1 < starts_.size() && starts_[l + 1] <= at; ++step) ++l;
+    if (l + 1 < starts_.size() && starts_[l + 1] <= at)
+      l = static_cast<std::size_t>(std::upper_bound(starts_.begin() + l, starts_.end(), at) - starts_.begin()) - 1;
+    last_ = l;
     line = static_cast<int>(l);
-    column = static_cast<int>(static_cast<std::uint64_t>(offset) - starts_[l]);
+    column = static_cast<int>(at - starts_[l]);
   }
 
  private:
   std::vector<std::uint32_t> starts_;
+  mutable std::size_t last_ = 0;
 };
 
 // A level of the OZ mask.
@@ -285,12 +311,16 @@ class Importer {
   // Values
   void SetField(GaebObject& o, const Field& f, pugi::xml_node n);
   void SetText(GaebObject& o, MemberId member, std::string_view utf8, bool multiLine);
+  // Keeps the XML text of a member that could not hold all its characters, and says so.
+  void KeepOriginal(GaebObject& o, MemberId member, std::string_view utf8);
   void SetRich(GaebObject& o, MemberId member, pugi::xml_node n, std::vector<gaebxml::Complement>* complements);
   template <std::size_t N>
   bool TryField(GaebObject& o, const Field (&table)[N], pugi::xml_node n);
 
   // Private data
   void KeepValue(GaebObject& o, std::string_view name, std::string_view value);
+  // The same with the name's id in the tree's pool, for the names every item has.
+  void KeepValue(GaebObject& o, int nameId, std::string_view value);
   void Keep(GaebObject& o, pugi::xml_node n, int depth);
   void KeepAttributes(GaebObject& o, pugi::xml_node n, std::initializer_list<const char*> mapped);
   void Unmapped(GaebObject& o, pugi::xml_node n);
@@ -319,7 +349,7 @@ class Importer {
   void Description(GaebObject& owner, pugi::xml_node n);
   void CompleteText(GaebObject& text, pugi::xml_node n);
   void OutlineText(GaebObject& text, pugi::xml_node n);
-  void Ids(GaebObject& o, pugi::xml_node n);
+  void Ids(GaebObject& o, pugi::xml_node n, std::string_view padded = {});
   std::string Part(pugi::xml_node n, int depth, bool item) const;
   void ResolveReferences();
 
@@ -332,10 +362,16 @@ class Importer {
   bool reportedSectionDepth_ = false;
   std::vector<Level> levels_;
   std::string version_;
+  gaebxml::RichText rich_;
+  std::string text_;
+  // Name ids of the private elements every item has.
+  int idName_ = tree_.Names().Intern(xmldata::kId);
+  int partName_ = tree_.Names().Intern(xmldata::kRNoPart);
+  int indexName_ = tree_.Names().Intern(xmldata::kRNoIndex);
   std::size_t items_ = 0;
 
-  // IDs of items and execution descriptions, and the references to them.
-  std::unordered_map<std::string, GaebObject*> ids_;
+  // The objects by ID (texts of the DOM, which outlives them), and the references to them.
+  std::vector<std::pair<std::string_view, GaebObject*>> ids_;
   struct Reference {
     GaebObject* object;
     MemberId member;
@@ -351,8 +387,8 @@ void Importer::Raise(int severity, int text, pugi::xml_node at, GaebNode* node, 
   int line = -1, column = -1;
   if (at) lines_.At(at.offset_debug(), line, column);
   std::string name = at ? std::string(Local(at)) : std::string();
-  RaiseFormatted(&tree_, node, severity, text, line, column, name, resources::LoadString(text),
-                 Utf8ToCp1252(a1), Utf8ToCp1252(a2), Utf8ToCp1252(a3));
+  RaiseFormatted(&tree_, node, severity, text, line, column, name, resources::LoadString(text), Utf8ToCp1252(a1),
+                 Utf8ToCp1252(a2), Utf8ToCp1252(a3));
 }
 
 void Importer::Place(GaebNode& node, pugi::xml_node at) {
@@ -364,7 +400,8 @@ void Importer::Place(GaebNode& node, pugi::xml_node at) {
 void Importer::Progress(pugi::xml_node at) {
   if (!sink_ || ++items_ % 1024 != 0 || size_ == 0) return;
   const std::ptrdiff_t offset = at.offset_debug();
-  if (offset >= 0) sink_->SetPosition(static_cast<int>(static_cast<long long>(offset) * 100 / static_cast<long long>(size_)));
+  if (offset >= 0)
+    sink_->SetPosition(static_cast<int>(static_cast<long long>(offset) * 100 / static_cast<long long>(size_)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -373,7 +410,8 @@ void Importer::Progress(pugi::xml_node at) {
 void Importer::SetText(GaebObject& o, MemberId member, std::string_view utf8, bool multiLine) {
   GaebElement* e = o.Member(member);
   if (!e) return;
-  std::string text;
+  std::string& text = text_;
+  text.clear();
   const bool exact = Utf8ToCp1252Lossy(utf8, text);
   bool cut = false;
   if (!multiLine) {
@@ -383,24 +421,42 @@ void Importer::SetText(GaebObject& o, MemberId member, std::string_view utf8, bo
       cut = true;
     }
   }
-  if (!exact || cut) {
+  if (!exact)
+    KeepOriginal(o, member, utf8);
+  else if (cut)
     KeepValue(o, std::string(xmldata::kOriginalPrefix) + member.name, utf8);
-    if (!exact)
-      RaiseFormatted(&tree_, &o, kWarning, kNot1252, o.Line(), o.Column(), member.name,
-                     resources::LoadString(kNot1252), o.Path() + "." + member.name);
-  }
-  e->SetTextMoved(std::move(text));
+  e->SetText(std::string_view(text));
+}
+
+void Importer::KeepOriginal(GaebObject& o, MemberId member, std::string_view utf8) {
+  KeepValue(o, std::string(xmldata::kOriginalPrefix) + member.name, utf8);
+  RaiseFormatted(&tree_, &o, kWarning, kNot1252, o.Line(), o.Column(), member.name, resources::LoadString(kNot1252),
+                 o.Path() + "." + member.name);
 }
 
 void Importer::SetRich(GaebObject& o, MemberId member, pugi::xml_node n,
                        std::vector<gaebxml::Complement>* complements) {
-  gaebxml::RichText rich;
+  // One buffer for every text of the file, which gets the tree's text at once; only a text
+  // with characters 1252 lacks is collected a second time, as the original to keep.
+  gaebxml::RichText& rich = rich_;
+  rich.cp1252 = true;
+  rich.text.clear();
+  rich.complements.clear();
+  rich.images.clear();
+  rich.lossy = rich.tooDeep = rich.truncated = false;
   gaebxml::CollectText(n, rich);
-  const std::string where = o.Path() + "." + member.name;
+  auto where = [&] { return Cp1252ToUtf8(o.Path() + "." + member.name); };
   if (rich.tooDeep) Raise(kWarning, kTooDeep, n, &o, Local(n));
-  if (rich.truncated) Raise(kWarning, kTooLong, n, &o, Cp1252ToUtf8(where), std::to_string(gaebxml::kMaxTextBytes));
-  for (const std::string& image : rich.images) Raise(kNote, kImageLeftOut, n, &o, image, Cp1252ToUtf8(where));
-  SetText(o, member, rich.utf8, true);
+  if (rich.truncated) Raise(kWarning, kTooLong, n, &o, where(), std::to_string(gaebxml::kMaxTextBytes));
+  for (const std::string& image : rich.images) Raise(kNote, kImageLeftOut, n, &o, image, where());
+  GaebElement* e = o.Member(member);
+  if (!e) return;
+  if (rich.lossy) {
+    gaebxml::RichText original;
+    gaebxml::CollectText(n, original);
+    KeepOriginal(o, member, original.text);
+  }
+  e->SetText(std::string_view(rich.text));
   if (complements) *complements = std::move(rich.complements);
 }
 
@@ -410,12 +466,8 @@ void Importer::SetField(GaebObject& o, const Field& f, pugi::xml_node n) {
     if (GaebElement* e = o.Member(f.member)) e->SetText(value);
   };
   switch (f.conv) {
-    case Conv::kText:
-      SetText(o, f.member, v, false);
-      break;
-    case Conv::kRich:
-      SetRich(o, f.member, n, nullptr);
-      break;
+    case Conv::kText: SetText(o, f.member, v, false); break;
+    case Conv::kRich: SetRich(o, f.member, n, nullptr); break;
     case Conv::kNumber: {
       std::string number(v);
       std::replace(number.begin(), number.end(), '.', ',');
@@ -428,12 +480,8 @@ void Importer::SetField(GaebObject& o, const Field& f, pugi::xml_node n) {
       set(v.substr(0, end));
       break;
     }
-    case Conv::kDate:
-      set(DateFromXml(v));
-      break;
-    case Conv::kTime:
-      set(TimeFromXml(v));
-      break;
+    case Conv::kDate: set(DateFromXml(v)); break;
+    case Conv::kTime: set(TimeFromXml(v)); break;
     case Conv::kYes:
       if (v == "Yes") set("J");
       break;
@@ -446,12 +494,8 @@ void Importer::SetField(GaebObject& o, const Field& f, pugi::xml_node n) {
     case Conv::kRefDescr:
       if (v == "Ref" || v == "Rep") set(v == "Ref" ? "B" : "W");
       break;
-    case Conv::kOutlCompl:
-      set(v == "OutTxt" ? "2" : v == "DetailTxt" ? "3" : "1");
-      break;
-    case Conv::kWarrUnit:
-      set(v == "Years" ? "Jahre" : v == "Months" ? "Monate" : std::string(v));
-      break;
+    case Conv::kOutlCompl: set(v == "OutTxt" ? "2" : v == "DetailTxt" ? "3" : "1"); break;
+    case Conv::kWarrUnit: set(v == "Years" ? "Jahre" : v == "Months" ? "Monate" : std::string(v)); break;
   }
 }
 
@@ -468,9 +512,13 @@ bool Importer::TryField(GaebObject& o, const Field (&table)[N], pugi::xml_node n
 // Private data
 
 void Importer::KeepValue(GaebObject& o, std::string_view name, std::string_view value) {
+  KeepValue(o, tree_.Names().Intern(name), value);
+}
+
+void Importer::KeepValue(GaebObject& o, int nameId, std::string_view value) {
   GaebElement* e = CreateElementOfType(KindType(KindRaw)).release();
   e->SetParent(&o);
-  e->SetName(name);
+  e->SetNameId(nameId);
   e->SetText(value);  // lists the element in o, which owns it from here on
   if (!o.FirstPrivateElement()) o.SetFirstPrivateElement(e);
 }
@@ -523,7 +571,8 @@ void Importer::Keep(GaebObject& o, pugi::xml_node n, int depth) {
 void Importer::Unmapped(GaebObject& o, pugi::xml_node n) {
   if (n.type() != pugi::node_element) return;
   const std::string_view name = Local(n);
-  if (!gaebxml::IsKnownElement(name) && reportedUnknown_.emplace(name).second) Raise(kWarning, kUnknownElement, n, &o, name);
+  if (!gaebxml::IsKnownElement(name) && reportedUnknown_.emplace(name).second)
+    Raise(kWarning, kUnknownElement, n, &o, name);
   Keep(o, n, 0);
 }
 
@@ -667,11 +716,29 @@ void Importer::Address(GaebObject& owner, pugi::xml_node n) {
 // ---------------------------------------------------------------------------------------
 // The LV
 
-void Importer::Ids(GaebObject& o, pugi::xml_node n) {
-  for (const char* name : {"ID", "RNoPart", "RNoIndex"})
-    if (pugi::xml_attribute a = n.attribute(name)) KeepValue(o, std::string(1, '_') + name, a.value());
-  KeepAttributes(o, n, {"ID", "RNoPart", "RNoIndex"});
-  if (pugi::xml_attribute id = n.attribute("ID")) ids_.emplace(id.value(), &o);
+// The ID of o, and its OZ parts where its OZ and the mask do not tell them (a part shorter
+// than its level, a file without a mask).
+void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded) {
+  bool others = false;
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (std::strcmp(name, "ID") == 0) {
+      KeepValue(o, idName_, a.value());
+      ids_.emplace_back(a.value(), &o);
+    } else if (std::strcmp(name, "RNoPart") == 0) {
+      std::string_view part = a.value();
+      // The OZ gives the part back when the mask's padding is all it added.
+      std::string_view derived = padded;
+      while (!derived.empty() && derived.front() == ' ') derived.remove_prefix(1);
+      while (!derived.empty() && derived.back() == ' ') derived.remove_suffix(1);
+      if (levels_.empty() || derived != part) KeepValue(o, partName_, part);
+    } else if (std::strcmp(name, "RNoIndex") == 0) {
+      if (levels_.empty()) KeepValue(o, indexName_, a.value());
+    } else {
+      others = true;
+    }
+  }
+  if (others) KeepAttributes(o, n, {"ID", "RNoPart", "RNoIndex"});
 }
 
 void Importer::BoQ(GaebObject& vergabe, pugi::xml_node n) {
@@ -747,7 +814,7 @@ void Importer::Totals(GaebObject& target, pugi::xml_node n) {
 
 // This node's part of the OZ, fitted to its level of the mask: numbers padded with zeros,
 // other parts with blanks on the side the mask aligns them to. A part longer than its level
-// stays as it is.
+// stays as it is. An item's index follows it in the OZ.
 std::string Importer::Part(pugi::xml_node n, int depth, bool item) const {
   std::string part = Trim(n.attribute("RNoPart").value()).data();
   const Level* level = nullptr;
@@ -765,7 +832,6 @@ std::string Importer::Part(pugi::xml_node n, int depth, bool item) const {
     else
       part.append(pad, ' ');
   }
-  if (item) part += Trim(n.attribute("RNoIndex").value());
   return part;
 }
 
@@ -800,9 +866,10 @@ void Importer::Category(GaebObject& parent, pugi::xml_node n, const std::string&
   GaebObject* section = Child(*host, kinds::LVBereich::LVBereich, n);
   if (!section) return Unmapped(parent, n);
   Progress(n);
-  const std::string own = oz + Part(n, depth, false);
+  const std::string part = Part(n, depth, false);
+  const std::string own = oz + part;
   section->Member(members::LVBereich::OZ)->SetText(own);
-  Ids(*section, n);
+  Ids(*section, n, part);
   pugi::xml_node accepted;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
@@ -830,8 +897,9 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
   GaebObject* item = Child(parent, markup ? kinds::LVBereich::ZuschlPosition : kinds::LVBereich::Position, n);
   if (!item) return Unmapped(parent, n);
   Progress(n);
-  item->Member(members::Position::OZ)->SetText(oz + Part(n, depth, true));
-  Ids(*item, n);
+  const std::string part = Part(n, depth, true);
+  item->Member(members::Position::OZ)->SetText(oz + part + std::string(Trim(n.attribute("RNoIndex").value())));
+  Ids(*item, n, part);
   pugi::xml_node accepted;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
@@ -848,7 +916,10 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
                              c.attribute("IDRef").value(), execution, c});
     } else if (name == "MarkupType" && markup) {
       const std::string_view v = ValueOf(c);
-      item->Member(members::ZuschlPosition::ZuschlArt)->SetText(v == "IdentAsMark" ? "Z" : v == "ListInSubQty" ? "P" : "A");
+      item->Member(members::ZuschlPosition::ZuschlArt)
+          ->SetText(v == "IdentAsMark"    ? "Z"
+                    : v == "ListInSubQty" ? "P"
+                                          : "A");
       KeepValue(*item, xmldata::kMarkupType, v);
     } else if (name == "MarkupSubQty" && markup) {
       const std::string args[3] = {"ZuschlTMenge", "", ""};
@@ -860,7 +931,8 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
       item->AppendChild(part);
       auto& share = static_cast<GaebObject&>(*part);
       Place(share, c);
-      if (pugi::xml_node qty = c.child("SubQty")) SetField(share, {"SubQty", members::ZuschlTMenge::TMenge, Conv::kNumber}, qty);
+      if (pugi::xml_node qty = c.child("SubQty"))
+        SetField(share, {"SubQty", members::ZuschlTMenge::TMenge, Conv::kNumber}, qty);
       pugi::xml_node ref = c.child("RefItem");
       references_.push_back({&share, members::ZuschlTMenge::OZ, ref.attribute("IDRef").value(), false, ref ? ref : c});
     } else {
@@ -976,10 +1048,14 @@ void Importer::OutlineText(GaebObject& text, pugi::xml_node n) {
 // References name items and execution descriptions by ID; the tree names them by OZ and
 // number. They are resolved once everything is read, as they may point forward.
 void Importer::ResolveReferences() {
+  if (references_.empty()) return;
+  // The first object of an ID counts, as a schema-valid file has each ID once.
+  std::unordered_map<std::string_view, GaebObject*> byId(ids_.begin(), ids_.end());
   for (const Reference& r : references_) {
-    auto it = ids_.find(r.id);
-    GaebObject* target = it == ids_.end() ? nullptr : it->second;
-    const std::string value = !target ? std::string() : target->MemberText(r.execution ? members::AusfBeschr::AusfNr : members::Position::OZ);
+    auto it = byId.find(r.id);
+    GaebObject* target = it == byId.end() ? nullptr : it->second;
+    const std::string value =
+        !target ? std::string() : target->MemberText(r.execution ? members::AusfBeschr::AusfNr : members::Position::OZ);
     if (!target || value.empty()) {
       Raise(kWarning, kUnresolvedRef, r.at, r.object, r.id);
       continue;
@@ -994,13 +1070,20 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
     int line, column;
     lines_.At(parsed.offset, line, column);
     static const std::pair<pugi::xml_parse_status, int> kReasons[] = {
-        {pugi::status_io_error, 29020},          {pugi::status_out_of_memory, 29021},
-        {pugi::status_unrecognized_tag, 29022},  {pugi::status_bad_start_element, 29022},
-        {pugi::status_bad_pi, 29023},            {pugi::status_bad_comment, 29024},
-        {pugi::status_bad_cdata, 29025},         {pugi::status_bad_doctype, 29026},
-        {pugi::status_bad_pcdata, 29027},        {pugi::status_bad_attribute, 29028},
-        {pugi::status_bad_end_element, 29029},   {pugi::status_end_element_mismatch, 29030},
-        {pugi::status_no_document_element, 29031}, {pugi::status_append_invalid_root, 29022},
+        {pugi::status_io_error, 29020},
+        {pugi::status_out_of_memory, 29021},
+        {pugi::status_unrecognized_tag, 29022},
+        {pugi::status_bad_start_element, 29022},
+        {pugi::status_bad_pi, 29023},
+        {pugi::status_bad_comment, 29024},
+        {pugi::status_bad_cdata, 29025},
+        {pugi::status_bad_doctype, 29026},
+        {pugi::status_bad_pcdata, 29027},
+        {pugi::status_bad_attribute, 29028},
+        {pugi::status_bad_end_element, 29029},
+        {pugi::status_end_element_mismatch, 29030},
+        {pugi::status_no_document_element, 29031},
+        {pugi::status_append_invalid_root, 29022},
     };
     int reason = 29032;
     for (const auto& [status, text] : kReasons)

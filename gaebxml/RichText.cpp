@@ -3,11 +3,35 @@
 #include <cstring>
 #include <string_view>
 
+#include "toolbox/Charset.h"
+
 namespace kalvora::gaebxml {
 
 namespace {
 
 bool Is(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+
+// What an element of a formatted text does to it.
+enum class Tag { kInline, kBreak, kBlock, kList, kRow, kImage, kComplement, kStyle };
+
+Tag TagOf(const char* name) {
+  auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
+  switch (name[0]) {
+    case 'p': return name[1] == 0 || is("page") ? Tag::kBlock : Tag::kInline;
+    case 'b': return is("br") ? Tag::kBreak : Tag::kInline;
+    case 'd': return is("div") ? Tag::kBlock : Tag::kInline;
+    case 't': return is("table") ? Tag::kBlock : is("tr") ? Tag::kRow : Tag::kInline;
+    case 'T':
+      return is("Text") || is("TextOutlTxt") ? Tag::kBlock : is("TextComplement") ? Tag::kComplement : Tag::kInline;
+    case 'u':
+    case 'o': return name[1] == 'l' && name[2] == 0 ? Tag::kList : Tag::kInline;
+    case 'i':
+    case 'I': return is("image") || is("Image") ? Tag::kImage : Tag::kInline;
+    case 'a': return is("attachment") ? Tag::kImage : Tag::kInline;
+    case 'S': return is("Style") ? Tag::kStyle : Tag::kInline;
+    default: return Tag::kInline;
+  }
+}
 
 // Collects one formatted text. Blocks (paragraphs, divisions, list items, table rows, page
 // marks) end their line: the break is written only when more text follows, so a text ends
@@ -27,11 +51,13 @@ class Collector {
   // The complements' own parts (caption, body, tail) are one line each.
   std::string Flat(pugi::xml_node element, int depth) {
     RichText part;
+    part.cp1252 = out_.cp1252;
     Collector c(part);
     c.Children(element, depth);
     out_.tooDeep = out_.tooDeep || part.tooDeep;
+    out_.lossy = out_.lossy || part.lossy;
     std::string text;
-    for (char ch : part.utf8) {
+    for (char ch : part.text) {
       if (ch == '\r') continue;
       if (ch == '\n') ch = ' ';
       // Brackets would end the completion early.
@@ -46,54 +72,57 @@ class Collector {
   void Node(pugi::xml_node n, int depth) {
     switch (n.type()) {
       case pugi::node_pcdata:
-      case pugi::node_cdata:
-        Inline(n.value());
-        return;
-      case pugi::node_element:
-        break;
-      default:
-        return;
+      case pugi::node_cdata: Inline(n.value()); return;
+      case pugi::node_element: break;
+      default: return;
     }
-    if (Is(n, "br")) {
-      Flush();
-      Put("\r\n");
-    } else if (Is(n, "p") || Is(n, "div") || Is(n, "page") || Is(n, "table") || Is(n, "Text") ||
-               Is(n, "TextOutlTxt")) {
-      Block(n, depth);
-    } else if (Is(n, "ul") || Is(n, "ol")) {
-      int number = 0;
-      for (pugi::xml_node item = n.first_child(); item; item = item.next_sibling()) {
-        if (!Is(item, "li")) {
-          Node(item, depth + 1);
-          continue;
+    const char* name = n.name();
+    switch (TagOf(name)) {
+      case Tag::kBreak:
+        Flush();
+        Put("\r\n");
+        break;
+      case Tag::kBlock: Block(n, depth); break;
+      case Tag::kList: {
+        int number = 0;
+        const bool ordered = name[0] == 'o';
+        for (pugi::xml_node item = n.first_child(); item; item = item.next_sibling()) {
+          if (!Is(item, "li")) {
+            Node(item, depth + 1);
+            continue;
+          }
+          if (lineHasText_) pending_ = true;
+          Flush();
+          Put(ordered ? std::to_string(++number) + ". " : std::string("- "));
+          Children(item, depth + 2);
+          pending_ = true;
         }
+        break;
+      }
+      case Tag::kRow: {
         if (lineHasText_) pending_ = true;
         Flush();
-        Put(Is(n, "ol") ? std::to_string(++number) + ". " : std::string("- "));
-        Children(item, depth + 2);
+        bool first = true;
+        for (pugi::xml_node cell = n.first_child(); cell; cell = cell.next_sibling()) {
+          if (!first) Put("\t");
+          first = false;
+          Children(cell, depth + 1);
+        }
         pending_ = true;
+        break;
       }
-    } else if (Is(n, "tr")) {
-      if (lineHasText_) pending_ = true;
-      Flush();
-      bool first = true;
-      for (pugi::xml_node cell = n.first_child(); cell; cell = cell.next_sibling()) {
-        if (!first) Put("\t");
-        first = false;
-        Children(cell, depth + 1);
+      case Tag::kImage: {
+        const char* file = n.attribute("Name").value();
+        out_.images.emplace_back(*file ? file : name);
+        break;
       }
-      pending_ = true;
-    } else if (Is(n, "image") || Is(n, "Image") || Is(n, "attachment")) {
-      const char* name = n.attribute("Name").value();
-      out_.images.emplace_back(*name ? name : n.name());
-    } else if (Is(n, "TextComplement")) {
-      Complement(n, depth);
-    } else if (Is(n, "Style")) {
-      // Formatting only.
-    } else {
-      // span, li and td outside their lists, and what other writers put in texts: their
-      // content, inline.
-      Children(n, depth + 1);
+      case Tag::kComplement: Complement(n, depth); break;
+      case Tag::kStyle: break;  // formatting only
+      case Tag::kInline:
+        // span, li and td outside their lists, and what other writers put in texts: their
+        // content, inline.
+        Children(n, depth + 1);
+        break;
     }
   }
 
@@ -120,7 +149,12 @@ class Collector {
         typed = std::string(part.text().get());
       }
     }
-    if (body.empty()) body = typed;
+    if (body.empty()) {
+      if (out_.cp1252)
+        out_.lossy = !Utf8ToCp1252Lossy(typed, body) || out_.lossy;
+      else
+        body = std::move(typed);
+    }
     if (c.bidder && (std::strcmp(n.attribute("Empty").value(), "Yes") == 0 || IsPlaceholder(body))) body.assign(1, ' ');
     // The completion's number has two digits: the MarkLbl when it fits, else its place.
     ++complements_;
@@ -132,11 +166,11 @@ class Collector {
     Put("[T");
     Put(c.bidder ? "B" : "A");
     Put(number);
-    Put(caption);
+    PutConverted(caption);
     Put("[");
-    Put(body);
+    PutConverted(body);
     Put("]");
-    Put(tail);
+    PutConverted(tail);
     Put("]");
     out_.complements.push_back(std::move(c));
   }
@@ -144,10 +178,12 @@ class Collector {
   // Running text: tabs and line ends of the file are blanks (a span is one line).
   void Inline(std::string_view text) {
     Flush();
-    std::string line(text);
-    for (char& ch : line)
+    const std::size_t from = out_.text.size();
+    Put(text);
+    for (std::size_t i = from; i < out_.text.size(); ++i) {
+      char& ch = out_.text[i];
       if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';
-    Put(line);
+    }
   }
 
   void Flush() {
@@ -156,19 +192,30 @@ class Collector {
     Put("\r\n");
   }
 
+  // Text of the file (UTF-8), in the collector's encoding.
   void Put(std::string_view s) {
     if (out_.truncated || s.empty()) return;
     lineHasText_ = s != "\r\n";
-    std::string& text = out_.utf8;
-    if (text.size() + s.size() <= kMaxTextBytes) {
+    std::string& text = out_.text;
+    const std::size_t from = text.size();
+    if (out_.cp1252)
+      out_.lossy = !Utf8ToCp1252Lossy(s, text) || out_.lossy;
+    else
       text.append(s);
-      return;
-    }
-    std::size_t room = kMaxTextBytes - text.size();
+    if (text.size() <= kMaxTextBytes) return;
+    std::size_t room = kMaxTextBytes;
     // Never cut a character in two.
-    while (room > 0 && (static_cast<unsigned char>(s[room]) & 0xC0) == 0x80) --room;
-    text.append(s.substr(0, room));
+    if (!out_.cp1252)
+      while (room > from && (static_cast<unsigned char>(text[room]) & 0xC0) == 0x80) --room;
+    text.resize(room);
     out_.truncated = true;
+  }
+  // Parts already in the collector's encoding.
+  void PutConverted(const std::string& s) {
+    const bool cp1252 = out_.cp1252;
+    out_.cp1252 = false;
+    Put(s);
+    out_.cp1252 = cp1252;
   }
 
   RichText& out_;
@@ -187,7 +234,9 @@ void CollectText(pugi::xml_node element, RichText& out) {
 bool IsPlaceholder(std::string_view body) {
   for (std::size_t i = 0; i < body.size(); ++i) {
     const char ch = body[i];
-    if (ch == ' ' || ch == '.' || ch == '_' || ch == '-' || ch == '\'' || ch == '"' || ch == '\t') continue;
+    // "…" is 0x85 in Windows-1252.
+    if (ch == ' ' || ch == '.' || ch == '_' || ch == '-' || ch == '\'' || ch == '"' || ch == '\t' || ch == '\x85')
+      continue;
     // "…" in UTF-8
     if (body.substr(i, 3) == "\xE2\x80\xA6") {
       i += 2;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <pugixml.hpp>
-
 #include <string>
 #include <vector>
 
@@ -20,9 +19,11 @@ struct Complement {
 };
 
 struct RichText {
-  std::string utf8;  // lines separated by CR LF
+  bool cp1252 = false;  // the text is written in Windows-1252, with stand-ins, not in UTF-8
+  std::string text;     // lines separated by CR LF
   std::vector<Complement> complements;
   std::vector<std::string> images;  // names of the images and attachments left out
+  bool lossy = false;               // a stand-in was used
   bool tooDeep = false;             // parts nested deeper than kMaxTextDepth were left out
   bool truncated = false;           // the text was cut at kMaxTextBytes
 };
@@ -34,7 +35,7 @@ inline constexpr std::size_t kMaxTextBytes = 1 << 20;
 void CollectText(pugi::xml_node element, RichText& out);
 
 // A bidder's complement body that only shows where to write ("......", "___", "''"), or
-// nothing at all.
+// nothing at all; in UTF-8 or Windows-1252.
 bool IsPlaceholder(std::string_view body);
 
 }  // namespace kalvora::gaebxml

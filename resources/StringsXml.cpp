@@ -8,20 +8,23 @@ extern const StringEntry kXmlStrings[] = {
     {29001, "Beim Einlesen der GAEB DA XML Datei wurde Folgendes festgestellt:"},
     {29002, "Die Datei ist kein wohlgeformtes XML: %s. Es wurde nichts übernommen."},
     {29003, "Die Datei ist keine GAEB DA XML Datei: ihr Wurzelelement heißt \"%s\". Es wurde nichts übernommen."},
-    {29004, "Der Namensraum \"%s\" gehört zu keiner GAEB DA XML Version von 3.0 bis 3.3; die Datei wird wie "
-            "Version %s gelesen."},
+    {29004,
+     "Der Namensraum \"%s\" gehört zu keiner GAEB DA XML Version von 3.0 bis 3.3; die Datei wird wie "
+     "Version %s gelesen."},
     {29005, "Die Datenaustauschphase %s passt nicht zum Namensraum \"%s\"."},
     {29006, "Die Version %s in GAEBInfo passt nicht zum Namensraum \"%s\"."},
     {29007, "Das Element \"%s\" ist in GAEB DA XML nicht bekannt; es wird unverändert aufbewahrt."},
-    {29008, "Der Text %s enthält Zeichen, die Windows-1252 nicht kennt; sie werden ersetzt angezeigt (\"?\"), "
-            "der Originaltext bleibt für die Angebotsabgabe erhalten."},
+    {29008,
+     "Der Text %s enthält Zeichen, die Windows-1252 nicht kennt; sie werden ersetzt angezeigt (\"?\"), "
+     "der Originaltext bleibt für die Angebotsabgabe erhalten."},
     {29009, "Die Datei enthält eine DOCTYPE-Deklaration; ihre Entitäten werden weder aufgelöst noch nachgeladen."},
     {29010, "Die Elemente unter \"%s\" sind zu tief verschachtelt; der tiefere Teil wird nicht übernommen."},
     {29011, "Der Text %s ist länger als %s Bytes; der Rest wird nicht übernommen."},
     {29012, "Das Bild oder die Anlage \"%s\" im Text %s wird nicht übernommen."},
     {29013, "Der Verweis \"%s\" nennt kein Element der Datei."},
-    {29014, "Die OZ-Maske (BoQBkdn) steht in einer Form, die kein GAEB DA XML Schema kennt; sie wird trotzdem "
-            "gelesen."},
+    {29014,
+     "Die OZ-Maske (BoQBkdn) steht in einer Form, die kein GAEB DA XML Schema kennt; sie wird trotzdem "
+     "gelesen."},
     {29015, "Die GAEB DA XML Version %s wird nicht unterstützt; die Datei wird wie Version 3.3 gelesen."},
     {29020, "die Datei konnte nicht gelesen werden"},
     {29021, "der Speicher reicht nicht aus"},

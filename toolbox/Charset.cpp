@@ -1,6 +1,8 @@
 #include "toolbox/Charset.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kalvora {
 
@@ -145,10 +147,32 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 }
 
 bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out) {
-  out.clear();
-  out.reserve(utf8.size());
+  out.reserve(out.size() + utf8.size());
   bool exact = true;
   for (std::size_t i = 0; i < utf8.size();) {
+    // Runs of ASCII, most of any text, go over as they are (found eight bytes at a time).
+    std::size_t ascii = i;
+    for (std::uint64_t word; ascii + 8 <= utf8.size(); ascii += 8) {
+      std::memcpy(&word, utf8.data() + ascii, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(utf8.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
+    // Latin-1 letters (the umlauts) are the same bytes in 1252.
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size() &&
+        (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      if (code >= 0xA0) {
+        out.push_back(static_cast<char>(code));
+        i += 2;
+        continue;
+      }
+    }
     std::size_t len;
     bool valid;
     const char32_t u = DecodeUtf8(utf8, i, len, valid);

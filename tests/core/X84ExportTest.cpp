@@ -2,12 +2,12 @@
 // bidder's answers; the round trip through the working file; the schema check when the
 // schemas are at hand; the real files of the shared samples; the command line.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -51,10 +51,11 @@ std::string Text(const pugi::xml_document& doc, const char* xpath) {
 
 // Elements an X84 may not hold.
 void ExpectNothingForbidden(const pugi::xml_document& doc) {
-  for (const char* name : {"OWN", "Requester", "CnstSite", "AddText", "Descrip", "LblBoQ", "OutlCompl", "NoUPComps",
-                           "LblUPComp1", "LblTx", "ALNBGroupNo", "ALNBSerNo", "QU", "QtyTBD", "Provis", "LumpSumItem",
-                           "MarkupIt", "ALNGroupNo", "ALNSerNo", "RefDescr", "CtlgAssign", "SumDescr", "OutlineText",
-                           "Text", "ComplCaption", "ComplTail", "MarkupType", "MarkupSubQty", "BidderNo"})
+  for (const char* name : {"OWN",          "Requester", "CnstSite",   "AddText",      "Descrip",     "LblBoQ",
+                           "OutlCompl",    "NoUPComps", "LblUPComp1", "LblTx",        "ALNBGroupNo", "ALNBSerNo",
+                           "QU",           "QtyTBD",    "Provis",     "LumpSumItem",  "MarkupIt",    "ALNGroupNo",
+                           "ALNSerNo",     "RefDescr",  "CtlgAssign", "SumDescr",     "OutlineText", "Text",
+                           "ComplCaption", "ComplTail", "MarkupType", "MarkupSubQty", "BidderNo"})
     EXPECT_FALSE(doc.select_node((std::string("//") + name).c_str())) << name;
   EXPECT_FALSE(doc.select_node("//TextComplement[@Kind='Owner']"));
 }
@@ -207,6 +208,42 @@ TEST(X84Export, TreeNotReadFromXml) {
   }
   EXPECT_EQ(document::FindLV(back)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe),
             document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe));
+}
+
+TEST(X84Export, OzPartsComeBackAsTheTenderWroteThem) {
+  GaebTree tree;
+  ImportFixture(tree, "oz-mask.x83");
+  const pugi::xml_document doc = Parse(Export(tree));
+  struct Case {
+    const char* id;
+    const char* part;
+    const char* index;
+  } cases[] = {{"L1", "1", ""},     {"C1", "A", ""},  {"I1", "10", ""}, {"I2", "0010", "y"},
+               {"I3", "9999", "Z"}, {"C2", "BC", ""}, {"I4", "1", ""}};
+  for (const Case& c : cases) {
+    const pugi::xml_node node = doc.select_node((std::string("//*[@ID='") + c.id + "']").c_str()).node();
+    ASSERT_TRUE(node) << c.id;
+    EXPECT_STREQ(node.attribute("RNoPart").value(), c.part) << c.id;
+    EXPECT_STREQ(node.attribute("RNoIndex").value(), c.index) << c.id;
+  }
+}
+
+// Sub-descriptions answer the quantity and price the tender asks the bidder for.
+TEST(X84Export, SubDescriptions) {
+  GaebTree tree;
+  ImportFixture(tree, "subdescriptions.x83");
+  GaebObject* p = NodeAt(tree, "010010");
+  p->Member(m::Position::EP)->SetText("30");
+  GaebObject* second = static_cast<GaebObject*>(p->Slot(kinds::Position::UnterBeschr)->NextOfKind());
+  second->Member(m::UnterBeschr::Menge)->SetText("2,5");
+  second->Member(m::UnterBeschr::EP)->SetText("31,2");
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  const pugi::xml_document doc = Parse(Export(tree));
+  EXPECT_EQ(doc.select_nodes("//Item/SubDescr").size(), 2u);
+  EXPECT_FALSE(doc.select_node("//SubDescr[SubDNo='01']/Qty"));
+  EXPECT_EQ(Text(doc, "//SubDescr[SubDNo='02']/Qty"), "2.500");
+  EXPECT_EQ(Text(doc, "//SubDescr[SubDNo='02']/UP"), "31.20");
+  EXPECT_EQ(Text(doc, "//Item/IT"), "180.00");
 }
 
 TEST(X84Export, VersionsAndOriginalTexts) {

@@ -27,15 +27,16 @@ TEST(XmlImport, OzIsAssembledFromTheMaskAndEveryNodesPart) {
   struct Case {
     const char* oz;
     const char* id;
-  } cases[] = {{"1", "L1"},          {"1 A", "C1"},        {"1 A0010", "I1"}, {"1 A0010y", "I2"},
-               {"1 A9999Z", "I3"}, {"1BC", "C2"},          {"1BC0001", "I4"}};
+  } cases[] = {{"1", "L1"},        {"1 A", "C1"}, {"1 A0010", "I1"}, {"1 A0010y", "I2"},
+               {"1 A9999Z", "I3"}, {"1BC", "C2"}, {"1BC0001", "I4"}};
   for (const Case& c : cases) {
     GaebObject* node = NodeAt(tree, c.oz);
     ASSERT_NE(node, nullptr) << c.oz;
     EXPECT_EQ(Private(*node, xmldata::kId), c.id) << c.oz;
   }
-  EXPECT_EQ(Private(*NodeAt(tree, "1 A0010y"), xmldata::kRNoIndex), "y");
+  // A part the mask pads is kept as the file has it; the others the OZ gives back.
   EXPECT_EQ(Private(*NodeAt(tree, "1 A0010"), xmldata::kRNoPart), "10");
+  EXPECT_EQ(Private(*NodeAt(tree, "1 A0010y"), xmldata::kRNoPart), "<none>");
 
   GaebObject* info = document::FindLV(tree)->Slot(kinds::LV::LVInfo);
   std::vector<std::string> levels;
@@ -226,10 +227,13 @@ std::string Nest(const std::string& open, const std::string& close, int n, const
 }
 
 std::string WithItemText(const std::string& detail, const std::string& before = "") {
-  return before + "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\">"
-                  "<BoQBody><Itemlist><Item ID=\"I\" RNoPart=\"1\"><QU>St</QU><Description><CompleteText>"
-                  "<DetailTxt><Text>" + detail + "</Text></DetailTxt></CompleteText></Description></Item>"
-                  "</Itemlist></BoQBody></BoQ></Award></GAEB>";
+  return before +
+         "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\">"
+         "<BoQBody><Itemlist><Item ID=\"I\" RNoPart=\"1\"><QU>St</QU><Description><CompleteText>"
+         "<DetailTxt><Text>" +
+         detail +
+         "</Text></DetailTxt></CompleteText></Description></Item>"
+         "</Itemlist></BoQBody></BoQ></Award></GAEB>";
 }
 
 int SectionDepth(const GaebObject& o) {
@@ -251,37 +255,54 @@ TEST(XmlImport, BadAndHostileFilesEndInMessages) {
     std::vector<int> codes;
     std::function<void(GaebTree&)> more;
   } cases[] = {
-      {"not closed", "<GAEB>\n<Award>\n  <DP>83</DP>\n</GAEB>", 0, {29002},
+      {"not closed",
+       "<GAEB>\n<Award>\n  <DP>83</DP>\n</GAEB>",
+       0,
+       {29002},
        [](GaebTree& t) {
          EXPECT_EQ(t.AllMessages()[0].line, 4);
          EXPECT_EQ(t.AllMessages()[0].column, 3);
          EXPECT_EQ(t.Slot(kinds::GAEB::Vergabe), nullptr);
        }},
-      {"cut off", "<GAEB><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody>", 0, {29002},
+      {"cut off",
+       "<GAEB><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody>",
+       0,
+       {29002},
        [](GaebTree& t) { EXPECT_EQ(t.FirstChild(), nullptr); }},
       {"no GAEB", "<Order><Award/></Order>", 0, {29003}, [](GaebTree& t) { EXPECT_EQ(t.FirstChild(), nullptr); }},
-      {"billion laughs", WithItemText("<span>&lol3;</span>", laughs), 1, {29009},
+      {"billion laughs",
+       WithItemText("<span>&lol3;</span>", laughs),
+       1,
+       {29009},
        [](GaebTree& t) {
          const std::string& text =
              NodeAt(t, "1")->Slot(kinds::Position::Beschreibung)->MemberText(m::Beschreibung::Langtext);
          EXPECT_EQ(text, "&lol3;");
        }},
-      {"external entity", WithItemText("<span>&x;</span>", external), 1, {29009},
+      {"external entity",
+       WithItemText("<span>&x;</span>", external),
+       1,
+       {29009},
        [](GaebTree& t) {
-         EXPECT_EQ(NodeAt(t, "1")->Slot(kinds::Position::Beschreibung)->MemberText(m::Beschreibung::Langtext),
-                   "&x;");
+         EXPECT_EQ(NodeAt(t, "1")->Slot(kinds::Position::Beschreibung)->MemberText(m::Beschreibung::Langtext), "&x;");
        }},
       {"deep sections",
        "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody>" +
            Nest("<BoQCtgy RNoPart=\"1\"><BoQBody>", "</BoQBody></BoQCtgy>", 40, "") + "</BoQBody></BoQ></Award></GAEB>",
-       1, {29010},
+       1,
+       {29010},
        [](GaebTree& t) { EXPECT_EQ(SectionDepth(*document::FindLV(t)), 32); }},
       {"deep text", WithItemText(Nest("<span>", "</span>", 100000, "x")), 1, {29010}, nullptr},
       {"deep unknown element",
        "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP>" +
            Nest("<Odd a=\"1\">", "</Odd>", 5000, "") + "</Award></GAEB>",
-       1, {29007, 29010}, nullptr},
-      {"huge text", WithItemText("<span>" + std::string(2 << 20, 'a') + "</span>"), 1, {29011},
+       1,
+       {29007, 29010},
+       nullptr},
+      {"huge text",
+       WithItemText("<span>" + std::string(2 << 20, 'a') + "</span>"),
+       1,
+       {29011},
        [](GaebTree& t) {
          EXPECT_EQ(NodeAt(t, "1")->Slot(kinds::Position::Beschreibung)->MemberText(m::Beschreibung::Langtext).size(),
                    std::size_t(1) << 20);
@@ -289,7 +310,8 @@ TEST(XmlImport, BadAndHostileFilesEndInMessages) {
       {"unknown elements once per name",
        "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><Foo>1</Foo><Foo>2</Foo>"
        "<Bar kind=\"x\"><Baz/></Bar></Award></GAEB>",
-       1, {29007, 29007},
+       1,
+       {29007, 29007},
        [](GaebTree& t) {
          GaebObject* vergabe = t.Slot(kinds::GAEB::Vergabe);
          EXPECT_EQ(vergabe->PrivateElementText("_Foo", 1), "2");
@@ -310,8 +332,12 @@ TEST(XmlImport, XmlIsToldByItsContent) {
   struct Case {
     std::string data;
     bool xml;
-  } cases[] = {{"<?xml version=\"1.0\"?><GAEB/>", true}, {"\xEF\xBB\xBF<GAEB/>", true}, {"\r\n  <GAEB/>", true},
-               {"\xFF\xFE<\0G\0", true},                {"#begin[GAEB]", false},        {"00    83", false},
+  } cases[] = {{"<?xml version=\"1.0\"?><GAEB/>", true},
+               {"\xEF\xBB\xBF<GAEB/>", true},
+               {"\r\n  <GAEB/>", true},
+               {"\xFF\xFE<\0G\0", true},
+               {"#begin[GAEB]", false},
+               {"00    83", false},
                {"", false}};
   for (const Case& c : cases) EXPECT_EQ(LooksLikeXml(c.data), c.xml) << c.data;
 }
