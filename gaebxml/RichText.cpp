@@ -48,24 +48,27 @@ class Collector {
     for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) Node(n, depth);
   }
 
-  // The complements' own parts (caption, body, tail) are one line each.
-  std::string Flat(pugi::xml_node element, int depth) {
-    RichText part;
-    part.cp1252 = out_.cp1252;
-    Collector c(part);
-    c.Children(element, depth);
-    out_.tooDeep = out_.tooDeep || part.tooDeep;
-    out_.lossy = out_.lossy || part.lossy;
-    std::string text;
-    for (char ch : part.text) {
+  // A part of a complement (caption, body, tail) as one line at the end of the text, from
+  // the offset returned.
+  std::size_t Flat(pugi::xml_node element, int depth) {
+    std::string& text = out_.text;
+    const std::size_t from = text.size();
+    pending_ = false;
+    lineHasText_ = false;
+    Children(element, depth);
+    pending_ = false;
+    std::size_t to = from;
+    for (std::size_t i = from; i < text.size(); ++i) {
+      char ch = text[i];
       if (ch == '\r') continue;
       if (ch == '\n') ch = ' ';
       // Brackets would end the completion early.
       if (ch == '[') ch = '(';
       if (ch == ']') ch = ')';
-      text += ch;
+      text[to++] = ch;
     }
-    return text;
+    text.resize(to);
+    return from;
   }
 
  private:
@@ -139,23 +142,9 @@ class Collector {
     c.bidder = std::strcmp(n.attribute("Kind").value(), "Bidder") == 0;
     c.markLbl = n.attribute("MarkLbl").value();
     c.id = n.attribute("ID").value();
-    std::string caption, body, tail, typed;
-    for (pugi::xml_node part = n.first_child(); part; part = part.next_sibling()) {
-      if (Is(part, "ComplCaption")) caption = Flat(part, depth + 1);
-      if (Is(part, "ComplBody")) body = Flat(part, depth + 1);
-      if (Is(part, "ComplTail")) tail = Flat(part, depth + 1);
-      if (Is(part, "ComplBodyDec") || Is(part, "ComplBodyInt")) {
-        c.type = Is(part, "ComplBodyDec") ? "Dec" : "Int";
-        typed = std::string(part.text().get());
-      }
-    }
-    if (body.empty()) {
-      if (out_.cp1252)
-        out_.lossy = !Utf8ToCp1252Lossy(typed, body) || out_.lossy;
-      else
-        body = std::move(typed);
-    }
-    if (c.bidder && (std::strcmp(n.attribute("Empty").value(), "Yes") == 0 || IsPlaceholder(body))) body.assign(1, ' ');
+    pugi::xml_node typed = n.child("ComplBodyDec");
+    if (typed) c.type = "Dec";
+    if (!typed && (typed = n.child("ComplBodyInt"))) c.type = "Int";
     // The completion's number has two digits: the MarkLbl when it fits, else its place.
     ++complements_;
     const bool fits = c.markLbl.size() >= 1 && c.markLbl.size() <= 2 &&
@@ -166,12 +155,20 @@ class Collector {
     Put("[T");
     Put(c.bidder ? "B" : "A");
     Put(number);
-    PutConverted(caption);
+    if (pugi::xml_node caption = n.child("ComplCaption")) Flat(caption, depth + 1);
     Put("[");
-    PutConverted(body);
+    std::size_t body = out_.text.size();
+    if (pugi::xml_node part = n.child("ComplBody")) body = Flat(part, depth + 1);
+    if (body == out_.text.size() && typed) Put(typed.text().get());
+    const std::string_view value = std::string_view(out_.text).substr(body);
+    if (c.bidder && (std::strcmp(n.attribute("Empty").value(), "Yes") == 0 || IsPlaceholder(value))) {
+      out_.text.resize(body);
+      Put(" ");
+    }
     Put("]");
-    PutConverted(tail);
+    if (pugi::xml_node tail = n.child("ComplTail")) Flat(tail, depth + 1);
     Put("]");
+    lineHasText_ = true;
     out_.complements.push_back(std::move(c));
   }
 
@@ -210,14 +207,6 @@ class Collector {
     text.resize(room);
     out_.truncated = true;
   }
-  // Parts already in the collector's encoding.
-  void PutConverted(const std::string& s) {
-    const bool cp1252 = out_.cp1252;
-    out_.cp1252 = false;
-    Put(s);
-    out_.cp1252 = cp1252;
-  }
-
   RichText& out_;
   bool pending_ = false;      // a block ended: a line break comes before more text
   bool lineHasText_ = false;  // the current line holds text
