@@ -108,22 +108,17 @@ class Exporter {
   void Bidder(pugi::xml_node award, GaebObject& vergabe);
   void BoQ(pugi::xml_node award, GaebObject& lv);
   void Totals(pugi::xml_node parent, const GaebObject& src, bool lv);
-  void Body(pugi::xml_node parent, GaebObject& owner, int depth, const std::string& oz);
-  void Category(pugi::xml_node parent, GaebObject& s, int depth);
+  void Body(pugi::xml_node parent, GaebObject& owner);
+  void Category(pugi::xml_node parent, GaebObject& s);
   void Item(pugi::xml_node list, GaebObject& p);
   void MarkupItem(pugi::xml_node list, GaebObject& z);
   void SubDescr(pugi::xml_node item, GaebObject& sub);
   bool Description(pugi::xml_node parent, GaebObject& owner);
-  void OzParts(pugi::xml_node node, const GaebObject& o, int depth, bool item);
-
-  struct Level {
-    std::string typ;
-    int length;
-  };
+  void OzParts(pugi::xml_node node, const GaebObject& o, bool item);
 
   GaebTree& tree_;
   std::string version_;
-  std::vector<Level> levels_;
+  int itemLength_ = 0;  // of the mask's item level
   int upDecimals_ = 2;
   int nextId_ = 0;
 };
@@ -275,28 +270,22 @@ void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
   Put(t, "TotalGross", Decimal(gross, 2, 2));
 }
 
-// The OZ part of a section, item or markup item: the one the tender gave, else cut from the
-// OZ by the LV's mask.
-void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, int depth, bool item) {
+// The OZ part of a section, item or markup item: the one the tender gave, else what its OZ
+// adds to its parent's, an item's cut by the mask into the part and an index.
+void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, bool item) {
   std::string part = PrivateText(o, xmldata::kRNoPart);
   std::string index = PrivateText(o, xmldata::kRNoIndex);
   const std::string& oz = o.MemberText(members::Position::OZ);
-  std::size_t at = 0;
-  int sections = 0;
-  for (const Level& l : levels_) {
-    const bool section = l.typ == "LVStufe" || l.typ == "Los";
-    const bool mine = item ? l.typ == "Position" : section && sections == depth;
-    if (section) ++sections;
-    if (mine) {
-      const std::size_t length = static_cast<std::size_t>(l.length);
-      if (part.empty()) part = oz.substr(std::min(at, oz.size()), length);
-      if (item && index.empty() && at + length < oz.size()) index = oz.substr(at + length, 1);
-      break;
-    }
-    at += static_cast<std::size_t>(l.length);
+  const GaebObject* parent = o.Parent();
+  static const std::string kNone;
+  const std::string& prefix =
+      parent && parent->TypeId() == kTypeLVBereich ? parent->MemberText(members::LVBereich::OZ) : kNone;
+  std::string own = oz.compare(0, prefix.size(), prefix) == 0 ? oz.substr(prefix.size()) : oz;
+  if (item && itemLength_ > 0 && own.size() > static_cast<std::size_t>(itemLength_)) {
+    if (index.empty()) index = own.substr(static_cast<std::size_t>(itemLength_), 1);
+    own.resize(static_cast<std::size_t>(itemLength_));
   }
-  // Without a mask the OZ is the item's whole number.
-  if (part.empty()) part = oz;
+  if (part.empty()) part = own;
   std::string clean;
   for (char c : part)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') clean += c;
@@ -318,7 +307,7 @@ void Exporter::BoQ(pugi::xml_node award, GaebObject& lv) {
       auto& glied = static_cast<GaebObject&>(*g);
       const std::string& typ = glied.MemberText(members::LVGlied::Typ);
       const int length = static_cast<int>(ParseIntegerPrefix(glied.MemberText(members::LVGlied::Laenge)));
-      levels_.push_back({typ, length});
+      if (typ == "Position") itemLength_ = length;
       pugi::xml_node b = info.append_child("BoQBkdn");
       Put(b, "Type", typ == "Los" ? "Lot" : typ == "Position" ? "Item" : typ == "Index" ? "Index" : "BoQLevel");
       PutText(b, "LblBoQBkdn", glied, members::LVGlied::Bez);
@@ -332,11 +321,10 @@ void Exporter::BoQ(pugi::xml_node award, GaebObject& lv) {
   } else {
     Put(info, "Name", "LV");
   }
-  Body(boq, lv, 0, "");
+  Body(boq, lv);
 }
 
-void Exporter::Body(pugi::xml_node parent, GaebObject& owner, int depth, const std::string& oz) {
-  (void)oz;
+void Exporter::Body(pugi::xml_node parent, GaebObject& owner) {
   pugi::xml_node body = parent.append_child("BoQBody");
   const bool sections = owner.Slot(kinds::LVBereich::LVBereich) != nullptr;
   pugi::xml_node list;
@@ -346,7 +334,7 @@ void Exporter::Body(pugi::xml_node parent, GaebObject& owner, int depth, const s
   };
   for (GaebObject* c = NextObjectOf(owner.FirstChild()); c; c = NextObjectOf(c->NextSibling())) {
     switch (c->TypeId()) {
-      case kTypeLVBereich: Category(body, *c, depth); break;
+      case kTypeLVBereich: Category(body, *c); break;
       case kTypePosition: Item(itemlist(), *c); break;
       case kTypeZuschlPosition: MarkupItem(itemlist(), *c); break;
       case kTypeHinweis: {
@@ -377,18 +365,18 @@ void Exporter::Body(pugi::xml_node parent, GaebObject& owner, int depth, const s
   }
 }
 
-void Exporter::Category(pugi::xml_node parent, GaebObject& s, int depth) {
+void Exporter::Category(pugi::xml_node parent, GaebObject& s) {
   pugi::xml_node c = parent.append_child("BoQCtgy");
   c.append_attribute("ID").set_value(IdOf(s).c_str());
-  OzParts(c, s, depth, false);
-  Body(c, s, depth + 1, s.MemberText(members::LVBereich::OZ));
+  OzParts(c, s, false);
+  Body(c, s);
   Totals(c, s, false);
 }
 
 void Exporter::Item(pugi::xml_node list, GaebObject& p) {
   pugi::xml_node item = list.append_child("Item");
   item.append_attribute("ID").set_value(IdOf(p).c_str());
-  OzParts(item, p, 0, true);
+  OzParts(item, p, true);
   // A position without a price is not offered; a price of 0.00 is a price.
   const std::string& ep = p.MemberText(members::Position::EP);
   const bool offered = !ep.empty() && PrivateText(p, xmldata::kNotOffered) != "Yes";
@@ -432,7 +420,7 @@ void Exporter::SubDescr(pugi::xml_node item, GaebObject& sub) {
 void Exporter::MarkupItem(pugi::xml_node list, GaebObject& z) {
   pugi::xml_node item = list.append_child("MarkupItem");
   item.append_attribute("ID").set_value(IdOf(z).c_str());
-  OzParts(item, z, 0, true);
+  OzParts(item, z, true);
   PutAmount(item, "ITMarkup", z, members::ZuschlPosition::GBZuschl);
   if (!z.MemberText(members::ZuschlPosition::Zuschlag).empty())
     Put(item, "Markup", Decimal(z.MemberText(members::ZuschlPosition::Zuschlag), 2, 6));

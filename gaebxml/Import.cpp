@@ -3,6 +3,7 @@
 // onto the object of the same meaning in the tree. What has no member of its own is kept as
 // private data where it stood.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -349,7 +350,7 @@ class Importer {
   void Description(GaebObject& owner, pugi::xml_node n);
   void CompleteText(GaebObject& text, pugi::xml_node n);
   void OutlineText(GaebObject& text, pugi::xml_node n);
-  void Ids(GaebObject& o, pugi::xml_node n, std::string_view padded = {});
+  void Ids(GaebObject& o, pugi::xml_node n, std::string_view padded = {}, bool item = false);
   std::string Part(pugi::xml_node n, int depth, bool item) const;
   void ResolveReferences();
 
@@ -362,6 +363,8 @@ class Importer {
   bool reportedSectionDepth_ = false;
   std::vector<Level> levels_;
   std::string version_;
+  bool bid_ = false;    // the file is a bid (X84)
+  int itemLength_ = 0;  // of the mask's item level
   gaebxml::RichText rich_;
   std::string text_;
   // Name ids of the private elements every item has.
@@ -616,6 +619,7 @@ void Importer::Header(pugi::xml_node root) {
     delete header;
     return;
   }
+  bid_ = dp.substr(0, 2) == "84";
   KeepValue(*header, xmldata::kVersion, version_);
   KeepValue(*header, xmldata::kNamespace, ns);
   if (!dp.empty()) KeepValue(*header, xmldata::kPhase, dp);
@@ -716,9 +720,14 @@ void Importer::Address(GaebObject& owner, pugi::xml_node n) {
 // ---------------------------------------------------------------------------------------
 // The LV
 
-// The ID of o, and its OZ parts where its OZ and the mask do not tell them (a part shorter
-// than its level, a file without a mask).
-void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded) {
+// The ID of o, and its OZ parts where its OZ and the mask do not give them back: the X84
+// takes a section's part as what its OZ adds to its parent's, an item's as the item level's
+// length of that, and the rest as the index.
+void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded, bool item) {
+  std::string derived;
+  for (char c : padded)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') derived += c;
+  const bool fits = !item || (itemLength_ > 0 && padded.size() == static_cast<std::size_t>(itemLength_));
   bool others = false;
   for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
@@ -726,14 +735,9 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded) {
       KeepValue(o, idName_, a.value());
       ids_.emplace_back(a.value(), &o);
     } else if (std::strcmp(name, "RNoPart") == 0) {
-      std::string_view part = a.value();
-      // The OZ gives the part back when the mask's padding is all it added.
-      std::string_view derived = padded;
-      while (!derived.empty() && derived.front() == ' ') derived.remove_prefix(1);
-      while (!derived.empty() && derived.back() == ' ') derived.remove_suffix(1);
-      if (levels_.empty() || derived != part) KeepValue(o, partName_, part);
+      if (!fits || derived != a.value()) KeepValue(o, partName_, a.value());
     } else if (std::strcmp(name, "RNoIndex") == 0) {
-      if (levels_.empty()) KeepValue(o, indexName_, a.value());
+      if (!fits) KeepValue(o, indexName_, a.value());
     } else {
       others = true;
     }
@@ -790,6 +794,7 @@ void Importer::Breakdown(GaebObject& info, pugi::xml_node n) {
     glied->Member(members::LVGlied::Format)->SetText(numeric ? "N" : "A");
     if (!align.empty()) KeepValue(*glied, xmldata::kAlignment, align);
     levels_.push_back({std::string(type), length, numeric, align == "right"});
+    if (type == "Item") itemLength_ = length;
   };
   pugi::xml_node typeNode = n.child("Type");
   if (typeNode) {
@@ -899,7 +904,7 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
   Progress(n);
   const std::string part = Part(n, depth, true);
   item->Member(members::Position::OZ)->SetText(oz + part + std::string(Trim(n.attribute("RNoIndex").value())));
-  Ids(*item, n, part);
+  Ids(*item, n, part, true);
   pugi::xml_node accepted;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     const std::string_view name = Local(c);
@@ -939,6 +944,9 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
       Unmapped(*item, c);
     }
   }
+  // In a bid, an item's quantity is the one the bidder gave for a free quantity.
+  if (!markup && bid_ && item->MemberHasValue(members::Position::Menge))
+    item->Member(members::Position::FrMenge)->SetText("J");
   if (accepted) {
     const bool alternative = ParseIntegerPrefix(item->MemberText(members::Position::ZZLfdNr)) > 0;
     const std::string_view v = ValueOf(accepted);
@@ -957,6 +965,9 @@ void Importer::SubDescr(GaebObject& position, pugi::xml_node n) {
     else
       Unmapped(*sub, c);
   }
+  // In a bid, a quantity and a price are the ones the tender asked the bidder for.
+  if (bid_ && sub->MemberHasValue(members::UnterBeschr::Menge)) sub->Member(members::UnterBeschr::MeAng)->SetText("J");
+  if (bid_ && sub->MemberHasValue(members::UnterBeschr::EP)) sub->Member(members::UnterBeschr::EPAng)->SetText("J");
 }
 
 void Importer::Remark(GaebObject& parent, pugi::xml_node n) {
