@@ -270,7 +270,7 @@ void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
   Put(t, "TotalGross", Decimal(gross, 2, 2));
 }
 
-// The OZ part of a section, item or markup item: the one the tender gave, else what its OZ
+// The OZ parts of a section, item or markup item: the ones the tender gave, else what its OZ
 // adds to its parent's, an item's cut by the mask into the part and an index.
 void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, bool item) {
   std::string part = PrivateText(o, xmldata::kRNoPart);
@@ -280,12 +280,13 @@ void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, bool item) {
   static const std::string kNone;
   const std::string& prefix =
       parent && parent->TypeId() == kTypeLVBereich ? parent->MemberText(members::LVBereich::OZ) : kNone;
-  std::string own = oz.compare(0, prefix.size(), prefix) == 0 ? oz.substr(prefix.size()) : oz;
-  if (item && itemLength_ > 0 && own.size() > static_cast<std::size_t>(itemLength_)) {
-    if (index.empty()) index = own.substr(static_cast<std::size_t>(itemLength_), 1);
-    own.resize(static_cast<std::size_t>(itemLength_));
+  if (part.empty()) {
+    part = oz.compare(0, prefix.size(), prefix) == 0 ? oz.substr(prefix.size()) : oz;
+    if (item && itemLength_ > 0 && part.size() > static_cast<std::size_t>(itemLength_)) {
+      index = part.substr(static_cast<std::size_t>(itemLength_), 1);
+      part.resize(static_cast<std::size_t>(itemLength_));
+    }
   }
-  if (part.empty()) part = own;
   std::string clean;
   for (char c : part)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') clean += c;

@@ -728,6 +728,8 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded, boo
   for (char c : padded)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') derived += c;
   const bool fits = !item || (itemLength_ > 0 && padded.size() == static_cast<std::size_t>(itemLength_));
+  // Parts are kept together: the X84 takes both from the OZ, or both as kept.
+  const bool keep = !fits || derived != n.attribute("RNoPart").value();
   bool others = false;
   for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
@@ -735,9 +737,9 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded, boo
       KeepValue(o, idName_, a.value());
       ids_.emplace_back(a.value(), &o);
     } else if (std::strcmp(name, "RNoPart") == 0) {
-      if (!fits || derived != a.value()) KeepValue(o, partName_, a.value());
+      if (keep) KeepValue(o, partName_, a.value());
     } else if (std::strcmp(name, "RNoIndex") == 0) {
-      if (!fits) KeepValue(o, indexName_, a.value());
+      if (keep) KeepValue(o, indexName_, a.value());
     } else {
       others = true;
     }
