@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -13,10 +15,11 @@
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "ui/Commands.h"
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
 #include "ui/ShellDialogs.h"
+#include "ui/UndoStack.h"
 
 namespace kalvora::ui {
 
@@ -37,41 +40,41 @@ QString HelpPage() {
   return QString();
 }
 
-CAngebotsAbgabeApp::CAngebotsAbgabeApp(Launcher& launcher, Options options)
-    : launcher_(launcher), options_(options) {}
+Application::Application(Launcher& launcher, Options options) : launcher_(launcher), options_(options) {}
 
-CAngebotsAbgabeApp::~CAngebotsAbgabeApp() {
+Application::~Application() {
+  QCoreApplication::removeTranslator(&qtTexts_);
   if (startup_) delete startup_.data();
   frame_.reset();
+  if (doc_) doc_->SetUndoSink(nullptr);
 }
 
-bool CAngebotsAbgabeApp::InitInstance(const QStringList& files) {
+bool Application::InitInstance(const QStringList& files) {
   // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
   QCoreApplication::setOrganizationName("XQT");
-  QCoreApplication::setApplicationName(UiText(57344, "Kalvora"));
+  QCoreApplication::setApplicationName(UiText(57344));
+  // The buttons and labels of Qt's own dialogs (file dialogs, message boxes) in the user's
+  // language, as the program's own texts are German.
+  if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts_);
   LoadRecentFiles();
 
   if (options_.startupScreen) {
-    startup_ = new CStartupScreen;
-    connect(startup_, &CStartupScreen::Closed, this, [this] { startup_ = nullptr; });
+    startup_ = new StartupScreen;
+    connect(startup_, &StartupScreen::Closed, this, [this] { startup_ = nullptr; });
     startup_->show();
   }
 
   host_ = std::make_unique<QtDocumentHost>(*this);
+  undo_ = std::make_unique<UndoStack>();
   doc_ = std::make_unique<document::CAngebotsAbgabeDoc>(tree_, *host_);
-  frame_ = std::make_unique<CMainFrame>(*this, *doc_);
+  doc_->SetUndoSink(undo_.get());
+  frame_ = std::make_unique<MainWindow>(*this, *doc_, *undo_);
   frame_->UpdateRecentFiles(recent_);
   frame_->show();
 
   // The file of the command line opens as through "Öffnen"; none gives an empty document.
-  bool ok;
-  if (!files.isEmpty()) {
-    ok = doc_->OpenDocument(ToCorePath(files.first()));
-    if (ok) frame_->ReloadTree();
-  } else {
-    ok = doc_->NewDocument();
-    frame_->ReloadTree();
-  }
+  const bool ok = files.isEmpty() ? doc_->NewDocument() : doc_->OpenDocument(ToCorePath(files.first()));
   if (!ok) return false;
   frame_->show();
   frame_->raise();
@@ -79,7 +82,7 @@ bool CAngebotsAbgabeApp::InitInstance(const QStringList& files) {
   return true;
 }
 
-bool CAngebotsAbgabeApp::OnCommand(int id) {
+bool Application::OnCommand(int id) {
   if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
     const int i = id - kCmdRecentFirst;
     if (i < recent_.size()) {
@@ -97,7 +100,7 @@ bool CAngebotsAbgabeApp::OnCommand(int id) {
     case kCmdOpen: OpenWithDialog(); return true;
     case kCmdExit: frame_->close(); return true;
     case kCmdAbout: {
-      CAboutDialog about(frame_.get());
+      AboutDialog about(frame_.get());
       about.exec();
       return true;
     }
@@ -105,7 +108,7 @@ bool CAngebotsAbgabeApp::OnCommand(int id) {
   }
 }
 
-bool CAngebotsAbgabeApp::DocumentCommand(int id) {
+bool Application::DocumentCommand(int id) {
   switch (id) {
     case kCmdSave: Save(); return true;
     case kCmdSaveAs: SaveAs(); return true;
@@ -119,12 +122,11 @@ bool CAngebotsAbgabeApp::DocumentCommand(int id) {
   }
 }
 
-bool CAngebotsAbgabeApp::SaveModified() {
+bool Application::SaveModified() {
   if (!doc_ || !doc_->IsModified()) return true;
   QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  QMessageBox box(QMessageBox::Question, UiText(57344, "Kalvora"),
-                  UiText(26001, "Änderungen an %s speichern?").replace("%s", name),
+  QMessageBox box(QMessageBox::Question, UiText(57344), UiText(26001).replace("%s", name),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, frame_.get());
   box.setObjectName("SaveChangesPrompt");
   box.button(QMessageBox::Yes)->setText("&Ja");
@@ -137,18 +139,17 @@ bool CAngebotsAbgabeApp::SaveModified() {
   }
 }
 
-bool CAngebotsAbgabeApp::NewFile() {
+bool Application::NewFile() {
   if (!SaveModified()) return false;
   doc_->NewDocument();
-  frame_->ReloadTree();
   return true;
 }
 
-bool CAngebotsAbgabeApp::OpenWithDialog() {
+bool Application::OpenWithDialog() {
   document::FileDialogRequest request;
-  request.title = FromQ(UiText(26004, "Öffnen"));
+  request.title = FromQ(UiText(26004));
   request.defaultExtension = "kvr";
-  request.filter = FromQ(UiText(26003, "Dateityp Kalvora (*.kvr)|*.kvr|Alle Dateien (*.*)|*.*||"));
+  request.filter = FromQ(UiText(26003));
   request.fileMustExist = true;
   std::string path;
   int index = 1;
@@ -156,14 +157,12 @@ bool CAngebotsAbgabeApp::OpenWithDialog() {
   return OpenFile(FromCorePath(path));
 }
 
-bool CAngebotsAbgabeApp::OpenFile(const QString& path) {
+bool Application::OpenFile(const QString& path) {
   if (!SaveModified()) return false;
-  if (!doc_->OpenDocument(ToCorePath(path))) return false;
-  frame_->ReloadTree();
-  return true;
+  return doc_->OpenDocument(ToCorePath(path));
 }
 
-bool CAngebotsAbgabeApp::Save() {
+bool Application::Save() {
   // A document without a folder of its own (new, or an import that found no award) is
   // saved under a name the user chooses, never into whatever the current folder is.
   if (doc_->DocumentPath().empty() || QFileInfo(FromCorePath(doc_->DocumentPath())).isRelative()) return SaveAs();
@@ -172,13 +171,13 @@ bool CAngebotsAbgabeApp::Save() {
   return ok;
 }
 
-bool CAngebotsAbgabeApp::SaveAs() {
+bool Application::SaveAs() {
   document::FileDialogRequest request;
   request.save = true;
-  request.title = FromQ(UiText(26005, "Speichern unter"));
+  request.title = FromQ(UiText(26005));
   request.defaultExtension = "kvr";
   request.defaultFileName = doc_->DocumentPath();
-  request.filter = FromQ(UiText(26003, "Dateityp Kalvora (*.kvr)|*.kvr|Alle Dateien (*.*)|*.*||"));
+  request.filter = FromQ(UiText(26003));
   request.promptOverwrite = true;
   std::string path;
   int index = 1;
@@ -188,18 +187,9 @@ bool CAngebotsAbgabeApp::SaveAs() {
   return ok;
 }
 
-void CAngebotsAbgabeApp::Export() {
-  // The export empties the tree pane when it tells the views about the new state; the tree
-  // is built again and the node that was selected is selected again.
-  GaebObject* selected = doc_->CurrentObject();
-  doc_->ExportD84();
-  if (frame_->Tree()->Model().NodeCount() == 0) {
-    frame_->ReloadTree();
-    if (selected) frame_->Tree()->SelectObject(selected);
-  }
-}
+void Application::Export() { doc_->ExportD84(); }
 
-void CAngebotsAbgabeApp::SendMail() {
+void Application::SendMail() {
   // The working file as it stands now goes to the desktop's mail program as an attachment;
   // the copy lives in the temporary folder, as the mail program reads it later.
   frame_->CommitDetailView();
@@ -213,10 +203,10 @@ void CAngebotsAbgabeApp::SendMail() {
   const bool written = tree_.WriteFile(ToCorePath(file).c_str()) == 1;
   tree_.AllMessagesMutable().resize(messages);
   if (written && launcher_.StartProgram("xdg-email", {"--attach", file})) return;
-  host_->ShowMessage(FromQ(UiText(26002, "Das Nachrichtenprogramm konnte nicht gestartet werden.")), "");
+  host_->ShowMessage(FromQ(UiText(26002)), "");
 }
 
-void CAngebotsAbgabeApp::LoadRecentFiles() {
+void Application::LoadRecentFiles() {
   QSettings settings("XQT", "Kalvora");
   settings.beginGroup(kRecentSection);
   recent_.clear();
@@ -226,7 +216,7 @@ void CAngebotsAbgabeApp::LoadRecentFiles() {
   }
 }
 
-void CAngebotsAbgabeApp::StoreRecentFiles() {
+void Application::StoreRecentFiles() {
   QSettings settings("XQT", "Kalvora");
   settings.beginGroup(kRecentSection);
   for (int i = 1; i <= kRecentFileCount; ++i) {
@@ -237,7 +227,7 @@ void CAngebotsAbgabeApp::StoreRecentFiles() {
   }
 }
 
-void CAngebotsAbgabeApp::AddToRecentFiles(const QString& path) {
+void Application::AddToRecentFiles(const QString& path) {
   const QString full = QFileInfo(path).absoluteFilePath();
   recent_.removeAll(full);
   recent_.prepend(full);

@@ -6,21 +6,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpacerItem>
 #include <QWidget>
 
+#include "document/Changes.h"
 #include "document/Document.h"
 #include "ui/CommandTarget.h"
 
 namespace kalvora::ui {
 
+// A view of the right-hand pane. The window keeps one of each kind and fills it again for
+// every selection, so a view holds no state of an earlier object after Fill.
 class DetailView : public QWidget, public CommandTarget {
   Q_OBJECT
  public:
   DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
   // Fills the view from the document's current object.
-  virtual void InitialUpdate() {}
+  virtual void Fill() {}
   // Writes pending edits back into the GAEB objects.
   virtual void Commit() {}
+  // The document changed while the view is shown: show what changed.
+  virtual void OnDocumentChanged(const document::ChangeSet& changes) { (void)changes; }
+  // The tree is about to go: forget every object of it.
+  virtual void Release() {}
   // Puts the keyboard focus where typing starts.
   virtual void FocusView() { setFocus(); }
   bool OnCommand(int) override { return false; }
@@ -30,17 +38,17 @@ class DetailView : public QWidget, public CommandTarget {
 };
 
 // The empty view, for every key without a view of its own.
-class CInfoScreen : public DetailView {
+class InfoScreen : public DetailView {
   Q_OBJECT
  public:
-  CInfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
 };
 
 // The first view of the window, until the tree selects something.
-class CAngebotsAbgabeView : public DetailView {
+class StartView : public DetailView {
   Q_OBJECT
  public:
-  CAngebotsAbgabeView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
 };
 
 // Short and long text of a description, read-only; the base of the three text views.
@@ -53,7 +61,12 @@ class TextView : public DetailView {
   QPlainTextEdit* ShortText() const { return short_; }
   QPlainTextEdit* LongText() const { return long_; }
 
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  void Release() override { shown_ = nullptr; }
+
  protected:
+  // Empties every field and shows the text fields again.
+  void Clear();
   // Fills the two text fields from a Beschreibung (trimming its stored texts first).
   void ShowDescription(GaebObject& description);
   void HideTexts();
@@ -64,33 +77,35 @@ class TextView : public DetailView {
   QLabel* longLabel_ = nullptr;
   QPlainTextEdit* short_ = nullptr;
   QPlainTextEdit* long_ = nullptr;
+  QSpacerItem* stretch_ = nullptr;  // takes the height when the text fields are hidden
+  GaebObject* shown_ = nullptr;     // the description whose texts are shown
 };
 
-class CHinweisView : public TextView {
+class HinweisView : public TextView {
   Q_OBJECT
  public:
-  CHinweisView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  HinweisView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CHinweisView");
   }
-  void InitialUpdate() override;
+  void Fill() override;
 };
 
-class CBeschreibungView : public TextView {
+class BeschreibungView : public TextView {
   Q_OBJECT
  public:
-  CBeschreibungView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  BeschreibungView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CBeschreibungView");
   }
-  void InitialUpdate() override;
+  void Fill() override;
 };
 
-class CAusfBeschrView : public TextView {
+class AusfBeschrView : public TextView {
   Q_OBJECT
  public:
-  CAusfBeschrView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, true) {
+  AusfBeschrView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, true) {
     setObjectName("CAusfBeschrView");
   }
-  void InitialUpdate() override;
+  void Fill() override;
 };
 
 // The texts the views show, without windows: the short text with its line breaks, and the

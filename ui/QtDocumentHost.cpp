@@ -1,16 +1,16 @@
 #include "ui/QtDocumentHost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 
 #include "ui/Application.h"
 #include "ui/ImportLogDialog.h"
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
@@ -48,7 +48,7 @@ std::string ToCorePath(const QString& path) { return std::string(QFile::encodeNa
 QString FromCorePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 void QtDocumentHost::ShowMessage(std::string_view text, std::string_view caption) {
-  const QString title = caption.empty() ? UiText(57344, "Kalvora") : ToQ(caption);
+  const QString title = caption.empty() ? UiText(57344) : ToQ(caption);
   const bool warning = !caption.empty();
   QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, ToQ(text), QMessageBox::Ok,
                   app_.Frame());
@@ -82,7 +82,7 @@ bool QtDocumentHost::RunFileDialog(const document::FileDialogRequest& request, s
 }
 
 int QtDocumentHost::RunReport(const document::ReportRequest& report) {
-  CImportLogDialog dialog(report, app_.GetLauncher(), app_.Frame());
+  ImportLogDialog dialog(report, app_.GetLauncher(), app_.Frame());
   return dialog.Run();
 }
 
@@ -92,26 +92,8 @@ std::unique_ptr<ProgressSink> QtDocumentHost::OpenProgress(std::string_view capt
   return std::make_unique<ProgressWindow>(ToQ(caption), app_.Frame());
 }
 
-void QtDocumentHost::ShowView(std::string_view key) {
-  if (CMainFrame* frame = app_.Frame()) {
-    frame->ShowDetailView(ToQ(key));
-    frame->ReloadDetailView();
-  }
-}
-
-void QtDocumentHost::UpdateAllViews() {
-  if (CMainFrame* frame = app_.Frame()) {
-    frame->Tree()->OnDocumentUpdate();
-    frame->UpdateTitle();
-  }
-}
-
-void QtDocumentHost::ReloadTree() {
-  if (CMainFrame* frame = app_.Frame()) frame->ReloadTree();
-}
-
 void QtDocumentHost::CommitCurrentView() {
-  if (CMainFrame* frame = app_.Frame()) frame->CommitDetailView();
+  if (MainWindow* frame = app_.Frame()) frame->CommitDetailView();
 }
 
 void QtDocumentHost::AddToRecentFiles(std::string_view path) { app_.AddToRecentFiles(FromCorePath(std::string(path))); }

@@ -1,5 +1,5 @@
 // The document's questions and messages answered by the desktop: message boxes, file
-// dialogs, the log dialog, the save prompt, a progress window, and the views of the window.
+// dialogs, the log dialog, the save prompt, a progress window, and the commit of the form.
 #pragma once
 
 #include <QString>
@@ -9,25 +9,22 @@
 
 namespace kalvora::ui {
 
-class CAngebotsAbgabeApp;
+class Application;
 
 class QtDocumentHost : public document::DocumentHost {
  public:
-  explicit QtDocumentHost(CAngebotsAbgabeApp& app) : app_(app) {}
+  explicit QtDocumentHost(Application& app) : app_(app) {}
 
   void ShowMessage(std::string_view text, std::string_view caption) override;
   bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override;
   int RunReport(const document::ReportRequest& report) override;
   void PromptSaveChanges() override;
   std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override;
-  void ShowView(std::string_view key) override;
-  void UpdateAllViews() override;
-  void ReloadTree() override;
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;
 
  private:
-  CAngebotsAbgabeApp& app_;
+  Application& app_;
 };
 
 // Paths travel through the core as the file system's bytes, not as Windows-1252 text.

@@ -9,11 +9,12 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "ui/Commands.h"
 #include "ui/Icons.h"
 #include "ui/ImportLogDialog.h"
 #include "ui/ShellDialogs.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -107,7 +108,7 @@ class ScreenshotTest : public QObject {
   }
 
   void startupScreenAndAbout() {
-    CStartupScreen screen;
+    StartupScreen screen;
     screen.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(screen.grab().save(Shot("startup_screen")));
     Program p;
@@ -124,5 +125,5 @@ class ScreenshotTest : public QObject {
   }
 };
 
-QTEST_MAIN(ScreenshotTest)
+KALVORA_UI_TEST_MAIN(ScreenshotTest)
 #include "ScreenshotTest.moc"

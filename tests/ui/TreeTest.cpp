@@ -4,13 +4,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "document/PrivateData.h"
 #include "ui/Commands.h"
 #include "ui/DetailViews.h"
-#include "ui/LeftView.h"
+#include "ui/LvTreeView.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -18,7 +19,7 @@ using namespace kalvora::ui::test;
 
 namespace {
 
-QModelIndex FindLabel(CLeftView& tree, const QString& label, const QModelIndex& parent = QModelIndex()) {
+QModelIndex FindLabel(LvTreeView& tree, const QString& label, const QModelIndex& parent = QModelIndex()) {
   LvTreeModel& m = tree.Model();
   for (int r = 0; r < m.rowCount(parent); ++r) {
     QModelIndex i = m.index(r, 0, parent);
@@ -29,7 +30,7 @@ QModelIndex FindLabel(CLeftView& tree, const QString& label, const QModelIndex& 
   return QModelIndex();
 }
 
-QStringList AllLabels(CLeftView& tree, const QModelIndex& parent = QModelIndex()) {
+QStringList AllLabels(LvTreeView& tree, const QModelIndex& parent = QModelIndex()) {
   QStringList out;
   LvTreeModel& m = tree.Model();
   for (int r = 0; r < m.rowCount(parent); ++r) {
@@ -39,7 +40,7 @@ QStringList AllLabels(CLeftView& tree, const QModelIndex& parent = QModelIndex()
   return out;
 }
 
-void SelectLabel(CLeftView& tree, const QString& label) {
+void SelectLabel(LvTreeView& tree, const QString& label) {
   QModelIndex i = FindLabel(tree, label);
   QVERIFY2(i.isValid(), qPrintable(label));
   for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) tree.expand(p);
@@ -73,8 +74,8 @@ class TreeTest : public QObject {
   std::unique_ptr<Program> program_;
   QString importLogTitle_;
 
-  CLeftView& Tree() { return program_->Tree(); }
-  CMainFrame& Frame() { return program_->Frame(); }
+  LvTreeView& Tree() { return program_->Tree(); }
+  MainWindow& Frame() { return program_->Frame(); }
   QString Current() { return Tree().SelectedLabel(); }
 
  private slots:
@@ -96,8 +97,8 @@ class TreeTest : public QObject {
     QCOMPARE(Current(), QString("NAV Navigationstest"));
     QVERIFY(Tree().isExpanded(Tree().currentIndex()));
     QCOMPARE(program_->app->Doc().CurrentObject()->TypeId(), kTypeLV);
-    // Table mode is on with empty settings.
-    QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
+    // Until the table exists, the forms are the view of empty settings.
+    QCOMPARE(Frame().DetailKey(), QString("LV"));
     QCOMPARE(Tree().Model().LabelAt(Tree().Model().index(0, 0)), QString("Allgemein"));
   }
 
@@ -352,5 +353,5 @@ class TreeTest : public QObject {
   }
 };
 
-QTEST_MAIN(TreeTest)
+KALVORA_UI_TEST_MAIN(TreeTest)
 #include "TreeTest.moc"

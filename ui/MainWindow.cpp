@@ -1,4 +1,4 @@
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,31 +7,34 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "document/Texts.h"
 #include "ui/Application.h"
 #include "ui/Commands.h"
-#include "document/Texts.h"
 #include "ui/Icons.h"
-#include "ui/ShellDialogs.h"
 #include "ui/QtText.h"
+#include "ui/ShellDialogs.h"
+#include "ui/UndoStack.h"
 
 namespace kalvora::ui {
 
 namespace {
 
-std::map<QString, CMainFrame::ViewFactory>& ViewRegistry() {
-  static std::map<QString, CMainFrame::ViewFactory> registry = {
-      {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CHinweisView(d, p); }},
-      {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CAusfBeschrView(d, p); }},
-      {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CBeschreibungView(d, p); }},
+std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
+  static std::map<QString, MainWindow::ViewFactory> registry = {
+      {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new HinweisView(d, p); }},
+      {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new AusfBeschrView(d, p); }},
+      {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new BeschreibungView(d, p); }},
   };
   return registry;
 }
@@ -103,7 +106,8 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
-CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& doc) : app_(app), doc_(doc) {
+MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo)
+    : app_(app), doc_(doc), undo_(undo) {
   setObjectName("CMainFrame");
   setWindowIcon(ApplicationIcon());
   setAcceptDrops(true);
@@ -115,16 +119,20 @@ CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& do
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setObjectName("Splitter");
   splitter_->setChildrenCollapsible(false);
-  tree_ = new CLeftView(*this, doc_, splitter_);
-  detail_ = new CAngebotsAbgabeView(doc_, splitter_);
+  tree_ = new LvTreeView(*this, doc_, splitter_);
+  details_ = new QStackedWidget(splitter_);
+  details_->setObjectName("DetailViews");
+  detail_ = new StartView(doc_, details_);
+  details_->addWidget(detail_);
   splitter_->addWidget(tree_);
-  splitter_->addWidget(detail_);
+  splitter_->addWidget(details_);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({200, 600});
   setCentralWidget(splitter_);
 
   PlaceWindow();
-  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
+  // The table is the usual view once it exists; until then the forms are.
+  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 0).toInt() != 0;
 
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -134,17 +142,20 @@ CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& do
     else if (detail_ && (now == detail_ || detail_->isAncestorOf(now)))
       detailWasActive_ = true;
   });
+  connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
+  doc_.AddObserver(this);
   UpdateTitle();
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
+  doc_.RemoveObserver(this);
   qApp->removeEventFilter(this);
   SaveWindowState();
 }
 
-void CMainFrame::RegisterView(const QString& key, ViewFactory factory) { ViewRegistry()[key] = std::move(factory); }
+void MainWindow::RegisterView(const QString& key, ViewFactory factory) { ViewRegistry()[key] = std::move(factory); }
 
-void CMainFrame::CreateActions() {
+void MainWindow::CreateActions() {
   for (const CommandDef& c : CommandTable()) {
     QString text = c.menuText ? QString::fromUtf8(c.menuText) : QString::number(c.id);
     auto* a = new QAction(text, this);
@@ -171,12 +182,12 @@ void CMainFrame::CreateActions() {
   actions_[kCmdStatusBar]->setChecked(true);
 }
 
-QAction* CMainFrame::Action(int id) const {
+QAction* MainWindow::Action(int id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-void CMainFrame::CreateMenus() {
+void MainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu("&Datei");
   fileMenu_->setObjectName("MenuDatei");
@@ -195,6 +206,7 @@ void CMainFrame::CreateMenus() {
   QMenu* edit = bar->addMenu("&Bearbeiten");
   edit->setObjectName("MenuBearbeiten");
   edit->addAction(Action(kCmdUndo));
+  edit->addAction(Action(kCmdRedo));
   edit->addSeparator();
   for (int id : {kCmdCut, kCmdCopy, kCmdPaste}) edit->addAction(Action(id));
   edit->addSeparator();
@@ -233,7 +245,7 @@ void CMainFrame::CreateMenus() {
   help->addAction(Action(kCmdAbout));
 }
 
-void CMainFrame::CreateToolBar() {
+void MainWindow::CreateToolBar() {
   toolBar_ = new QToolBar("Symbolleiste", this);
   toolBar_->setObjectName("ToolBar");
   toolBar_->setIconSize(QSize(16, 15));
@@ -249,7 +261,7 @@ void CMainFrame::CreateToolBar() {
   addToolBar(Qt::TopToolBarArea, toolBar_);
 }
 
-void CMainFrame::CreateStatusBar() {
+void MainWindow::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
   // The lock keys cannot be read on every desktop; the panes stand in their place, greyed.
@@ -260,10 +272,10 @@ void CMainFrame::CreateStatusBar() {
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addPermanentWidget(pane);
   }
-  bar->showMessage(UiText(26006, "Bereit"));
+  bar->showMessage(UiText(26006));
 }
 
-void CMainFrame::PlaceWindow() {
+void MainWindow::PlaceWindow() {
   QSettings settings("XQT", "Kalvora");
   const QVariant saved = settings.value("Kalvora/Pos");
   std::optional<QRect> desktop;
@@ -272,7 +284,7 @@ void CMainFrame::PlaceWindow() {
     setGeometry(*r);
 }
 
-void CMainFrame::SaveWindowState() {
+void MainWindow::SaveWindowState() {
   if (stateSaved_) return;
   stateSaved_ = true;
   QSettings settings("XQT", "Kalvora");
@@ -280,13 +292,14 @@ void CMainFrame::SaveWindowState() {
   settings.setValue("Kalvora/TabellenView", tableMode_ ? 1 : 0);
 }
 
-void CMainFrame::UpdateTitle() {
+void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  setWindowTitle(name + " - " + UiText(57344, "Kalvora"));
+  // A "*" behind the name while there are edits not yet saved.
+  setWindowTitle(name + (undo_.isClean() ? "" : "*") + " - " + UiText(57344));
 }
 
-void CMainFrame::UpdateRecentFiles(const QStringList& files) {
+void MainWindow::UpdateRecentFiles(const QStringList& files) {
   for (QAction* a : recentActions_) {
     fileMenu_->removeAction(a);
     a->deleteLater();
@@ -314,56 +327,71 @@ void CMainFrame::UpdateRecentFiles(const QStringList& files) {
   }
 }
 
-void CMainFrame::ShowDetailView(const QString& key) {
-  const QList<int> sizes = splitter_->sizes();
-  auto it = ViewRegistry().find(key);
-  DetailView* view = it != ViewRegistry().end() ? it->second(doc_, nullptr) : new CInfoScreen(doc_, nullptr);
-  DetailView* old = detail_;
-  const bool hadFocus = old && (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()));
-  splitter_->replaceWidget(1, view);
+void MainWindow::ShowDetailView(const QString& key) {
+  auto factory = ViewRegistry().find(key);
+  const QString slot = factory != ViewRegistry().end() ? key : QString();
+  DetailView*& view = views_[slot];
+  if (!view) {
+    view = factory != ViewRegistry().end() ? factory->second(doc_, details_) : new InfoScreen(doc_, details_);
+    details_->addWidget(view);
+  }
+  const bool hadFocus = detail_ && (detail_->hasFocus() || detail_->isAncestorOf(QApplication::focusWidget()));
+  details_->setCurrentWidget(view);
   detail_ = view;
   detailKey_ = key;
-  if (old) {
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
-  }
-  splitter_->setSizes(sizes);
   if (hadFocus) view->setFocus();
 }
 
-void CMainFrame::ReloadDetailView() {
-  if (detail_) detail_->InitialUpdate();
+void MainWindow::ReloadDetailView() {
+  if (detail_) detail_->Fill();
 }
 
-void CMainFrame::ReloadTree() {
-  tree_->InitialUpdate();
+void MainWindow::ReloadTree() {
+  tree_->Rebuild();
   UpdateTitle();
 }
 
-void CMainFrame::CommitDetailView() {
+void MainWindow::CommitDetailView() {
   if (detail_) detail_->Commit();
 }
 
-void CMainFrame::FocusTree() { tree_->setFocus(); }
+void MainWindow::OnDocumentAboutToReset() {
+  // Nothing may point into the tree that goes: the tree pane empties, every view forgets its
+  // object and the empty view stands in the right pane until the new tree selects.
+  tree_->Clear();
+  for (auto& [key, view] : views_) view->Release();
+  ShowDetailView("FehlerMeldung");
+}
 
-void CMainFrame::FocusDetailView() {
+void MainWindow::OnDocumentReset() {
+  tree_->Rebuild();
+  UpdateTitle();
+}
+
+void MainWindow::OnDocumentChanged(const document::ChangeSet& changes) {
+  tree_->Model().OnDocumentChanged(changes);
+  if (detail_) detail_->OnDocumentChanged(changes);
+}
+
+void MainWindow::FocusTree() { tree_->setFocus(); }
+
+void MainWindow::FocusDetailView() {
   if (detail_) detail_->FocusView();
 }
 
-void CMainFrame::FocusOtherPane() {
+void MainWindow::FocusOtherPane() {
   if (tree_->hasFocus())
     FocusDetailView();
   else
     FocusTree();
 }
 
-bool CMainFrame::IsInside(QObject* object) const {
+bool MainWindow::IsInside(QObject* object) const {
   auto* w = qobject_cast<QWidget*>(object);
   return w && w->window() == this;
 }
 
-CommandTarget* CMainFrame::ActiveView() const {
+CommandTarget* MainWindow::ActiveView() const {
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == tree_ || tree_->isAncestorOf(focus))) return tree_;
   if (focus && detail_ && (focus == detail_ || detail_->isAncestorOf(focus))) return detail_;
@@ -371,7 +399,7 @@ CommandTarget* CMainFrame::ActiveView() const {
   return tree_;
 }
 
-void CMainFrame::DispatchCommand(int id) {
+void MainWindow::DispatchCommand(int id) {
   emit CommandDispatched(id);
   if (CommandTarget* view = ActiveView(); view && view->OnCommand(id)) return;
   if (app_.DocumentCommand(id)) return;
@@ -379,11 +407,12 @@ void CMainFrame::DispatchCommand(int id) {
   app_.OnCommand(id);
 }
 
-void CMainFrame::PostCommand(int id) {
-  QMetaObject::invokeMethod(this, [this, id] { DispatchCommand(id); }, Qt::QueuedConnection);
+void MainWindow::PostCommand(int id) {
+  QMetaObject::invokeMethod(
+      this, [this, id] { DispatchCommand(id); }, Qt::QueuedConnection);
 }
 
-bool CMainFrame::OnCommand(int id) {
+bool MainWindow::OnCommand(int id) {
   if (IsNavigation(id)) return tree_->OnCommand(id);
   switch (id) {
     case kCmdDownFrame: return tree_->OnCommand(kCmdNextPosition);
@@ -421,10 +450,11 @@ bool CMainFrame::OnCommand(int id) {
     case kCmdNextPane:
     case kCmdPreviousPane: FocusOtherPane(); return true;
     case kCmdUndo:
+    case kCmdRedo: UndoOrRedo(id == kCmdRedo, true); return true;
     case kCmdCut:
     case kCmdCopy:
     case kCmdPaste: {
-      const char* slot = id == kCmdUndo ? "undo" : id == kCmdCut ? "cut" : id == kCmdCopy ? "copy" : "paste";
+      const char* slot = id == kCmdCut ? "cut" : id == kCmdCopy ? "copy" : "paste";
       // Only text fields know these; in the tree they do nothing.
       QWidget* focus = QApplication::focusWidget();
       if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
@@ -435,20 +465,36 @@ bool CMainFrame::OnCommand(int id) {
   }
 }
 
-void CMainFrame::OpenHelp() {
+bool MainWindow::UndoOrRedo(bool redo, bool apply) {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* line = qobject_cast<QLineEdit*>(focus); line && !line->isReadOnly()) {
+    if (redo ? line->isRedoAvailable() : line->isUndoAvailable()) {
+      if (apply) redo ? line->redo() : line->undo();
+      return false;
+    }
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text && !text->isReadOnly()) {
+    if (redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable()) {
+      if (apply) redo ? text->redo() : text->undo();
+      return false;
+    }
+  }
+  if (apply) redo ? undo_.redo() : undo_.undo();
+  return true;
+}
+
+void MainWindow::OpenHelp() {
   // A help request ends whatever the window was doing: open menus and a held mouse.
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   const QString page = HelpPage();
   if (page.isEmpty() || !app_.GetLauncher().OpenUrl(QUrl::fromLocalFile(page))) {
-    QMessageBox box(QMessageBox::Warning, UiText(57344, "Kalvora"),
-                    UiText(26000, "Die Hilfe konnte nicht aufgerufen werden."), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, UiText(57344), UiText(26000), QMessageBox::Ok, this);
     box.setObjectName("KalvoraMessage");
     box.exec();
   }
 }
 
-void CMainFrame::RunInternet() {
+void MainWindow::RunInternet() {
   QSettings settings("XQT", "Kalvora");
   const QString url = settings.value("Internet/url", QString()).toString();
   Launcher& launcher = app_.GetLauncher();
@@ -466,12 +512,12 @@ void CMainFrame::RunInternet() {
   RunInternetOptions();
 }
 
-void CMainFrame::RunInternetOptions() {
-  COptionsDialog dialog(this);
+void MainWindow::RunInternetOptions() {
+  InternetOptionsDialog dialog(this);
   dialog.exec();
 }
 
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !IsInside(watched)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
@@ -484,6 +530,17 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
       }
+  // A text field keeps Ctrl+Z for itself while it has something to take back; after that the
+  // keys take back the document's edits.
+  const bool undoKey = key->matches(QKeySequence::Undo);
+  const bool redoKey =
+      key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
+  if (undoKey || redoKey) {
+    if (!UndoOrRedo(redoKey, false)) return false;
+    event->accept();
+    if (type == QEvent::KeyPress) PostCommand(redoKey ? kCmdRedo : kCmdUndo);
+    return true;
+  }
   const int command = TranslateKey(key->key(), modifiers);
   if (command == 0) return false;
   // Taking the shortcut request keeps the accelerators from firing; the key press that
@@ -498,7 +555,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (!app_.SaveModified()) {
     event->ignore();
     return;
@@ -507,16 +564,17 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void CMainFrame::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile()) {
       event->acceptProposedAction();
       const QString path = url.toLocalFile();
-      QMetaObject::invokeMethod(this, [this, path] { app_.OpenFile(path); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, path] { app_.OpenFile(path); }, Qt::QueuedConnection);
       return;
     }
 }
