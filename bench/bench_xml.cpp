@@ -218,21 +218,18 @@ Case& CaseFor(int positions) {
   }
   c.priced = std::make_unique<GaebTree>();
   kalvora::ImportXmlBuffer(*c.priced, c.x83, nullptr);
-  std::vector<GaebNode*> stack{c.priced->FirstChild()};
-  int n = 0;
-  while (!stack.empty()) {
-    GaebNode* node = stack.back();
-    stack.pop_back();
-    if (!node) continue;
-    stack.push_back(node->NextSibling());
-    if (!node->IsObject()) continue;
-    auto& o = static_cast<GaebObject&>(*node);
-    if (o.TypeId() == kalvora::kTypePosition)
-      o.Member(members::Position::EP)->SetText(std::to_string(1 + n++ % 997) + ",25");
-    else if (o.TypeId() == kalvora::kTypeZuschlPosition)
-      o.Member(members::ZuschlPosition::Zuschlag)->SetText("3,5");
-    stack.push_back(o.FirstChild());
-  }
+  // Every item priced, every markup item given a rate.
+  struct Pricer : kalvora::TreeVisitor {
+    int n = 0;
+    unsigned Enter(GaebObject& o) override {
+      if (o.TypeId() == kalvora::kTypePosition)
+        o.Member(members::Position::EP)->SetText(std::to_string(1 + n++ % 997) + ",25");
+      else if (o.TypeId() == kalvora::kTypeZuschlPosition)
+        o.Member(members::ZuschlPosition::Zuschlag)->SetText("3,5");
+      return 0;
+    }
+  } pricer;
+  c.priced->Accept(pricer);
   kalvora::document::RecalcAllAndTotals(*c.priced);
   return c;
 }

@@ -9,6 +9,7 @@
 #include "gaeb90/Importer.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/FileContent.h"
 #include "toolbox/Text.h"
 
 namespace kalvora::gaeb90 {
@@ -186,16 +187,8 @@ int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, 
 }
 
 int ImportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
-  if (!path) return 0;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
   std::string data;
-  char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) return 0;
+  if (!ReadFileContent(path, data)) return 0;
   return ImportGaeb90Buffer(tree, data, path, sink);
 }
 

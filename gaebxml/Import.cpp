@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
@@ -20,6 +19,7 @@
 #include "gaebxml/XmlNames.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/FileContent.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Members.h"
@@ -1170,16 +1170,8 @@ int ImportXmlBuffer(GaebTree& tree, std::string_view data, ProgressSink* sink) {
 }
 
 int ImportXml(GaebTree& tree, const char* path, ProgressSink* sink) {
-  if (!path) return 0;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
   std::string data;
-  char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return 0;
+  if (!ReadFileContent(path, data)) return 0;
   return Import(tree, std::move(data), sink);
 }
 

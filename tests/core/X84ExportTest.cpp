@@ -185,14 +185,9 @@ TEST(X84Export, TreeNotReadFromXml) {
   GaebTree tree;
   ASSERT_EQ(tree.Read((std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83").c_str()), 1);
   std::vector<GaebObject*> positions;
-  std::vector<GaebNode*> stack{document::FindLV(tree)};
-  while (!stack.empty()) {
-    GaebNode* n = stack.back();
-    stack.pop_back();
-    if (!n || !n->IsObject()) continue;
-    if (n->TypeId() == kTypePosition) positions.push_back(static_cast<GaebObject*>(n));
-    for (GaebNode* c = static_cast<GaebObject*>(n)->FirstChild(); c; c = c->NextSibling()) stack.push_back(c);
-  }
+  testing::ForEachObject(tree, [&](GaebObject& o) {
+    if (o.TypeId() == kTypePosition) positions.push_back(&o);
+  });
   for (std::size_t i = 0; i < positions.size(); ++i)
     positions[i]->Member(m::Position::EP)->SetText(std::to_string(10 + i) + ",5");
   ASSERT_TRUE(document::RecalcAllAndTotals(tree));
@@ -347,16 +342,10 @@ TEST(X84Export, BidsValidateAgainstTheSchema) {
     for (bool priced : {false, true}) {
       GaebTree tree;
       ASSERT_EQ(ImportXml(tree, tender.c_str(), nullptr), 1) << tender;
-      std::vector<GaebNode*> stack{document::FindLV(tree)};
-      while (!stack.empty() && priced) {
-        GaebNode* n = stack.back();
-        stack.pop_back();
-        if (!n || !n->IsObject()) continue;
-        auto& o = static_cast<GaebObject&>(*n);
-        if (o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("12,5");
-        if (o.TypeId() == kTypeZuschlPosition) o.Member(m::ZuschlPosition::Zuschlag)->SetText("2");
-        for (GaebNode* c = o.FirstChild(); c; c = c->NextSibling()) stack.push_back(c);
-      }
+      testing::ForEachObject(tree, [&](GaebObject& o) {
+        if (priced && o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("12,5");
+        if (priced && o.TypeId() == kTypeZuschlPosition) o.Member(m::ZuschlPosition::Zuschlag)->SetText("2");
+      });
       document::RecalcAllAndTotals(tree);
       bids.push_back(Export(tree, "3.3"));
     }

@@ -32,20 +32,30 @@ inline std::vector<int> Codes(const GaebTree& tree) {
   return codes;
 }
 
+// Calls visit for every object of the tree, in the order of the file.
+template <class Visit>
+void ForEachObject(GaebTree& tree, Visit visit) {
+  struct Visitor : TreeVisitor {
+    explicit Visitor(Visit& v) : visit(v) {}
+    unsigned Enter(GaebObject& o) override {
+      visit(o);
+      return 0;
+    }
+    Visit& visit;
+  } visitor(visit);
+  tree.Accept(visitor);
+}
+
 // The section, position or surcharge position of that OZ in the tree's LV (null when none).
 inline GaebObject* NodeAt(GaebTree& tree, std::string_view oz) {
-  std::vector<GaebNode*> stack{document::FindLV(tree)};
-  while (!stack.empty()) {
-    GaebNode* n = stack.back();
-    stack.pop_back();
-    if (!n || !n->IsObject()) continue;
-    auto& o = static_cast<GaebObject&>(*n);
-    if ((o.TypeId() == kTypePosition || o.TypeId() == kTypeZuschlPosition || o.TypeId() == kTypeLVBereich) &&
+  GaebObject* found = nullptr;
+  ForEachObject(tree, [&](GaebObject& o) {
+    const int type = o.TypeId();
+    if (!found && (type == kTypePosition || type == kTypeZuschlPosition || type == kTypeLVBereich) &&
         o.MemberText(members::Position::OZ) == oz)
-      return &o;
-    for (GaebNode* c = o.FirstChild(); c; c = c->NextSibling()) stack.push_back(c);
-  }
-  return nullptr;
+      found = &o;
+  });
+  return found;
 }
 
 inline std::string Private(const GaebObject& o, const char* name) {
