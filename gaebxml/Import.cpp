@@ -330,6 +330,7 @@ class Importer {
 
   // The document
   void Header(pugi::xml_node root);
+  void KeepHeader();
   void GaebInfo(pugi::xml_node n);
   void PrjInfo(pugi::xml_node n);
   void AddText(GaebObject& owner, pugi::xml_node n);
@@ -363,6 +364,8 @@ class Importer {
   bool reportedSectionDepth_ = false;
   std::vector<Level> levels_;
   std::string version_;
+  std::string namespace_;
+  std::string phase_;
   bool bid_ = false;    // the file is a bid (X84)
   int itemLength_ = 0;  // of the mask's item level
   gaebxml::RichText rich_;
@@ -592,7 +595,7 @@ void Importer::Header(pugi::xml_node root) {
   // The namespace of the root, with or without a prefix.
   std::string xmlns = "xmlns";
   if (const char* colon = std::strchr(root.name(), ':')) xmlns += ":" + std::string(root.name(), colon);
-  const std::string ns = Trim(root.attribute(xmlns.c_str()).value()).data();
+  const std::string ns(Trim(root.attribute(xmlns.c_str()).value()));
   const std::string_view declared = ValueOf(root.child("GAEBInfo").child("Version"));
   const std::string_view dp = ValueOf(root.child("Award").child("DP"));
   gaebxml::Namespace parsed = gaebxml::ParseNamespace(ns);
@@ -612,6 +615,13 @@ void Importer::Header(pugi::xml_node root) {
     Raise(kWarning, kUnsupportedVersion, root, nullptr, version_);
     version_ = "3.3";
   }
+  bid_ = dp.substr(0, 2) == "84";
+  namespace_ = ns;
+  phase_ = dp;
+}
+
+// The header of the file, after everything else as the program's other private data.
+void Importer::KeepHeader() {
   auto* header = new GaebObject(catalogue::UnknownObjectClass());
   header->SetParent(&tree_);
   header->SetName(xmldata::kHeader);
@@ -619,10 +629,9 @@ void Importer::Header(pugi::xml_node root) {
     delete header;
     return;
   }
-  bid_ = dp.substr(0, 2) == "84";
   KeepValue(*header, xmldata::kVersion, version_);
-  KeepValue(*header, xmldata::kNamespace, ns);
-  if (!dp.empty()) KeepValue(*header, xmldata::kPhase, dp);
+  KeepValue(*header, xmldata::kNamespace, namespace_);
+  if (!phase_.empty()) KeepValue(*header, xmldata::kPhase, phase_);
 }
 
 void Importer::GaebInfo(pugi::xml_node n) {
@@ -823,7 +832,7 @@ void Importer::Totals(GaebObject& target, pugi::xml_node n) {
 // other parts with blanks on the side the mask aligns them to. A part longer than its level
 // stays as it is. An item's index follows it in the OZ.
 std::string Importer::Part(pugi::xml_node n, int depth, bool item) const {
-  std::string part = Trim(n.attribute("RNoPart").value()).data();
+  std::string part(Trim(n.attribute("RNoPart").value()));
   const Level* level = nullptr;
   int sections = 0;
   for (const Level& l : levels_) {
@@ -900,7 +909,6 @@ void Importer::Category(GaebObject& parent, pugi::xml_node n, const std::string&
 }
 
 void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz, int depth, bool markup) {
-  (void)depth;
   GaebObject* item = Child(parent, markup ? kinds::LVBereich::ZuschlPosition : kinds::LVBereich::Position, n);
   if (!item) return Unmapped(parent, n);
   Progress(n);
@@ -1128,6 +1136,7 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
       Unmapped(tree_, c);
   }
   ResolveReferences();
+  KeepHeader();
   if (sink_) sink_->SetPosition(100);
   return 1;
 }
