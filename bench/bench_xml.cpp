@@ -1,12 +1,15 @@
 // GAEB DA XML on the generator's LV of 10 000 and 100 000 items, written as the X83 a tendering
 // program would send: its import beside the GAEB DA 2000 reader on the same LV (MB/s of
-// input each), the memory the import holds at its peak against the size of the file, and the
-// X84 export of the priced bid beside the D84 export of the same tree.
+// input each, from memory and from files), the memory the import holds at its peak against
+// the size of the file, and the X84 export of the priced bid beside the D84 export of the
+// same tree.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -246,6 +249,51 @@ void BM_Gaeb2000Read(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(c.d83.size()));
 }
 
+// The same from files, as the document reads a tender: each reader loads the file itself.
+struct Files {
+  std::string d83, x83;
+};
+const Files& FilesFor(int positions) {
+  static auto& files = *new std::map<int, Files>;
+  Files& f = files[positions];
+  if (f.d83.empty()) {
+    Case& c = CaseFor(positions);
+    const std::string base =
+        std::filesystem::temp_directory_path() / ("kalvora-bench-xml-" + std::to_string(positions));
+    f.d83 = base + ".d83";
+    f.x83 = base + ".x83";
+    std::ofstream(f.d83, std::ios::binary) << c.d83;
+    std::ofstream(f.x83, std::ios::binary) << c.x83;
+  }
+  return f;
+}
+
+void BM_Gaeb2000ReadFile(benchmark::State& state) {
+  const Files& f = FilesFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto tree = std::make_unique<GaebTree>();
+    benchmark::DoNotOptimize(tree->Read(f.d83.c_str()));
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(CaseFor(static_cast<int>(state.range(0))).d83.size()));
+}
+
+void BM_XmlImportFile(benchmark::State& state) {
+  const Files& f = FilesFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto tree = std::make_unique<GaebTree>();
+    benchmark::DoNotOptimize(kalvora::ImportXml(*tree, f.x83.c_str(), nullptr));
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(CaseFor(static_cast<int>(state.range(0))).x83.size()));
+}
+
 void BM_XmlImport(benchmark::State& state) {
   Case& c = CaseFor(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -314,6 +362,8 @@ BENCHMARK(BM_Gaeb2000Read)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gaeb2000Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlImport)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlImport)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gaeb2000ReadFile)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlImportFile)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlImportPeakMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_X84Export)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_X84Export)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -261,6 +261,7 @@ class Lines {
   explicit Lines(std::string_view data) {
     // Files of 4 GiB and more get no positions; four bytes a line keep the index small.
     if (data.size() >= (std::size_t(1) << 32)) return;
+    starts_.reserve(data.size() / 32);
     starts_.push_back(0);
     for (const char* p = data.data();
          (p = static_cast<const char*>(std::memchr(p, '\n', data.data() + data.size() - p)));)
