@@ -270,6 +270,8 @@ GaebObject* Kid(const GaebObject& o, K k) {
   return o.Slot(kKindNames[static_cast<int>(k)]);
 }
 
+}  // namespace
+
 // OZ lookups of one pricing operation: the positions of the LV by OZ (ignoring case), in
 // the order FindPositionByOZ searches, so each lookup finds what that search finds. The
 // index grows on demand: a lookup that misses takes further positions in search order
@@ -367,6 +369,8 @@ class PositionIndex {
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
+
+namespace {
 
 GaebObject* SearchPositions(GaebObject* first, std::string_view oz) {
   for (GaebObject* p = first; p; p = NextOfKind(p))
@@ -692,7 +696,7 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
   Make(info, F::Summe)->SetText(FormatAmount(lvSum));
   const double sum = Number(info, F::Summe);
   if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Round2(sum * Number(info, F::NachlassProz) * 0.01)));
+    SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
   else if (!IsEmptyText(info, F::NachlassAbs))
     SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
   else
@@ -820,15 +824,29 @@ bool ComputeLvTotals(GaebTree& tree) {
   return ComputeLvTotals(*lv, index);
 }
 
-double VatAmount(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return Round2(base * Number(totals, F::USt) * 0.01);
+double VatBase(const GaebObject& totals) {
+  return Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
 }
 
-std::string GrossAmountText(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return FormatAmount(VatAmount(totals) + base);
+double VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }
+
+double VatAmount(const GaebObject& totals, double ratePercent) {
+  return Round2(VatBase(totals) * ratePercent * 0.01);
 }
+
+std::string GrossAmountText(const GaebObject& totals) { return GrossAmountText(totals, Number(totals, F::USt)); }
+
+std::string GrossAmountText(const GaebObject& totals, double ratePercent) {
+  return FormatAmount(VatAmount(totals, ratePercent) + VatBase(totals));
+}
+
+double PercentDiscount(const GaebObject& totals) {
+  return Round2(Number(totals, F::Summe) * Number(totals, F::NachlassProz) * 0.01);
+}
+
+PositionLookup::PositionLookup(const GaebNode& anyNode) : index_(std::make_unique<PositionIndex>(&anyNode)) {}
+PositionLookup::~PositionLookup() = default;
+GaebObject* PositionLookup::Find(std::string_view oz) { return index_->Find(oz); }
 
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
   GaebObject* lv = FindLV(start);

@@ -4,6 +4,7 @@
 // as decimal text with a comma.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,13 +65,31 @@ bool ComputeLvTotals(GaebTree& tree);
 bool RecalcAllAndTotals(GaebTree& tree);
 
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
-// else SummeNachNL.
+// else SummeNachNL; the rate is the object's USt, or the one given.
+double VatBase(const GaebObject& totals);
 double VatAmount(const GaebObject& totals);
+double VatAmount(const GaebObject& totals, double ratePercent);
 std::string GrossAmountText(const GaebObject& totals);
+std::string GrossAmountText(const GaebObject& totals, double ratePercent);
+// The discount NachlassProz takes off Summe, rounded to the cent.
+double PercentDiscount(const GaebObject& totals);
 
 // The first Position of the LV whose OZ equals oz ignoring case: the LV's own positions
 // first, then each section's positions before its child sections.
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz);
+
+// FindPositionByOZ for many lookups in the same LV: the positions are indexed by OZ as the
+// lookups need them, so n lookups cost about n, not n times the LV. No OZ may change while
+// it lives.
+class PositionLookup {
+ public:
+  explicit PositionLookup(const GaebNode& anyNode);
+  ~PositionLookup();
+  GaebObject* Find(std::string_view oz);
+
+ private:
+  std::unique_ptr<class PositionIndex> index_;
+};
 
 // Multiplies the Zeit of every Position below node by factor (a change of the time unit
 // between hours and minutes).

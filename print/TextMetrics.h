@@ -1,0 +1,71 @@
+// The report's font at its chosen height: the width of texts, fitting a text into a width
+// with "...", and wrapping a text into lines of a width.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "print/TextMeasurer.h"
+
+namespace kalvora::print {
+
+// A byte that markup inserts into texts from the document so that they never read as
+// markup (see Block); it has no width and is never printed.
+inline constexpr char kEscapeByte = '\x01';
+
+class TextMetrics {
+ public:
+  TextMetrics(TextMeasurer& measurer, int fontHeight);
+
+  int FontHeight() const { return fontHeight_; }
+  // The height h of a line; lines of a block are h + 20 apart.
+  int LineHeight() const { return lineHeight_; }
+  // A tab is as wide as the eight blanks it is printed as.
+  double Width(std::string_view text) const;
+  double Advance(unsigned char c) const { return advances_[c]; }
+
+  // text unchanged when it fits into width; otherwise as many of its leading characters as
+  // fit together with "... ", followed by "...".
+  std::string FitText(std::string_view text, double width) const;
+
+  // Calls emit(line) for every line of text wrapped to width: lines end at line feeds (a
+  // carriage return before one is dropped), and a line too wide breaks at its last blank
+  // (which is dropped) or after its last hyphen; a word wider than width is cut where it
+  // fits. An empty text gives no line; an empty paragraph gives an empty line. The lines
+  // are views into text.
+  template <class Emit>
+  void Wrap(std::string_view text, double width, Emit&& emit) const;
+
+ private:
+  // The end of the next line of paragraph p from start, and where the line after it
+  // begins.
+  void NextLine(std::string_view p, std::size_t start, double width, std::size_t& end, std::size_t& next) const;
+
+  int fontHeight_;
+  int lineHeight_;
+  AdvanceTable advances_;
+};
+
+template <class Emit>
+void TextMetrics::Wrap(std::string_view text, double width, Emit&& emit) const {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t lf = text.find('\n', pos);
+    std::size_t stop = lf == std::string_view::npos ? text.size() : lf;
+    std::string_view p = text.substr(pos, stop - pos);
+    if (!p.empty() && p.back() == '\r') p.remove_suffix(1);
+    if (p.empty()) {
+      emit(p);
+    } else {
+      for (std::size_t start = 0; start < p.size();) {
+        std::size_t end, next;
+        NextLine(p, start, width, end, next);
+        emit(p.substr(start, end - start));
+        start = next;
+      }
+    }
+    pos = lf == std::string_view::npos ? text.size() : lf + 1;
+  }
+}
+
+}  // namespace kalvora::print

@@ -1,0 +1,342 @@
+// The printed bid: wrapping and fitting, the markup of a line, the page frame, splitting
+// of items, the table of contents, the report's blocks and the print options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/Pricing.h"
+#include "document/Settings.h"
+#include "print/Block.h"
+#include "print/PrintLayout.h"
+#include "print/PrintOptions.h"
+#include "tests/core/DocumentTestSupport.h"
+
+namespace kalvora {
+namespace {
+
+using namespace print;
+using testing::Add;
+using testing::AddLine;
+using testing::LvTree;
+
+// FixedMeasurer at font size 10: characters 80 wide, lines 160 high and 180 apart.
+constexpr int kAdvance = 80;
+constexpr int kPitch = 180;
+// Where the content of an LV page starts with that font, and the last line start.
+constexpr int kLvTop = 4 * 160 + 290 + 3 * kPitch + 10 + 2 * kPitch + 10 + 200;
+constexpr int kBottom = kPortraitHeight - 200 - 2 * kPitch;
+
+struct Text {
+  int x;
+  int y;
+  std::string text;  // UTF-8
+};
+
+std::vector<Text> Texts(const PrintPage& page) {
+  std::vector<Text> out;
+  for (const PrintCommand& c : page.commands)
+    if (c.kind == PrintCommand::kText) out.push_back({c.x, c.y, Cp1252ToUtf8(page.TextOf(c))});
+  return out;
+}
+
+// The texts of the line at y, left to right, joined by " | ".
+std::string LineAt(const PrintPage& page, int y) {
+  std::vector<Text> line;
+  for (const Text& t : Texts(page))
+    if (t.y == y) line.push_back(t);
+  std::sort(line.begin(), line.end(), [](const Text& a, const Text& b) { return a.x < b.x; });
+  std::string s;
+  for (const Text& t : line) s += (s.empty() ? "" : " | ") + t.text;
+  return s;
+}
+
+// The first text command with that text anywhere in the pages: its page and command.
+struct Found {
+  int page = 0;
+  Text text{};
+};
+Found FindText(const PrintLayout& layout, const std::string& utf8) {
+  for (const PrintPage& p : layout.Pages())
+    for (const Text& t : Texts(p))
+      if (t.text == utf8) return {p.number, t};
+  return {};
+}
+
+// All lines of all pages from the first with text on, one string per line as LineAt.
+std::vector<std::string> AllLines(const PrintLayout& layout) {
+  std::vector<std::string> out;
+  for (const PrintPage& p : layout.Pages()) {
+    std::vector<int> ys;
+    for (const Text& t : Texts(p)) ys.push_back(t.y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (int y : ys) out.push_back(LineAt(p, y));
+  }
+  return out;
+}
+bool HasLine(const PrintLayout& layout, const std::string& line) {
+  const auto lines = AllLines(layout);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+PrintOptions Options(bool prices = true) {
+  PrintOptions o;
+  o.title = "Angebots-Leistungsverzeichnis";
+  o.date = "01.02.2026";
+  o.prices = prices;
+  return o;
+}
+
+TEST(PrintMetrics, WrapsAtBlanksHyphensAndLineFeeds) {
+  FixedMeasurer measurer;
+  TextMetrics m(measurer, 160);  // 80 per character
+  struct Case {
+    const char* text;
+    double width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", 800, {}},
+      {"kurz", 800, {"kurz"}},
+      {"eins zwei drei", 800, {"eins zwei", "drei"}},           // 10 characters fit
+      {"eins   zwei drei", 800, {"eins", "zwei drei"}},         // blanks at a break are dropped
+      {"Kinder-garten", 800, {"Kinder-", "garten"}},            // after the hyphen
+      {"Abcdefghijklmn", 800, {"Abcdefghij", "klmn"}},          // a long word is cut
+      {"a\r\nb\n\nc", 800, {"a", "b", "", "c"}},                // line feeds, CR LF, empty paragraph
+      {"x -5 y", 240, {"x", "-5", "y"}},                         // a leading minus is no break
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    m.Wrap(c.text, c.width, [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(lines, c.lines) << '"' << c.text << '"';
+  }
+}
+
+TEST(PrintMetrics, FitTextCutsWithDots) {
+  FixedMeasurer measurer;
+  TextMetrics m(measurer, 160);
+  EXPECT_EQ(m.FitText("Rohbau", 480), "Rohbau");
+  EXPECT_EQ(m.FitText("Rohbauarbeiten", 800), "Rohbau...");  // 6 + "... " = 10 characters
+  EXPECT_EQ(m.FitText("Rohbau", 160), "...");
+  EXPECT_DOUBLE_EQ(m.Width("a\tb"), 10 * kAdvance);  // a tab prints as eight blanks
+}
+
+// One line of markup recorded at y 1000 on an A4 page.
+std::vector<std::string> Recorded(const Block& block) {
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options());
+  layout.SetDevice(4960, 7016);
+  layout.NewPage();
+  const std::size_t footer = layout.Pages().back().commands.size();
+  LineRange range;
+  layout.PlaceBlock(block, 1000, 1, range);
+  const PrintPage& page = layout.Pages().back();
+  std::vector<std::string> out;
+  for (std::size_t i = footer; i < page.commands.size(); ++i) {
+    const PrintCommand& c = page.commands[i];
+    if (c.kind == PrintCommand::kLine)
+      out.push_back("line " + std::to_string(c.x) + "-" + std::to_string(c.x2) + " @" + std::to_string(c.y));
+    else
+      out.push_back(std::to_string(c.x) + " @" + std::to_string(c.y) + " " + std::string(page.TextOf(c)));
+  }
+  return out;
+}
+
+TEST(PrintMarkup, FieldsGoIntoTheirColumns) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"x.#tab4.12,00.#tabstop.", {"8552 @1000 12,00"}},
+      {"ohne Markup", {"2800 @1000 ohne Markup"}},
+      {".#line..#tab1.Summe 01.#tabstop..#tab4.5,00",
+       {"line 2800-8952 @1162", "2800 @1000 Summe 01", "8632 @1000 5,00"}},
+      {".#tab0.a.#tabstop..#tab1.b.#tabstop..#tab2.c.#tabstop..#tab2L. m.#tabstop..#tab3.e.#tabstop..#tab4.f",
+       {"800 @1000 a", "2800 @1000 b", "5520 @1000 c", "5600 @1000  m", "7520 @1000 e", "8872 @1000 f"}},
+      // Each marker is looked for after the one before it, or from the start when that one
+      // is missing: a field out of order is missed.
+      {".#tab4.7.#tabstop..#tab2.3", {"5520 @1000 3", "8872 @1000 7"}},
+      {".#tab4.7.#tabstop..#tab2.3.#tabstop..#tab3.5", {"5520 @1000 3", "7520 @1000 5"}},
+      {".#line.unterstrichen", {"line 2800-8952 @1162", "2800 @1000 unterstrichen"}},
+      {"a\tb", {"2800 @1000 a        b"}},
+      {".#line.", {"line 2800-8952 @1162"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Recorded(Block::FromMarkup(c.line)), c.commands) << c.line;
+}
+
+TEST(PrintMarkup, DocumentTextsNeverReadAsMarkup) {
+  Block block;
+  block.AddText(".#line..#tab4.999,99");           // a description line from a tender
+  std::string line = ".#tab2.";
+  AppendEscaped(line, "1.#tab4.5");                // a quantity element holding markers
+  line += ".#tabstop.";
+  block.AddMarkup(line);
+  EXPECT_EQ(Recorded(block),
+            (std::vector<std::string>{"2800 @1000 .#line..#tab4.999,99", "4880 @1180 1.#tab4.5"}));
+}
+
+TEST(PrintMarkup, BlocksSplitAtLineFeeds) {
+  Block b = Block::FromMarkup("eins\r\nzwei\n\ndrei\n");
+  ASSERT_EQ(b.LineCount(), 4);
+  EXPECT_EQ(b.LineAt(1).text, "zwei");
+  EXPECT_EQ(b.LineAt(2).text, "");
+  EXPECT_EQ(b.LineAt(3).text, "drei");
+}
+
+TEST(PrintLayoutPage, FontHeightAndPageHeight) {
+  struct Case {
+    int fontSize;
+    int width, height;
+    int font, page;
+  } cases[] = {
+      {10, 4960, 7016, 160, kPortraitHeight},
+      {30, 4960, 7016, 480, kPortraitHeight},
+      {50, 4960, 7016, 480, kPortraitHeight},  // kept within 2..30 whatever the settings say
+      {1, 4960, 7016, 32, kPortraitHeight},
+      {10, 7016, 4960, 160, kLandscapeHeight},
+  };
+  for (const Case& c : cases) {
+    FixedMeasurer measurer;
+    PrintOptions o = Options();
+    o.fontSize = c.fontSize;
+    PrintLayout layout(measurer, o);
+    layout.SetDevice(c.width, c.height);
+    EXPECT_EQ(layout.FontHeight(), c.font) << c.fontSize;
+    EXPECT_EQ(layout.PageHeight(), c.page) << c.width << "x" << c.height;
+    EXPECT_EQ(layout.BottomLimit(), c.page - 200 - 2 * (layout.LineHeight() + 20));
+  }
+}
+
+TEST(PrintLayoutPage, NothingWithoutAnLv) {
+  GaebTree tree;
+  Add(tree, "Vergabe");
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options());
+  EXPECT_FALSE(layout.BeginPrint(tree, 4960, 7016));
+  EXPECT_EQ(layout.PageCount(), 0);
+}
+
+// A note whose long text has n short lines "Zeile 1" to "Zeile n".
+void AddNote(GaebObject& parent, int lines, const std::string& prefix = "Zeile ") {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += (i > 1 ? "\n" : "") + prefix + std::to_string(i);
+  GaebObject* note = Add(parent, "Hinweis");
+  Add(*note, "Beschreibung", {{"Langtext", text.c_str()}});
+}
+
+TEST(PrintLayoutPage, HeaderAndFooterOnEveryPage) {
+  LvTree t;
+  GaebObject* bidder = t.vergabe->Slot("AN")->Slot("Adresse");
+  bidder->Member("Strasse")->SetText("Weg 1");
+  bidder->Member("Ort")->SetText("Ulm");
+  AddNote(*t.lv, 80);
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options());
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  ASSERT_EQ(layout.PageCount(), 4);  // contents, title page, two LV pages
+  for (const PrintPage& p : layout.Pages()) {
+    EXPECT_EQ(LineAt(p, 200), "Bau GmbH") << p.number;
+    EXPECT_EQ(LineAt(p, 2 * 160 + 240), "Weg 1, 12345 Ulm");
+    EXPECT_EQ(LineAt(p, 3 * 160 + 260), "Angebots-Leistungsverzeichnis");
+    EXPECT_EQ(LineAt(p, kPortraitHeight - 200), "01.02.2026 | Seite: " + std::to_string(p.number) + " von 4");
+  }
+  const PrintPage& lv = layout.Page(3);
+  EXPECT_EQ(LineAt(lv, 4 * 160 + 290 + kPitch), "LV: | LV  Test");
+  EXPECT_EQ(LineAt(lv, 4 * 160 + 290 + 3 * kPitch + 10), "OZ | Leistungsbeschreibung | Menge | Einheitspreis | Gesamtbetrag");
+  EXPECT_EQ(LineAt(lv, 4 * 160 + 290 + 4 * kPitch + 10), "in EUR | in EUR");
+  EXPECT_EQ(LineAt(lv, kLvTop), "Zeile 1");
+  EXPECT_EQ(LineAt(layout.Page(2), 4 * 160 + 290 + 200), "Projekt-Daten:");  // no header fields
+}
+
+TEST(PrintLayoutPage, ItemsMoveOrSplitAtTheBottom) {
+  // 60 lines fit below the top of an LV page; a first note of 51 lines leaves room for 8
+  // more, one of 44 leaves room for 15.
+  struct Case {
+    int first, second;
+    bool split;
+  } cases[] = {{51, 12, false}, {49, 12, false}, {48, 12, true}, {44, 30, true}};
+  for (const Case& c : cases) {
+    LvTree t;
+    AddNote(*t.lv, c.first, "Erste ");
+    AddNote(*t.lv, c.second);
+    FixedMeasurer measurer;
+    PrintLayout layout(measurer, Options());
+    ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+    const PrintPage& third = layout.Page(3);
+    const PrintPage& fourth = layout.Page(4);
+    const int room = 59 - c.first;
+    if (c.split) {
+      EXPECT_TRUE(third.continued);
+      EXPECT_EQ(third.continuedLines, room);
+      EXPECT_EQ(LineAt(third, kLvTop + (c.first + room - 1) * kPitch + 200), "Zeile " + std::to_string(room));
+      EXPECT_EQ(LineAt(fourth, kLvTop), "... | Zeile " + std::to_string(room + 1));
+    } else {
+      EXPECT_FALSE(third.continued) << c.first << "/" << c.second;
+      EXPECT_EQ(FindText(layout, "Zeile 1").page, 4);
+      EXPECT_EQ(LineAt(fourth, kLvTop), "Zeile 1");
+    }
+  }
+}
+
+// Lines as high as Arial's (1.15 times the character height).
+class TallMeasurer : public FixedMeasurer {
+ public:
+  double LineHeight(int fontHeight) override { return fontHeight * 1.15; }
+};
+
+TEST(PrintLayoutPage, TinyPagesStillEnd) {
+  // Landscape at the largest font leaves no room below the header: each page takes a line.
+  LvTree t;
+  AddNote(*t.lv, 3);
+  Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Abschnitt"}});
+  TallMeasurer measurer;
+  PrintOptions o = Options();
+  o.fontSize = 30;
+  PrintLayout layout(measurer, o);
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 7016, 4960));
+  EXPECT_GT(layout.PageCount(), 5);
+  EXPECT_EQ(layout.PageHeight(), kLandscapeHeight);
+}
+
+TEST(PrintLayoutPage, ContentsNumbersAreThePagesOfTheSections) {
+  LvTree t;
+  // 40 sections, each with a note of 20 lines: two pages of contents, a page every third
+  // section or so.
+  for (int i = 1; i <= 40; ++i) {
+    char oz[8];
+    std::snprintf(oz, sizeof oz, "%02d", i);
+    GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", oz}, {"Bez", ("Abschnitt " + std::to_string(i)).c_str()}});
+    AddNote(*s, 20);
+  }
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options());
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  EXPECT_EQ(LineAt(layout.Page(1), 4 * 160 + 290 + 3 * kPitch + 200), "Inhaltsverzeichnis | Seite");
+  EXPECT_EQ(FindText(layout, "Projekt-Daten:").page, 3) << "the contents take two pages";
+  int checked = 0;
+  for (const PrintPage& p : layout.Pages()) {
+    if (p.number > 2) break;
+    for (const Text& oz : Texts(p)) {
+      if (oz.x != kLeftColumn || oz.text.size() != 2 || oz.text[0] > '9' || oz.text[0] < '0') continue;
+      // The entry's page number stands right at the end of its title line.
+      const std::string line = LineAt(p, oz.y);
+      const std::string number = line.substr(line.rfind(" | ") + 3);
+      Found section{};
+      for (const PrintPage& q : layout.Pages())
+        if (q.number > 3)
+          for (const Text& s : Texts(q))
+            if (s.x == kLeftColumn && s.text == oz.text && section.page == 0) section = {q.number, s};
+      EXPECT_EQ(number, std::to_string(section.page)) << oz.text;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 40);
+  const int pages = layout.PageCount();
+  EXPECT_TRUE(HasLine(layout, "Dieses LV besteht aus den Seiten 1 bis " + std::to_string(pages)));
+  EXPECT_EQ(LineAt(layout.Page(pages), kPortraitHeight - 200),
+            "01.02.2026 | Seite: " + std::to_string(pages) + " von " + std::to_string(pages));
+}
+
+}  // namespace
+}  // namespace kalvora
