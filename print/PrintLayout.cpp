@@ -52,7 +52,7 @@ PrintPage& PrintLayout::NewPage() {
 }
 
 void PrintLayout::AddText(int x, int y, std::string_view text) {
-  if (!recording_ || pages_.empty() || text.empty()) return;
+  if (!recording_ || pages_.empty() || text.find_first_not_of(' ') == std::string_view::npos) return;
   PrintPage& page = pages_.back();
   const std::size_t offset = page.text.size();
   for (char c : text) {

@@ -338,5 +338,255 @@ TEST(PrintLayoutPage, ContentsNumbersAreThePagesOfTheSections) {
             "01.02.2026 | Seite: " + std::to_string(pages) + " von " + std::to_string(pages));
 }
 
+// A priced LV with a block of each kind: two nested sections ending at the same position,
+// a lump-sum section, a discounted section with kind "Z" surcharges, an alternative that
+// was not awarded, a sub-description, unit-price components, surcharges of kinds "A" and
+// "P" (naming an OZ no position has).
+struct PricedLv : LvTree {
+  explicit PricedLv(const char* ust = "") {
+    info->Member("USt")->SetText(ust);
+    info->Member("AnzEPAnteile")->SetText("2");
+    info->Member("BezEPAnteil1")->SetText("Lohn");
+    info->Member("BezEPAnteil2")->SetText("Stoffe");
+    GaebObject* s01 = Add(*lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Rohbau"}});
+    GaebObject* s0101 = Add(*s01, "LVBereich", {{"OZ", "0101"}, {"Bez", "Mauerwerk"}});
+    GaebObject* wall = Add(*s0101, "Position",
+                           {{"OZ", "01010010"}, {"Menge", "10"}, {"ME", "m2"}, {"EP", "12,50"}, {"EPAufgl", "J"},
+                            {"EPAnteil1", "8,00"}, {"EPAnteil2", "4,50"}, {"LeitBeschr", "J"}});
+    Add(*wall, "Beschreibung", {{"Kurztext", "Wand"}, {"Langtext", "Mauerwerk aus KS"}});
+    GaebObject* part = Add(*wall, "UnterBeschr", {{"UbNr", "1"}, {"MeAng", "J"}, {"Menge", "4"}, {"ME", "m2"}});
+    Add(*part, "Beschreibung", {{"Kurztext", "Teil A"}});
+    Add(*s0101, "Position",
+        {{"OZ", "01010020"}, {"ZZGruppeNr", "1"}, {"ZZLfdNr", "1"}, {"Menge", "2"}, {"ME", "m2"}, {"EP", "5"}});
+    GaebObject* all = Add(*s0101, "ZuschlPosition", {{"OZ", "01010030"}, {"ZuschlArt", "A"}, {"Zuschlag", "10"}});
+    Add(*all, "Beschreibung", {{"Kurztext", "Zuschlag Wagnis"}});
+
+    GaebObject* s02 = Add(*lv, "LVBereich", {{"OZ", "02"}, {"Bez", "Pauschalteil"}, {"SummePsch", "5000,00"}});
+    Add(*s02, "Position", {{"OZ", "02000010"}, {"Menge", "1"}, {"ME", "psch"}, {"EP", "100"}});
+
+    GaebObject* s03 = Add(*lv, "LVBereich", {{"OZ", "03"}, {"Bez", "Rabattteil"}, {"NachlassProz", "10"}});
+    Add(*s03, "Position", {{"OZ", "03000010"}, {"Menge", "2"}, {"ME", "St"}, {"EP", "100"}, {"Bezuschl", "J"}});
+    Add(*s03, "ZuschlPosition", {{"OZ", "03000020"}, {"ZuschlArt", "Z"}, {"Zuschlag", "5"}});
+    Add(*s03, "ZuschlPosition", {{"OZ", "03000030"}, {"ZuschlArt", "Z"}, {"Zuschlag", "5"}});
+
+    GaebObject* partial = Add(*lv, "ZuschlPosition", {{"OZ", "04000010"}, {"ZuschlArt", "P"}, {"Zuschlag", "3"}});
+    AddLine(*partial, "ZuschlTMenge", {"01010010", "2"});
+    AddLine(*partial, "ZuschlTMenge", {"99999999", "1"});
+    document::RecalcAll(tree);
+  }
+};
+
+std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+TEST(PrintReport, EveryBlockOfAPricedLv) {
+  PricedLv t;
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options());
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  const std::vector<std::string> lines = AllLines(layout);
+  for (const char* expected : {
+           "01.01.0010 | *** Leitbeschreibung", "Wand", "Mauerwerk aus KS", "EP - Aufgliederung:", "Lohn: 8,00",
+           "Stoffe: 4,50", "10 |  m2 | 12,50 | 125,00", "*** Unterbeschreibung 1", "Teil A", "4 |  m2",
+           "01.01.0020 | *** Wahlposition 1 zu 1", "2 |  m2 | 5 | Nur Einh.-Preis",
+           "01.01.0030 | *** Zuschlagsposition", "Zuschlag Wagnis", "Zuschlag auf Position(en):", "OZ: 01.01.0010",
+           "OZ: 01.01.0020", "somit aus 125,00 EUR | 10 % | 12,50",
+           "Summe 02 Pauschalteil | 100,00", "Pauschal | 5000,00",
+           "OZ: 03.00.0010", "somit aus 200,00 EUR | 5 % | 10,00",
+           "Summe 03 Rabattteil | 220,00", "Nachlass ( 10 % ) | 22,00", "Gesamtbetrag | 198,00",
+           "04.00.0010 | *** Zuschlagsposition", "OZ: 01.01.0010", "OZ: 99.99.9999 nicht gefunden!",
+           "somit aus 25,00 EUR | 3 % | 0,75",
+           "01 | Rohbau | 137,50", "02 | Pauschalteil | 5000,00", "03 | Rabattteil | 198,00", "Gesamt | 5336,25",
+           "Zuzüglich der gesetzlichen Mehrwertsteuer aus | 5336,25", "in Höhe von 19,00 % | 1013,89", "6350,14",
+           "Dieses LV besteht aus den Seiten 1 bis 4",
+       })
+    EXPECT_NE(IndexOf(lines, expected), lines.size()) << expected;
+  // Nested sections ending together: the inner sum first, each underlined.
+  const std::size_t inner = IndexOf(lines, "Summe 01.01 Mauerwerk | 137,50");
+  const std::size_t outer = IndexOf(lines, "Summe 01 Rohbau | 137,50");
+  EXPECT_LT(inner, outer);
+  EXPECT_EQ(outer, inner + 1);
+  // The second kind "Z" surcharge goes on past the first, which has no position after it.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "OZ: 03.00.0010"), 2);
+  // A lump sum replaces the discount lines.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Nachlass ( 10 % ) | 22,00"), 1);
+  EXPECT_EQ(IndexOf(lines, "Angebotssumme: | 5336,25 EUR") < IndexOf(lines, "01 | Rohbau"), true);
+  EXPECT_NE(IndexOf(lines, "zuzüglich 19,00 % Mehrwertsteuer | 1013,89 EUR"), lines.size());
+  EXPECT_NE(IndexOf(lines, "Angebotssumme (Brutto): | 6350,14 EUR"), lines.size());
+}
+
+TEST(PrintReport, VatRateOfTheLvOrTheDefault) {
+  struct Case {
+    const char* ust;
+    const char* defaultRate;
+    const char* summary;
+    const char* title;
+  } cases[] = {
+      {"", "19,00", "in Höhe von 19,00 % | 1013,89", "zuzüglich 19,00 % Mehrwertsteuer | 1013,89 EUR"},
+      {"0", "16,00", "in Höhe von 16,00 % | 853,80", "zuzüglich 16,00 % Mehrwertsteuer | 853,80 EUR"},
+      {"7", "19,00", "in Höhe von 7 % | 373,54", "zuzüglich 7,00 % Mehrwertsteuer | 373,54 EUR"},
+  };
+  for (const Case& c : cases) {
+    PricedLv t(c.ust);
+    FixedMeasurer measurer;
+    PrintOptions o = Options();
+    o.defaultVatRate = c.defaultRate;
+    PrintLayout layout(measurer, o);
+    ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+    EXPECT_TRUE(HasLine(layout, c.summary)) << c.ust;
+    EXPECT_TRUE(HasLine(layout, c.title)) << c.ust;
+  }
+}
+
+TEST(PrintReport, WithoutPricesOnlyQuantitiesAndUnits) {
+  PricedLv t;
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options(false));
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  const std::vector<std::string> lines = AllLines(layout);
+  for (const char* expected : {"10 |  m2", "2 |  m2", "Angebotssumme: | EUR", "zuzüglich 19,00 % Mehrwertsteuer | EUR",
+                               "Angebotssumme (Brutto): | EUR", "01 | Rohbau"})
+    EXPECT_NE(IndexOf(lines, expected), lines.size()) << expected;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("125,00"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Summe 0"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Nur Einh."), std::string::npos) << line;
+    EXPECT_EQ(line.find("EP - Aufgliederung"), std::string::npos) << line;
+  }
+}
+
+TEST(PrintReport, TextOptionsAndShortTextClause) {
+  struct Case {
+    bool longText, shortText;
+    bool hasShort, hasLong, clause;
+  } cases[] = {
+      {true, true, true, true, false},
+      {false, true, true, false, true},
+      {true, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    PricedLv t;
+    FixedMeasurer measurer;
+    PrintOptions o = Options();
+    o.longText = c.longText;
+    o.shortText = c.shortText;
+    PrintLayout layout(measurer, o);
+    ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+    EXPECT_EQ(HasLine(layout, "Wand"), c.hasShort);
+    EXPECT_EQ(HasLine(layout, "Mauerwerk aus KS"), c.hasLong);
+    EXPECT_EQ(HasLine(layout, "Dieser Kurztext gilt nicht als Wortlaut der Urschrift."), c.clause);
+    EXPECT_TRUE(HasLine(layout, "             (Ort)                                        (Datum)                       "
+                                "(rechtsgültige Unterschrift)"));
+  }
+}
+
+TEST(PrintReport, MarkersOfSectionsAndPositions) {
+  LvTree t;
+  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Wahl"}, {"ZZVGruppeNr", "3"}, {"ZZVLfdNr", "2"},
+                                           {"Beauftragt", "B"}, {"Entf", "J"}});
+  AddLine(*s, "KatZuord", {"DIN276", "Kostengruppen", "330"});
+  Add(*s, "LVBereich", {{"OZ", "0101"}, {"Bez", "Basis"}, {"ZZVGruppeNr", "3"}, {"ZZVLfdNr", "0"}});
+  Add(*s, "LVBereich", {{"OZ", "0102"}, {"Bez", "Gewoehnlich"}});
+  Add(*s, "Position", {{"OZ", "01000010"}, {"ZZGruppeNr", "4"}, {"ZZLfdNr", "0"}, {"Bedarf", "E"}, {"BezugAusfNr", "12"}});
+  Add(*s, "Position", {{"OZ", "01000020"}, {"Bedarf", "M"}, {"Entf", "J"}, {"FrMenge", "J"}});
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options());
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  for (const char* expected : {"01 | *** 2. Wahlausführung zu Grundausführung 3", "*** Beauftragt", "*** Bereich entfällt",
+                               "*** Zuordnung: DIN276 Kostengruppen 330", "Wahl", "01.01 | *** Grundausführung 3",
+                               "01.02 | Gewoehnlich", "01.00.0010 | *** gemäß Ausführungsbeschreibung 12",
+                               "*** Grundposition 4", "*** Bedarfsposition ohne GB", "01.00.0020 | *** Bedarfsposition mit GB",
+                               "*** Position entfällt", "*** freie Menge"})
+    EXPECT_TRUE(HasLine(layout, expected)) << expected;
+}
+
+TEST(PrintReport, LongTextsWrapAndKeepTheirMarkers) {
+  LvTree t;
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "Wort" + std::to_string(i % 10) + " ";
+  GaebObject* note = Add(*t.lv, "Hinweis");
+  Add(*note, "Beschreibung", {{"Langtext", (words + "\n.#line..#tab4.999,99").c_str()}});
+  FixedMeasurer measurer;
+  PrintLayout layout(measurer, Options());
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  // 76 characters fit into the text column: 12 words of six characters and their blanks.
+  EXPECT_TRUE(HasLine(layout, "Wort0 Wort1 Wort2 Wort3 Wort4 Wort5 Wort6 Wort7 Wort8 Wort9 Wort0 Wort1"));
+  EXPECT_TRUE(HasLine(layout, ".#line..#tab4.999,99"));
+}
+
+TEST(PrintOptionsDialog, CouplingOfTheBoxes) {
+  struct Case {
+    PrintChoice before;  // with the clicked box already in its new state
+    PrintBox clicked;
+    bool longText, shortText, prices, heading;
+  } cases[] = {
+      {{false, false, true, true, "", 10}, PrintBox::kLongText, false, true, true, false},
+      {{false, true, true, true, "", 10}, PrintBox::kLongText, false, true, true, false},
+      {{false, false, true, true, "", 10}, PrintBox::kShortText, true, false, true, false},
+      {{false, true, false, true, "", 10}, PrintBox::kOfferHeading, true, true, true, true},
+      {{true, true, false, true, "", 10}, PrintBox::kPrices, true, true, false, false},
+      {{true, true, true, false, "", 10}, PrintBox::kOfferHeading, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    PrintChoice choice = c.before;
+    ApplyCoupling(choice, c.clicked);
+    EXPECT_EQ(choice.longText, c.longText);
+    EXPECT_EQ(choice.shortText, c.shortText);
+    EXPECT_EQ(choice.prices, c.prices);
+    EXPECT_EQ(choice.offerHeading, c.heading);
+  }
+}
+
+TEST(PrintOptionsDialog, StoredChoiceAndTitle) {
+  struct Case {
+    bool longText, shortText, heading;
+    long long fontSize;
+    const char* title;
+    const char* storedSize;
+  } cases[] = {
+      {true, false, true, 50, "Leistungsverzeichnis Langtext", "30"},
+      {false, true, false, 1, "Leistungsverzeichnis Kurztext", "2"},
+      {true, true, true, 12, "Angebots-Leistungsverzeichnis", "12"},
+      {true, true, false, 10, "Leistungsverzeichnis Lang- und Kurztext", "10"},
+      {false, false, true, 10, "Leistungsverzeichnis", "10"},
+  };
+  for (const Case& c : cases) {
+    GaebTree tree;
+    PrintChoice choice;
+    choice.longText = c.longText;
+    choice.shortText = c.shortText;
+    choice.offerHeading = c.heading;
+    choice.prices = false;
+    choice.fontSize = c.fontSize;
+    choice.date = "24.12.2025";
+    StorePrintChoice(tree, choice);
+    EXPECT_EQ(document::GetSetting(tree, "_PrintTitle", ""), c.title);
+    EXPECT_EQ(document::GetSetting(tree, "_PrintFontSize", ""), c.storedSize);
+    EXPECT_EQ(document::GetSetting(tree, "_PrintPreise", ""), "0");
+    EXPECT_EQ(document::GetSetting(tree, "_PrintDatum", ""), "24.12.2025");
+    const PrintOptions o = ReadPrintOptions(tree);
+    EXPECT_EQ(o.title, c.title);
+    EXPECT_EQ(o.longText, c.longText);
+    EXPECT_FALSE(o.prices);
+  }
+}
+
+TEST(PrintOptionsDialog, DefaultsAndHostileSettings) {
+  GaebTree tree;
+  PrintOptions o = ReadPrintOptions(tree);
+  EXPECT_TRUE(o.longText && o.shortText && o.prices);
+  EXPECT_EQ(o.title, "Leistungsverzeichnis");
+  EXPECT_EQ(o.fontSize, 10);
+  EXPECT_EQ(o.date, "");
+  document::SetSetting(tree, "_PrintFontSize", "12pt");
+  EXPECT_EQ(ReadPrintOptions(tree).fontSize, 12);
+  document::SetSetting(tree, "_PrintFontSize", "100000");
+  EXPECT_EQ(ReadPrintOptions(tree).fontSize, 30);
+  document::SetSetting(tree, "_PrintFontSize", "-5");
+  EXPECT_EQ(ReadPrintChoice(tree).fontSize, 2);
+  EXPECT_EQ(ReadPrintChoice(tree).date.size(), 10u);
+}
+
 }  // namespace
 }  // namespace kalvora
