@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "document/Pricing.h"
 #include "print/Texts.h"
@@ -47,6 +48,10 @@ void PrintLayout::SetDevice(int deviceWidth, int deviceHeight) {
 PrintPage& PrintLayout::NewPage() {
   PrintPage& page = pages_.emplace_back();
   page.number = static_cast<int>(pages_.size());
+  if (recording_) {
+    page.commands.reserve(96);
+    page.text.reserve(4096);
+  }
   DrawFooter(page.number);
   return page;
 }
@@ -55,14 +60,17 @@ void PrintLayout::AddText(int x, int y, std::string_view text) {
   if (!recording_ || pages_.empty() || text.find_first_not_of(' ') == std::string_view::npos) return;
   PrintPage& page = pages_.back();
   const std::size_t offset = page.text.size();
-  for (char c : text) {
-    if (c == kEscapeByte) continue;
-    if (c == '\t')
-      page.text.append(8, ' ');
-    else
-      page.text += c;
+  if (std::memchr(text.data(), '\t', text.size()) || std::memchr(text.data(), kEscapeByte, text.size())) {
+    for (char c : text) {
+      if (c == kEscapeByte) continue;
+      if (c == '\t')
+        page.text.append(8, ' ');
+      else
+        page.text += c;
+    }
+  } else {
+    page.text.append(text);
   }
-  if (page.text.size() == offset) return;
   page.commands.push_back({PrintCommand::kText, x, x, y, static_cast<std::uint32_t>(offset),
                            static_cast<std::uint32_t>(page.text.size() - offset)});
 }

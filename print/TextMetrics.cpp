@@ -32,6 +32,10 @@ std::string TextMetrics::FitText(std::string_view text, double width) const {
 
 void TextMetrics::NextLine(std::string_view p, std::size_t start, double width, std::size_t& end,
                            std::size_t& next) const {
+  if (start == 0 && Width(p) <= width) {  // most lines of a text fit as they stand
+    end = next = p.size();
+    return;
+  }
   double w = 0.0;
   std::size_t breakEnd = 0, breakNext = 0;  // the last place the line may end, 0 for none
   for (std::size_t i = start; i < p.size(); ++i) {
