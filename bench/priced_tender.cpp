@@ -7,6 +7,7 @@
 
 #include "bench/lv_generator.h"
 #include "document/Pricing.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::bench {
@@ -32,28 +33,28 @@ void Price(GaebTree& tree, int& surcharges) {
       positions.push_back(&o);
       continue;
     }
-    if (o.TypeId() == kTypeLVBereich && o.Slot("Position")) sections.push_back(&o);
+    if (o.TypeId() == kTypeLVBereich && o.Slot(kinds::LVBereich::Position)) sections.push_back(&o);
     stack.push_back(o.FirstChild());
   }
   for (std::size_t i = 0; i < positions.size(); ++i) {
     GaebObject& p = *positions[i];
-    p.Member("EP")->SetText(std::to_string(1 + i % 997) + "," + std::to_string(100 + i % 900));
-    if (i % 3 == 0) p.Member("Bezuschl")->SetText("J");
-    if (i % 7 == 0) p.Member("NachlassProz")->SetText("2,5");
+    p.Member(members::Position::EP)->SetText(std::to_string(1 + i % 997) + "," + std::to_string(100 + i % 900));
+    if (i % 3 == 0) p.Member(members::Position::Bezuschl)->SetText("J");
+    if (i % 7 == 0) p.Member(members::Position::NachlassProz)->SetText("2,5");
   }
   surcharges = 0;
   for (std::size_t s = 0; s < sections.size(); ++s) {
-    const std::string base = sections[s]->MemberText("OZ");
+    const std::string base = sections[s]->MemberText(members::LVBereich::OZ);
     const char* kind = s % 3 == 0 ? "Z" : s % 3 == 1 ? "A" : "P";
     GaebObject* z = sections[s]->CreateZuschlPosition();
     if (!z) continue;
-    z->Member("OZ")->SetText(base + "999" + kind);
-    z->Member("ZuschlArt")->SetText(kind);
-    z->Member("Zuschlag")->SetText("3,5");
+    z->Member(members::ZuschlPosition::OZ)->SetText(base + "999" + kind);
+    z->Member(members::ZuschlPosition::ZuschlArt)->SetText(kind);
+    z->Member(members::ZuschlPosition::Zuschlag)->SetText("3,5");
     if (*kind == 'P') {
-      GaebNode* named = sections[s]->Slot("Position");
+      GaebNode* named = sections[s]->Slot(kinds::LVBereich::Position);
       for (int k = 0; k < 3 && named; ++k, named = named->NextOfKind())
-        AddLine(*z, "ZuschlTMenge", static_cast<GaebObject*>(named)->MemberText("OZ"), "2,5");
+        AddLine(*z, "ZuschlTMenge", static_cast<GaebObject*>(named)->MemberText(members::Position::OZ), "2,5");
     }
     ++surcharges;
   }

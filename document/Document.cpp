@@ -1,5 +1,6 @@
 #include "document/Document.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 #ifdef KALVORA_HAVE_GAEB90
@@ -91,13 +93,44 @@ void CAngebotsAbgabeDoc::PrepareRead() {
   tree_.keepCharacters = false;
 }
 
+void CAngebotsAbgabeDoc::AddObserver(DocumentObserver* observer) {
+  if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+    observers_.push_back(observer);
+}
+
+void CAngebotsAbgabeDoc::RemoveObserver(DocumentObserver* observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void CAngebotsAbgabeDoc::NotifyChanged(const ChangeSet& changes) {
+  if (changes.Empty()) return;
+  // A copy of the list: an observer may remove itself while it is told.
+  const std::vector<DocumentObserver*> observers = observers_;
+  for (DocumentObserver* o : observers) o->OnDocumentChanged(changes);
+}
+
+void CAngebotsAbgabeDoc::AboutToReset() {
+  ResetSelection();
+  const std::vector<DocumentObserver*> observers = observers_;
+  for (DocumentObserver* o : observers) o->OnDocumentAboutToReset();
+  // Edits of the tree that goes refer to objects about to be destroyed.
+  Undo().Clear();
+  editor_.Reset();
+}
+
+void CAngebotsAbgabeDoc::ResetDone() {
+  Undo().Clear();
+  editor_.Reset();
+  const std::vector<DocumentObserver*> observers = observers_;
+  for (DocumentObserver* o : observers) o->OnDocumentReset();
+}
+
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
   path_.clear();
-  ResetSelection();
+  AboutToReset();
   tree_.Reset();
-  host_.ShowView("InfoScreen");
-  host_.UpdateAllViews();
+  ResetDone();
   return true;
 }
 
@@ -118,10 +151,8 @@ bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
 }
 
 bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
-  ResetSelection();
+  AboutToReset();
   tree_.Reset();
-  host_.ShowView("FehlerMeldung");
-  host_.UpdateAllViews();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.SetProgress(progress.get());
@@ -129,13 +160,14 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
-    host_.ShowView("FehlerMeldung");
-    host_.UpdateAllViews();
+    progress.reset();
+    ResetDone();
     return true;
   }
   progress.reset();
   host_.ShowMessage(FillFormat(DocText(kTextNotAWorkingFile), {path}), "");
   tree_.Reset();
+  ResetDone();
   return false;
 }
 
@@ -160,6 +192,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     return false;
   }
   modified_ = true;
+  Undo().SetClean();
   SetDocumentPath(path, true);
   return true;
 }
@@ -181,10 +214,8 @@ void CAngebotsAbgabeDoc::ImportD83() {
 bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), true);
 
-  ResetSelection();
+  AboutToReset();
   tree_.Reset();
-  host_.ShowView("FehlerMeldung");
-  host_.UpdateAllViews();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
@@ -221,7 +252,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   tree_.SetActiveHook(nullptr);
   tree_.SetProgress(nullptr);
 
-  GaebObject* vergabe = tree_.Slot("Vergabe");
+  GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
   if (!vergabe) {
     // The import is aborted with an empty tree; checking that would only report the
     // emptiness, so the check and the log are left out.
@@ -229,24 +260,24 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     host_.ShowMessage(DocText(kTextNoAward), DocText(kTextError));
     tree_.Reset();
   } else {
-    GaebObject* bidder = vergabe->Slot("AN");
-    if (bidder && !bidder->Slot("Adresse")) {
+    GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
+    if (bidder && !bidder->Slot(kinds::AN::Adresse)) {
       // Placeholders keep the structural check from reporting what the bidder has yet to
       // fill in; they are taken out again below.
       if (GaebObject* address = bidder->CreateAdresse()) {
-        address->Member("Name1")->SetText(".");
-        address->Member("PLZ")->SetText("0");
+        address->Member(members::Adresse::Name1)->SetText(".");
+        address->Member(members::Adresse::PLZ)->SetText("0");
       }
     }
     tree_.Check(1);
     ImportRecalculation();
-    bidder = vergabe->Slot("AN");
-    if (GaebObject* address = bidder ? bidder->Slot("Adresse") : nullptr) {
-      if (address->MemberText("Name1") == ".") address->Member("Name1")->SetText("");
-      if (address->MemberText("PLZ") == "0") address->Member("PLZ")->SetText("");
+    bidder = vergabe->Slot(kinds::Vergabe::AN);
+    if (GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr) {
+      if (address->MemberText(members::Adresse::Name1) == ".") address->Member(members::Adresse::Name1)->SetText("");
+      if (address->MemberText(members::Adresse::PLZ) == "0") address->Member(members::Adresse::PLZ)->SetText("");
     }
-    if (!vergabe->Slot("AG")) vergabe->CreateAG();
-    if (!vergabe->Slot("AN")) vergabe->CreateAN();
+    if (!vergabe->Slot(kinds::Vergabe::AG)) vergabe->CreateAG();
+    if (!vergabe->Slot(kinds::Vergabe::AN)) vergabe->CreateAN();
   }
   progress.reset();
 
@@ -254,9 +285,8 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     ReportRequest report;
     if (MakeImportLogReport(tree_, path, readAsGaeb90_, report)) host_.RunReport(report);
   }
-  host_.ShowView("Allgemein");
-  host_.ReloadTree();
-  if (tree_.Slot("Vergabe")) {
+  ResetDone();
+  if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
     return true;
   }
@@ -279,13 +309,16 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
     if (GaebObject* next = GaebObject::NextObject(node)) stack.push_back(next);
     auto& object = static_cast<GaebObject&>(*node);
     if (GaebObject* child = object.FirstChildObject()) stack.push_back(child);
-    if (object.TypeId() == kTypePosition && !object.MemberText("EP").empty()) {
+    if (object.TypeId() == kTypePosition && !object.MemberText(members::Position::EP).empty()) {
       RecalcPosition(object);
-      object.AddMessage(FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
-                        9000);
-    } else if (object.TypeId() == kTypeZuschlPosition && !object.MemberText("Zuschlag").empty()) {
-      object.AddMessage(FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
-                        9000);
+      object.AddMessage(
+          FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
+          9000);
+    } else if (object.TypeId() == kTypeZuschlPosition &&
+               !object.MemberText(members::ZuschlPosition::Zuschlag).empty()) {
+      object.AddMessage(
+          FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
+          9000);
       if (seen.insert(object.Parent()).second) surchargeLists.push_back(&object);
     }
   }
@@ -296,11 +329,14 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
 
 ExportResult CAngebotsAbgabeDoc::ExportD84() {
   host_.CommitCurrentView();
+  // The check asks for the bidder's name and postcode; the bidder it needs for that is made
+  // through the editor, so that the undo history knows of it.
+  editor_.EnsureBidderAddress();
   if (!CheckD84(tree_, host_, path_)) {
     modified_ = true;
     return ExportResult::kStoppedByCheck;
   }
-  RecalcAllAndTotals(tree_);
+  editor_.RecalculateAll();
   FileDialogRequest request;
   request.save = true;
   request.title = DocText(kTextExportTitle);
@@ -312,16 +348,14 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
   std::string path;
   int index = request.filterIndex;
   ExportResult result = ExportResult::kCancelled;
-  if (host_.RunFileDialog(request, path, index) && !path.empty()) {
-    host_.UpdateAllViews();
+  if (host_.RunFileDialog(request, path, index) && !path.empty())
     result = WriteD84(path, index) ? ExportResult::kWritten : ExportResult::kWriteFailed;
-  }
   modified_ = true;
   return result;
 }
 
 bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
-  if (GaebObject* vergabe = tree_.Slot("Vergabe")) vergabe->Member("DP")->SetText("84");
+  if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
   bool written;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
@@ -340,8 +374,6 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
     }
   }
   if (!written) host_.ShowMessage(FillFormat(DocText(kTextExportFailed), {path}), "");
-  host_.ShowView("FehlerMeldung");
-  host_.UpdateAllViews();
   return written;
 }
 

@@ -10,6 +10,7 @@
 #include "document/PrivateData.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::document {
 
@@ -76,99 +77,34 @@ class AmountSum {
   double rest_ = 0.0;
 };
 
-// The elements the rules read and write. Their member indexes are looked up once per class
-// instead of by name on every access: an LV of 100 000 items is read and written a few
-// million times in one recalculation.
-enum class F : int {
-  Beauftragt,
-  Bedarf,
-  Bezuschl,
-  EP,
-  Entf,
-  GB,
-  GBZuschl,
-  Menge,
-  NachlassAbs,
-  NachlassProz,
-  OZ,
-  Summe,
-  SummeNachNL,
-  SummePsch,
-  TMenge,
-  USt,
-  ZZGruppeNr,
-  ZZLfdNr,
-  ZZVGruppeNr,
-  ZZVLfdNr,
-  Zeit,
-  ZuschlArt,
-  Zuschlag,
-  Count
-};
-constexpr const char* kFieldNames[] = {
-    "Beauftragt",
-    "Bedarf",
-    "Bezuschl",
-    "EP",
-    "Entf",
-    "GB",
-    "GBZuschl",
-    "Menge",
-    "NachlassAbs",
-    "NachlassProz",
-    "OZ",
-    "Summe",
-    "SummeNachNL",
-    "SummePsch",
-    "TMenge",
-    "USt",
-    "ZZGruppeNr",
-    "ZZLfdNr",
-    "ZZVGruppeNr",
-    "ZZVLfdNr",
-    "Zeit",
-    "ZuschlArt",
-    "Zuschlag",
-};
-static_assert(sizeof(kFieldNames) / sizeof(kFieldNames[0]) == static_cast<std::size_t>(F::Count));
-
-struct FieldTable {
-  const catalogue::ClassDef* cls = nullptr;
-  std::array<int, static_cast<std::size_t>(F::Count)> index{};
-};
-
-// Tables for the classes the rules work on, found by type id.
-struct FieldTables {
-  std::array<const FieldTable*, 300> byType{};
-  std::vector<FieldTable> tables;
-  FieldTables() {
-    tables.reserve(5);
-    for (const char* name : {"Position", "ZuschlPosition", "LVBereich", "LVInfo", "ZuschlTMenge"}) {
-      FieldTable table;
-      table.cls = catalogue::FindClass(name);
-      if (!table.cls) continue;
-      for (std::size_t i = 0; i < table.index.size(); ++i) table.index[i] = table.cls->FindMember(kFieldNames[i]);
-      tables.push_back(table);
-    }
-    for (const FieldTable& t : tables)
-      if (t.cls->typeId >= 0 && t.cls->typeId < static_cast<int>(byType.size())) byType[t.cls->typeId] = &t;
-  }
-};
-
-// The member indexes of o's class, or null for a class the rules do not know.
-const int* TableOf(const GaebObject& o) {
-  static const FieldTables fields;
-  const catalogue::ClassDef& cls = o.Class();
-  const int type = cls.typeId;
-  if (type >= 0 && type < static_cast<int>(fields.byType.size()))
-    if (const FieldTable* t = fields.byType[type]; t && t->cls == &cls) return t->index.data();
-  return nullptr;
-}
-
-int IndexOf(const GaebObject& o, F f) {
-  if (const int* table = TableOf(o)) return table[static_cast<std::size_t>(f)];
-  return o.MemberIndex(kFieldNames[static_cast<std::size_t>(f)]);
-}
+// The elements the rules read and write, by compile-time name. Positions and surcharge
+// positions share most of them (as do sections and LVInfo): an object of the other class
+// finds its member of the same name by the folded index the name carries.
+namespace F {
+constexpr MemberId Beauftragt = members::Position::Beauftragt;
+constexpr MemberId Bedarf = members::Position::Bedarf;
+constexpr MemberId Bezuschl = members::Position::Bezuschl;
+constexpr MemberId EP = members::Position::EP;
+constexpr MemberId Entf = members::Position::Entf;
+constexpr MemberId GB = members::Position::GB;
+constexpr MemberId GBZuschl = members::ZuschlPosition::GBZuschl;
+constexpr MemberId Menge = members::Position::Menge;
+constexpr MemberId NachlassAbs = members::LVBereich::NachlassAbs;
+constexpr MemberId NachlassProz = members::Position::NachlassProz;
+constexpr MemberId OZ = members::Position::OZ;
+constexpr MemberId Summe = members::LVBereich::Summe;
+constexpr MemberId SummeNachNL = members::LVBereich::SummeNachNL;
+constexpr MemberId SummePsch = members::LVBereich::SummePsch;
+constexpr MemberId TMenge = members::ZuschlTMenge::TMenge;
+constexpr MemberId USt = members::LVInfo::USt;
+constexpr MemberId ZZGruppeNr = members::Position::ZZGruppeNr;
+constexpr MemberId ZZLfdNr = members::Position::ZZLfdNr;
+constexpr MemberId ZZVGruppeNr = members::LVBereich::ZZVGruppeNr;
+constexpr MemberId ZZVLfdNr = members::LVBereich::ZZVLfdNr;
+constexpr MemberId Zeit = members::Position::Zeit;
+constexpr MemberId ZuschlArt = members::ZuschlPosition::ZuschlArt;
+constexpr MemberId Zuschlag = members::ZuschlPosition::Zuschlag;
+}  // namespace F
 
 // A coded one-letter value such as "J" ignoring case.
 bool IsLetter(const std::string& text, char lower) { return text.size() == 1 && AsciiLower(text[0]) == lower; }
@@ -185,34 +121,25 @@ void StoreAmount(GaebElement& e, double x) {
   char buf[kAmountTextMax];
   Store(e, std::string_view(buf, FormatAmountTo(x, buf, sizeof buf)));
 }
-GaebElement* Find(const GaebObject& o, F f) { return o.FindMember(IndexOf(o, f)); }
-GaebElement* Make(GaebObject& o, F f) { return o.Member(IndexOf(o, f)); }
-const std::string& Text(const GaebObject& o, F f) {
-  const GaebElement* e = Find(o, f);
-  return e ? e->Text() : kNoText;
-}
-bool IsValue(const GaebObject& o, F f, std::string_view value) {
+GaebElement* Find(const GaebObject& o, MemberId f) { return o.FindMember(f); }
+GaebElement* Make(GaebObject& o, MemberId f) { return o.Member(f); }
+const std::string& Text(const GaebObject& o, MemberId f) { return o.MemberText(f); }
+bool IsValue(const GaebObject& o, MemberId f, std::string_view value) {
   const std::string& text = Text(o, f);
   if (value.size() == 1) return IsLetter(text, AsciiLower(value[0]));
   return EqualsNoCase(text, value);
 }
 
-// The elements of one object with its class's indexes fetched once, for the loops that
-// read many elements of the same object.
+// The elements of one object, for the loops that read many elements of the same object.
 class Fields {
  public:
-  explicit Fields(GaebObject& o) : o_(o), table_(TableOf(o)) {}
-  GaebElement* Find(F f) const {
-    return o_.FindMember(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f));
-  }
-  GaebElement* Make(F f) const { return o_.Member(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f)); }
-  const std::string& Text(F f) const {
-    const GaebElement* e = Find(f);
-    return e ? e->Text() : kNoText;
-  }
-  double Number(F f) const { return ToParsePoint(Text(f)); }
-  bool Is(F f, char lower) const { return IsLetter(Text(f), lower); }
-  long long Integer(F f) const {
+  explicit Fields(GaebObject& o) : o_(o) {}
+  GaebElement* Find(MemberId f) const { return o_.FindMember(f); }
+  GaebElement* Make(MemberId f) const { return o_.Member(f); }
+  const std::string& Text(MemberId f) const { return o_.MemberText(f); }
+  double Number(MemberId f) const { return ToParsePoint(Text(f)); }
+  bool Is(MemberId f, char lower) const { return IsLetter(Text(f), lower); }
+  long long Integer(MemberId f) const {
     const GaebElement* e = Find(f);
     return e ? e->Integer() : 0;
   }
@@ -220,25 +147,24 @@ class Fields {
 
  private:
   GaebObject& o_;
-  const int* table_;
 };
-bool IsEmptyText(const GaebObject& o, F f) { return Text(o, f).empty(); }
-double Number(const GaebObject& o, F f) { return ToParsePoint(Text(o, f)); }
-long long Integer(const GaebObject& o, F f) {
+bool IsEmptyText(const GaebObject& o, MemberId f) { return Text(o, f).empty(); }
+double Number(const GaebObject& o, MemberId f) { return ToParsePoint(Text(o, f)); }
+long long Integer(const GaebObject& o, MemberId f) {
   const GaebElement* e = Find(o, f);
   return e ? e->Integer() : 0;
 }
-void SetAmount(GaebObject& o, F f, double x) {
+void SetAmount(GaebObject& o, MemberId f, double x) {
   if (GaebElement* e = Make(o, f)) StoreAmount(*e, x);
 }
 // Empties an element that holds something; one that holds nothing is left as it is, so
 // that no empty element is added to the file.
-void ClearAmount(GaebObject& o, F f) {
+void ClearAmount(GaebObject& o, MemberId f) {
   GaebElement* e = Find(o, f);
   if (e && !e->IsEmpty()) e->SetText("");
 }
 // The text re-read with a decimal comma.
-void Recomma(GaebObject& o, F f) {
+void Recomma(GaebObject& o, MemberId f) {
   GaebElement* e = Find(o, f);
   if (!e || !e->HasValue()) return;
   if (e->Text().find('.') != std::string::npos) e->SetText(ToDisplayComma(e->Text()));
@@ -247,28 +173,14 @@ void Recomma(GaebObject& o, F f) {
 GaebObject* AsObject(GaebNode* n) { return n && n->IsObject() ? static_cast<GaebObject*>(n) : nullptr; }
 GaebObject* NextOfKind(GaebObject* o) { return AsObject(o->NextOfKind()); }
 
-// Child kinds the walks follow, by cached slot index per class like the fields.
-enum class K : int { LVBereich, Position, ZuschlPosition, ZuschlTMenge, Count };
-constexpr const char* kKindNames[] = {"LVBereich", "Position", "ZuschlPosition", "ZuschlTMenge"};
-
-GaebObject* Kid(const GaebObject& o, K k) {
-  struct Tables {
-    const catalogue::ClassDef* cls[3] = {};
-    int index[3][static_cast<int>(K::Count)] = {};
-    Tables() {
-      const char* names[] = {"LV", "LVBereich", "ZuschlPosition"};
-      for (int c = 0; c < 3; ++c) {
-        cls[c] = catalogue::FindClass(names[c]);
-        for (int k = 0; k < static_cast<int>(K::Count); ++k) index[c][k] = cls[c] ? cls[c]->FindChild(kKindNames[k]) : -1;
-      }
-    }
-  };
-  static const Tables tables;
-  const catalogue::ClassDef* cls = &o.Class();
-  for (int c = 0; c < 3; ++c)
-    if (tables.cls[c] == cls) return o.SlotAt(tables.index[c][static_cast<int>(k)]);
-  return o.Slot(kKindNames[static_cast<int>(k)]);
-}
+// Child kinds the walks follow; sections and the LV find theirs by the folded name index.
+namespace K {
+constexpr KindId LVBereich = kinds::LVBereich::LVBereich;
+constexpr KindId Position = kinds::LVBereich::Position;
+constexpr KindId ZuschlPosition = kinds::LVBereich::ZuschlPosition;
+constexpr KindId ZuschlTMenge = kinds::ZuschlPosition::ZuschlTMenge;
+}  // namespace K
+GaebObject* Kid(const GaebObject& o, KindId k) { return o.Slot(k); }
 
 }  // namespace
 
@@ -545,6 +457,13 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
   w.surcharges = Round2(surchargeSum.Value());
 }
 
+// The total a section adds to its parent's sum, from what it holds: the lump sum when set,
+// else the sum after discount; nothing when it does not count.
+void AddSectionTotal(AmountSum& total, const GaebObject& s) {
+  if (SectionCounts(s))
+    total.Add(IsEmptyText(s, F::SummePsch) ? Text(s, F::SummeNachNL) : Text(s, F::SummePsch));
+}
+
 void RecalcSurchargesOf(GaebNode& node, PositionIndex* index) {
   GaebObject* parent = node.Parent();
   if (!parent || (parent->TypeId() != kTypeLVBereich && parent->TypeId() != kTypeLV)) return;
@@ -572,8 +491,7 @@ double SectionChainTotal(GaebObject* first, PositionIndex* index) {
   AmountSum total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     SectionSum(*s, true, index);
-    if (SectionCounts(*s))
-      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
+    AddSectionTotal(total, *s);
   }
   return Round2(total.Value());
 }
@@ -604,12 +522,30 @@ double LvSum(GaebObject& lv, PositionIndex* index) {
   return sum;
 }
 
+// The sum of a section's or the LV's own lists and of the totals its child sections hold,
+// in the order and with the rounding of the full walk.
+double SumFromChildTotals(GaebObject& parent) {
+  double sum = 0.0;
+  if (GaebObject* first = Kid(parent, K::LVBereich)) {
+    AmountSum chain;
+    for (GaebObject* s = first; s; s = NextOfKind(s)) AddSectionTotal(chain, *s);
+    sum += Round2(chain.Value());
+  }
+  Walk w;
+  w.sumPositions = true;
+  w.sumSurcharges = true;
+  WalkList(parent, w, nullptr, PrivateIds());
+  if (w.hasPositions) sum += w.positions;
+  if (w.hasSurcharges) sum += w.surcharges;
+  return sum;
+}
+
 }  // namespace
 
 GaebObject* FindLV(const GaebNode& anyNode) {
   GaebTree* tree = anyNode.Root();
-  GaebObject* vergabe = tree ? tree->Slot("Vergabe") : nullptr;
-  return vergabe ? vergabe->Slot("LV") : nullptr;
+  GaebObject* vergabe = tree ? tree->Slot(kinds::GAEB::Vergabe) : nullptr;
+  return vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
 }
 
 bool IsPositionExcluded(const GaebObject& position, bool checkEntf, bool checkBedarf) {
@@ -676,6 +612,14 @@ void RecalcSurchargesOf(GaebNode& node) {
   RecalcSurchargesOf(node, &index);
 }
 
+void PositionIndexDeleter::operator()(PositionIndex* index) const { delete index; }
+
+PositionIndexPtr MakePositionIndex(const GaebNode& anyNode) { return PositionIndexPtr(new PositionIndex(&anyNode)); }
+
+GaebObject* FindPosition(PositionIndex& index, std::string_view oz) { return index.Find(oz); }
+
+void RecalcSurchargesOf(GaebNode& node, PositionIndex& index) { RecalcSurchargesOf(node, &index); }
+
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes) {
   if (nodes.empty()) return;
   PositionIndex index(nodes.front());
@@ -692,19 +636,8 @@ void RecalcAll(GaebObject& lv, PositionIndex& index, const PrivateIds& ids) {
   WalkList(lv, w, &index, ids);
 }
 
-void WriteLvTotals(GaebObject& info, double lvSum) {
-  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
-  const double sum = Number(info, F::Summe);
-  if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
-  else if (!IsEmptyText(info, F::NachlassAbs))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
-  else
-    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
-}
-
 bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
-  GaebObject* info = lv.Slot("LVInfo");
+  GaebObject* info = lv.Slot(kinds::LV::LVInfo);
   if (!info) return false;
   WriteLvTotals(*info, LvSum(lv, &index));
   return true;
@@ -734,8 +667,7 @@ double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionInde
     if (w.hasSurcharges) sum += w.surcharges;
     SetAmount(*s, F::Summe, sum);
     SectionDiscount(*s);
-    if (SectionCounts(*s))
-      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
+    AddSectionTotal(total, *s);
   }
   return Round2(total.Value());
 }
@@ -755,7 +687,7 @@ bool RecalcAllAndTotals(GaebTree& tree) {
   // No rule changes an OZ, so one index serves both steps.
   PositionIndex index(lv);
   const PrivateIds ids = PrivateIds::Of(&tree);
-  GaebObject* info = lv->Slot("LVInfo");
+  GaebObject* info = lv->Slot(kinds::LV::LVInfo);
   if (!info) {
     RecalcAll(*lv, index, ids);
     return false;
@@ -824,6 +756,24 @@ bool ComputeLvTotals(GaebTree& tree) {
   return ComputeLvTotals(*lv, index);
 }
 
+void SectionSumFromChildTotals(GaebObject& s) {
+  SetAmount(s, F::Summe, SumFromChildTotals(s));
+  SectionDiscount(s);
+}
+
+double LvSumFromSectionTotals(GaebObject& lv) { return SumFromChildTotals(lv); }
+
+void WriteLvTotals(GaebObject& info, double lvSum) {
+  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
+  const double sum = Number(info, F::Summe);
+  if (!IsEmptyText(info, F::NachlassProz))
+    SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
+  else if (!IsEmptyText(info, F::NachlassAbs))
+    SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
+  else
+    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
+}
+
 double VatBase(const GaebObject& totals) {
   return Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
 }
@@ -844,15 +794,11 @@ double PercentDiscount(const GaebObject& totals) {
   return Round2(Number(totals, F::Summe) * Number(totals, F::NachlassProz) * 0.01);
 }
 
-PositionLookup::PositionLookup(const GaebNode& anyNode) : index_(std::make_unique<PositionIndex>(&anyNode)) {}
-PositionLookup::~PositionLookup() = default;
-GaebObject* PositionLookup::Find(std::string_view oz) { return index_->Find(oz); }
-
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
   GaebObject* lv = FindLV(start);
   if (!lv) return nullptr;
-  if (GaebObject* p = SearchPositions(lv->Slot("Position"), oz)) return p;
-  return SearchSections(lv->Slot("LVBereich"), oz);
+  if (GaebObject* p = SearchPositions(lv->Slot(kinds::LV::Position), oz)) return p;
+  return SearchSections(lv->Slot(kinds::LV::LVBereich), oz);
 }
 
 void ScaleTimes(GaebObject& node, double factor) {

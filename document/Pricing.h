@@ -37,6 +37,19 @@ void RecalcSurcharge(GaebObject& z);
 // Every ZuschlPosition among the siblings of node (node included), in list order, when
 // node's parent is a section or the LV. The siblings are walked once for all of them.
 void RecalcSurchargesOf(GaebNode& node);
+// The positions of an LV by OZ, for the kind "P" lookups of many operations in a row; it
+// answers as FindPositionByOZ and stays valid while no position is added, removed or given
+// another OZ.
+class PositionIndex;
+struct PositionIndexDeleter {
+  void operator()(PositionIndex* index) const;
+};
+using PositionIndexPtr = std::unique_ptr<PositionIndex, PositionIndexDeleter>;
+PositionIndexPtr MakePositionIndex(const GaebNode& anyNode);
+// What FindPositionByOZ finds, through the index.
+GaebObject* FindPosition(PositionIndex& index, std::string_view oz);
+// RecalcSurchargesOf with a lasting index.
+void RecalcSurchargesOf(GaebNode& node, PositionIndex& index);
 // RecalcSurchargesOf for each of nodes, with one OZ index for all of them.
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes);
 // Every position and every surcharge position of the LV.
@@ -64,6 +77,16 @@ bool ComputeLvTotals(GaebTree& tree);
 // one OZ index for both steps. Returns what ComputeLvTotals returns.
 bool RecalcAllAndTotals(GaebTree& tree);
 
+// The sums of an edit, once the sections below the one it changed are current: Summe and
+// SummeNachNL of one section from its own lists and the totals its child sections hold (no
+// walk below them), and the LV sum likewise. They give what the full walk gives when every
+// section below is as the full walk leaves it.
+void SectionSumFromChildTotals(GaebObject& s);
+double LvSumFromSectionTotals(GaebObject& lv);
+// LVInfo.Summe and LVInfo.SummeNachNL from the LV sum (discount by percentage, else by
+// amount).
+void WriteLvTotals(GaebObject& info, double lvSum);
+
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
 // else SummeNachNL; the rate is the object's USt, or the one given.
 double VatBase(const GaebObject& totals);
@@ -77,19 +100,6 @@ double PercentDiscount(const GaebObject& totals);
 // The first Position of the LV whose OZ equals oz ignoring case: the LV's own positions
 // first, then each section's positions before its child sections.
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz);
-
-// FindPositionByOZ for many lookups in the same LV: the positions are indexed by OZ as the
-// lookups need them, so n lookups cost about n, not n times the LV. No OZ may change while
-// it lives.
-class PositionLookup {
- public:
-  explicit PositionLookup(const GaebNode& anyNode);
-  ~PositionLookup();
-  GaebObject* Find(std::string_view oz);
-
- private:
-  std::unique_ptr<class PositionIndex> index_;
-};
 
 // Multiplies the Zeit of every Position below node by factor (a change of the time unit
 // between hours and minutes).

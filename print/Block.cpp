@@ -1,5 +1,7 @@
 #include "print/Block.h"
 
+#include <cstring>
+
 namespace kalvora::print {
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -17,8 +19,8 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-Block Block::FromMarkup(std::string_view markup) {
-  Block b;
+Block Block::FromMarkup(BlockStore& store, std::string_view markup) {
+  Block b(store);
   std::size_t pos = 0;
   while (pos < markup.size()) {
     std::size_t lf = markup.find('\n', pos);
@@ -30,16 +32,27 @@ Block Block::FromMarkup(std::string_view markup) {
   return b;
 }
 
-void Block::AddOwn(std::string_view text, bool markup) {
-  lines_.push_back({nullptr, static_cast<std::uint32_t>(own_.size()), static_cast<std::uint32_t>(text.size()), markup});
-  own_.append(text);
+void Block::Push(const BlockStore::Ref& ref) {
+  store_->lines.push_back(ref);
+  ++count_;
+  textSize_ += ref.length;
 }
 
-void Block::AddMarkup(std::string_view line) { AddOwn(line, true); }
-void Block::AddText(std::string_view text) { AddOwn(text, false); }
+void Block::AddMarkup(std::string_view line) {
+  const std::size_t start = store_->text.size();
+  store_->text.append(line);
+  Push({nullptr, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(line.size()), true, false});
+}
 
-void Block::AddTextView(std::string_view text) {
-  lines_.push_back({text.data(), 0, static_cast<std::uint32_t>(text.size()), false});
+void Block::AddText(std::initializer_list<std::string_view> parts) {
+  const std::size_t start = store_->text.size();
+  for (std::string_view part : parts) store_->text.append(part);
+  Push({nullptr, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(store_->text.size() - start), false,
+        false});
+}
+
+void Block::AddTextView(std::string_view text, bool clean) {
+  Push({text.data(), 0, static_cast<std::uint32_t>(text.size()), false, clean});
 }
 
 void Block::AddWrapped(std::string_view text, const TextMetrics& metrics, double width) {
@@ -47,18 +60,16 @@ void Block::AddWrapped(std::string_view text, const TextMetrics& metrics, double
 }
 
 void Block::AddWrappedView(std::string_view text, const TextMetrics& metrics, double width) {
-  metrics.Wrap(text, width, [this](std::string_view line) { AddTextView(line); });
+  // Looked for once in the whole text rather than in every line when it is printed.
+  const bool clean =
+      !std::memchr(text.data(), '\t', text.size()) && !std::memchr(text.data(), kEscapeByte, text.size());
+  metrics.Wrap(text, width, [this, clean](std::string_view line) { AddTextView(line, clean); });
 }
 
 Block::Line Block::LineAt(int i) const {
-  const Ref& r = lines_[static_cast<std::size_t>(i)];
-  const char* base = r.external ? r.external : own_.data() + r.offset;
-  return {std::string_view(base, r.length), r.markup};
-}
-
-void Block::Release() {
-  std::string().swap(own_);
-  std::vector<Ref>().swap(lines_);
+  const BlockStore::Ref& r = store_->lines[first_ + static_cast<std::size_t>(i)];
+  const char* base = r.external ? r.external : store_->text.data() + r.offset;
+  return {std::string_view(base, r.length), r.markup, r.clean};
 }
 
 }  // namespace kalvora::print

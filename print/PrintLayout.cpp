@@ -26,6 +26,23 @@ constexpr Column kColumns[] = {
     {".#tab2L.", kQuantityColumn, false}, {".#tab3.", kUnitPriceColumn, true}, {".#tab4.", kTotalColumn, true},
 };
 
+// True when text holds a tab or kEscapeByte, looked for eight bytes at a time: a byte below
+// 10 makes its lane's high bit show up in (x - 0x0A..) & ~x & 0x80.. (both are below 10).
+bool HasTabOrEscape(std::string_view text) {
+  static_assert(kEscapeByte < 10);
+  constexpr std::uint64_t kTens = 0x0A0A0A0A0A0A0A0Aull, kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    if ((x - kTens) & ~x & kHigh)
+      return std::memchr(text.data(), '\t', text.size()) || std::memchr(text.data(), kEscapeByte, text.size());
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == '\t' || text[i] == kEscapeByte) return true;
+  return false;
+}
+
 // More lines than this must fit on a page before an item is split there.
 constexpr int kMinSplitLines = 10;
 // Space between two items.
@@ -48,47 +65,53 @@ void PrintLayout::SetDevice(int deviceWidth, int deviceHeight) {
 PrintPage& PrintLayout::NewPage() {
   PrintPage& page = pages_.emplace_back();
   page.number = static_cast<int>(pages_.size());
-  if (recording_) {
-    page.commands.reserve(96);
-    page.text.reserve(4096);
-  }
+  page.firstCommand = commands_.size();
+  page.textOffset = text_.size();
   DrawFooter(page.number);
   return page;
 }
 
-void PrintLayout::AddText(int x, int y, std::string_view text) {
+void PrintLayout::Reserve(std::size_t commands, std::size_t text) {
+  commands_.reserve(commands);
+  text_.reserve(text);
+}
+
+void PrintLayout::Record(int x, int y, std::string_view text, bool clean) {
   if (!recording_ || pages_.empty() || text.find_first_not_of(' ') == std::string_view::npos) return;
   PrintPage& page = pages_.back();
-  const std::size_t offset = page.text.size();
-  if (std::memchr(text.data(), '\t', text.size()) || std::memchr(text.data(), kEscapeByte, text.size())) {
+  const std::size_t start = text_.size();
+  if (!clean && HasTabOrEscape(text)) {
     for (char c : text) {
       if (c == kEscapeByte) continue;
       if (c == '\t')
-        page.text.append(8, ' ');
+        text_.append(8, ' ');
       else
-        page.text += c;
+        text_ += c;
     }
   } else {
-    page.text.append(text);
+    text_.append(text);
   }
-  page.commands.push_back({PrintCommand::kText, x, x, y, static_cast<std::uint32_t>(offset),
-                           static_cast<std::uint32_t>(page.text.size() - offset)});
+  commands_.push_back({PrintCommand::kText, x, x, y, static_cast<std::uint32_t>(start - page.textOffset),
+                       static_cast<std::uint32_t>(text_.size() - start)});
+  ++page.commandCount;
 }
+
+void PrintLayout::AddText(int x, int y, std::string_view text) { Record(x, y, text, false); }
 
 void PrintLayout::AddRightText(int x, int y, std::string_view text) {
   if (!recording_ || pages_.empty()) return;
-  PrintPage& page = pages_.back();
-  const std::size_t before = page.commands.size();
-  AddText(x, y, text);
-  if (page.commands.size() == before) return;
-  PrintCommand& c = page.commands.back();
-  c.x = x - static_cast<int>(std::lround(MeasureText(page.TextOf(c))));
+  const std::size_t before = commands_.size();
+  Record(x, y, text, false);
+  if (commands_.size() == before) return;
+  PrintCommand& c = commands_.back();
+  c.x = x - static_cast<int>(std::lround(MeasureText(TextOf(pages_.back(), c))));
   c.x2 = c.x;
 }
 
 void PrintLayout::AddLine(int x1, int x2, int y) {
   if (!recording_ || pages_.empty()) return;
-  pages_.back().commands.push_back({PrintCommand::kLine, x1, x2, y, 0, 0});
+  commands_.push_back({PrintCommand::kLine, x1, x2, y, 0, 0});
+  ++pages_.back().commandCount;
 }
 
 void PrintLayout::RecordLine(const Block& block, int index, int y) {
@@ -96,7 +119,7 @@ void PrintLayout::RecordLine(const Block& block, int index, int y) {
   const Block::Line line = block.LineAt(index);
   std::string_view s = line.text;
   if (!line.markup) {
-    AddText(kTextColumn, y, s);
+    Record(kTextColumn, y, s, line.clean);
     return;
   }
   if (s.substr(0, kRuleMarker.size()) == kRuleMarker) {
@@ -128,8 +151,15 @@ void PrintLayout::RecordLine(const Block& block, int index, int y) {
 int PrintLayout::PlaceBlock(const Block& block, int y, int mode, LineRange& range) {
   range.fitted = 0;
   const int last = std::min(range.last, block.LineCount() - 1);
+  if (mode == 0) {
+    // Every line takes the same height: the lines that start above the bottom, counted.
+    const long long lines = std::max(0, last - range.first + 1);
+    const long long room = y < range.bottom ? (static_cast<long long>(range.bottom) - y + Pitch() - 1) / Pitch() : 0;
+    range.fitted = static_cast<int>(std::min(lines, room));
+    return y + range.fitted * Pitch();
+  }
   for (int i = range.first; i <= last && y < range.bottom; ++i) {
-    if (mode == 1) RecordLine(block, i, y);
+    RecordLine(block, i, y);
     y += Pitch();
     ++range.fitted;
   }
@@ -145,26 +175,23 @@ int PrintLayout::DrawHeader(int mode) {
   AddLine(kLeftColumn, kTotalColumn, 4 * h + 280);
   int y = 4 * h + 290;
   if (mode != 1) {
-    const std::pair<int, const std::string*> fields[] = {
-        {kTextHeaderProject, &header_.project}, {kTextHeaderLv, &header_.lv}, {kTextHeaderClient, &header_.client}};
-    for (const auto& [label, value] : fields) {
-      AddText(kLeftColumn, y, PrintText(label));
-      AddText(kTextColumn, y, *value);
+    for (int i = 0; i < 3; ++i) {
+      AddText(kLeftColumn, y, header_.labels[i]);
+      AddText(kTextColumn, y, header_.values[i]);
       y += Pitch();
     }
     AddLine(kLeftColumn, kTotalColumn, y);
   }
   if (mode == 2) {
     y += 10;
-    AddText(kLeftColumn, y, PrintText(kTextColumnOz));
-    AddText(kTextColumn, y, PrintText(kTextColumnDescription));
-    AddRightText(kQuantityColumn, y, PrintText(kTextColumnQuantity));
-    AddRightText(kUnitPriceColumn, y, PrintText(kTextColumnUnitPrice));
-    AddRightText(kTotalColumn, y, PrintText(kTextColumnTotal));
+    AddText(kLeftColumn, y, header_.columns[0]);
+    AddText(kTextColumn, y, header_.columns[1]);
+    AddRightText(kQuantityColumn, y, header_.columns[2]);
+    AddRightText(kUnitPriceColumn, y, header_.columns[3]);
+    AddRightText(kTotalColumn, y, header_.columns[4]);
     y += Pitch();
-    const std::string in = PrintText(kTextColumnCurrency) + header_.currency;
-    AddRightText(kUnitPriceColumn, y, in);
-    AddRightText(kTotalColumn, y, in);
+    AddRightText(kUnitPriceColumn, y, header_.currency);
+    AddRightText(kTotalColumn, y, header_.currency);
     y += Pitch();
     AddLine(kLeftColumn, kTotalColumn, y);
     y += 10;
@@ -176,7 +203,7 @@ void PrintLayout::DrawFooter(int pageNumber) {
   if (!recording_) return;
   const int y = pageHeight_ - 200;
   AddText(kLeftColumn, y, header_.date);
-  std::string page = PrintText(kTextFooterPage);
+  const std::string& page = header_.pageOf;
   std::string text;
   int number = 0;
   for (std::size_t i = 0; i < page.size(); ++i) {
@@ -204,8 +231,8 @@ int PrintLayout::LayOutContents() {
   NewPage();
   int y = DrawHeader(0);
   const int bottom = BottomLimit();
-  AddText(kLeftColumn, y, PrintText(kTextContents));
-  AddRightText(kTotalColumn, y, PrintText(kTextContentsPage));
+  AddText(kLeftColumn, y, header_.contents);
+  AddRightText(kTotalColumn, y, header_.contentsPage);
   y += 2 * Pitch();
   bool linePlaced = false;  // a page always takes a line, however little room it has
   auto nextLine = [&] {
@@ -283,10 +310,11 @@ void PrintLayout::LayOutItems(bool final) {
       else if (pageEmpty)
         take = std::max(fit.fitted, 1);  // the page has no more room than this
       if (take > 0) {
-        if (next == 0 && item.tocEntry >= 0 && !final) report_->Toc()[static_cast<std::size_t>(item.tocEntry)].page = page->number;
+        if (next == 0 && item.tocEntry >= 0 && !final)
+          report_->Toc()[static_cast<std::size_t>(item.tocEntry)].page = page->number;
         if (next > 0) AddText(kLeftColumn, y, "...");
         LineRange put{next, next + take - 1, INT_MAX, 0};
-        y = PlaceBlock(block, y, 1, put);
+        y = PlaceBlock(block, y, final ? 1 : 0, put);
         next += take;
         pageEmpty = false;
         if (next == count) {
@@ -301,14 +329,24 @@ void PrintLayout::LayOutItems(bool final) {
       pageEmpty = true;
     }
     if (item.kind == ReportItem::kSection) SectionPlaced();
-    if (final) item.block.Release();
   }
 }
 
 int PrintLayout::Paginate(bool final) {
   pages_.clear();
+  commands_.clear();
+  text_.clear();
   recording_ = final;
   if (final) {
+    // The pages of the first pass tell how much the final one records: the lines of every
+    // block and some 40 texts and lines of frame on every page.
+    std::size_t lines = 0, text = 0;
+    for (const ReportItem& item : report_->Items()) {
+      lines += static_cast<std::size_t>(item.block.LineCount());
+      text += item.block.TextSize();
+    }
+    const std::size_t frames = static_cast<std::size_t>(totalPages_) + 1;
+    Reserve(2 * lines + 40 * frames, text + 500 * frames);
     LayOutContents();
   } else {
     for (int i = 0; i < contentsPages_; ++i) NewPage();
@@ -334,6 +372,8 @@ bool PrintLayout::BeginPrint(GaebTree& tree, int deviceWidth, int deviceHeight, 
   contentsPages_ = 1;
   const int passOnePages = Paginate(false);
   pages_.clear();
+  commands_.clear();
+  text_.clear();
   recording_ = false;
   const int contents = LayOutContents();
   for (TocEntry& entry : report_->Toc()) entry.page += contents - contentsPages_;
@@ -348,6 +388,8 @@ bool PrintLayout::BeginPrint(GaebTree& tree, int deviceWidth, int deviceHeight, 
 
 void PrintLayout::EndPrint() {
   pages_.clear();
+  commands_.clear();
+  text_.clear();
   report_.reset();
   progress_.reset();
   totalPages_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,12 @@ inline constexpr int kPortraitHeight = 13400;
 inline constexpr int kLandscapeHeight = 6526;
 
 // The columns (x in logical units).
-inline constexpr int kLeftColumn = 800;        // OZ, labels, header and footer texts
-inline constexpr int kTextColumn = 2800;       // descriptions, header values
-inline constexpr int kTitleValueColumn = 4400; // values of the title page
-inline constexpr int kQuantityColumn = 5600;   // right edge of quantities, start of units
-inline constexpr int kUnitPriceColumn = 7600;  // right edge of unit prices
-inline constexpr int kTotalColumn = 8952;      // right edge of totals and of every rule
+inline constexpr int kLeftColumn = 800;         // OZ, labels, header and footer texts
+inline constexpr int kTextColumn = 2800;        // descriptions, header values
+inline constexpr int kTitleValueColumn = 4400;  // values of the title page
+inline constexpr int kQuantityColumn = 5600;    // right edge of quantities, start of units
+inline constexpr int kUnitPriceColumn = 7600;   // right edge of unit prices
+inline constexpr int kTotalColumn = 8952;       // right edge of totals and of every rule
 
 // A horizontal line from x to x2 at y, or a text drawn left-aligned with its top at (x, y).
 struct PrintCommand {
@@ -41,18 +42,18 @@ struct PrintCommand {
   int x;
   int x2;
   int y;
-  std::uint32_t offset;  // the text in its page's text
+  std::uint32_t offset;  // the text, in its page's part of the layout's text
   std::uint32_t length;
 };
 
+// A page: its commands and texts lie in the layout, one page after the other.
 struct PrintPage {
   int number = 0;
-  std::vector<PrintCommand> commands;
-  std::string text;  // the texts of the commands, one after the other (Windows-1252)
+  std::size_t firstCommand = 0;
+  std::size_t commandCount = 0;
+  std::size_t textOffset = 0;
   bool continued = false;  // the last item goes on on the next page
   int continuedLines = 0;  // lines of that item printed so far
-
-  std::string_view TextOf(const PrintCommand& c) const { return std::string_view(text).substr(c.offset, c.length); }
 };
 
 // The lines of a block to place and the limit below which none starts; fitted receives
@@ -80,6 +81,13 @@ class PrintLayout {
   // Page number (from 1).
   const PrintPage& Page(int number) const { return pages_[static_cast<std::size_t>(number - 1)]; }
   const std::vector<PrintPage>& Pages() const { return pages_; }
+  std::span<const PrintCommand> Commands(const PrintPage& page) const {
+    return std::span<const PrintCommand>(commands_).subspan(page.firstCommand, page.commandCount);
+  }
+  // The text of a text command of that page (Windows-1252).
+  std::string_view TextOf(const PrintPage& page, const PrintCommand& c) const {
+    return std::string_view(text_).substr(page.textOffset + c.offset, c.length);
+  }
   int PageHeight() const { return pageHeight_; }
   int FontHeight() const { return options_.fontSize * kFontSizeUnit; }
   // h, the height of a line; lines are h + 20 apart.
@@ -112,6 +120,9 @@ class PrintLayout {
  private:
   int Pitch() const { return LineHeight() + 20; }
   void RecordLine(const Block& block, int index, int y);
+  // AddText for a text known to hold no tab and no escape byte when clean is set.
+  void Record(int x, int y, std::string_view text, bool clean);
+  void Reserve(std::size_t commands, std::size_t text);
   int Paginate(bool final);
   int LayOutContents();
   void LayOutTitlePage();
@@ -123,6 +134,8 @@ class PrintLayout {
   std::optional<TextMetrics> metrics_;
   int pageHeight_ = kPortraitHeight;
   std::vector<PrintPage> pages_;
+  std::vector<PrintCommand> commands_;
+  std::string text_;
   PageHeader header_;
   std::unique_ptr<Report> report_;
   bool recording_ = true;

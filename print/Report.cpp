@@ -1,5 +1,6 @@
 #include "print/Report.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::print {
@@ -29,23 +31,22 @@ constexpr const char* kRule = ".#line.";
 
 const std::string kNone;
 
-const std::string& Text(const GaebObject* o, std::string_view member) { return o ? o->MemberText(member) : kNone; }
-bool Has(const GaebObject* o, std::string_view member) { return !Text(o, member).empty(); }
-bool IsLetter(const GaebObject* o, std::string_view member, char lower) {
+const std::string& Text(const GaebObject* o, MemberId member) { return o ? o->MemberText(member) : kNone; }
+bool Has(const GaebObject* o, MemberId member) { return !Text(o, member).empty(); }
+bool IsLetter(const GaebObject* o, MemberId member, char lower) {
   const std::string& t = Text(o, member);
   return t.size() == 1 && AsciiLower(t[0]) == lower;
 }
-bool IsYes(const GaebObject* o, std::string_view member) { return IsLetter(o, member, 'j'); }
-double Number(const GaebObject* o, std::string_view member) { return document::ToParsePoint(Text(o, member)); }
-long long Integer(const GaebObject* o, std::string_view member) {
+bool IsYes(const GaebObject* o, MemberId member) { return IsLetter(o, member, 'j'); }
+double Number(const GaebObject* o, MemberId member) { return document::ToParsePoint(Text(o, member)); }
+long long Integer(const GaebObject* o, MemberId member) {
   const GaebElement* e = o ? o->FindMember(member) : nullptr;
   return e ? e->Integer() : 0;
 }
-std::string Plain(const GaebObject* o, std::string_view member) {
+std::string Plain(const GaebObject* o, MemberId member) {
   const GaebElement* e = o ? o->FindMember(member) : nullptr;
   return e ? PlainText(*e) : std::string();
 }
-std::string DisplayOz(const GaebNode& node, std::string_view raw) { return catalogue::FormatOZ(node, raw); }
 
 std::string Join(std::initializer_list<std::string_view> parts) {
   std::string s;
@@ -91,7 +92,7 @@ std::string Format(std::string_view format, double amount, std::initializer_list
   return out;
 }
 
-GaebObject* Child(const GaebObject* o, std::string_view kind) { return o ? o->Slot(kind) : nullptr; }
+GaebObject* Child(const GaebObject* o, KindId kind) { return o ? o->Slot(kind) : nullptr; }
 GaebObject* NextOfKind(const GaebObject& o) {
   GaebNode* n = o.NextOfKind();
   return n && n->IsObject() ? static_cast<GaebObject*>(n) : nullptr;
@@ -115,11 +116,17 @@ struct Texts {
 class Report::Builder {
  public:
   Builder(Report& report, GaebObject& lv)
-      : r_(report), o_(report.options_), m_(report.metrics_), lv_(lv), info_(lv.Slot("LVInfo")), lookup_(lv) {
+      : r_(report),
+        o_(report.options_),
+        m_(report.metrics_),
+        lv_(lv),
+        info_(lv.Slot(kinds::LV::LVInfo)),
+        positions_(document::MakePositionIndex(lv)),
+        oz_(lv) {
     currency_ = document::Currency(r_.tree_);
-    const double ust = Number(info_, "USt");
+    const double ust = Number(info_, members::LVInfo::USt);
     vatRate_ = ust != 0.0 ? ust : document::ToParsePoint(o_.defaultVatRate);
-    vatText_ = ust != 0.0 ? Text(info_, "USt") : o_.defaultVatRate;
+    vatText_ = ust != 0.0 ? Text(info_, members::LVInfo::USt) : o_.defaultVatRate;
   }
 
   void Header();
@@ -132,7 +139,12 @@ class Report::Builder {
     if (block.Empty()) return;
     r_.items_.push_back({kind, toc, std::move(block)});
   }
-  void Marker(Block& b, std::string_view text) { b.AddText(Join({t_.marker, text})); }
+  // A marker line: "*** " and the parts.
+  void Marker(Block& b, std::initializer_list<std::string_view> parts) {
+    marker_.clear();
+    for (std::string_view part : parts) marker_ += part;
+    b.AddText({t_.marker, marker_});
+  }
   void Description(Block& b, GaebObject* beschreibung);
   void LongText(Block& b, GaebElement* e, bool completions);
   void Section(GaebObject& s);
@@ -150,8 +162,10 @@ class Report::Builder {
   const TextMetrics& m_;
   GaebObject& lv_;
   GaebObject* info_;
-  document::PositionLookup lookup_;
+  document::PositionIndexPtr positions_;
+  catalogue::OzMask oz_;
   Texts t_;
+  std::string marker_, line_;  // reused for the lines being put together
   std::string currency_;
   double vatRate_ = 0.0;
   std::string vatText_;
@@ -159,18 +173,30 @@ class Report::Builder {
 
 void Report::Builder::Header() {
   PageHeader& h = r_.header_;
-  GaebObject* vergabe = r_.tree_.Slot("Vergabe");
-  GaebObject* bidder = Child(Child(vergabe, "AN"), "Adresse");
-  GaebObject* client = Child(Child(vergabe, "AG"), "Adresse");
-  GaebObject* project = r_.tree_.Slot("PrjInfo");
-  h.name1 = Text(bidder, "Name1");
-  h.name2 = Text(bidder, "Name2");
-  h.address = Join({Text(bidder, "Strasse"), ", ", Text(bidder, "PLZ"), " ", Text(bidder, "Ort")});
+  GaebObject* vergabe = r_.tree_.Slot(kinds::GAEB::Vergabe);
+  GaebObject* bidder = Child(Child(vergabe, kinds::Vergabe::AN), kinds::AN::Adresse);
+  GaebObject* client = Child(Child(vergabe, kinds::Vergabe::AG), kinds::AG::Adresse);
+  GaebObject* project = r_.tree_.Slot(kinds::GAEB::PrjInfo);
+  h.name1 = Text(bidder, members::Adresse::Name1);
+  h.name2 = Text(bidder, members::Adresse::Name2);
+  h.address = Join({Text(bidder, members::Adresse::Strasse), ", ", Text(bidder, members::Adresse::PLZ), " ",
+                    Text(bidder, members::Adresse::Ort)});
   h.title = o_.title;
-  h.project = m_.FitText(Join({Text(project, "Name"), "  ", Plain(project, "Bez")}), kTextWidth);
-  h.lv = m_.FitText(Join({Text(info_, "Name"), "  ", Plain(info_, "Bez")}), kTextWidth);
-  h.client = Text(client, "Name1");
-  h.currency = currency_;
+  h.labels[0] = PrintText(kTextHeaderProject);
+  h.labels[1] = PrintText(kTextHeaderLv);
+  h.labels[2] = PrintText(kTextHeaderClient);
+  h.values[0] = m_.FitText(Join({Text(project, members::PrjInfo::Name), "  ", Plain(project, members::PrjInfo::Bez)}),
+                           kTextWidth);
+  h.values[1] =
+      m_.FitText(Join({Text(info_, members::LVInfo::Name), "  ", Plain(info_, members::LVInfo::Bez)}), kTextWidth);
+  h.values[2] = Text(client, members::Adresse::Name1);
+  const int columns[] = {kTextColumnOz, kTextColumnDescription, kTextColumnQuantity, kTextColumnUnitPrice,
+                         kTextColumnTotal};
+  for (int i = 0; i < 5; ++i) h.columns[i] = PrintText(columns[i]);
+  h.currency = PrintText(kTextColumnCurrency) + currency_;
+  h.pageOf = PrintText(kTextFooterPage);
+  h.contents = PrintText(kTextContents);
+  h.contentsPage = PrintText(kTextContentsPage);
   h.date = o_.date;
 }
 
@@ -187,43 +213,45 @@ void Report::Builder::WrappedRow(std::string label, std::string_view value) {
 }
 
 void Report::Builder::TitlePage() {
-  GaebObject* vergabe = r_.tree_.Slot("Vergabe");
-  GaebObject* award = Child(vergabe, "VergabeInfo");
-  GaebObject* client = Child(Child(vergabe, "AG"), "Adresse");
-  GaebObject* project = r_.tree_.Slot("PrjInfo");
+  GaebObject* vergabe = r_.tree_.Slot(kinds::GAEB::Vergabe);
+  GaebObject* award = Child(vergabe, kinds::Vergabe::VergabeInfo);
+  GaebObject* client = Child(Child(vergabe, kinds::Vergabe::AG), kinds::AG::Adresse);
+  GaebObject* project = r_.tree_.Slot(kinds::GAEB::PrjInfo);
 
   Row(PrintText(kTextProjectData));
-  WrappedRow(PrintText(kTextProjectBez), Plain(project, "Bez"));
-  Row(PrintText(kTextProjectName), Text(project, "Name"));
+  WrappedRow(PrintText(kTextProjectBez), Plain(project, members::PrjInfo::Bez));
+  Row(PrintText(kTextProjectName), Text(project, members::PrjInfo::Name));
   Row(std::string());
   Row(PrintText(kTextAwardData));
-  const long long kind = Integer(award, "Art");
-  Row(PrintText(kTextAwardKind),
-      PrintText(Has(award, "Art") && kind >= 1 && kind <= 7 ? kTextAwardKind1 + static_cast<int>(kind) - 1
-                                                            : kTextAwardKindNone));
-  Row(PrintText(kTextAwardPlace), Text(award, "AbgabeOrt"));
-  Row(PrintText(kTextAwardOpeningDate), Text(award, "ErDatum"));
-  Row(PrintText(kTextAwardOpeningTime), Text(award, "ErUhrzeit"));
-  Row(PrintText(kTextAwardDeadline), Text(award, "ZusEnde"));
+  const long long kind = Integer(award, members::VergabeInfo::Art);
+  Row(PrintText(kTextAwardKind), PrintText(Has(award, members::VergabeInfo::Art) && kind >= 1 && kind <= 7
+                                               ? kTextAwardKind1 + static_cast<int>(kind) - 1
+                                               : kTextAwardKindNone));
+  Row(PrintText(kTextAwardPlace), Text(award, members::VergabeInfo::AbgabeOrt));
+  Row(PrintText(kTextAwardOpeningDate), Text(award, members::VergabeInfo::ErDatum));
+  Row(PrintText(kTextAwardOpeningTime), Text(award, members::VergabeInfo::ErUhrzeit));
+  Row(PrintText(kTextAwardDeadline), Text(award, members::VergabeInfo::ZusEnde));
   Row(PrintText(kTextAwardSchedule));
-  Row(PrintText(kTextAwardStart), Text(award, "AusfBeginn"));
-  Row(PrintText(kTextAwardEnd), Text(award, "AusfEnde"));
+  Row(PrintText(kTextAwardStart), Text(award, members::VergabeInfo::AusfBeginn));
+  Row(PrintText(kTextAwardEnd), Text(award, members::VergabeInfo::AusfEnde));
   Row(std::string());
   Row(PrintText(kTextClientData));
-  Row(PrintText(kTextHeaderClient), Text(client, "Name1"));
-  Row(PrintText(kTextClientName2), Text(client, "Name2"));
-  Row(PrintText(kTextClientStreet), Text(client, "Strasse"));
-  Row(PrintText(kTextClientTown), Join({Text(client, "PLZ"), " ", Text(client, "Ort")}));
+  Row(PrintText(kTextHeaderClient), Text(client, members::Adresse::Name1));
+  Row(PrintText(kTextClientName2), Text(client, members::Adresse::Name2));
+  Row(PrintText(kTextClientStreet), Text(client, members::Adresse::Strasse));
+  Row(PrintText(kTextClientTown),
+      Join({Text(client, members::Adresse::PLZ), " ", Text(client, members::Adresse::Ort)}));
   Row(std::string());
   Row(PrintText(kTextLvData));
-  WrappedRow(PrintText(kTextLvBez), Plain(info_, "Bez"));
-  Row(PrintText(kTextLvName), Text(info_, "Name"));
+  WrappedRow(PrintText(kTextLvBez), Plain(info_, members::LVInfo::Bez));
+  Row(PrintText(kTextLvName), Text(info_, members::LVInfo::Name));
   Row(std::string());
 
   std::string sum = currency_, vat = currency_, gross = currency_;
   if (o_.prices && info_) {
-    sum = Has(info_, "SummePsch") ? Join({t_.lumpSum, ": ", Text(info_, "SummePsch"), " ", currency_})
-                                  : Join({Text(info_, "SummeNachNL"), " ", currency_});
+    sum = Has(info_, members::LVInfo::SummePsch)
+              ? Join({t_.lumpSum, ": ", Text(info_, members::LVInfo::SummePsch), " ", currency_})
+              : Join({Text(info_, members::LVInfo::SummeNachNL), " ", currency_});
     vat = Join({document::FormatAmount(document::VatAmount(*info_, vatRate_)), " ", currency_});
     gross = Join({document::GrossAmountText(*info_, vatRate_), " ", currency_});
   }
@@ -246,15 +274,16 @@ void Report::Builder::LongText(Block& b, GaebElement* e, bool completions) {
 void Report::Builder::Description(Block& b, GaebObject* d) {
   if (!d) return;
   bool header = false;
-  for (const char* number : {"TLKNr", "StLNr"}) {
+  for (MemberId number : {members::Beschreibung::TLKNr, members::Beschreibung::StLNr}) {
     if (Has(d, number)) {
       b.AddTextView(Text(d, number));
       header = true;
     }
   }
-  if (GaebObject* kat = Child(Child(d, "STLBBau"), "STLBBauKat")) {
+  if (GaebObject* kat = Child(Child(d, kinds::Beschreibung::STLBBau), kinds::STLBBau::STLBBauKat)) {
     std::string reference;
-    for (const char* part : {"KatName", "VersMonat", "VersJahr", "LB", "Gruppe", "Kgr"}) {
+    namespace K = members::STLBBauKat;
+    for (MemberId part : {K::KatName, K::VersMonat, K::VersJahr, K::LB, K::Gruppe, K::Kgr}) {
       if (!Has(kat, part)) continue;
       if (!reference.empty()) reference += ' ';
       reference += Text(kat, part);
@@ -265,27 +294,31 @@ void Report::Builder::Description(Block& b, GaebObject* d) {
     }
   }
   if (header) b.AddEmpty();
-  if (o_.shortText) LongText(b, d->FindMember("Kurztext"), IsYes(d, "KurztextTA"));
-  if (o_.longText) LongText(b, d->FindMember("Langtext"), IsYes(d, "LangtextTA") || IsYes(d, "LangtextTB"));
+  if (o_.shortText)
+    LongText(b, d->FindMember(members::Beschreibung::Kurztext), IsYes(d, members::Beschreibung::KurztextTA));
+  if (o_.longText)
+    LongText(b, d->FindMember(members::Beschreibung::Langtext),
+             IsYes(d, members::Beschreibung::LangtextTA) || IsYes(d, members::Beschreibung::LangtextTB));
 }
 
 void Report::Builder::Section(GaebObject& s) {
-  Block b;
-  b.SetLead(DisplayOz(s, Text(&s, "OZ")));
-  if (Has(&s, "ZZVLfdNr")) {
-    const long long running = Integer(&s, "ZZVLfdNr");
+  Block b(r_.store_);
+  b.SetLead(oz_.Format(Text(&s, members::LVBereich::OZ)));
+  if (Has(&s, members::LVBereich::ZZVLfdNr)) {
+    const long long running = Integer(&s, members::LVBereich::ZZVLfdNr);
     if (running == 0)
-      Marker(b, Join({PrintText(kTextBaseSection), " ", Text(&s, "ZZVGruppeNr")}));
+      Marker(b, {PrintText(kTextBaseSection), " ", Text(&s, members::LVBereich::ZZVGruppeNr)});
     else if (running > 0)
-      Marker(b, Join({Text(&s, "ZZVLfdNr"), ". ", PrintText(kTextAlternativeSection), " ", Text(&s, "ZZVGruppeNr")}));
+      Marker(b, {Text(&s, members::LVBereich::ZZVLfdNr), ". ", PrintText(kTextAlternativeSection), " ",
+                 Text(&s, members::LVBereich::ZZVGruppeNr)});
   }
-  if (IsLetter(&s, "Beauftragt", 'b')) Marker(b, PrintText(kTextAwarded));
-  if (IsLetter(&s, "Beauftragt", 'z')) Marker(b, PrintText(kTextDeferred));
-  if (IsYes(&s, "Entf")) Marker(b, PrintText(kTextSectionRemoved));
-  for (GaebObject* k = s.Slot("KatZuord"); k; k = NextOfKind(*k))
-    Marker(b, Join({PrintText(kTextAssignment), ": ", Text(k, "KatTyp"), " ", Text(k, "KatName"), " ",
-                    Text(k, "KatSchl")}));
-  const std::string title = Plain(&s, "Bez");
+  if (IsLetter(&s, members::LVBereich::Beauftragt, 'b')) Marker(b, {PrintText(kTextAwarded)});
+  if (IsLetter(&s, members::LVBereich::Beauftragt, 'z')) Marker(b, {PrintText(kTextDeferred)});
+  if (IsYes(&s, members::LVBereich::Entf)) Marker(b, {PrintText(kTextSectionRemoved)});
+  for (GaebObject* k = s.Slot(kinds::LVBereich::KatZuord); k; k = NextOfKind(*k))
+    Marker(b, {PrintText(kTextAssignment), ": ", Text(k, members::KatZuord::KatTyp), " ",
+               Text(k, members::KatZuord::KatName), " ", Text(k, members::KatZuord::KatSchl)});
+  const std::string title = Plain(&s, members::LVBereich::Bez);
   b.AddWrapped(title, m_, kTextWidth);
   if (b.Empty()) b.AddEmpty();
 
@@ -298,91 +331,98 @@ void Report::Builder::Section(GaebObject& s) {
 
 void Report::Builder::SectionSum(GaebObject& s) {
   if (!o_.prices) return;
-  Block b;
-  std::string line = kRule;
+  Block b(r_.store_);
+  std::string& line = line_;
+  line.assign(kRule);
   Field(line, kTab1,
-        {t_.sum, " ", DisplayOz(s, Text(&s, "OZ")), " ", m_.FitText(Plain(&s, "Bez"), kTitleWidth)});
-  if (document::IsPricedContext(s)) Field(line, kTab4, {Text(&s, "Summe")});
+        {t_.sum, " ", oz_.Format(Text(&s, members::LVBereich::OZ)), " ",
+         m_.FitText(Plain(&s, members::LVBereich::Bez), kTitleWidth)});
+  if (document::IsPricedContext(s)) Field(line, kTab4, {Text(&s, members::LVBereich::Summe)});
   b.AddMarkup(line);
-  if (Has(&s, "SummePsch")) {
+  if (Has(&s, members::LVBereich::SummePsch)) {
     line.clear();
     Field(line, kTab2L, {t_.lumpSum});
-    Field(line, kTab4, {Text(&s, "SummePsch")});
+    Field(line, kTab4, {Text(&s, members::LVBereich::SummePsch)});
     b.AddMarkup(line);
-  } else if (Has(&s, "NachlassAbs") || Has(&s, "NachlassProz")) {
+  } else if (Has(&s, members::LVBereich::NachlassAbs) || Has(&s, members::LVBereich::NachlassProz)) {
     // Only the discount the section's sum takes off: the absolute one when both are set.
     line.clear();
-    if (Has(&s, "NachlassAbs")) {
+    if (Has(&s, members::LVBereich::NachlassAbs)) {
       Field(line, kTab2L, {t_.discount, " ( ", currency_, " )"});
-      Field(line, kTab4, {Text(&s, "NachlassAbs")});
+      Field(line, kTab4, {Text(&s, members::LVBereich::NachlassAbs)});
     } else {
-      Field(line, kTab2L, {t_.discount, " ( ", Text(&s, "NachlassProz"), " % )"});
+      Field(line, kTab2L, {t_.discount, " ( ", Text(&s, members::LVBereich::NachlassProz), " % )"});
       Field(line, kTab4, {document::FormatAmount(document::PercentDiscount(s))});
     }
     b.AddMarkup(line);
     line.clear();
     Field(line, kTab2L, {t_.total});
-    Field(line, kTab4, {Text(&s, "SummeNachNL")});
+    Field(line, kTab4, {Text(&s, members::LVBereich::SummeNachNL)});
     b.AddMarkup(line);
   }
   Add(ReportItem::kOther, std::move(b));
 }
 
 void Report::Builder::ItemMarkers(Block& b, GaebObject& p, bool position) {
-  if (position && IsYes(&p, "LeitBeschr")) Marker(b, PrintText(kTextLeadDescription));
-  if (Has(&p, "BezugAusfNr")) Marker(b, Join({PrintText(kTextPerExecution), " ", Text(&p, "BezugAusfNr")}));
-  if (Has(&p, "ZZLfdNr")) {
-    const long long running = Integer(&p, "ZZLfdNr");
+  if (position && IsYes(&p, members::Position::LeitBeschr)) Marker(b, {PrintText(kTextLeadDescription)});
+  if (Has(&p, members::Position::BezugAusfNr))
+    Marker(b, {PrintText(kTextPerExecution), " ", Text(&p, members::Position::BezugAusfNr)});
+  if (Has(&p, members::Position::ZZLfdNr)) {
+    const long long running = Integer(&p, members::Position::ZZLfdNr);
     if (running == 0)
-      Marker(b, Join({PrintText(kTextBasePosition), " ", Text(&p, "ZZGruppeNr")}));
+      Marker(b, {PrintText(kTextBasePosition), " ", Text(&p, members::Position::ZZGruppeNr)});
     else if (running > 0)
-      Marker(b, Join({PrintText(kTextAlternativePosition), " ", Text(&p, "ZZLfdNr"), " ",
-                      PrintText(kTextAlternativeTo), " ", Text(&p, "ZZGruppeNr")}));
+      Marker(b, {PrintText(kTextAlternativePosition), " ", Text(&p, members::Position::ZZLfdNr), " ",
+                 PrintText(kTextAlternativeTo), " ", Text(&p, members::Position::ZZGruppeNr)});
   }
-  if (IsLetter(&p, "Bedarf", 'e')) Marker(b, PrintText(kTextContingencyWithoutTotal));
-  if (IsLetter(&p, "Bedarf", 'm')) Marker(b, PrintText(kTextContingencyWithTotal));
-  if (IsYes(&p, "Entf")) Marker(b, PrintText(kTextPositionRemoved));
+  if (IsLetter(&p, members::Position::Bedarf, 'e')) Marker(b, {PrintText(kTextContingencyWithoutTotal)});
+  if (IsLetter(&p, members::Position::Bedarf, 'm')) Marker(b, {PrintText(kTextContingencyWithTotal)});
+  if (IsYes(&p, members::Position::Entf)) Marker(b, {PrintText(kTextPositionRemoved)});
 }
 
 void Report::Builder::Position(GaebObject& p) {
-  Block b;
-  b.SetLead(DisplayOz(p, Text(&p, "OZ")));
+  Block b(r_.store_);
+  b.SetLead(oz_.Format(Text(&p, members::Position::OZ)));
   ItemMarkers(b, p, true);
-  Description(b, p.Slot("Beschreibung"));
-  if (IsYes(&p, "FrMenge")) Marker(b, PrintText(kTextFreeQuantity));
-  if (o_.prices && IsYes(&p, "EPAufgl")) {
+  Description(b, p.Slot(kinds::Position::Beschreibung));
+  if (IsYes(&p, members::Position::FrMenge)) Marker(b, {PrintText(kTextFreeQuantity)});
+  if (o_.prices && IsYes(&p, members::Position::EPAufgl)) {
     b.AddText(PrintText(kTextPriceComponents));
-    const long long shares = Integer(info_, "AnzEPAnteile");
-    for (int n = 1; n <= shares && n <= 6; ++n) {
-      const std::string k = std::to_string(n);
-      b.AddText(Join({Text(info_, "BezEPAnteil" + k), ": ", Text(&p, "EPAnteil" + k)}));
-    }
+    namespace I = members::LVInfo;
+    namespace P = members::Position;
+    const MemberId names[] = {I::BezEPAnteil1, I::BezEPAnteil2, I::BezEPAnteil3,
+                              I::BezEPAnteil4, I::BezEPAnteil5, I::BezEPAnteil6};
+    const MemberId amounts[] = {P::EPAnteil1, P::EPAnteil2, P::EPAnteil3, P::EPAnteil4, P::EPAnteil5, P::EPAnteil6};
+    const long long shares = Integer(info_, I::AnzEPAnteile);
+    for (int n = 0; n < shares && n < 6; ++n) b.AddText(Join({Text(info_, names[n]), ": ", Text(&p, amounts[n])}));
   }
-  std::string line;
-  Field(line, kTab2, {Text(&p, "Menge")});
-  Field(line, kTab2L, {" ", Text(&p, "ME")});
-  if (o_.prices) Field(line, kTab3, {Text(&p, "EP")});
-  if (Number(&p, "NachlassProz") != 0.0) {
+  std::string& line = line_;
+  line.clear();
+  Field(line, kTab2, {Text(&p, members::Position::Menge)});
+  Field(line, kTab2L, {" ", Text(&p, members::Position::ME)});
+  if (o_.prices) Field(line, kTab3, {Text(&p, members::Position::EP)});
+  if (Number(&p, members::Position::NachlassProz) != 0.0) {
     b.AddMarkup(line);
     line.clear();
-    Field(line, kTab2, {t_.discount, " ", Text(&p, "NachlassProz")});
+    Field(line, kTab2, {t_.discount, " ", Text(&p, members::Position::NachlassProz)});
     Field(line, kTab2L, {" %"});
   }
   if (o_.prices) {
     // The total column says what the sums say: a position left out of them shows its unit
     // price only.
     const bool unitPriceOnly = !document::IsPricedContext(p) || document::IsPositionExcluded(p, true, true);
-    Field(line, kTab4, {unitPriceOnly ? std::string_view(t_.unitPriceOnly) : std::string_view(Text(&p, "GB"))});
+    Field(line, kTab4,
+          {unitPriceOnly ? std::string_view(t_.unitPriceOnly) : std::string_view(Text(&p, members::Position::GB))});
   }
   b.AddMarkup(line);
-  for (GaebObject* u = p.Slot("UnterBeschr"); u; u = NextOfKind(*u)) {
+  for (GaebObject* u = p.Slot(kinds::Position::UnterBeschr); u; u = NextOfKind(*u)) {
     b.AddEmpty();
-    Marker(b, Join({PrintText(kTextSubDescription), " ", Text(u, "UbNr")}));
-    Description(b, u->Slot("Beschreibung"));
-    if (IsYes(u, "FrMenge") || IsYes(u, "MeAng")) {
+    Marker(b, {PrintText(kTextSubDescription), " ", Text(u, members::UnterBeschr::UbNr)});
+    Description(b, u->Slot(kinds::UnterBeschr::Beschreibung));
+    if (IsYes(u, members::UnterBeschr::FrMenge) || IsYes(u, members::UnterBeschr::MeAng)) {
       line.clear();
-      Field(line, kTab2, {Text(u, "Menge")});
-      Field(line, kTab2L, {" ", Text(u, "ME")});
+      Field(line, kTab2, {Text(u, members::UnterBeschr::Menge)});
+      Field(line, kTab2L, {" ", Text(u, members::UnterBeschr::ME)});
       b.AddMarkup(line);
     }
   }
@@ -390,18 +430,16 @@ void Report::Builder::Position(GaebObject& p) {
 }
 
 void Report::Builder::SurchargedPositions(Block& b, GaebObject& z) {
-  auto ozLine = [&](const GaebNode& node, std::string_view raw, bool found) {
-    std::string line = Join({t_.columnOz, ": ", DisplayOz(node, raw)});
-    if (!found) line += Join({" ", t_.notFound});
-    return line;
+  auto ozLine = [&](std::string_view raw, bool found) {
+    b.AddText({t_.columnOz, ": ", oz_.Format(raw), found ? "" : " ", found ? std::string_view() : t_.notFound});
   };
-  const std::string& kind = Text(&z, "ZuschlArt");
+  const std::string& kind = Text(&z, members::ZuschlPosition::ZuschlArt);
   if (EqualsNoCase(kind, "P")) {
-    for (GaebNode* n = z.Slot("ZuschlTMenge"); n; n = n->NextOfKind()) {
+    for (GaebNode* n = z.Slot(kinds::ZuschlPosition::ZuschlTMenge); n; n = n->NextOfKind()) {
       auto& part = static_cast<GaebObject&>(*n);
-      const std::string& oz = Text(&part, "OZ");
-      GaebObject* p = lookup_.Find(oz);
-      b.AddText(ozLine(part, p ? std::string_view(Text(p, "OZ")) : std::string_view(oz), p != nullptr));
+      const std::string& oz = Text(&part, members::ZuschlTMenge::OZ);
+      GaebObject* p = document::FindPosition(*positions_, oz);
+      ozLine(p ? std::string_view(Text(p, members::Position::OZ)) : std::string_view(oz), p != nullptr);
     }
     return;
   }
@@ -414,38 +452,40 @@ void Report::Builder::SurchargedPositions(Block& b, GaebObject& z) {
   for (GaebNode* n = z.PreviousSibling(); n; n = n->PreviousSibling()) {
     if (n->TypeId() == kTypePosition) {
       auto& p = static_cast<GaebObject&>(*n);
-      if (all || IsYes(&p, "Bezuschl")) listed.push_back(&p);
+      if (all || IsYes(&p, members::Position::Bezuschl)) listed.push_back(&p);
       positionPassed = true;
     } else if (n->TypeId() == kTypeZuschlPosition && !all && positionPassed) {
       break;
     }
   }
-  for (auto it = listed.rbegin(); it != listed.rend(); ++it) b.AddText(ozLine(**it, Text(*it, "OZ"), true));
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it) ozLine(Text(*it, members::Position::OZ), true);
 }
 
 void Report::Builder::Surcharge(GaebObject& z) {
-  Block b;
-  b.SetLead(DisplayOz(z, Text(&z, "OZ")));
-  Marker(b, PrintText(kTextSurchargePosition));
+  Block b(r_.store_);
+  b.SetLead(oz_.Format(Text(&z, members::ZuschlPosition::OZ)));
+  Marker(b, {PrintText(kTextSurchargePosition)});
   ItemMarkers(b, z, false);
-  Description(b, z.Slot("Beschreibung"));
+  Description(b, z.Slot(kinds::ZuschlPosition::Beschreibung));
   b.AddText(PrintText(kTextSurchargeOn));
   SurchargedPositions(b, z);
   if (o_.prices) {
     std::string line;
-    Field(line, kTab1, {PrintText(kTextSurchargeBase), " ", Text(&z, "GBZuschl"), " ", currency_});
-    Field(line, kTab3, {Text(&z, "Zuschlag"), " %"});
-    if (!IsLetter(&z, "Bedarf", 'e') && !IsYes(&z, "Entf")) Field(line, kTab4, {Text(&z, "GB")});
+    Field(line, kTab1,
+          {PrintText(kTextSurchargeBase), " ", Text(&z, members::ZuschlPosition::GBZuschl), " ", currency_});
+    Field(line, kTab3, {Text(&z, members::ZuschlPosition::Zuschlag), " %"});
+    if (!IsLetter(&z, members::ZuschlPosition::Bedarf, 'e') && !IsYes(&z, members::ZuschlPosition::Entf))
+      Field(line, kTab4, {Text(&z, members::ZuschlPosition::GB)});
     b.AddMarkup(line);
   }
   Add(ReportItem::kOther, std::move(b));
 }
 
 void Report::Builder::Execution(GaebObject& a) {
-  Block b;
-  Marker(b, Join({PrintText(kTextExecution), " ", Text(&a, "AusfNr")}));
-  if (Has(&a, "AusfBez")) b.AddTextView(Text(&a, "AusfBez"));
-  for (GaebObject* d = a.Slot("Beschreibung"); d; d = NextOfKind(*d)) Description(b, d);
+  Block b(r_.store_);
+  Marker(b, {PrintText(kTextExecution), " ", Text(&a, members::AusfBeschr::AusfNr)});
+  if (Has(&a, members::AusfBeschr::AusfBez)) b.AddTextView(Text(&a, members::AusfBeschr::AusfBez));
+  for (GaebObject* d = a.Slot(kinds::AusfBeschr::Beschreibung); d; d = NextOfKind(*d)) Description(b, d);
   Add(ReportItem::kOther, std::move(b));
 }
 
@@ -467,6 +507,11 @@ void Report::Builder::Walk() {
     }
     top.next = n->NextSibling();
     if (!n->IsObject()) continue;
+    // The next object's members are wanted soon: fetch them while this one is worked on.
+    if (GaebNode* after = n->NextSibling(); after && after->IsObject()) {
+      static_cast<GaebObject*>(after)->PrefetchTable();
+      static_cast<GaebObject*>(after)->PrefetchMembers();
+    }
     auto& o = static_cast<GaebObject&>(*n);
     switch (o.TypeId()) {
       case kTypeLVBereich:
@@ -476,15 +521,15 @@ void Report::Builder::Walk() {
       case kTypePosition: Position(o); break;
       case kTypeZuschlPosition: Surcharge(o); break;
       case kTypeHinweis: {
-        Block b;
-        Description(b, o.Slot("Beschreibung"));
+        Block b(r_.store_);
+        Description(b, o.Slot(kinds::Hinweis::Beschreibung));
         Add(ReportItem::kOther, std::move(b));
         break;
       }
       case kTypeAusfBeschr: Execution(o); break;
       case kTypeBeschreibung:
         if (o.Parent() && !o.Parent()->Name().empty() && o.Parent()->Name()[0] == '_') {
-          Block b;
+          Block b(r_.store_);
           Description(b, &o);
           Add(ReportItem::kOther, std::move(b));
         }
@@ -497,38 +542,44 @@ void Report::Builder::Walk() {
 }
 
 Block Report::Builder::Summary(int pages) {
-  Block b;
+  Block b(r_.store_);
   std::vector<GaebObject*> sections;
-  for (GaebObject* s = lv_.Slot("LVBereich"); s; s = NextOfKind(*s)) sections.push_back(s);
+  for (GaebObject* s = lv_.Slot(kinds::LV::LVBereich); s; s = NextOfKind(*s)) sections.push_back(s);
   for (std::size_t i = 0; i < sections.size(); ++i) {
     GaebObject& s = *sections[i];
-    std::string line = i + 1 == sections.size() ? kRule : "";
-    Field(line, kTab0, {DisplayOz(s, Text(&s, "OZ"))});
-    Field(line, kTab1, {m_.FitText(Plain(&s, "Bez"), kTitleWidth)});
+    std::string& line = line_;
+    line.assign(i + 1 == sections.size() ? kRule : "");
+    Field(line, kTab0, {oz_.Format(Text(&s, members::LVBereich::OZ))});
+    Field(line, kTab1, {m_.FitText(Plain(&s, members::LVBereich::Bez), kTitleWidth)});
     if (o_.prices && document::SectionCounts(s))
-      Field(line, kTab4, {Has(&s, "SummePsch") ? Text(&s, "SummePsch") : Text(&s, "SummeNachNL")});
+      Field(line, kTab4,
+            {Has(&s, members::LVBereich::SummePsch) ? Text(&s, members::LVBereich::SummePsch)
+                                                    : Text(&s, members::LVBereich::SummeNachNL)});
     b.AddMarkup(line);
   }
   if (o_.prices && info_) {
     std::string line;
     Field(line, kTab0, {PrintText(kTextTotal)});
-    Field(line, kTab4, {Text(info_, "Summe")});
+    Field(line, kTab4, {Text(info_, members::LVInfo::Summe)});
     b.AddMarkup(line);
     // Only the discount the LV's totals take off: the percentage when both are set.
-    if (Has(info_, "NachlassProz")) {
+    if (Has(info_, members::LVInfo::NachlassProz)) {
       line.clear();
-      Field(line, kTab0, {PrintText(kTextLess), " ", Text(info_, "NachlassProz"), PrintText(kTextPercentDiscount)});
+      Field(line, kTab0,
+            {PrintText(kTextLess), " ", Text(info_, members::LVInfo::NachlassProz), PrintText(kTextPercentDiscount)});
       Field(line, kTab4, {document::FormatAmount(document::PercentDiscount(*info_))});
       b.AddMarkup(line);
-    } else if (Has(info_, "NachlassAbs")) {
+    } else if (Has(info_, members::LVInfo::NachlassAbs)) {
       line.clear();
       Field(line, kTab0, {PrintText(kTextLessDiscount), " = "});
-      Field(line, kTab4, {Text(info_, "NachlassAbs")});
+      Field(line, kTab4, {Text(info_, members::LVInfo::NachlassAbs)});
       b.AddMarkup(line);
     }
     line.clear();
     Field(line, kTab0, {PrintText(kTextPlusVatOn)});
-    Field(line, kTab4, {Has(info_, "SummePsch") ? Text(info_, "SummePsch") : Text(info_, "SummeNachNL")});
+    Field(line, kTab4,
+          {Has(info_, members::LVInfo::SummePsch) ? Text(info_, members::LVInfo::SummePsch)
+                                                  : Text(info_, members::LVInfo::SummeNachNL)});
     b.AddMarkup(line);
     line.clear();
     Field(line, kTab0, {PrintText(kTextVatAmount), " ", vatText_, " %"});

@@ -14,13 +14,17 @@
 
 namespace kalvora::print {
 
-// The texts of the header of every page (Windows-1252).
+// The texts of the header and footer of every page (Windows-1252).
 struct PageHeader {
   std::string name1, name2, address;  // the bidder
   std::string title;
-  std::string project, lv, client;    // values of "Projekt:", "LV:", "Auftraggeber:"
-  std::string currency;
+  std::string labels[3];   // "Projekt:", "LV:", "Auftraggeber:"
+  std::string values[3];   // the project, the LV and the client
+  std::string columns[5];  // the column titles of LV pages
+  std::string currency;    // "in " and the currency
   std::string date;
+  std::string pageOf;                  // "Seite: %d von %d"
+  std::string contents, contentsPage;  // the heading of the table of contents
 };
 
 // One line of the title page: a label at the left margin, its value in the value column
@@ -39,15 +43,15 @@ struct TocEntry {
 
 struct ReportItem {
   enum Kind : std::uint8_t { kSection, kOther, kSummary };
-  Kind kind = kOther;
-  int tocEntry = -1;  // the section's entry in the table of contents
+  Kind kind;
+  int tocEntry;  // the section's entry in the table of contents, or -1
   Block block;
 };
 
 // Widths of the report's columns and wraps, in logical units.
-inline constexpr int kTextWidth = 6152;     // descriptions, header values
-inline constexpr int kTitleWidth = 4800;    // section titles in sums and the table of contents
-inline constexpr int kValueWidth = 4552;    // title-page values
+inline constexpr int kTextWidth = 6152;   // descriptions, header values
+inline constexpr int kTitleWidth = 4800;  // section titles in sums and the table of contents
+inline constexpr int kValueWidth = 4552;  // title-page values
 
 class Report {
  public:
@@ -71,6 +75,7 @@ class Report {
   GaebTree& tree_;
   const PrintOptions& options_;
   const TextMetrics& metrics_;
+  BlockStore store_;
   PageHeader header_;
   std::vector<TitleRow> titleRows_;
   std::vector<ReportItem> items_;

@@ -2,6 +2,8 @@
 // with "...", and wrapping a text into lines of a width.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,7 @@ class TextMetrics {
   // The height h of a line; lines of a block are h + 20 apart.
   int LineHeight() const { return lineHeight_; }
   // A tab is as wide as the eight blanks it is printed as.
-  double Width(std::string_view text) const;
-  double Advance(unsigned char c) const { return advances_[c]; }
+  double Width(std::string_view text) const { return static_cast<double>(Units(text)) / kUnit; }
 
   // text unchanged when it fits into width; otherwise as many of its leading characters as
   // fit together with "... ", followed by "...".
@@ -41,9 +42,23 @@ class TextMetrics {
   // begins.
   void NextLine(std::string_view p, std::size_t start, double width, std::size_t& end, std::size_t& next) const;
 
+  // Widths are added up in whole fractions of a logical unit: long texts are measured
+  // character by character, and integers add up faster than floating point.
+  static constexpr double kUnit = 1024.0;
+  std::int64_t Units(std::string_view text) const {
+    std::int64_t w = 0;
+    for (char c : text) w += units_[static_cast<unsigned char>(c)];
+    return w;
+  }
+  // The index of the first character of text from start on that ends beyond limit (the
+  // size when all fit), and in w the width up to it. Blocks of characters are added with
+  // independent sums, which lets the processor add several at once.
+  std::size_t FirstBeyond(std::string_view text, std::size_t start, std::int64_t limit, std::int64_t& w) const;
+  std::int64_t Units(double width) const { return static_cast<std::int64_t>(width * kUnit); }
+
   int fontHeight_;
   int lineHeight_;
-  AdvanceTable advances_;
+  std::array<std::int32_t, 256> units_;
 };
 
 template <class Emit>

@@ -97,8 +97,12 @@ extern const StringEntry kPrintStrings[] = {
     {28093, "Ich/Wir erkenne(n) den vom Auftraggeber verfaßten Wortlaut der Urschrift des"},
     {28094, "Leistungsverzeichnisses als allein verbindlich an."},
     {28095, "Dieser Kurztext gilt nicht als Wortlaut der Urschrift."},
-    {28096, "...................................\t............................................\t............................................."},
-    {28097, "             (Ort)                                        (Datum)                       (rechtsgültige Unterschrift)"},
+    {28096,
+     "...................................\t............................................\t.............................."
+     "..............."},
+    {28097,
+     "             (Ort)                                        (Datum)                       (rechtsgültige "
+     "Unterschrift)"},
 };
 extern const int kPrintStringCount = sizeof(kPrintStrings) / sizeof(kPrintStrings[0]);
 

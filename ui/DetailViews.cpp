@@ -5,6 +5,7 @@
 
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/Members.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
 
@@ -12,7 +13,7 @@ namespace kalvora::ui {
 
 namespace {
 
-bool IsYes(const GaebObject& o, std::string_view member) {
+bool IsYes(const GaebObject& o, MemberId member) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == 'j';
 }
@@ -43,17 +44,19 @@ QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
 }  // namespace
 
 std::string ShortTextForView(GaebObject& description) {
-  GaebElement* kurz = description.FindMember("Kurztext");
+  GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);
   if (!kurz) return std::string();
   kurz->TrimLeading();
   return MultiLineText(*kurz);
 }
 
 std::string LongTextForView(GaebObject& description) {
-  GaebElement* lang = description.FindMember("Langtext");
+  GaebElement* lang = description.FindMember(members::Beschreibung::Langtext);
   if (!lang) return std::string();
   lang->TrimLeading();
-  if ((IsYes(description, "LangtextTA") || IsYes(description, "LangtextTB")) && lang->Kind() == KindLongText)
+  if ((IsYes(description, members::Beschreibung::LangtextTA) ||
+       IsYes(description, members::Beschreibung::LangtextTB)) &&
+      lang->Kind() == KindLongText)
     return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
   return MultiLineText(*lang);
 }
@@ -62,12 +65,11 @@ DetailView::DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QWi
   setFocusPolicy(Qt::StrongFocus);
 }
 
-CInfoScreen::CInfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+InfoScreen::InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CInfoScreen");
 }
 
-CAngebotsAbgabeView::CAngebotsAbgabeView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : DetailView(doc, parent) {
+StartView::StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CAngebotsAbgabeView");
 }
 
@@ -105,18 +107,18 @@ void TextView::HideTexts() {
   static_cast<QVBoxLayout*>(layout())->addStretch(1);
 }
 
-void CHinweisView::InitialUpdate() {
+void HinweisView::InitialUpdate() {
   GaebObject* o = doc_.CurrentObject();
   if (!o || o->TypeId() != kTypeHinweis) return;
-  if (GaebObject* d = o->Slot("Beschreibung")) ShowDescription(*d);
+  if (GaebObject* d = o->Slot(kinds::Position::Beschreibung)) ShowDescription(*d);
 }
 
-void CBeschreibungView::InitialUpdate() {
+void BeschreibungView::InitialUpdate() {
   GaebObject* o = doc_.CurrentObject();
   if (o && o->TypeId() == kTypeBeschreibung) ShowDescription(*o);
 }
 
-void CAusfBeschrView::InitialUpdate() {
+void AusfBeschrView::InitialUpdate() {
   GaebObject* o = doc_.CurrentObject();
   if (!o) return;
   GaebObject* execution = nullptr;
@@ -129,8 +131,8 @@ void CAusfBeschrView::InitialUpdate() {
     description = o;
   }
   if (execution) {
-    number_->setText(ToQ(execution->MemberText("AusfNr")));
-    const GaebElement* bez = execution->FindMember("AusfBez");
+    number_->setText(ToQ(execution->MemberText(members::AusfBeschr::AusfNr)));
+    const GaebElement* bez = execution->FindMember(members::AusfBeschr::AusfBez);
     name_->setText(bez ? ToQ(PlainText(*bez)) : QString());
   }
   if (description) ShowDescription(*description);

@@ -34,17 +34,17 @@ struct Text {
   std::string text;  // UTF-8
 };
 
-std::vector<Text> Texts(const PrintPage& page) {
+std::vector<Text> Texts(const PrintLayout& layout, const PrintPage& page) {
   std::vector<Text> out;
-  for (const PrintCommand& c : page.commands)
-    if (c.kind == PrintCommand::kText) out.push_back({c.x, c.y, Cp1252ToUtf8(page.TextOf(c))});
+  for (const PrintCommand& c : layout.Commands(page))
+    if (c.kind == PrintCommand::kText) out.push_back({c.x, c.y, Cp1252ToUtf8(layout.TextOf(page, c))});
   return out;
 }
 
 // The texts of the line at y, left to right, joined by " | ".
-std::string LineAt(const PrintPage& page, int y) {
+std::string LineAt(const PrintLayout& layout, const PrintPage& page, int y) {
   std::vector<Text> line;
-  for (const Text& t : Texts(page))
+  for (const Text& t : Texts(layout, page))
     if (t.y == y) line.push_back(t);
   std::sort(line.begin(), line.end(), [](const Text& a, const Text& b) { return a.x < b.x; });
   std::string s;
@@ -59,7 +59,7 @@ struct Found {
 };
 Found FindText(const PrintLayout& layout, const std::string& utf8) {
   for (const PrintPage& p : layout.Pages())
-    for (const Text& t : Texts(p))
+    for (const Text& t : Texts(layout, p))
       if (t.text == utf8) return {p.number, t};
   return {};
 }
@@ -69,10 +69,10 @@ std::vector<std::string> AllLines(const PrintLayout& layout) {
   std::vector<std::string> out;
   for (const PrintPage& p : layout.Pages()) {
     std::vector<int> ys;
-    for (const Text& t : Texts(p)) ys.push_back(t.y);
+    for (const Text& t : Texts(layout, p)) ys.push_back(t.y);
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    for (int y : ys) out.push_back(LineAt(p, y));
+    for (int y : ys) out.push_back(LineAt(layout, p, y));
   }
   return out;
 }
@@ -99,12 +99,12 @@ TEST(PrintMetrics, WrapsAtBlanksHyphensAndLineFeeds) {
   } cases[] = {
       {"", 800, {}},
       {"kurz", 800, {"kurz"}},
-      {"eins zwei drei", 800, {"eins zwei", "drei"}},           // 10 characters fit
-      {"eins   zwei drei", 800, {"eins", "zwei drei"}},         // blanks at a break are dropped
-      {"Kinder-garten", 800, {"Kinder-", "garten"}},            // after the hyphen
-      {"Abcdefghijklmn", 800, {"Abcdefghij", "klmn"}},          // a long word is cut
-      {"a\r\nb\n\nc", 800, {"a", "b", "", "c"}},                // line feeds, CR LF, empty paragraph
-      {"x -5 y", 240, {"x", "-5", "y"}},                         // a leading minus is no break
+      {"eins zwei drei", 800, {"eins zwei", "drei"}},    // 10 characters fit
+      {"eins   zwei drei", 800, {"eins", "zwei drei"}},  // blanks at a break are dropped
+      {"Kinder-garten", 800, {"Kinder-", "garten"}},     // after the hyphen
+      {"Abcdefghijklmn", 800, {"Abcdefghij", "klmn"}},   // a long word is cut
+      {"a\r\nb\n\nc", 800, {"a", "b", "", "c"}},         // line feeds, CR LF, empty paragraph
+      {"x -5 y", 240, {"x", "-5", "y"}},                 // a leading minus is no break
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines;
@@ -128,17 +128,18 @@ std::vector<std::string> Recorded(const Block& block) {
   PrintLayout layout(measurer, Options());
   layout.SetDevice(4960, 7016);
   layout.NewPage();
-  const std::size_t footer = layout.Pages().back().commands.size();
+  const std::size_t footer = layout.Pages().back().commandCount;
   LineRange range;
   layout.PlaceBlock(block, 1000, 1, range);
   const PrintPage& page = layout.Pages().back();
+  const auto commands = layout.Commands(page);
   std::vector<std::string> out;
-  for (std::size_t i = footer; i < page.commands.size(); ++i) {
-    const PrintCommand& c = page.commands[i];
+  for (std::size_t i = footer; i < commands.size(); ++i) {
+    const PrintCommand& c = commands[i];
     if (c.kind == PrintCommand::kLine)
       out.push_back("line " + std::to_string(c.x) + "-" + std::to_string(c.x2) + " @" + std::to_string(c.y));
     else
-      out.push_back(std::to_string(c.x) + " @" + std::to_string(c.y) + " " + std::string(page.TextOf(c)));
+      out.push_back(std::to_string(c.x) + " @" + std::to_string(c.y) + " " + std::string(layout.TextOf(page, c)));
   }
   return out;
 }
@@ -162,22 +163,26 @@ TEST(PrintMarkup, FieldsGoIntoTheirColumns) {
       {"a\tb", {"2800 @1000 a        b"}},
       {".#line.", {"line 2800-8952 @1162"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Recorded(Block::FromMarkup(c.line)), c.commands) << c.line;
+  for (const Case& c : cases) {
+    BlockStore store;
+    EXPECT_EQ(Recorded(Block::FromMarkup(store, c.line)), c.commands) << c.line;
+  }
 }
 
 TEST(PrintMarkup, DocumentTextsNeverReadAsMarkup) {
-  Block block;
-  block.AddText(".#line..#tab4.999,99");           // a description line from a tender
+  BlockStore store;
+  Block block(store);
+  block.AddText(".#line..#tab4.999,99");  // a description line from a tender
   std::string line = ".#tab2.";
-  AppendEscaped(line, "1.#tab4.5");                // a quantity element holding markers
+  AppendEscaped(line, "1.#tab4.5");  // a quantity element holding markers
   line += ".#tabstop.";
   block.AddMarkup(line);
-  EXPECT_EQ(Recorded(block),
-            (std::vector<std::string>{"2800 @1000 .#line..#tab4.999,99", "4880 @1180 1.#tab4.5"}));
+  EXPECT_EQ(Recorded(block), (std::vector<std::string>{"2800 @1000 .#line..#tab4.999,99", "4880 @1180 1.#tab4.5"}));
 }
 
 TEST(PrintMarkup, BlocksSplitAtLineFeeds) {
-  Block b = Block::FromMarkup("eins\r\nzwei\n\ndrei\n");
+  BlockStore store;
+  Block b = Block::FromMarkup(store, "eins\r\nzwei\n\ndrei\n");
   ASSERT_EQ(b.LineCount(), 4);
   EXPECT_EQ(b.LineAt(1).text, "zwei");
   EXPECT_EQ(b.LineAt(2).text, "");
@@ -190,11 +195,9 @@ TEST(PrintLayoutPage, FontHeightAndPageHeight) {
     int width, height;
     int font, page;
   } cases[] = {
-      {10, 4960, 7016, 160, kPortraitHeight},
-      {30, 4960, 7016, 480, kPortraitHeight},
+      {10, 4960, 7016, 160, kPortraitHeight}, {30, 4960, 7016, 480, kPortraitHeight},
       {50, 4960, 7016, 480, kPortraitHeight},  // kept within 2..30 whatever the settings say
-      {1, 4960, 7016, 32, kPortraitHeight},
-      {10, 7016, 4960, 160, kLandscapeHeight},
+      {1, 4960, 7016, 32, kPortraitHeight},   {10, 7016, 4960, 160, kLandscapeHeight},
   };
   for (const Case& c : cases) {
     FixedMeasurer measurer;
@@ -236,17 +239,18 @@ TEST(PrintLayoutPage, HeaderAndFooterOnEveryPage) {
   ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
   ASSERT_EQ(layout.PageCount(), 4);  // contents, title page, two LV pages
   for (const PrintPage& p : layout.Pages()) {
-    EXPECT_EQ(LineAt(p, 200), "Bau GmbH") << p.number;
-    EXPECT_EQ(LineAt(p, 2 * 160 + 240), "Weg 1, 12345 Ulm");
-    EXPECT_EQ(LineAt(p, 3 * 160 + 260), "Angebots-Leistungsverzeichnis");
-    EXPECT_EQ(LineAt(p, kPortraitHeight - 200), "01.02.2026 | Seite: " + std::to_string(p.number) + " von 4");
+    EXPECT_EQ(LineAt(layout, p, 200), "Bau GmbH") << p.number;
+    EXPECT_EQ(LineAt(layout, p, 2 * 160 + 240), "Weg 1, 12345 Ulm");
+    EXPECT_EQ(LineAt(layout, p, 3 * 160 + 260), "Angebots-Leistungsverzeichnis");
+    EXPECT_EQ(LineAt(layout, p, kPortraitHeight - 200), "01.02.2026 | Seite: " + std::to_string(p.number) + " von 4");
   }
   const PrintPage& lv = layout.Page(3);
-  EXPECT_EQ(LineAt(lv, 4 * 160 + 290 + kPitch), "LV: | LV  Test");
-  EXPECT_EQ(LineAt(lv, 4 * 160 + 290 + 3 * kPitch + 10), "OZ | Leistungsbeschreibung | Menge | Einheitspreis | Gesamtbetrag");
-  EXPECT_EQ(LineAt(lv, 4 * 160 + 290 + 4 * kPitch + 10), "in EUR | in EUR");
-  EXPECT_EQ(LineAt(lv, kLvTop), "Zeile 1");
-  EXPECT_EQ(LineAt(layout.Page(2), 4 * 160 + 290 + 200), "Projekt-Daten:");  // no header fields
+  EXPECT_EQ(LineAt(layout, lv, 4 * 160 + 290 + kPitch), "LV: | LV  Test");
+  EXPECT_EQ(LineAt(layout, lv, 4 * 160 + 290 + 3 * kPitch + 10),
+            "OZ | Leistungsbeschreibung | Menge | Einheitspreis | Gesamtbetrag");
+  EXPECT_EQ(LineAt(layout, lv, 4 * 160 + 290 + 4 * kPitch + 10), "in EUR | in EUR");
+  EXPECT_EQ(LineAt(layout, lv, kLvTop), "Zeile 1");
+  EXPECT_EQ(LineAt(layout, layout.Page(2), 4 * 160 + 290 + 200), "Projekt-Daten:");  // no header fields
 }
 
 TEST(PrintLayoutPage, ItemsMoveOrSplitAtTheBottom) {
@@ -269,12 +273,12 @@ TEST(PrintLayoutPage, ItemsMoveOrSplitAtTheBottom) {
     if (c.split) {
       EXPECT_TRUE(third.continued);
       EXPECT_EQ(third.continuedLines, room);
-      EXPECT_EQ(LineAt(third, kLvTop + (c.first + room - 1) * kPitch + 200), "Zeile " + std::to_string(room));
-      EXPECT_EQ(LineAt(fourth, kLvTop), "... | Zeile " + std::to_string(room + 1));
+      EXPECT_EQ(LineAt(layout, third, kLvTop + (c.first + room - 1) * kPitch + 200), "Zeile " + std::to_string(room));
+      EXPECT_EQ(LineAt(layout, fourth, kLvTop), "... | Zeile " + std::to_string(room + 1));
     } else {
       EXPECT_FALSE(third.continued) << c.first << "/" << c.second;
       EXPECT_EQ(FindText(layout, "Zeile 1").page, 4);
-      EXPECT_EQ(LineAt(fourth, kLvTop), "Zeile 1");
+      EXPECT_EQ(LineAt(layout, fourth, kLvTop), "Zeile 1");
     }
   }
 }
@@ -312,20 +316,20 @@ TEST(PrintLayoutPage, ContentsNumbersAreThePagesOfTheSections) {
   FixedMeasurer measurer;
   PrintLayout layout(measurer, Options());
   ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
-  EXPECT_EQ(LineAt(layout.Page(1), 4 * 160 + 290 + 3 * kPitch + 200), "Inhaltsverzeichnis | Seite");
+  EXPECT_EQ(LineAt(layout, layout.Page(1), 4 * 160 + 290 + 3 * kPitch + 200), "Inhaltsverzeichnis | Seite");
   EXPECT_EQ(FindText(layout, "Projekt-Daten:").page, 3) << "the contents take two pages";
   int checked = 0;
   for (const PrintPage& p : layout.Pages()) {
     if (p.number > 2) break;
-    for (const Text& oz : Texts(p)) {
+    for (const Text& oz : Texts(layout, p)) {
       if (oz.x != kLeftColumn || oz.text.size() != 2 || oz.text[0] > '9' || oz.text[0] < '0') continue;
       // The entry's page number stands right at the end of its title line.
-      const std::string line = LineAt(p, oz.y);
+      const std::string line = LineAt(layout, p, oz.y);
       const std::string number = line.substr(line.rfind(" | ") + 3);
       Found section{};
       for (const PrintPage& q : layout.Pages())
         if (q.number > 3)
-          for (const Text& s : Texts(q))
+          for (const Text& s : Texts(layout, q))
             if (s.x == kLeftColumn && s.text == oz.text && section.page == 0) section = {q.number, s};
       EXPECT_EQ(number, std::to_string(section.page)) << oz.text;
       ++checked;
@@ -334,7 +338,7 @@ TEST(PrintLayoutPage, ContentsNumbersAreThePagesOfTheSections) {
   EXPECT_EQ(checked, 40);
   const int pages = layout.PageCount();
   EXPECT_TRUE(HasLine(layout, "Dieses LV besteht aus den Seiten 1 bis " + std::to_string(pages)));
-  EXPECT_EQ(LineAt(layout.Page(pages), kPortraitHeight - 200),
+  EXPECT_EQ(LineAt(layout, layout.Page(pages), kPortraitHeight - 200),
             "01.02.2026 | Seite: " + std::to_string(pages) + " von " + std::to_string(pages));
 }
 
@@ -351,8 +355,14 @@ struct PricedLv : LvTree {
     GaebObject* s01 = Add(*lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Rohbau"}});
     GaebObject* s0101 = Add(*s01, "LVBereich", {{"OZ", "0101"}, {"Bez", "Mauerwerk"}});
     GaebObject* wall = Add(*s0101, "Position",
-                           {{"OZ", "01010010"}, {"Menge", "10"}, {"ME", "m2"}, {"EP", "12,50"}, {"EPAufgl", "J"},
-                            {"EPAnteil1", "8,00"}, {"EPAnteil2", "4,50"}, {"LeitBeschr", "J"}});
+                           {{"OZ", "01010010"},
+                            {"Menge", "10"},
+                            {"ME", "m2"},
+                            {"EP", "12,50"},
+                            {"EPAufgl", "J"},
+                            {"EPAnteil1", "8,00"},
+                            {"EPAnteil2", "4,50"},
+                            {"LeitBeschr", "J"}});
     Add(*wall, "Beschreibung", {{"Kurztext", "Wand"}, {"Langtext", "Mauerwerk aus KS"}});
     GaebObject* part = Add(*wall, "UnterBeschr", {{"UbNr", "1"}, {"MeAng", "J"}, {"Menge", "4"}, {"ME", "m2"}});
     Add(*part, "Beschreibung", {{"Kurztext", "Teil A"}});
@@ -387,18 +397,42 @@ TEST(PrintReport, EveryBlockOfAPricedLv) {
   ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
   const std::vector<std::string> lines = AllLines(layout);
   for (const char* expected : {
-           "01.01.0010 | *** Leitbeschreibung", "Wand", "Mauerwerk aus KS", "EP - Aufgliederung:", "Lohn: 8,00",
-           "Stoffe: 4,50", "10 |  m2 | 12,50 | 125,00", "*** Unterbeschreibung 1", "Teil A", "4 |  m2",
-           "01.01.0020 | *** Wahlposition 1 zu 1", "2 |  m2 | 5 | Nur Einh.-Preis",
-           "01.01.0030 | *** Zuschlagsposition", "Zuschlag Wagnis", "Zuschlag auf Position(en):", "OZ: 01.01.0010",
-           "OZ: 01.01.0020", "somit aus 125,00 EUR | 10 % | 12,50",
-           "Summe 02 Pauschalteil | 100,00", "Pauschal | 5000,00",
-           "OZ: 03.00.0010", "somit aus 200,00 EUR | 5 % | 10,00",
-           "Summe 03 Rabattteil | 220,00", "Nachlass ( 10 % ) | 22,00", "Gesamtbetrag | 198,00",
-           "04.00.0010 | *** Zuschlagsposition", "OZ: 01.01.0010", "OZ: 99.99.9999 nicht gefunden!",
+           "01.01.0010 | *** Leitbeschreibung",
+           "Wand",
+           "Mauerwerk aus KS",
+           "EP - Aufgliederung:",
+           "Lohn: 8,00",
+           "Stoffe: 4,50",
+           "10 |  m2 | 12,50 | 125,00",
+           "*** Unterbeschreibung 1",
+           "Teil A",
+           "4 |  m2",
+           "01.01.0020 | *** Wahlposition 1 zu 1",
+           "2 |  m2 | 5 | Nur Einh.-Preis",
+           "01.01.0030 | *** Zuschlagsposition",
+           "Zuschlag Wagnis",
+           "Zuschlag auf Position(en):",
+           "OZ: 01.01.0010",
+           "OZ: 01.01.0020",
+           "somit aus 125,00 EUR | 10 % | 12,50",
+           "Summe 02 Pauschalteil | 100,00",
+           "Pauschal | 5000,00",
+           "OZ: 03.00.0010",
+           "somit aus 200,00 EUR | 5 % | 10,00",
+           "Summe 03 Rabattteil | 220,00",
+           "Nachlass ( 10 % ) | 22,00",
+           "Gesamtbetrag | 198,00",
+           "04.00.0010 | *** Zuschlagsposition",
+           "OZ: 01.01.0010",
+           "OZ: 99.99.9999 nicht gefunden!",
            "somit aus 25,00 EUR | 3 % | 0,75",
-           "01 | Rohbau | 137,50", "02 | Pauschalteil | 5000,00", "03 | Rabattteil | 198,00", "Gesamt | 5336,25",
-           "Zuzüglich der gesetzlichen Mehrwertsteuer aus | 5336,25", "in Höhe von 19,00 % | 1013,89", "6350,14",
+           "01 | Rohbau | 137,50",
+           "02 | Pauschalteil | 5000,00",
+           "03 | Rabattteil | 198,00",
+           "Gesamt | 5336,25",
+           "Zuzüglich der gesetzlichen Mehrwertsteuer aus | 5336,25",
+           "in Höhe von 19,00 % | 1013,89",
+           "6350,14",
            "Dieses LV besteht aus den Seiten 1 bis 4",
        })
     EXPECT_NE(IndexOf(lines, expected), lines.size()) << expected;
@@ -476,28 +510,31 @@ TEST(PrintReport, TextOptionsAndShortTextClause) {
     EXPECT_EQ(HasLine(layout, "Wand"), c.hasShort);
     EXPECT_EQ(HasLine(layout, "Mauerwerk aus KS"), c.hasLong);
     EXPECT_EQ(HasLine(layout, "Dieser Kurztext gilt nicht als Wortlaut der Urschrift."), c.clause);
-    EXPECT_TRUE(HasLine(layout, "             (Ort)                                        (Datum)                       "
-                                "(rechtsgültige Unterschrift)"));
+    EXPECT_TRUE(HasLine(layout,
+                        "             (Ort)                                        (Datum)                       "
+                        "(rechtsgültige Unterschrift)"));
   }
 }
 
 TEST(PrintReport, MarkersOfSectionsAndPositions) {
   LvTree t;
-  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Wahl"}, {"ZZVGruppeNr", "3"}, {"ZZVLfdNr", "2"},
-                                           {"Beauftragt", "B"}, {"Entf", "J"}});
+  GaebObject* s =
+      Add(*t.lv, "LVBereich",
+          {{"OZ", "01"}, {"Bez", "Wahl"}, {"ZZVGruppeNr", "3"}, {"ZZVLfdNr", "2"}, {"Beauftragt", "B"}, {"Entf", "J"}});
   AddLine(*s, "KatZuord", {"DIN276", "Kostengruppen", "330"});
   Add(*s, "LVBereich", {{"OZ", "0101"}, {"Bez", "Basis"}, {"ZZVGruppeNr", "3"}, {"ZZVLfdNr", "0"}});
   Add(*s, "LVBereich", {{"OZ", "0102"}, {"Bez", "Gewoehnlich"}});
-  Add(*s, "Position", {{"OZ", "01000010"}, {"ZZGruppeNr", "4"}, {"ZZLfdNr", "0"}, {"Bedarf", "E"}, {"BezugAusfNr", "12"}});
+  Add(*s, "Position",
+      {{"OZ", "01000010"}, {"ZZGruppeNr", "4"}, {"ZZLfdNr", "0"}, {"Bedarf", "E"}, {"BezugAusfNr", "12"}});
   Add(*s, "Position", {{"OZ", "01000020"}, {"Bedarf", "M"}, {"Entf", "J"}, {"FrMenge", "J"}});
   FixedMeasurer measurer;
   PrintLayout layout(measurer, Options());
   ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
-  for (const char* expected : {"01 | *** 2. Wahlausführung zu Grundausführung 3", "*** Beauftragt", "*** Bereich entfällt",
-                               "*** Zuordnung: DIN276 Kostengruppen 330", "Wahl", "01.01 | *** Grundausführung 3",
-                               "01.02 | Gewoehnlich", "01.00.0010 | *** gemäß Ausführungsbeschreibung 12",
-                               "*** Grundposition 4", "*** Bedarfsposition ohne GB", "01.00.0020 | *** Bedarfsposition mit GB",
-                               "*** Position entfällt", "*** freie Menge"})
+  for (const char* expected :
+       {"01 | *** 2. Wahlausführung zu Grundausführung 3", "*** Beauftragt", "*** Bereich entfällt",
+        "*** Zuordnung: DIN276 Kostengruppen 330", "Wahl", "01.01 | *** Grundausführung 3", "01.02 | Gewoehnlich",
+        "01.00.0010 | *** gemäß Ausführungsbeschreibung 12", "*** Grundposition 4", "*** Bedarfsposition ohne GB",
+        "01.00.0020 | *** Bedarfsposition mit GB", "*** Position entfällt", "*** freie Menge"})
     EXPECT_TRUE(HasLine(layout, expected)) << expected;
 }
 
