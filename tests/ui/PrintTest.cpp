@@ -1,0 +1,248 @@
+// The printed bid on Qt surfaces: the font's measures, the recorded pages replayed onto an
+// image, and kalvora-cli print on the priced example checked through pdftotext.
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+
+#include "cli/PrintCommand.h"
+#include "document/Document.h"
+#include "document/Number.h"
+#include "document/Pricing.h"
+#include "print/PrintLayout.h"
+#include "tests/ui/UiTestSupport.h"
+#include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Members.h"
+#include "ui/QtDocumentHost.h"
+#include "ui/QtText.h"
+#include "ui/print/PageReplay.h"
+#include "ui/print/PdfOutput.h"
+#include "ui/print/QtTextMeasurer.h"
+
+namespace kalvora::ui::test {
+
+namespace {
+
+class SilentHost : public document::DocumentHost {
+ public:
+  void ShowMessage(std::string_view, std::string_view) override {}
+  bool RunFileDialog(const document::FileDialogRequest&, std::string&, int&) override { return false; }
+  int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
+};
+
+// Every position of the LV, in document order.
+std::vector<GaebObject*> Positions(GaebObject& parent) {
+  std::vector<GaebObject*> out;
+  for (GaebObject* o = parent.FirstChildObject(); o; o = GaebObject::NextObject(o)) {
+    if (o->TypeId() == kTypePosition) out.push_back(o);
+    for (GaebObject* p : Positions(*o)) out.push_back(p);
+  }
+  return out;
+}
+
+// The example tender imported and every position priced, its unit price made from its
+// number so that every total differs.
+struct PricedExample {
+  GaebTree tree;
+  SilentHost host;
+  document::CAngebotsAbgabeDoc doc{tree, host};
+  PricedExample() {
+    doc.ImportFile(ToCorePath(ExamplePath()), document::kImportGaeb2000);
+    int n = 0;
+    for (GaebObject* p : Positions(*document::FindLV(tree))) {
+      ++n;
+      doc.Edits().SetNumber(*p, members::Position::EP,
+                            std::to_string(10 + n * 7 % 90) + "," + std::to_string(10 + n % 90));
+    }
+  }
+};
+
+QString Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void MeasuresAddUpAsQtDrawsThem();
+  void ReplayStretchesTheLogicalPage();
+  void CliPrintsThePricedExample();
+  void CliWithoutPricesAndFailures();
+};
+
+void PrintTest::MeasuresAddUpAsQtDrawsThem() {
+  QtTextMeasurer measurer;
+  const print::AdvanceTable advances = measurer.Advances(160);
+  const QFontMetricsF metrics(ReportFont(160));
+  for (const char* utf8 : {"Angebotssumme (Brutto): 483250,42 EUR", "Größe Übermaß", "WWW.iiii-1234"}) {
+    const std::string text = Utf8ToCp1252(utf8);
+    double sum = 0;
+    for (char c : text) sum += advances[static_cast<unsigned char>(c)];
+    QVERIFY2(qAbs(sum - metrics.horizontalAdvance(QString::fromUtf8(utf8))) < 1.0, utf8);
+  }
+  QVERIFY(advances[static_cast<unsigned char>('W')] > advances[static_cast<unsigned char>('i')]);
+  // Arial: a line is some 1.15 times the character height.
+  QVERIFY(measurer.LineHeight(160) > 170 && measurer.LineHeight(160) < 200);
+  QVERIFY(QFontInfo(ReportFont(160)).family().contains("Liberation Sans") ||
+          QFontInfo(ReportFont(160)).family().contains("Arial"));
+}
+
+void PrintTest::ReplayStretchesTheLogicalPage() {
+  PricedExample example;
+  for (const QSize size : {QSize(935, 1340), QSize(1340, 935)}) {
+    QtTextMeasurer measurer;
+    print::PrintOptions options;
+    options.title = "Angebots-Leistungsverzeichnis";
+    print::PrintLayout layout(measurer, options);
+    QVERIFY(layout.BeginPrint(example.tree, size.width(), size.height()));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ReplayPage(layout, 4, painter, image.rect());
+    painter.end();
+    // The rule under the title runs from 800 to 8952 of the 9352 logical units across.
+    const int ruleY = qRound((4 * layout.LineHeight() + 280) * size.height() / double(layout.PageHeight()));
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 235; };  // any ink
+    auto darkNear = [&](int x, int y) { return dark(x, y) || dark(x, y - 1) || dark(x, y + 1); };
+    const int left = qRound(800 * size.width() / 9352.0), right = qRound(8952 * size.width() / 9352.0);
+    QVERIFY(darkNear(left + 2, ruleY));
+    QVERIFY(darkNear((left + right) / 2, ruleY));
+    QVERIFY(darkNear(right - 2, ruleY));
+    QVERIFY(!darkNear(left - 6, ruleY) && !darkNear(right + 6, ruleY));
+    // Nothing is drawn right of the total column's edge: every amount ends at it.
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = right + 4; x < size.width(); ++x) QVERIFY2(!dark(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+    if (size.width() < size.height()) {
+      QDir().mkpath(QStringLiteral(KALVORA_SCREENSHOT_DIR));
+      image.save(QStringLiteral(KALVORA_SCREENSHOT_DIR) + "/print-page4.png");
+    }
+  }
+}
+
+void PrintTest::CliPrintsThePricedExample() {
+  PricedExample example;
+  QTemporaryDir dir;
+  const std::string kvr = ToCorePath(dir.filePath("kita.kvr"));
+  const QString pdf = dir.filePath("kita.pdf");
+  QVERIFY(example.doc.SaveDocument(kvr));
+  std::string out, err;
+  QCOMPARE(cli::DocumentPrint({kvr, ToCorePath(pdf), "--date", "24.12.2025"}, out, err), 0);
+  QVERIFY2(err.empty() || err.find("kalvora-cli") == std::string::npos, err.c_str());
+
+  const QString info = Run("pdfinfo", {pdf});
+  const QRegularExpressionMatch pagesMatch = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+  QVERIFY(pagesMatch.hasMatch());
+  const int pages = pagesMatch.captured(1).toInt();
+  QVERIFY(pages > 5);
+  QStringList pageTexts;
+  for (int p = 1; p <= pages; ++p)
+    pageTexts << Run("pdftotext", {"-layout", "-f", QString::number(p), "-l", QString::number(p), pdf, "-"});
+  const QString all = pageTexts.join('\n');
+  QVERIFY(all.contains("Dieses LV besteht aus den Seiten 1 bis " + QString::number(pages)));
+  QVERIFY(all.contains("Seite: " + QString::number(pages) + " von " + QString::number(pages)));
+
+  // The title page: net, VAT and gross as the pricing rules give them.
+  GaebObject* info0 = document::FindLV(example.tree)->Slot(kinds::LV::LVInfo);
+  const QString net = ToQ(info0->MemberText(members::LVInfo::SummeNachNL));
+  const QString vat = ToQ(document::FormatAmount(document::VatAmount(*info0, 19.0)));
+  const QString gross = ToQ(document::GrossAmountText(*info0, 19.0));
+  const int title =
+      pageTexts.indexOf(QRegularExpression(".*Projekt-Daten:.*", QRegularExpression::DotMatchesEverythingOption));
+  QVERIFY(title >= 1);
+  QVERIFY(QRegularExpression("Angebotssumme:\\s+" + net + " EUR").match(pageTexts[title]).hasMatch());
+  QVERIFY(QRegularExpression("zuzüglich 19,00 % Mehrwertsteuer\\s+" + vat + " EUR").match(pageTexts[title]).hasMatch());
+  QVERIFY(QRegularExpression("Angebotssumme \\(Brutto\\):\\s+" + gross + " EUR").match(pageTexts[title]).hasMatch());
+
+  // Every priced position's total ends its price line, right in the total column.
+  const catalogue::OzMask mask(example.tree);
+  for (GaebObject* p : Positions(*document::FindLV(example.tree))) {
+    const QString gb = ToQ(p->MemberText(members::Position::GB));
+    const QString ep = ToQ(p->MemberText(members::Position::EP));
+    if (gb.isEmpty()) continue;
+    QVERIFY2(QRegularExpression(QRegularExpression::escape(ep) + "\\s+" + QRegularExpression::escape(gb) + "\\n")
+                 .match(all)
+                 .hasMatch(),
+             qPrintable(ToQ(mask.Format(p->MemberText(members::Position::OZ))) + " " + gb));
+  }
+  // Every section: its sum, and its entry in the contents pointing at the page it starts on.
+  int sections = 0;
+  for (const QString& page : pageTexts.mid(0, title)) {
+    const QRegularExpression entry("^ *(\\d+(?:\\. *\\d+)*) {2,}(\\S.*\\S) {2,}(\\d+)$",
+                                   QRegularExpression::MultilineOption);
+    for (auto it = entry.globalMatch(page); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const int start = m.captured(3).toInt();
+      QVERIFY(start > title + 1 && start <= pages);
+      const QRegularExpression heading(
+          "^ *" + QRegularExpression::escape(m.captured(1)) + " {2,}" + QRegularExpression::escape(m.captured(2)) + "$",
+          QRegularExpression::MultilineOption);
+      QVERIFY2(heading.match(pageTexts[start - 1]).hasMatch(), qPrintable(m.captured(0)));
+      QVERIFY2(all.contains(QRegularExpression("Summe +" + QRegularExpression::escape(m.captured(1)) + " ")),
+               qPrintable(m.captured(1)));
+      ++sections;
+    }
+  }
+  QCOMPARE(sections, 28);
+}
+
+void PrintTest::CliWithoutPricesAndFailures() {
+  PricedExample example;
+  QTemporaryDir dir;
+  const std::string kvr = ToCorePath(dir.filePath("kita.kvr"));
+  QVERIFY(example.doc.SaveDocument(kvr));
+  const QString pdf = dir.filePath("ohne.pdf");
+  std::string out, err;
+  QCOMPARE(cli::DocumentPrint({kvr, ToCorePath(pdf), "--no-prices", "--no-kurztext", "--font-size", "50"}, out, err),
+           0);
+  const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+  QVERIFY(QRegularExpression("Angebotssumme:\\s+EUR\\n").match(text).hasMatch());
+  QVERIFY(text.contains("Leistungsverzeichnis Langtext"));
+  QVERIFY(!text.contains(ToQ(example.tree.Slot(kinds::GAEB::Vergabe)
+                                 ->Slot(kinds::Vergabe::LV)
+                                 ->Slot(kinds::LV::LVInfo)
+                                 ->MemberText(members::LVInfo::SummeNachNL))));
+
+  // Wrong arguments, a file that is not a working file, and a folder that does not exist:
+  // nothing is written, and a PDF already there stays as it was.
+  GaebTree blank;
+  SilentHost host;
+  document::CAngebotsAbgabeDoc none(blank, host);
+  const std::string empty = ToCorePath(dir.filePath("leer.kvr"));
+  QVERIFY(none.SaveDocument(empty));
+  QFile old(pdf);
+  QVERIFY(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{kvr}, 2},
+      {{kvr, ToCorePath(pdf), "--font-size", "zehn"}, 2},
+      {{kvr, ToCorePath(pdf), "--color"}, 2},
+      {{ToCorePath(ExamplePath()), ToCorePath(pdf)}, 1},
+      {{kvr, ToCorePath(dir.filePath("fehlt/x.pdf"))}, 1},
+      {{empty, ToCorePath(pdf)}, 1},
+  };
+  for (const Case& c : cases) {
+    out.clear();
+    err.clear();
+    QCOMPARE(cli::DocumentPrint(c.args, out, err), c.code);
+    QVERIFY(!err.empty());
+  }
+  QVERIFY(old.open(QIODevice::ReadOnly));
+  QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+}  // namespace kalvora::ui::test
+
+QTEST_MAIN(kalvora::ui::test::PrintTest)
+#include "PrintTest.moc"
