@@ -103,6 +103,27 @@ extern const StringEntry kPrintStrings[] = {
     {28097,
      "             (Ort)                                        (Datum)                       (rechtsgültige "
      "Unterschrift)"},
+
+    // The print dialog, the preview and the PDF export of the desktop program.
+    {28100, "Druckart festlegen"},
+    {28101, "Leistungsverzeichnis inklusive"},
+    {28102, "Langtext"},
+    {28103, "Kurztext"},
+    {28104, "Preise"},
+    {28105, "Überschrift: \"Angebots-Leistungsverzeichnis\""},
+    {28106, "Druckdatum:"},
+    {28107, "Schriftgrad:"},
+    {28108, "Drucken"},
+    {28109, "Vorschau"},
+    {28110, "Einrichten ..."},
+    {28111, "Abbruch"},
+    {28112, "Bitte geben Sie eine ganze Zahl ein."},
+    {28113, "Das Dokument enthält kein LV. Es gibt nichts zu drucken."},
+    {28115, "Seitenansicht"},
+    {28116, "Als PDF exportieren"},
+    {28117, "PDF-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*||"},
+    {28118, "Die Datei \"%s\" konnte nicht geschrieben werden."},
+    {28120, "Schreibt das LV als PDF-Datei\nAls PDF exportieren"},
 };
 extern const int kPrintStringCount = sizeof(kPrintStrings) / sizeof(kPrintStrings[0]);
 

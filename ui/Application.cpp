@@ -14,6 +14,7 @@
 #include "document/Texts.h"
 #include "ui/Commands.h"
 #include "ui/MainWindow.h"
+#include "ui/ReportPrinter.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
 #include "ui/ShellDialogs.h"
@@ -78,6 +79,8 @@ bool Application::InitInstance(const QStringList& files) {
   return true;
 }
 
+document::DocumentHost& Application::Host() { return *host_; }
+
 bool Application::OnCommand(int id) {
   if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
     const int i = id - kCmdRecentFirst;
@@ -95,6 +98,7 @@ bool Application::OnCommand(int id) {
     case kCmdNew: NewFile(); return true;
     case kCmdOpen: OpenWithDialog(); return true;
     case kCmdExit: frame_->close(); return true;
+    case kCmdPrintSetup: frame_->Printing().PageSetup(); return true;
     case kCmdAbout: {
       AboutDialog about(frame_.get());
       about.exec();

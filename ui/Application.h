@@ -40,6 +40,7 @@ class Application : public QObject, public CommandTarget {
 
   MainWindow* Frame() const { return frame_.get(); }
   document::CAngebotsAbgabeDoc& Doc() { return *doc_; }
+  document::DocumentHost& Host();
   GaebTree& Tree() { return tree_; }
   StartupScreen* Startup() const { return startup_; }
   Launcher& GetLauncher() { return launcher_; }

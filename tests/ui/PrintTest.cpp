@@ -1,8 +1,15 @@
 // The printed bid on Qt surfaces: the font's measures, the recorded pages replayed onto an
 // image, and kalvora-cli print on the priced example checked through pdftotext.
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,12 +19,16 @@
 #include "document/Document.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
+#include "document/Settings.h"
 #include "print/PrintLayout.h"
 #include "tests/ui/UiTestSupport.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
+#include "ui/Commands.h"
+#include "ui/PrintOptionsDialog.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
+#include "ui/ReportPrinter.h"
 #include "ui/print/PageReplay.h"
 #include "ui/print/PdfOutput.h"
 #include "ui/print/QtTextMeasurer.h"
@@ -60,6 +71,20 @@ struct PricedExample {
   }
 };
 
+QString Shot(const QString& name) {
+  QDir().mkpath(QStringLiteral(KALVORA_SCREENSHOT_DIR));
+  return QStringLiteral(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+// Every text the layout recorded, one after the other.
+QString AllText(const print::PrintLayout& layout) {
+  QString all;
+  for (const print::PrintPage& page : layout.Pages())
+    for (const print::PrintCommand& c : layout.Commands(page))
+      if (c.kind == print::PrintCommand::kText) all += ToQ(layout.TextOf(page, c)) + "\n";
+  return all;
+}
+
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
@@ -72,6 +97,12 @@ QString Run(const QString& program, const QStringList& arguments) {
 class PrintTest : public QObject {
   Q_OBJECT
  private slots:
+  void init() { ClearSettings(); }
+  void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
+  void OptionsDialogCouplesItsBoxes();
+  void OptionsDialogStoresOnlyWhenPrinting();
+  void PrintCommandOpensThePreviewThatFollowsEdits();
+  void PrintAndPdfFromTheMenu();
   void MeasuresAddUpAsQtDrawsThem();
   void ReplayStretchesTheLogicalPage();
   void CliPrintsThePricedExample();
@@ -240,6 +271,157 @@ void PrintTest::CliWithoutPricesAndFailures() {
   }
   QVERIFY(old.open(QIODevice::ReadOnly));
   QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+void PrintTest::OptionsDialogCouplesItsBoxes() {
+  GaebTree tree;
+  SilentHost host;
+  document::CAngebotsAbgabeDoc doc(tree, host);
+  QPrinter printer;
+  PrintOptionsDialog dialog(doc, printer, nullptr);
+  QCOMPARE(dialog.windowTitle(), QString("Druckart festlegen"));
+  QCOMPARE(dialog.findChild<QLineEdit*>("Druckdatum")->text(), ToQ(print::TodayText()));
+  QCOMPARE(dialog.findChild<QLineEdit*>("Schriftgrad")->text(), QString("10"));
+  auto box = [&](const char* name) { return dialog.findChild<QCheckBox*>(name); };
+  auto state = [&] {
+    QString s;
+    for (const char* name : {"Langtext", "Kurztext", "Preise", "AngebotsLV"}) s += box(name)->isChecked() ? '1' : '0';
+    return s;
+  };
+  QCOMPARE(state(), QString("1111"));
+  // Each click with the state it leaves: no short text clears the heading; then no long
+  // text brings the short text back; the heading turns everything on; no prices clears it.
+  const std::pair<const char*, const char*> clicks[] = {
+      {"Kurztext", "1010"}, {"Langtext", "0110"}, {"AngebotsLV", "1111"}, {"Preise", "1100"}, {"Preise", "1110"},
+  };
+  for (const auto& [name, after] : clicks) {
+    box(name)->click();
+    QCOMPARE(state(), QString(after));
+  }
+  dialog.show();
+  QVERIFY(dialog.grab().save(Shot("print_options_dialog")));
+}
+
+void PrintTest::OptionsDialogStoresOnlyWhenPrinting() {
+  struct Case {
+    const char* button;  // null: the close box
+    const char* fontSize;
+    PrintOptionsDialog::Outcome outcome;
+    const char* stored;  // "_PrintFontSize" afterwards, "-" for nothing stored
+  } cases[] = {
+      {"Vorschau", "50", PrintOptionsDialog::kPreview, "30"},
+      {"Drucken", "1", PrintOptionsDialog::kPrint, "2"},
+      {"Abbruch", "12", PrintOptionsDialog::kCancel, "-"},
+      {nullptr, "12", PrintOptionsDialog::kCancel, "-"},
+  };
+  for (const Case& c : cases) {
+    GaebTree tree;
+    SilentHost host;
+    document::CAngebotsAbgabeDoc doc(tree, host);
+    QPrinter printer;
+    PrintOptionsDialog dialog(doc, printer, nullptr);
+    dialog.show();
+    dialog.findChild<QLineEdit*>("Schriftgrad")->setText(c.fontSize);
+    if (c.button)
+      dialog.findChild<QPushButton*>(c.button)->click();
+    else
+      dialog.close();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Result(), c.outcome);
+    QCOMPARE(QString::fromStdString(document::GetSetting(tree, "_PrintFontSize", "-")), QString(c.stored));
+  }
+  // An empty font size is refused and the dialog stays; "Einrichten ..." leaves it open too.
+  GaebTree tree;
+  SilentHost host;
+  document::CAngebotsAbgabeDoc doc(tree, host);
+  QPrinter printer;
+  PrintOptionsDialog dialog(doc, printer, nullptr);
+  dialog.show();
+  dialog.findChild<QLineEdit*>("Schriftgrad")->setText("");
+  QString refused;
+  WhenModal([&](QWidget* w) {
+    refused = static_cast<QMessageBox*>(w)->text();
+    static_cast<QDialog*>(w)->accept();
+  });
+  dialog.findChild<QPushButton*>("Drucken")->click();
+  QCOMPARE(refused, QString("Bitte geben Sie eine ganze Zahl ein."));
+  QString setup;
+  CloseNextModal(&setup, nullptr, false);
+  dialog.findChild<QPushButton*>("Einrichten")->click();
+  QCOMPARE(setup, QString("PageSetup"));
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(QString::fromStdString(document::GetSetting(tree, "_PrintFontSize", "-")), QString("-"));
+}
+
+void PrintTest::PrintCommandOpensThePreviewThatFollowsEdits() {
+  Program p({TempCopy(ExamplePath())});
+  QVERIFY(p.started);
+  GaebObject* lv = document::FindLV(p.app->Tree());
+  GaebObject* first = Positions(*lv).front();
+  p.app->Doc().Edits().SetNumber(*first, members::Position::EP, "10,00");
+  WhenModal([](QWidget* w) {
+    QCOMPARE(w->objectName(), QString("CPrintOptionsDialog"));
+    w->findChild<QCheckBox*>("AngebotsLV")->click();  // off: "Leistungsverzeichnis Lang- und Kurztext"
+    w->findChild<QPushButton*>("Vorschau")->click();
+  });
+  p.Frame().DispatchCommand(kCmdPrintLv);
+  ReportPrinter& printing = p.Frame().Printing();
+  QTRY_VERIFY(printing.PreviewWindow() && printing.Layout());
+  QCOMPARE(printing.PreviewWindow()->windowTitle(), QString("Seitenansicht"));
+  QVERIFY(AllText(*printing.Layout()).contains("Leistungsverzeichnis Lang- und Kurztext"));
+  const QString before = ToQ(first->MemberText(members::Position::GB));
+  QVERIFY(AllText(*printing.Layout()).contains(before));
+  printing.PreviewWindow()->resize(900, 1000);
+  QTest::qWait(50);
+  QVERIFY(printing.PreviewWindow()->grab().save(Shot("print_preview")));
+  // An edit lays the open preview out again.
+  const print::PrintLayout* old = printing.Layout();
+  p.app->Doc().Edits().SetNumber(*first, members::Position::EP, "98765,43");
+  const QString after = ToQ(first->MemberText(members::Position::GB));
+  QVERIFY(after != before);
+  QTRY_VERIFY(printing.Layout() != old && AllText(*printing.Layout()).contains(after));
+  printing.PreviewWindow()->close();
+  QTRY_VERIFY(!printing.PreviewWindow());
+}
+
+void PrintTest::PrintAndPdfFromTheMenu() {
+  QTemporaryDir dir;
+  Program p({TempCopy(ExamplePath())});
+  QVERIFY(p.started);
+  // The print dialog cancelled prints nothing; a PDF printer gets every page.
+  CloseNextModal(nullptr, nullptr, false);
+  p.Frame().Printing().Print();
+  QPrinter pdfPrinter(QPrinter::HighResolution);
+  pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+  pdfPrinter.setOutputFileName(dir.filePath("gedruckt.pdf"));
+  p.Frame().Printing().PrintTo(pdfPrinter);
+  const int pages = p.Frame().Printing().Layout()->PageCount();
+  QVERIFY(Run("pdfinfo", {dir.filePath("gedruckt.pdf")})
+              .contains(QRegularExpression("Pages:\\s+" + QString::number(pages) + "\\n")));
+
+  // "Als PDF exportieren ..." asks for the file and writes the report.
+  const QString target = dir.filePath("angebot.pdf");
+  QString title;
+  WhenModal([&](QWidget* w) {
+    auto* files = qobject_cast<QFileDialog*>(w);
+    QVERIFY(files);
+    title = files->windowTitle();
+    files->selectFile(target);
+    static_cast<QDialog*>(files)->accept();
+  });
+  p.Frame().Action(kCmdExportPdf)->trigger();
+  QCOMPARE(title, QString("Als PDF exportieren"));
+  QVERIFY(Run("pdftotext", {target, "-"}).contains("Dieses LV besteht aus den Seiten 1 bis " + QString::number(pages)));
+
+  // Without an LV there is nothing to print, and the user is told.
+  p.app->Doc().NewDocument();
+  QString message;
+  WhenModal([&](QWidget* w) {
+    message = static_cast<QMessageBox*>(w)->text();
+    static_cast<QDialog*>(w)->accept();
+  });
+  p.Frame().Action(kCmdPrintPreview)->trigger();
+  QCOMPARE(message, QString("Das Dokument enthält kein LV. Es gibt nichts zu drucken."));
 }
 
 }  // namespace kalvora::ui::test
