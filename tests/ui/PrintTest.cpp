@@ -71,6 +71,16 @@ struct PricedExample {
   }
 };
 
+// The print options dialog of an empty document, shown.
+struct OptionsDialog {
+  GaebTree tree;
+  SilentHost host;
+  document::CAngebotsAbgabeDoc doc{tree, host};
+  QPrinter printer;
+  PrintOptionsDialog dialog{doc, printer, nullptr};
+  OptionsDialog() { dialog.show(); }
+};
+
 QString Shot(const QString& name) {
   QDir().mkpath(QStringLiteral(KALVORA_SCREENSHOT_DIR));
   return QStringLiteral(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png";
@@ -274,11 +284,8 @@ void PrintTest::CliWithoutPricesAndFailures() {
 }
 
 void PrintTest::OptionsDialogCouplesItsBoxes() {
-  GaebTree tree;
-  SilentHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
-  QPrinter printer;
-  PrintOptionsDialog dialog(doc, printer, nullptr);
+  OptionsDialog o;
+  PrintOptionsDialog& dialog = o.dialog;
   QCOMPARE(dialog.windowTitle(), QString("Druckart festlegen"));
   QCOMPARE(dialog.findChild<QLineEdit*>("Druckdatum")->text(), ToQ(print::TodayText()));
   QCOMPARE(dialog.findChild<QLineEdit*>("Schriftgrad")->text(), QString("10"));
@@ -298,7 +305,6 @@ void PrintTest::OptionsDialogCouplesItsBoxes() {
     box(name)->click();
     QCOMPARE(state(), QString(after));
   }
-  dialog.show();
   QVERIFY(dialog.grab().save(Shot("print_options_dialog")));
 }
 
@@ -315,12 +321,8 @@ void PrintTest::OptionsDialogStoresOnlyWhenPrinting() {
       {nullptr, "12", PrintOptionsDialog::kCancel, "-"},
   };
   for (const Case& c : cases) {
-    GaebTree tree;
-    SilentHost host;
-    document::CAngebotsAbgabeDoc doc(tree, host);
-    QPrinter printer;
-    PrintOptionsDialog dialog(doc, printer, nullptr);
-    dialog.show();
+    OptionsDialog o;
+    PrintOptionsDialog& dialog = o.dialog;
     dialog.findChild<QLineEdit*>("Schriftgrad")->setText(c.fontSize);
     if (c.button)
       dialog.findChild<QPushButton*>(c.button)->click();
@@ -328,15 +330,11 @@ void PrintTest::OptionsDialogStoresOnlyWhenPrinting() {
       dialog.close();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.Result(), c.outcome);
-    QCOMPARE(QString::fromStdString(document::GetSetting(tree, "_PrintFontSize", "-")), QString(c.stored));
+    QCOMPARE(QString::fromStdString(document::GetSetting(o.tree, "_PrintFontSize", "-")), QString(c.stored));
   }
   // An empty font size is refused and the dialog stays; "Einrichten ..." leaves it open too.
-  GaebTree tree;
-  SilentHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
-  QPrinter printer;
-  PrintOptionsDialog dialog(doc, printer, nullptr);
-  dialog.show();
+  OptionsDialog o;
+  PrintOptionsDialog& dialog = o.dialog;
   dialog.findChild<QLineEdit*>("Schriftgrad")->setText("");
   QString refused;
   WhenModal([&](QWidget* w) {
@@ -350,7 +348,7 @@ void PrintTest::OptionsDialogStoresOnlyWhenPrinting() {
   dialog.findChild<QPushButton*>("Einrichten")->click();
   QCOMPARE(setup, QString("PageSetup"));
   QVERIFY(dialog.isVisible());
-  QCOMPARE(QString::fromStdString(document::GetSetting(tree, "_PrintFontSize", "-")), QString("-"));
+  QCOMPARE(QString::fromStdString(document::GetSetting(o.tree, "_PrintFontSize", "-")), QString("-"));
 }
 
 void PrintTest::PrintCommandOpensThePreviewThatFollowsEdits() {
