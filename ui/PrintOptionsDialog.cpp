@@ -19,19 +19,19 @@ namespace kalvora::ui {
 PrintOptionsDialog::PrintOptionsDialog(document::CAngebotsAbgabeDoc& doc, QPrinter& printer, QWidget* parent)
     : QDialog(parent), doc_(doc), printer_(printer), choice_(print::ReadPrintChoice(doc.Tree())) {
   setObjectName("CPrintOptionsDialog");
-  setWindowTitle(UiText(28100, "Druckart festlegen"));
+  setWindowTitle(UiText(28100));
 
-  auto* group = new QGroupBox(UiText(28101, "Leistungsverzeichnis inklusive"), this);
-  auto box = [this, group](const char* name, int id, const char* text, print::PrintBox which) {
-    auto* b = new QCheckBox(UiText(id, text), group);
+  auto* group = new QGroupBox(UiText(28101), this);
+  auto box = [this, group](const char* name, int id, print::PrintBox which) {
+    auto* b = new QCheckBox(UiText(id), group);
     b->setObjectName(name);
     connect(b, &QCheckBox::clicked, this, [this, which] { Clicked(which); });
     return b;
   };
-  longText_ = box("Langtext", 28102, "Langtext", print::PrintBox::kLongText);
-  shortText_ = box("Kurztext", 28103, "Kurztext", print::PrintBox::kShortText);
-  prices_ = box("Preise", 28104, "Preise", print::PrintBox::kPrices);
-  heading_ = box("AngebotsLV", 28105, "Überschrift: \"Angebots-Leistungsverzeichnis\"", print::PrintBox::kOfferHeading);
+  longText_ = box("Langtext", 28102, print::PrintBox::kLongText);
+  shortText_ = box("Kurztext", 28103, print::PrintBox::kShortText);
+  prices_ = box("Preise", 28104, print::PrintBox::kPrices);
+  heading_ = box("AngebotsLV", 28105, print::PrintBox::kOfferHeading);
   auto* boxes = new QVBoxLayout(group);
   for (QCheckBox* b : {longText_, shortText_, prices_, heading_}) boxes->addWidget(b);
 
@@ -41,16 +41,16 @@ PrintOptionsDialog::PrintOptionsDialog(document::CAngebotsAbgabeDoc& doc, QPrint
   fontSize_->setObjectName("Schriftgrad");
   fontSize_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), fontSize_));
 
-  auto button = [this](const char* name, int id, const char* text) {
-    auto* b = new QPushButton(UiText(id, text), this);
+  auto button = [this](const char* name, int id) {
+    auto* b = new QPushButton(UiText(id), this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
   };
-  QPushButton* print = button("Drucken", 28108, "Drucken");
-  QPushButton* preview = button("Vorschau", 28109, "Vorschau");
-  QPushButton* setup = button("Einrichten", 28110, "Einrichten ...");
-  QPushButton* cancel = button("Abbruch", 28111, "Abbruch");
+  QPushButton* print = button("Drucken", 28108);
+  QPushButton* preview = button("Vorschau", 28109);
+  QPushButton* setup = button("Einrichten", 28110);
+  QPushButton* cancel = button("Abbruch", 28111);
   print->setDefault(true);
   connect(print, &QPushButton::clicked, this, [this] { Finish(kPrint); });
   connect(preview, &QPushButton::clicked, this, [this] { Finish(kPreview); });
@@ -63,9 +63,9 @@ PrintOptionsDialog::PrintOptionsDialog(document::CAngebotsAbgabeDoc& doc, QPrint
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(group, 0, 0, 2, 2);
-  grid->addWidget(new QLabel(UiText(28106, "Druckdatum:"), this), 2, 0);
+  grid->addWidget(new QLabel(UiText(28106), this), 2, 0);
   grid->addWidget(date_, 2, 1);
-  grid->addWidget(new QLabel(UiText(28107, "Schriftgrad:"), this), 3, 0);
+  grid->addWidget(new QLabel(UiText(28107), this), 3, 0);
   grid->addWidget(fontSize_, 3, 1);
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {print, preview, setup, cancel}) buttons->addWidget(b);
@@ -94,7 +94,7 @@ bool PrintOptionsDialog::TakeFields() {
   bool ok = false;
   const long long size = fontSize_->text().toLongLong(&ok);
   if (!ok) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), UiText(28112, "Bitte geben Sie eine ganze Zahl ein."),
+    QMessageBox box(QMessageBox::Warning, windowTitle(), UiText(28112),
                     QMessageBox::Ok, this);
     box.setObjectName("KalvoraMessage");
     box.exec();

@@ -98,7 +98,7 @@ void ReportPrinter::Preview() {
   if (!document::FindLV(doc_.Tree())) return NothingToPrint();
   auto* dialog = new QPrintPreviewDialog(printer_.get(), parent_);
   dialog->setObjectName("Seitenansicht");
-  dialog->setWindowTitle(UiText(28115, "Seitenansicht"));
+  dialog->setWindowTitle(UiText(28115));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->resize(900, 1000);
   // The preview asks again whenever the page changes (set-up, orientation) or the document

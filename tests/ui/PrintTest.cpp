@@ -21,6 +21,7 @@
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "print/PrintLayout.h"
+#include "tests/ui/UiTestMain.h"
 #include "tests/ui/UiTestSupport.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
@@ -424,5 +425,5 @@ void PrintTest::PrintAndPdfFromTheMenu() {
 
 }  // namespace kalvora::ui::test
 
-QTEST_MAIN(kalvora::ui::test::PrintTest)
+KALVORA_UI_TEST_MAIN(kalvora::ui::test::PrintTest)
 #include "PrintTest.moc"
