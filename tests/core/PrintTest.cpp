@@ -303,6 +303,44 @@ TEST(PrintLayoutPage, TinyPagesStillEnd) {
   EXPECT_EQ(layout.PageHeight(), kLandscapeHeight);
 }
 
+// A host whose progress windows record what they are told.
+class ProgressHost : public testing::ScriptedHost {
+ public:
+  struct Sink : ProgressSink {
+    explicit Sink(std::vector<int>& p) : positions(p) {}
+    void SetRange(int, int) override {}
+    void SetPosition(int percent) override { positions.push_back(percent); }
+    std::vector<int>& positions;
+  };
+  std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override {
+    captions.push_back(Cp1252ToUtf8(caption));
+    return std::make_unique<Sink>(positions);
+  }
+  std::vector<std::string> captions;
+  std::vector<int> positions;
+};
+
+TEST(PrintLayoutPage, ProgressOnlyForMoreThanTenSections) {
+  for (int sections : {10, 11}) {
+    LvTree t;
+    for (int i = 1; i <= sections; ++i) Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Abschnitt"}});
+    ProgressHost host;
+    FixedMeasurer measurer;
+    PrintLayout layout(measurer, Options());
+    ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016, &host));
+    if (sections == 10) {
+      EXPECT_TRUE(host.captions.empty());
+      continue;
+    }
+    EXPECT_EQ(host.captions, std::vector<std::string>{"Druckvorbereitung"});
+    // Every section placed in either pass moves it on, to 100 at the end of the second.
+    ASSERT_EQ(host.positions.size(), 22u);
+    EXPECT_TRUE(std::is_sorted(host.positions.begin(), host.positions.end()));
+    EXPECT_EQ(host.positions[10], 50);
+    EXPECT_EQ(host.positions.back(), 100);
+  }
+}
+
 TEST(PrintLayoutPage, ContentsNumbersAreThePagesOfTheSections) {
   LvTree t;
   // 40 sections, each with a note of 20 lines: two pages of contents, a page every third
