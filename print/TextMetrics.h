@@ -29,13 +29,13 @@ class TextMetrics {
   // fit together with "... ", followed by "...".
   std::string FitText(std::string_view text, double width) const;
 
-  // Calls emit(line) for every line of text wrapped to width: lines end at line feeds (a
+  // Calls line(text) for every line of text wrapped to width: lines end at line feeds (a
   // carriage return before one is dropped), and a line too wide breaks at its last blank
   // (which is dropped) or after its last hyphen; a word wider than width is cut where it
   // fits. An empty text gives no line; an empty paragraph gives an empty line. The lines
   // are views into text.
   template <class Emit>
-  void Wrap(std::string_view text, double width, Emit&& emit) const;
+  void Wrap(std::string_view text, double width, Emit&& line) const;
 
  private:
   // The end of the next line of paragraph p from start, and where the line after it
@@ -62,7 +62,7 @@ class TextMetrics {
 };
 
 template <class Emit>
-void TextMetrics::Wrap(std::string_view text, double width, Emit&& emit) const {
+void TextMetrics::Wrap(std::string_view text, double width, Emit&& line) const {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t lf = text.find('\n', pos);
@@ -70,12 +70,12 @@ void TextMetrics::Wrap(std::string_view text, double width, Emit&& emit) const {
     std::string_view p = text.substr(pos, stop - pos);
     if (!p.empty() && p.back() == '\r') p.remove_suffix(1);
     if (p.empty()) {
-      emit(p);
+      line(p);
     } else {
       for (std::size_t start = 0; start < p.size();) {
         std::size_t end, next;
         NextLine(p, start, width, end, next);
-        emit(p.substr(start, end - start));
+        line(p.substr(start, end - start));
         start = next;
       }
     }
