@@ -1,9 +1,8 @@
 #include "cli/DocumentCommands.h"
 
-#include "cli/CliHost.h"
-
 #include <cstdio>
 
+#include "cli/CliHost.h"
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/DocumentHost.h"

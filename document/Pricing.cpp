@@ -774,9 +774,7 @@ double VatBase(const GaebObject& totals) {
 
 double VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }
 
-double VatAmount(const GaebObject& totals, double ratePercent) {
-  return Round2(VatBase(totals) * ratePercent * 0.01);
-}
+double VatAmount(const GaebObject& totals, double ratePercent) { return Round2(VatBase(totals) * ratePercent * 0.01); }
 
 std::string GrossAmountText(const GaebObject& totals) { return GrossAmountText(totals, Number(totals, F::USt)); }
 

@@ -16,9 +16,9 @@
 #include "document/Texts.h"
 #include "ui/Commands.h"
 #include "ui/MainWindow.h"
-#include "ui/ReportPrinter.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
+#include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
 

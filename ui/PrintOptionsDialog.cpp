@@ -94,8 +94,7 @@ bool PrintOptionsDialog::TakeFields() {
   bool ok = false;
   const long long size = fontSize_->text().toLongLong(&ok);
   if (!ok) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), UiText(28112),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), UiText(28112), QMessageBox::Ok, this);
     box.setObjectName("KalvoraMessage");
     box.exec();
     fontSize_->setFocus();
