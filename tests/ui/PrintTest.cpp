@@ -227,12 +227,30 @@ void PrintTest::CliPrintsThePricedExample() {
           "^ *" + QRegularExpression::escape(m.captured(1)) + " {2,}" + QRegularExpression::escape(m.captured(2)) + "$",
           QRegularExpression::MultilineOption);
       QVERIFY2(heading.match(pageTexts[start - 1]).hasMatch(), qPrintable(m.captured(0)));
-      QVERIFY2(all.contains(QRegularExpression("Summe +" + QRegularExpression::escape(m.captured(1)) + " ")),
-               qPrintable(m.captured(1)));
       ++sections;
     }
   }
   QCOMPARE(sections, 28);
+  // Every section's sum block ends with its Summe in the total column.
+  std::vector<GaebObject*> open{document::FindLV(example.tree)};
+  int sums = 0;
+  while (!open.empty()) {
+    GaebObject* o = open.back();
+    open.pop_back();
+    for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) {
+      if (c->TypeId() != kTypeLVBereich) continue;
+      open.push_back(c);
+      const QString oz = ToQ(mask.Format(c->MemberText(members::LVBereich::OZ))).trimmed();
+      const QString sum = ToQ(c->MemberText(members::LVBereich::Summe));
+      QVERIFY2(QRegularExpression("Summe +" + QRegularExpression::escape(oz) + " .*\\s" +
+                                  QRegularExpression::escape(sum) + "\\n")
+                   .match(all)
+                   .hasMatch(),
+               qPrintable(oz + " " + sum));
+      ++sums;
+    }
+  }
+  QCOMPARE(sums, 28);
 }
 
 void PrintTest::CliWithoutPricesAndFailures() {
