@@ -162,10 +162,10 @@ void Exporter::Header(pugi::xml_node gaeb) {
   if (GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo)) {
     pugi::xml_node p = gaeb.append_child("PrjInfo");
     PutText(p, "NamePrj", *prj, members::PrjInfo::Name, true);
-    const std::string id = PrivateText(*prj, "_PrjID");
+    const std::string id = PrivateText(*prj, xmldata::kPrjId);
     if (!id.empty()) Put(p, "PrjID", id);
     PutText(p, "LblPrj", *prj, members::PrjInfo::Bez);
-    const std::string digits = PrivateText(*prj, "_UPFracDig");
+    const std::string digits = PrivateText(*prj, xmldata::kUpFracDig);
     if (digits == "3") upDecimals_ = 3;
   }
 }

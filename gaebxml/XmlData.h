@@ -27,8 +27,10 @@ inline constexpr const char* kOriginalPrefix = "_UTF8_";
 // "MarkLbl|Kind|ID|Type" (Kind "Owner" or "Bidder", Type "Dec", "Int" or empty).
 inline constexpr const char* kComplement = "_Compl";
 
-// On VergabeInfo: the BoQID of AwardInfo. On PrjInfo: UPFracDig, the decimals of unit prices.
+// On VergabeInfo: the BoQID of AwardInfo. On PrjInfo: PrjID, and UPFracDig, the decimals of
+// unit prices.
 inline constexpr const char* kBoQId = "_BoQID";
+inline constexpr const char* kPrjId = "_PrjID";
 inline constexpr const char* kUpFracDig = "_UPFracDig";
 // On LVGlied: the alignment of an alphanumeric level.
 inline constexpr const char* kAlignment = "_Alignment";
