@@ -1,7 +1,9 @@
 #include "document/Document.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
@@ -47,11 +49,19 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// Opening does not wait for a writer when the path is a pipe; the reader then says why it
+// does not read it.
 bool CanRead(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
+}
+
+// A message about a failed write with the system's reason on a line of its own.
+std::string WithReason(std::string message, int error) {
+  if (error == 0) return message;
+  return message + SystemReason(error) + "\n";
 }
 
 int ElementNumber(const char* className, const char* member) {
@@ -190,7 +200,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     // told here, and the tree stays as it was.
     tree_.AllMessagesMutable().resize(messagesBefore);
     if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
-    host_.ShowMessage(FillFormat(DocText(kTextSaveFailed), {path}), "");
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {path}), tree_.writeError), "");
     return false;
   }
   modified_ = true;
@@ -358,12 +368,19 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
 }
 
 bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
+  // The bid written over its own working file would leave only the D84.
+  if (SameFile(path, path_)) {
+    host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {path}), "");
+    return false;
+  }
   if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
   bool written;
+  int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
     if (filterIndex == kExportGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
+      error = tree_.writeError;
     } else {
       const bool tavelo = filterIndex == kExportTavelo;
       GaebTree copy;
@@ -374,9 +391,10 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
         copy.SetOptions("noWriteCheck");
       }
       written = copy.WriteFile(path.c_str()) == 1;
+      error = copy.writeError;
     }
   }
-  if (!written) host_.ShowMessage(FillFormat(DocText(kTextExportFailed), {path}), "");
+  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {path}) + "\n", error), "");
   return written;
 }
 

@@ -109,6 +109,27 @@ TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) 
   EXPECT_FALSE(std::filesystem::exists(dir.File("t.d84")));
 }
 
+// The export refuses to write the bid over its own working file, however the path names it.
+TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
+  ScratchDir dir;
+  Put(dir.File("t.d83"), Tender());
+  std::string out, err;
+  ASSERT_EQ(cli::DocumentImport({dir.File("t.d83")}, out, err), 0) << err;
+  const std::string working = Get(dir.File("t.kvr"));
+  std::filesystem::create_symlink(dir.File("t.kvr"), dir.File("link.d84"));
+  std::filesystem::create_directories(dir.Path() / "sub");
+  for (const std::string& target : {dir.File("t.kvr"), dir.File("sub/../t.kvr"), dir.File("link.d84")}) {
+    for (const char* format : {"gaeb2000", "gaeb90"}) {
+      SCOPED_TRACE(target + " " + format);
+      err.clear();
+      EXPECT_EQ(cli::DocumentExport({dir.File("t.kvr"), target, "--force", "--format", format}, out, err), 1);
+      EXPECT_NE(err.find("ist die Arbeitsdatei des Angebots und wird durch den Export nicht"), std::string::npos) << err;
+      EXPECT_EQ(Get(dir.File("t.kvr")), working);
+    }
+  }
+  EXPECT_EQ(cli::DocumentExport({dir.File("t.kvr"), dir.File("t.d84"), "--force"}, out, err), 0) << err;
+}
+
 TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
   using cli::Escaping;
   struct Case {

@@ -1,8 +1,11 @@
 // The bid document's lifecycle: import with its fallbacks and working-file names, open and
 // save of working files, settings, the import log and the 1999 hook.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -317,28 +320,62 @@ TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
   EXPECT_EQ(again.observer.events.back(), "reset");
 }
 
-TEST(DocumentFiles, FailedSaveKeepsThePreviousFile) {
+// A save that fails keeps the file that was there and says why: the message asks to remove
+// a write protection and adds the system's reason. Each way of failing holds for root too.
+TEST(DocumentFiles, FailedSaveKeepsThePreviousFileAndSaysWhy) {
+  namespace fs = std::filesystem;
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
   ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
   const std::size_t messages = d.tree.AllMessages().size();
-  const std::string nowhere = dir.File("fehlt/t.kvr");
-  EXPECT_FALSE(d.doc.SaveDocument(nowhere));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].text,
-            "Die Datei \"" + nowhere + "\" konnte nicht gespeichert werden.\nBitte entfernen sie den Schreibschutz.\n");
-  EXPECT_EQ(d.tree.AllMessages().size(), messages);
-  EXPECT_EQ(d.doc.DocumentPath(), dir.File("t.kvr"));
+  const std::string readOnly = dir.File("ro.kvr");
+  WriteFile(readOnly, "vorher");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto failed = [](const std::string& path, const std::string& reason) {
+    return "Die Datei \"" + path + "\" konnte nicht gespeichert werden.\nBitte entfernen sie den Schreibschutz.\n" +
+           reason + "\n";
+  };
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {dir.File("fehlt/t.kvr"), "Die Datei oder der Ordner ist nicht vorhanden."},
+      {readOnly, "Keine Berechtigung."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    d.host.messages.clear();
+    EXPECT_FALSE(d.doc.SaveDocument(c.path));
+    ASSERT_EQ(d.host.messages.size(), 1u);
+    EXPECT_EQ(d.host.messages[0].text, failed(c.path, c.reason));
+    EXPECT_EQ(d.tree.AllMessages().size(), messages);
+    EXPECT_EQ(d.doc.DocumentPath(), dir.File("t.kvr"));
+  }
+  EXPECT_EQ(ReadAll(readOnly), "vorher");
 
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
-  const std::string target = dir.File("ro/t.kvr");
-  std::filesystem::create_directories(dir.File("ro"));
+  // A disk that fills up midway: the file size limit of a child process stops the writes.
+  const std::string target = dir.File("alt.kvr");
   WriteFile(target, "vorher");
-  std::filesystem::permissions(dir.File("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_FALSE(d.doc.SaveDocument(target));
+  d.host.messages.clear();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool told = !d.doc.SaveDocument(target) && d.host.messages.size() == 1 &&
+                d.host.messages[0].text == failed(target, "Die Datei ist zu gro\xC3\x9F.");
+    ::_exit(told ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail with the reason";
   EXPECT_EQ(ReadAll(target), "vorher");
-  std::filesystem::permissions(dir.File("ro"), std::filesystem::perms::owner_all);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 3) << "no temporary file is left behind";
 }
 
 TEST(DocumentFiles, ImportD83CommandAsksForTheFileAndFormat) {
