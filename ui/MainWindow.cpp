@@ -131,7 +131,8 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   setCentralWidget(splitter_);
 
   PlaceWindow();
-  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
+  // The table is the usual view once it exists; until then the forms are.
+  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 0).toInt() != 0;
 
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
