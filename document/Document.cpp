@@ -58,6 +58,10 @@ bool CanRead(const std::string& path) {
   return true;
 }
 
+// Why the reader did not read a file at all (a pipe, a device, a file too large for it): its
+// last message; "" when it gave none.
+std::string RefusalOf(const GaebTree& tree) { return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text; }
+
 // A message about a failed write with the system's reason on a line of its own.
 std::string WithReason(std::string message, int error) {
   if (error == 0) return message;
@@ -168,7 +172,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.SetProgress(progress.get());
-  tree_.Read(path.c_str());
+  const std::string refused = tree_.Read(path.c_str()) == 0 ? RefusalOf(tree_) : std::string();
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
@@ -177,7 +181,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     return true;
   }
   progress.reset();
-  host_.ShowMessage(FillFormat(DocText(kTextNotAWorkingFile), {path}), "");
+  host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {path}) : refused, "");
   tree_.Reset();
   ResetDone();
   return false;
@@ -234,9 +238,10 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
 
   readAsGaeb90_ = false;
+  std::string refused;  // why the GAEB 2000 reader would not read the file at all
   auto readGaeb2000 = [&] {
     tree_.SetProgress(progress.get());
-    tree_.Read(path.c_str());
+    if (tree_.Read(path.c_str()) == 0) refused = RefusalOf(tree_);
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
@@ -270,7 +275,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     // The import is aborted with an empty tree; checking that would only report the
     // emptiness, so the check and the log are left out.
     progress.reset();
-    host_.ShowMessage(DocText(kTextNoAward), DocText(kTextError));
+    host_.ShowMessage(refused.empty() ? DocText(kTextNoAward) : refused, DocText(kTextError));
     tree_.Reset();
   } else {
     GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);

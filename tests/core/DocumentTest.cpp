@@ -2,6 +2,7 @@
 // save of working files, settings, the import log and the 1999 hook.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -376,6 +377,32 @@ TEST(DocumentFiles, FailedSaveKeepsThePreviousFileAndSaysWhy) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 3) << "no temporary file is left behind";
+}
+
+// A pipe would hang the program and a device fill its memory: the user is told why the file
+// is not read, and the document is empty.
+TEST(DocumentFiles, PipesAndDevicesAreNotReadAndTheUserIsToldWhy) {
+  ScratchDir dir;
+  const std::string pipe = dir.File("pipe.kvr");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    bool open;  // through Open (a working file), else through the import
+    std::string caption;
+  };
+  const std::vector<Case> cases = {{pipe, true, ""}, {pipe, false, "Fehler"}, {"/dev/zero", false, "Fehler"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Doc d;
+    if (c.open)
+      d.doc.OpenDocument(c.path);
+    else
+      d.doc.ImportFile(c.path, kImportGaeb2000);
+    ASSERT_EQ(d.host.messages.size(), 1u);
+    EXPECT_EQ(d.host.messages[0].caption, c.caption);
+    EXPECT_EQ(d.host.messages[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
+    EXPECT_EQ(d.tree.FirstChild(), nullptr);
+  }
 }
 
 TEST(DocumentFiles, ImportD83CommandAsksForTheFileAndFormat) {
