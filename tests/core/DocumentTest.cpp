@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "document/Document.h"
 #include "document/ImportLog.h"
@@ -25,21 +23,11 @@ namespace {
 
 using namespace document;
 using testing::PrivateText;
+using testing::ReadAll;
 using testing::RecordingObserver;
 using testing::ScratchDir;
 using testing::ScriptedHost;
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testing::WriteFile;
 
 // A small tender: a project name longer than its 8 characters (the import keeps that out
 // of the log), a bidder without address, one position priced already and one not.

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,15 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
-
-std::string Get(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testing::ReadAll;
+using testing::WriteFile;
 
 // Replaces path with text through the writer; the writer's error number, 0 on success.
 int Save(const std::string& path, const std::string& text) {
@@ -54,11 +46,11 @@ TEST(SafeFile, WriteProtectedTargetsAreRefused) {
   ScratchDir dir;
   const std::string target = dir.File("bid.d84");
   for (fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perms::none}) {
-    Put(target, "vorher");
+    WriteFile(target, "vorher");
     fs::permissions(target, mode);
     EXPECT_EQ(Save(target, "neu"), EACCES);
     fs::permissions(target, fs::perms::owner_read);
-    EXPECT_EQ(Get(target), "vorher");
+    EXPECT_EQ(ReadAll(target), "vorher");
     EXPECT_EQ(Entries(dir.Path()), 1) << "no temporary file is left behind";
     fs::permissions(target, fs::perms::owner_all);
   }
@@ -68,7 +60,7 @@ TEST(SafeFile, LinksAreWrittenThroughToTheFileTheyName) {
   ScratchDir dir;
   fs::create_directories(dir.Path() / "real");
   const std::string file = dir.File("real/bid.kvr");
-  Put(file, "vorher");
+  WriteFile(file, "vorher");
   struct Case {
     std::string link;
     std::string to;  // as the link holds it
@@ -83,13 +75,13 @@ TEST(SafeFile, LinksAreWrittenThroughToTheFileTheyName) {
     fs::create_symlink(c.to, c.link);
     ASSERT_EQ(Save(c.link, "neu " + c.link), 0);
     EXPECT_TRUE(fs::is_symlink(c.link)) << "the link stays a link";
-    EXPECT_EQ(Get(file), "neu " + c.link);
+    EXPECT_EQ(ReadAll(file), "neu " + c.link);
   }
   // A link to a file that is not there yet creates that file.
   fs::create_symlink("real/new.kvr", dir.File("dangling.kvr"));
   ASSERT_EQ(Save(dir.File("dangling.kvr"), "neu"), 0);
   EXPECT_TRUE(fs::is_symlink(dir.File("dangling.kvr")));
-  EXPECT_EQ(Get(dir.File("real/new.kvr")), "neu");
+  EXPECT_EQ(ReadAll(dir.File("real/new.kvr")), "neu");
   // A loop of links is no file to write, and is not replaced by one.
   fs::create_symlink("loop2.kvr", dir.File("loop1.kvr"));
   fs::create_symlink("loop1.kvr", dir.File("loop2.kvr"));
@@ -108,7 +100,7 @@ TEST(SafeFile, NewFilesFollowTheUmaskReplacedOnesKeepModeAndOwner) {
     ::umask(before);
   }
   const std::string kept = dir.File("kept.kvr");
-  Put(kept, "vorher");
+  WriteFile(kept, "vorher");
   ::chmod(kept.c_str(), 0640);
   const bool root = ::geteuid() == 0;
   if (root) {
