@@ -68,6 +68,7 @@ int WriteFile(const std::vector<std::string>& args, std::string& out, std::strin
   if (!tree.WriteFile(target.c_str())) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
       err += "kalvora-cli: " + target + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
+    err += WriteFailureReason(tree, target);
     return 1;
   }
   return 0;

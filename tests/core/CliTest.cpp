@@ -59,7 +59,13 @@ TEST(CliFiles, WritingCommandsWriteNothingTheyDidNotReadWhole) {
     else
       EXPECT_EQ(ReadAll(target), "good old file");
   }
+  // A write-protected target stays as it is, and the command says why.
+  WriteFile(target, "good old file");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read);
   std::string out, err;
+  EXPECT_EQ(cli::WriteFile({good, target}, out, err), 1);
+  EXPECT_NE(err.find(target + ": Keine Berechtigung.\n"), std::string::npos) << err;
+  EXPECT_EQ(ReadAll(target), "good old file");
   EXPECT_EQ(cli::CheckFile(cut, out, err), 1);
   EXPECT_NE(out.find("1 12 17:1 Die Datei enth\xC3\xA4lt ein Nullzeichen."), std::string::npos) << out;
 }
