@@ -28,6 +28,11 @@ int CliHost::RunReport(const document::ReportRequest& report) {
   return report.withExport && force ? document::kReportExport : document::kReportOk;
 }
 
+int UsageError(std::string& err, const std::string& problem, const char* usage) {
+  err += "kalvora-cli: " + problem + "\nusage:\n" + usage;
+  return 2;
+}
+
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
   const std::string ext = document::kWorkingFileExtension;
   if (path.size() < ext.size() || !EqualsNoCase(path.substr(path.size() - ext.size()), ext)) {

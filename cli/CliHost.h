@@ -33,6 +33,10 @@ class CliHost : public document::DocumentHost {
   std::string& err_;
 };
 
+// A command's usage error: "kalvora-cli: PROBLEM" and the usage of its commands added to err;
+// returns the exit code 2.
+int UsageError(std::string& err, const std::string& problem, const char* usage);
+
 // Opens a working file; false (the document or err says why) when it is none. Other files
 // are refused rather than imported: the command would work on nothing the user chose.
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err);

@@ -56,10 +56,7 @@ bool Parse(const std::vector<std::string>& args, bool format, bool output, bool 
   return true;
 }
 
-int Usage(std::string& err, const std::string& problem) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + kDocumentUsage;
-  return 2;
-}
+int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kDocumentUsage); }
 
 }  // namespace
 
