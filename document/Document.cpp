@@ -1,7 +1,10 @@
 #include "document/Document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
@@ -50,21 +53,36 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// Opening does not wait for a writer when the path is a pipe; the reader then says why it
+// does not read it.
 bool CanRead(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 
-// Whether the file at path begins as XML does.
+// Why the reader did not read a file at all (a pipe, a device, a file too large for it): its
+// last message; "" when it gave none.
+std::string RefusalOf(const GaebTree& tree) { return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text; }
+
+// A message about a failed write with the system's reason on a line of its own.
+std::string WithReason(std::string message, int error) {
+  if (error == 0) return message;
+  return message + SystemReason(error) + "\n";
+}
+
+// Whether the file at path begins as XML does; a file that is not a regular one is left to
+// the reader, which says why it does not read it.
 bool FileLooksLikeXml(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
   char head[256];
-  const std::size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  return LooksLikeXml(std::string_view(head, n));
+  ssize_t n = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return n > 0 && LooksLikeXml(std::string_view(head, static_cast<std::size_t>(n)));
 }
 
 int ElementNumber(const char* className, const char* member) {
@@ -97,6 +115,8 @@ CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb9
 void CAngebotsAbgabeDoc::InstallMessageTexts() {
   const auto& builtIn = DefaultMessageTexts();
   for (int k = 1; k <= 35; ++k) tree_.SetMessageText(k, resources::LoadString(25000 + k - 1, builtIn[k]));
+  for (int k = kTextNulByte; k <= kTextOutOfMemory; ++k)
+    tree_.SetMessageText(k, resources::LoadString(29500 + k - kTextNulByte, builtIn[k]));
 }
 
 void CAngebotsAbgabeDoc::SetDocumentPath(const std::string& path, bool addToRecentList) {
@@ -178,7 +198,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.SetProgress(progress.get());
-  tree_.Read(path.c_str());
+  const std::string refused = tree_.Read(path.c_str()) == 0 ? RefusalOf(tree_) : std::string();
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
@@ -187,7 +207,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     return true;
   }
   progress.reset();
-  host_.ShowMessage(FillFormat(DocText(kTextNotAWorkingFile), {path}), "");
+  host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {path}) : refused, "");
   tree_.Reset();
   ResetDone();
   return false;
@@ -210,7 +230,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     // told here, and the tree stays as it was.
     tree_.AllMessagesMutable().resize(messagesBefore);
     if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
-    host_.ShowMessage(FillFormat(DocText(kTextSaveFailed), {path}), "");
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {path}), tree_.writeError), "");
     return false;
   }
   modified_ = true;
@@ -245,9 +265,10 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
 
   readAsGaeb90_ = false;
   readAsXml_ = false;
+  std::string refused;  // why the GAEB 2000 reader would not read the file at all
   auto readGaeb2000 = [&] {
     tree_.SetProgress(progress.get());
-    tree_.Read(path.c_str());
+    if (tree_.Read(path.c_str()) == 0) refused = RefusalOf(tree_);
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
@@ -263,7 +284,12 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     for (MemberId member : {members::Adresse::PLZ, members::LVBereich::Bez, members::LVInfo::Name,
                             members::LVInfo::Bez, members::Beschreibung::Langtext})
       tree_.AddSeverityOverride(kSuppressed, kCodeMissingValue, member.typeId, ElementNumber(member));
-    ImportXml(tree_, path.c_str(), progress.get());
+    // What ends the import is said where it was found.
+    if (ImportXml(tree_, path.c_str(), progress.get()) == 0 && !tree_.AllMessages().empty()) {
+      const MessageRecord& m = tree_.AllMessages().back();
+      if (m.line > 0) refused = FillFormat(DocText(kTextLogPosition), {std::to_string(m.line), std::to_string(m.column)});
+      refused += m.text;
+    }
   } else if (formatChoice == kImportGaeb90) {
     if (!readGaeb90()) {
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
@@ -290,7 +316,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     // The import is aborted with an empty tree; checking that would only report the
     // emptiness, so the check and the log are left out.
     progress.reset();
-    host_.ShowMessage(DocText(kTextNoAward), DocText(kTextError));
+    host_.ShowMessage(refused.empty() ? DocText(kTextNoAward) : refused, DocText(kTextError));
     tree_.Reset();
   } else {
     GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
@@ -394,12 +420,19 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
 }
 
 bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
+  // The bid written over its own working file would leave only the D84.
+  if (SameFile(path, path_)) {
+    host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {path}), "");
+    return false;
+  }
   if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
   bool written;
+  int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
     if (filterIndex == kExportGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
+      error = tree_.writeError;
     } else if (filterIndex == kExportX84) {
       // The X84 carries the gross sum; the totals before it are fresh from the export's
       // recalculation.
@@ -419,9 +452,10 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
         copy.SetOptions("noWriteCheck");
       }
       written = copy.WriteFile(path.c_str()) == 1;
+      error = copy.writeError;
     }
   }
-  if (!written) host_.ShowMessage(FillFormat(DocText(kTextExportFailed), {path}), "");
+  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {path}) + "\n", error), "");
   return written;
 }
 

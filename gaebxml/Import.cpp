@@ -19,7 +19,7 @@
 #include "gaebxml/XmlNames.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
-#include "toolbox/FileContent.h"
+#include "toolbox/InputFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Members.h"
@@ -47,6 +47,7 @@ enum Text : int {
   kUnresolvedRef = 29013,
   kOddBreakdown = 29014,
   kUnsupportedVersion = 29015,
+  kNotRead = 29016,  // the code of the file loader's own messages
   kReasonIo = 29020,
 };
 
@@ -1180,9 +1181,13 @@ int ImportXmlBuffer(GaebTree& tree, std::string_view data, ProgressSink* sink) {
 }
 
 int ImportXml(GaebTree& tree, const char* path, ProgressSink* sink) {
+  if (!path) return 0;
   std::string data;
-  if (!ReadFileContent(path, data)) return 0;
-  return Import(tree, std::move(data), sink);
+  const LoadResult loaded = LoadInputFile(path, data);
+  if (loaded == LoadResult::kLoaded) return Import(tree, std::move(data), sink);
+  // A file that cannot be opened is left to the caller; the refusals say why.
+  if (loaded != LoadResult::kCannotOpen) RaiseLoadFailure(tree, loaded, path, kNotRead, "GAEB DA XML");
+  return 0;
 }
 
 }  // namespace kalvora

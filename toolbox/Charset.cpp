@@ -104,14 +104,6 @@ char32_t DecodeUtf8(std::string_view utf8, std::size_t i, std::size_t& len, bool
   return 0xFFFD;
 }
 
-// The 1252 byte of a code point, or 0 when 1252 has none.
-char Cp1252Of(char32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-  for (int k = 0; k < 32; ++k)
-    if (kCp1252High[k] == u) return static_cast<char>(0x80 + k);
-  return 0;
-}
-
 // Stand-ins for characters that technical texts use and 1252 lacks.
 const char* StandIn(char32_t u) {
   switch (u) {
@@ -140,10 +132,17 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     bool valid;
     const char32_t u = DecodeUtf8(utf8, i, len, valid);
     i += len;
-    const char c = Cp1252Of(u);
-    out.push_back(c || u == 0 ? c : '?');
+    const int c = Cp1252FromUnicode(u);
+    out.push_back(c < 0 ? '?' : static_cast<char>(c));
   }
   return out;
+}
+
+int Cp1252FromUnicode(char32_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
+  for (int k = 0; k < 32; ++k)
+    if (kCp1252High[k] == u) return 0x80 + k;
+  return -1;
 }
 
 bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out) {
@@ -182,8 +181,8 @@ bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out) {
       continue;
     }
     i += len;
-    if (const char c = Cp1252Of(u); c || u == 0) {
-      out.push_back(c);
+    if (const int c = Cp1252FromUnicode(u); c >= 0) {
+      out.push_back(static_cast<char>(c));
       continue;
     }
     exact = false;

@@ -16,6 +16,8 @@ void AnsiToOem(std::string& text);
 // UTF-8 literals; characters outside 1252 become "?").
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view utf8);
+// The Windows-1252 byte of a Unicode character, or -1 when 1252 has none.
+int Cp1252FromUnicode(char32_t u);
 // UTF-8 text from outside (GAEB DA XML) appended to out as Windows-1252. A character 1252 lacks gets
 // a stand-in: "-" for the other hyphens and the minus sign, "<=", ">=", "<>", "~", "->" and
 // "<-" for those signs, "Ø" for the diameter and empty-set signs, "µ" for the Greek mu,

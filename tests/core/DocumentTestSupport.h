@@ -77,6 +77,15 @@ class RecordingObserver : public document::DocumentObserver {
   std::vector<document::ChangeSet> changes;
 };
 
+// The whole content of a file ("" when it cannot be read), and a file written with text.
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
 // A folder of its own per test, removed afterwards.
 class ScratchDir {
  public:
@@ -100,13 +109,6 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Elements as name/value pairs; values are UTF-8.
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;

@@ -180,6 +180,22 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
   EXPECT_EQ(Private(*NodeAt(back, "010020"), "_NotOffered"), "Yes");
 }
 
+// A file that is no well-formed XML is not half imported; the user is told where it breaks.
+TEST(X84Export, BrokenTenderSaysWhereItBreaks) {
+  ScratchDir dir;
+  const std::string tender = dir.File("kaputt.x83");
+  testing::WriteFile(tender, "<?xml version=\"1.0\"?>\n<GAEB>\n  <Award><DP>83</DP>\n</GAEB>\n");
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  EXPECT_FALSE(doc.ImportFile(tender, document::kImportGaeb2000));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Fehler");
+  EXPECT_EQ(host.messages[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
+      << host.messages[0].text;
+  EXPECT_EQ(tree.Slot(kinds::GAEB::Vergabe), nullptr);
+}
+
 // A tender read from GAEB 2000 gets IDs of its own and the OZ parts its mask gives.
 TEST(X84Export, TreeNotReadFromXml) {
   GaebTree tree;
