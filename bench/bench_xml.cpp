@@ -237,16 +237,32 @@ Case& CaseFor(int positions) {
   return c;
 }
 
-void BM_Gaeb2000Read(benchmark::State& state) {
-  Case& c = CaseFor(static_cast<int>(state.range(0)));
+// Reads one tree per iteration with read (false: it failed); the tree's destruction is not
+// timed. Throughput is in bytes of the input.
+template <class Read>
+void TimeReads(benchmark::State& state, std::size_t bytes, Read read) {
   for (auto _ : state) {
     auto tree = std::make_unique<GaebTree>();
-    benchmark::DoNotOptimize(tree->ReadBuffer(c.d83, "tender.d83"));
-    state.PauseTiming();  // destroying the tree is not part of reading it
+    if (!read(*tree)) {
+      state.SkipWithError("the tender could not be read");
+      break;
+    }
+    state.PauseTiming();
     tree.reset();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(c.d83.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+void BM_Gaeb2000Read(benchmark::State& state) {
+  Case& c = CaseFor(static_cast<int>(state.range(0)));
+  TimeReads(state, c.d83.size(), [&](GaebTree& tree) { return tree.ReadBuffer(c.d83, "tender.d83") == 1; });
+}
+
+void BM_XmlImport(benchmark::State& state) {
+  Case& c = CaseFor(static_cast<int>(state.range(0)));
+  TimeReads(state, c.x83.size(), [&](GaebTree& tree) { return kalvora::ImportXmlBuffer(tree, c.x83, nullptr) == 1; });
+  state.counters["file_MB"] = static_cast<double>(c.x83.size()) / 1e6;
 }
 
 // The same from files, as the document reads a tender: each reader loads the file itself.
@@ -269,45 +285,16 @@ const Files& FilesFor(int positions) {
 }
 
 void BM_Gaeb2000ReadFile(benchmark::State& state) {
-  const Files& f = FilesFor(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto tree = std::make_unique<GaebTree>();
-    benchmark::DoNotOptimize(tree->Read(f.d83.c_str()));
-    state.PauseTiming();
-    tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(CaseFor(static_cast<int>(state.range(0))).d83.size()));
+  const int n = static_cast<int>(state.range(0));
+  const Files& f = FilesFor(n);
+  TimeReads(state, CaseFor(n).d83.size(), [&](GaebTree& tree) { return tree.Read(f.d83.c_str()) == 1; });
 }
 
 void BM_XmlImportFile(benchmark::State& state) {
-  const Files& f = FilesFor(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto tree = std::make_unique<GaebTree>();
-    benchmark::DoNotOptimize(kalvora::ImportXml(*tree, f.x83.c_str(), nullptr));
-    state.PauseTiming();
-    tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(CaseFor(static_cast<int>(state.range(0))).x83.size()));
-}
-
-void BM_XmlImport(benchmark::State& state) {
-  Case& c = CaseFor(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto tree = std::make_unique<GaebTree>();
-    if (kalvora::ImportXmlBuffer(*tree, c.x83, nullptr) != 1) {
-      state.SkipWithError("the X83 could not be read");
-      break;
-    }
-    state.PauseTiming();
-    tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(c.x83.size()));
-  state.counters["file_MB"] = static_cast<double>(c.x83.size()) / 1e6;
+  const int n = static_cast<int>(state.range(0));
+  const Files& f = FilesFor(n);
+  TimeReads(state, CaseFor(n).x83.size(),
+            [&](GaebTree& tree) { return kalvora::ImportXml(tree, f.x83.c_str(), nullptr) == 1; });
 }
 
 // The heap the import holds at its peak, per byte of the file (not timed: the heap is looked
