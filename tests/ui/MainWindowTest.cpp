@@ -482,6 +482,8 @@ class MainWindowTest : public QObject {
     QDir(second).removeRecursively();
 
     p.launcher.startSucceeds = false;
+    auto mailFolders = [] { return QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot); };
+    const QStringList before = mailFolders();
     QString text2;
     WhenModal([&text2](QWidget* w) {
       text2 = qobject_cast<QMessageBox*>(w)->text();
@@ -489,7 +491,8 @@ class MainWindowTest : public QObject {
     });
     p.Frame().Action(kCmdSendMail)->trigger();
     QCOMPARE(text2, QString("Das Nachrichtenprogramm konnte nicht gestartet werden."));
-    QVERIFY(QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    // A send that failed leaves no copy behind.
+    QCOMPARE(mailFolders(), before);
   }
 
   void startRemovesOldMailFoldersOfTheUserOnly() {
