@@ -1,12 +1,12 @@
 #include "cli/DocumentCommands.h"
 
 #include <cstdio>
-#include <optional>
 
-#include "cli/Dump.h"
+#include "cli/CliHost.h"
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/DocumentHost.h"
+#include "document/Paths.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
@@ -16,67 +16,41 @@
 namespace kalvora::cli {
 
 const char* const kDocumentUsage =
-    "  import IN [--format gaeb2000|gaeb90] [-o OUT.kvr]\n"
+    "  import IN [--format gaeb2000|gaeb90|xml] [-o OUT.kvr]\n"
     "                import a tender request, print its import log, save the working file\n"
-    "                (to OUT, or to a free .kvr name beside IN)\n"
+    "                (to OUT, or to a free .kvr name beside IN); GAEB DA XML is recognised\n"
+    "                by its content\n"
     "  recalc IN.kvr [-o OUT.kvr]\n"
     "                recalculate every total of a working file and save it\n"
     "  check-d84 IN.kvr\n"
     "                print what the bid in a working file still lacks\n"
-    "  export IN.kvr OUT.d84 [--format gaeb2000|tavelo|gaeb90] [--force]\n"
-    "                export the bid; with gaps found by the D84 check only with --force\n";
+    "  export IN.kvr OUT [--format gaeb2000|tavelo|gaeb90|x84] [--xml-version 3.2|3.3] [--force]\n"
+    "                export the bid; with gaps found by the D84 check only with --force.\n"
+    "                Without --format the extension of OUT chooses (.x84, .p84, else the\n"
+    "                format of the import); an OUT without extension gets the extension of\n"
+    "                the format written\n";
 
 namespace {
 
 using document::CAngebotsAbgabeDoc;
 
-// Log and report texts use CR LF; the terminal gets plain line feeds. What they quote from
-// the file (OZ, element names, values) has its control characters escaped.
-std::string ForTerminal(std::string_view cp1252) { return Printable(cp1252, Escaping::kReport); }
-
-class CliHost : public document::DocumentHost {
- public:
-  CliHost(std::string& out, std::string& err) : out_(out), err_(err) {}
-
-  void ShowMessage(std::string_view text, std::string_view caption) override {
-    std::string c = caption.empty() ? document::DocText(document::kTextApplicationTitle) : std::string(caption);
-    err_ += ForTerminal(c) + ": " + ForTerminal(text);
-    if (err_.empty() || err_.back() != '\n') err_ += '\n';
-  }
-  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override {
-    if (!savePath) return false;
-    path = *savePath;
-    filterIndex = saveFilter ? saveFilter : request.filterIndex;
-    return true;
-  }
-  int RunReport(const document::ReportRequest& report) override {
-    out_ += ForTerminal(report.text);
-    if (!out_.empty() && out_.back() != '\n') out_ += '\n';
-    return report.withExport && force ? document::kReportExport : document::kReportOk;
-  }
-
-  std::optional<std::string> savePath;  // the answer of a save dialog
-  int saveFilter = 0;                   // 0 keeps the entry the dialog offers
-  bool force = false;                   // reports with "Export" are answered with it
-
- private:
-  std::string& out_;
-  std::string& err_;
-};
-
 struct Options {
   std::vector<std::string> positional;
   std::string format;
   std::string output;
+  std::string xmlVersion;
   bool force = false;
 };
 
 // Parses the options a command allows; false (with a message in err) otherwise.
-bool Parse(const std::vector<std::string>& args, bool format, bool output, bool force, Options& o, std::string& err) {
+bool Parse(const std::vector<std::string>& args, bool format, bool output, bool force, Options& o, std::string& err,
+           bool xmlVersion = false) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (format && a == "--format" && i + 1 < args.size()) {
       o.format = args[++i];
+    } else if (xmlVersion && a == "--xml-version" && i + 1 < args.size()) {
+      o.xmlVersion = args[++i];
     } else if (output && a == "-o" && i + 1 < args.size()) {
       o.output = args[++i];
     } else if (force && a == "--force") {
@@ -91,28 +65,7 @@ bool Parse(const std::vector<std::string>& args, bool format, bool output, bool 
   return true;
 }
 
-int Usage(std::string& err, const std::string& problem) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + kDocumentUsage;
-  return 2;
-}
-
-// Opens a working file; false (the document or err says why) when it is none. Other files
-// are refused rather than imported: the command would save over nothing the user chose.
-bool OpenWorkingFile(CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
-  const std::string ext = document::kWorkingFileExtension;
-  if (path.size() < ext.size() || !EqualsNoCase(path.substr(path.size() - ext.size()), ext)) {
-    err += "kalvora-cli: " + path + " is not a working file (" + ext + "); import it first\n";
-    return false;
-  }
-  if (!doc.OpenDocument(path) || !doc.Tree().FindPrivateObject(document::kSettingsObject)) return false;
-  // What a command would save or export from a file cut short would lose the rest of the bid.
-  if (doc.Tree().readStoppedEarly) {
-    err += FormatMessages(doc.Tree());
-    err += "kalvora-cli: " + path + " was not read to its end; nothing was done\n";
-    return false;
-  }
-  return true;
-}
+int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kDocumentUsage); }
 
 }  // namespace
 
@@ -123,8 +76,10 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
   int choice = document::kImportGaeb2000;
   if (o.format == "gaeb90")
     choice = document::kImportGaeb90;
+  else if (o.format == "xml")
+    choice = document::kImportXml;
   else if (!o.format.empty() && o.format != "gaeb2000")
-    return Usage(err, "'import --format' is gaeb2000 or gaeb90");
+    return Usage(err, "'import --format' is gaeb2000, gaeb90 or xml");
   GaebTree tree;
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
@@ -166,8 +121,8 @@ int DocumentCheckD84(const std::vector<std::string>& args, std::string& out, std
 
 int DocumentExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
   Options o;
-  if (!Parse(args, true, false, true, o, err)) return 2;
-  if (o.positional.size() != 2) return Usage(err, "'export' takes IN.kvr and OUT.d84");
+  if (!Parse(args, true, false, true, o, err, true)) return 2;
+  if (o.positional.size() != 2) return Usage(err, "'export' takes IN.kvr and OUT");
   int filter = 0;
   if (o.format == "gaeb2000")
     filter = document::kExportGaeb2000;
@@ -175,15 +130,28 @@ int DocumentExport(const std::vector<std::string>& args, std::string& out, std::
     filter = document::kExportTavelo;
   else if (o.format == "gaeb90")
     filter = document::kExportGaeb90;
+  else if (o.format == "x84")
+    filter = document::kExportX84;
   else if (!o.format.empty())
-    return Usage(err, "'export --format' is gaeb2000, tavelo or gaeb90");
+    return Usage(err, "'export --format' is gaeb2000, tavelo, gaeb90 or x84");
+  if (!o.xmlVersion.empty() && o.xmlVersion != "3.2" && o.xmlVersion != "3.3")
+    return Usage(err, "'export --xml-version' is 3.2 or 3.3");
+  std::string target = o.positional[1];
+  const std::string extension = document::Split(target).extension;
+  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportX84))) filter = document::kExportX84;
+  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportGaeb2000)))
+    filter = document::kExportGaeb2000;
+  if (!o.xmlVersion.empty() && !filter) filter = document::kExportX84;
   GaebTree tree;
   CliHost host(out, err);
-  host.savePath = o.positional[1];
   host.saveFilter = filter;
   host.force = o.force;
   CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
+  doc.SetXmlVersion(o.xmlVersion);
+  host.savePath = target;
+  // A name without extension gets the one of the format written (chosen, or offered).
+  host.appendExtension = extension.empty();
   switch (doc.ExportD84()) {
     case document::ExportResult::kWritten:
       return 0;

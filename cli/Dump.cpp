@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "document/Texts.h"
 #include "toolbox/Charset.h"
 
 namespace kalvora::cli {
@@ -112,6 +113,11 @@ int ReadForWriting(GaebTree& tree, const std::string& in, const std::string& out
     return 1;
   }
   return 0;
+}
+
+std::string WriteFailureReason(const GaebTree& tree, const std::string& out) {
+  if (!tree.writeError) return std::string();
+  return "kalvora-cli: " + out + ": " + Printable(document::SystemReason(tree.writeError), Escaping::kMessage) + "\n";
 }
 
 }  // namespace kalvora::cli

@@ -36,5 +36,8 @@ ReadResult ReadForInspection(GaebTree& tree, const char* path);
 // or not read to its end, so OUT would get less than IN holds), with the messages and the
 // reason in err.
 int ReadForWriting(GaebTree& tree, const std::string& in, const std::string& out, std::string& err);
+// The line that gives the system's reason why the last write of the tree to out failed; ""
+// when the system gave none.
+std::string WriteFailureReason(const GaebTree& tree, const std::string& out);
 
 }  // namespace kalvora::cli

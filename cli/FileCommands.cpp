@@ -1,5 +1,6 @@
 #include "cli/FileCommands.h"
 
+#include "cli/CliHost.h"
 #include "cli/Dump.h"
 #include "toolbox/GaebTree.h"
 
@@ -13,10 +14,7 @@ const char* const kFileUsage =
 
 namespace {
 
-int Usage(std::string& err, const std::string& problem) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + kFileUsage;
-  return 2;
-}
+int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kFileUsage); }
 
 int Unreadable(const std::string& path, std::string& err) {
   err += "kalvora-cli: " + path + ": the file could not be read\n";
@@ -68,6 +66,7 @@ int WriteFile(const std::vector<std::string>& args, std::string& out, std::strin
   if (!tree.WriteFile(target.c_str())) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
       err += "kalvora-cli: " + target + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
+    err += WriteFailureReason(tree, target);
     return 1;
   }
   return 0;

@@ -25,6 +25,7 @@ int Export90(const char* in, const char* out, std::string& err) {
     err += "kalvora-cli: " + std::string(out) + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
   if (!ok) {
     err += "kalvora-cli: " + std::string(out) + ": the file could not be written\n";
+    err += WriteFailureReason(tree, out);
     return 1;
   }
   return 0;

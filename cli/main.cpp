@@ -6,6 +6,7 @@
 #include "cli/DocumentCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/Gaeb90Commands.h"
+#include "cli/PrintCommand.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void PrintUsage(std::FILE* to) {
   std::fputs(kalvora::cli::kFileUsage, to);
   std::fputs(kGaeb90Usage, to);
   std::fputs(kalvora::cli::kDocumentUsage, to);
+  std::fputs(kalvora::cli::kPrintUsage, to);
 }
 
 int Usage(const std::string& problem) {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
                   out, err);
   }
   if (command == "write") return Finish(kalvora::cli::WriteFile(args, out, err), out, err);
+  if (command == "print") return Finish(kalvora::cli::DocumentPrint(args, out, err), out, err);
   if (int code = 0; kalvora::cli::RunDocumentCommand(command, args, code)) return code;
   if (command == "import90") return argc == 3 ? kalvora::cli::RunImport90(argv[2]) : Usage("'import90' takes exactly one FILE");
   if (command == "export90") return argc == 4 ? kalvora::cli::RunExport90(argv[2], argv[3]) : Usage("'export90' takes IN and OUT");

@@ -1,7 +1,10 @@
 #include "document/Document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
@@ -13,10 +16,12 @@
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
+#include "gaebxml/GaebXml.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Names.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -47,11 +52,36 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// Opening does not wait for a writer when the path is a pipe; the reader then says why it
+// does not read it.
 bool CanRead(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
+}
+
+// Why the reader did not read a file at all (a pipe, a device, a file too large for it): its
+// last message; "" when it gave none.
+std::string RefusalOf(const GaebTree& tree) { return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text; }
+
+// A message about a failed write with the system's reason on a line of its own.
+std::string WithReason(std::string message, int error) {
+  if (error == 0) return message;
+  return message + SystemReason(error) + "\n";
+}
+
+// Whether the file at path begins as XML does; a file that is not a regular one is left to
+// the reader, which says why it does not read it.
+bool FileLooksLikeXml(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  char head[256];
+  ssize_t n = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return n > 0 && LooksLikeXml(std::string_view(head, static_cast<std::size_t>(n)));
 }
 
 int ElementNumber(const char* className, const char* member) {
@@ -59,8 +89,17 @@ int ElementNumber(const char* className, const char* member) {
   int index = cls ? cls->FindMember(member) : -1;
   return index < 0 ? 0 : cls->members[static_cast<std::size_t>(index)].number;
 }
+int ElementNumber(MemberId member) { return ElementNumber(catalogue::ObjectTypeNameOf(member.typeId), member.name); }
 
 }  // namespace
+
+const char* BidExtension(int exportFilter) {
+  switch (exportFilter) {
+    case kExportX84: return ".x84";
+    case kExportGaeb2000: return ".p84";
+    default: return ".d84";
+  }
+}
 
 Gaeb90Exchange& BuiltInGaeb90() {
   static BuiltInExchange exchange;
@@ -158,7 +197,8 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.SetProgress(progress.get());
-  tree_.Read(path.c_str());
+  const std::string refused =
+      tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
@@ -167,7 +207,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     return true;
   }
   progress.reset();
-  host_.ShowMessage(FillFormat(DocText(kTextNotAWorkingFile), {path}), "");
+  host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {path}) : refused, "");
   tree_.Reset();
   ResetDone();
   return false;
@@ -190,7 +230,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     // told here, and the tree stays as it was.
     tree_.AllMessagesMutable().resize(messagesBefore);
     if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
-    host_.ShowMessage(FillFormat(DocText(kTextSaveFailed), {path}), "");
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {path}), tree_.writeError), "");
     return false;
   }
   modified_ = true;
@@ -224,9 +264,13 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   tree_.AddSeverityOverride(kSuppressed, kCodeTooLong, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
 
   readAsGaeb90_ = false;
+  readAsXml_ = false;
+  std::string refused;  // why the GAEB 2000 reader would not read the file at all
   auto readGaeb2000 = [&] {
     tree_.SetProgress(progress.get());
-    return tree_.Read(path.c_str());
+    const ReadResult read = tree_.Read(path.c_str());
+    if (read.status == ReadResult::kNoFile) refused = RefusalOf(tree_);
+    return read;
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
@@ -234,7 +278,21 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     readAsGaeb90_ = true;
     return true;
   };
-  if (formatChoice == kImportGaeb90) {
+  if (formatChoice == kImportXml || FileLooksLikeXml(path)) {
+    readAsXml_ = true;
+    // These values must be there in GAEB 2000; GAEB DA XML has the element and lets it be
+    // empty (a client's postcode, a section's label) or leaves it out (the LV's name and
+    // label in an award, the long text beside a short one).
+    for (MemberId member : {members::Adresse::PLZ, members::LVBereich::Bez, members::LVInfo::Name,
+                            members::LVInfo::Bez, members::Beschreibung::Langtext})
+      tree_.AddSeverityOverride(kSuppressed, kCodeValueMissing, member.typeId, ElementNumber(member));
+    // What ends the import is said where it was found.
+    if (ImportXml(tree_, path.c_str(), progress.get()) == 0 && !tree_.AllMessages().empty()) {
+      const MessageRecord& m = tree_.AllMessages().back();
+      if (m.line > 0) refused = FillFormat(DocText(kTextLogPosition), {std::to_string(m.line), std::to_string(m.column)});
+      refused += m.text;
+    }
+  } else if (formatChoice == kImportGaeb90) {
     if (!readGaeb90()) {
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
       tree_.Reset();
@@ -256,7 +314,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     // The import is aborted with an empty tree; checking that would only report the
     // emptiness, so the check and the log are left out.
     progress.reset();
-    host_.ShowMessage(DocText(kTextNoAward), DocText(kTextError));
+    host_.ShowMessage(refused.empty() ? DocText(kTextNoAward) : refused, DocText(kTextError));
     tree_.Reset();
   } else {
     GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
@@ -269,7 +327,9 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
       }
     }
     tree_.Check(1);
-    ImportRecalculation();
+    // The prices and totals an XML file declares are kept as read: an X84 or X86 carries no
+    // quantities to work them out from again.
+    if (!readAsXml_) ImportRecalculation();
     bidder = vergabe->Slot(kinds::Vergabe::AN);
     if (GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr) {
       if (address->MemberText(members::Adresse::Name1) == ".") address->Member(members::Adresse::Name1)->SetText("");
@@ -282,7 +342,8 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
 
   if (!tree_.AllMessages().empty()) {
     ReportRequest report;
-    if (MakeImportLogReport(tree_, path, readAsGaeb90_, report)) host_.RunReport(report);
+    const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
+    if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
   ResetDone();
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
@@ -339,10 +400,13 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
   FileDialogRequest request;
   request.save = true;
   request.title = DocText(kTextExportTitle);
-  request.defaultExtension = "d84";
-  request.defaultFileName = WithExtension(path_, ".d84");
   request.filter = DocText(kTextExportFilter);
-  request.filterIndex = GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90 : kExportGaeb2000;
+  // The format of the import is offered again, under the extension it is known by.
+  request.filterIndex = IsXmlBorn(tree_)                          ? kExportX84
+                        : GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90
+                                                                  : kExportGaeb2000;
+  request.defaultExtension = BidExtension(request.filterIndex) + 1;
+  request.defaultFileName = WithExtension(path_, BidExtension(request.filterIndex));
   request.promptOverwrite = true;
   std::string path;
   int index = request.filterIndex;
@@ -354,12 +418,28 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
 }
 
 bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
+  // The bid written over its own working file would leave only the D84.
+  if (SameFile(path, path_)) {
+    host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {path}), "");
+    return false;
+  }
   if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
   bool written;
+  int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
     if (filterIndex == kExportGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
+      error = tree_.writeError;
+    } else if (filterIndex == kExportX84) {
+      // The X84 carries the gross sum; the totals before it are fresh from the export's
+      // recalculation.
+      if (GaebObject* lv = FindLV(tree_))
+        if (GaebObject* info = lv->Slot(kinds::LV::LVInfo); info && !info->MemberText(members::LVInfo::USt).empty())
+          info->Member(members::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
+      X84Options options;
+      options.version = xmlVersion_;
+      written = ExportX84(tree_, path.c_str(), options) == 1;
     } else {
       const bool tavelo = filterIndex == kExportTavelo;
       GaebTree copy;
@@ -370,9 +450,10 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
         copy.SetOptions("noWriteCheck");
       }
       written = copy.WriteFile(path.c_str()) == 1;
+      error = copy.writeError;
     }
   }
-  if (!written) host_.ShowMessage(FillFormat(DocText(kTextExportFailed), {path}), "");
+  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {path}) + "\n", error), "");
   return written;
 }
 

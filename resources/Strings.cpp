@@ -14,6 +14,10 @@ extern const StringEntry kDocumentStrings[];
 extern const int kDocumentStringCount;
 extern const StringEntry kUiStrings[];
 extern const int kUiStringCount;
+extern const StringEntry kPrintStrings[];
+extern const int kPrintStringCount;
+extern const StringEntry kXmlStrings[];
+extern const int kXmlStringCount;
 
 namespace {
 
@@ -31,6 +35,8 @@ const std::unordered_map<int, std::string>& Table() {
     for (int i = 0; i < kDocumentStringCount; ++i)
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
     for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
+    for (int i = 0; i < kPrintStringCount; ++i) (*t)[kPrintStrings[i].id] = Utf8ToCp1252(kPrintStrings[i].utf8);
+    for (int i = 0; i < kXmlStringCount; ++i) (*t)[kXmlStrings[i].id] = Utf8ToCp1252(kXmlStrings[i].utf8);
     return t;
   }();
   return *table;

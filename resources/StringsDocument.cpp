@@ -26,11 +26,11 @@ extern const StringEntry kDocumentStrings[] = {
     {23008, "Import GAEB D83"},
     {23009,
      "GAEB2000 Angebotsaufforderungen (*.d83 *.p83)|*.d83;*.p83;*.D83;*.P83|GAEB90 Angebotsaufforderungen "
-     "(*.d83)|*.d83;*.D83|Alle Dateien (*.*)|*.*||"},
+     "(*.d83)|*.d83;*.D83|GAEB DA XML (*.x83 *.X83)|*.x83;*.X83|Alle Dateien (*.*)|*.*||"},
     {23010, "Export GAEB D84"},
     {23011,
-     "GAEB2000 Angebotsabgabe, Tavelo 8.1 (*.d84)|*.d84|GAEB2000 Angebotsabgabe (*.d84)|*.d84|GAEB90 Angebotsabgabe "
-     "(*.d84)|*.d84|Alle Dateien (*.*)|*.*||"},
+     "GAEB2000 Angebotsabgabe, Tavelo 8.1 (*.d84)|*.d84|GAEB2000 Angebotsabgabe (*.p84)|*.p84|GAEB90 Angebotsabgabe "
+     "(*.d84)|*.d84|GAEB DA XML Angebotsabgabe X84 (*.x84)|*.x84|Alle Dateien (*.*)|*.*||"},
     {23012, "Lesen der Datei"},
     {23013, "Schreiben der Datei"},
     {23014, "Warnung"},
@@ -52,6 +52,20 @@ extern const StringEntry kDocumentStrings[] = {
     {23032, "Kalvora"},
     {23040, "Die Eingabe ergibt keine gültige Zahl."},
     {23041, "Für die Zeiteinheit ist nur 'Stunden', 'Minuten' oder '' erlaubt."},
+    {29550, "Die Datei \"%s\" ist die Arbeitsdatei des Angebots und wird durch den Export nicht überschrieben.\n\nBitte wählen sie einen anderen Dateinamen."},
+    {29560, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar."},
+    {29561, "Der zugewiesene Plattenplatz (Quota) ist überschritten."},
+    {29562, "Die Datei ist zu groß."},
+    {29563, "Keine Berechtigung."},
+    {29564, "Die Operation ist nicht erlaubt."},
+    {29565, "Das Dateisystem ist nur lesbar."},
+    {29566, "Die Datei oder der Ordner ist nicht vorhanden."},
+    {29567, "Ein Teil des Pfades ist kein Ordner."},
+    {29568, "Das Ziel ist ein Ordner."},
+    {29569, "Ein- oder Ausgabefehler."},
+    {29570, "Der Dateiname ist zu lang."},
+    {29571, "Zu viele Ebenen symbolischer Verknüpfungen."},
+    {29572, "Systemfehler %d (%s)."},
 };
 extern const int kDocumentStringCount = sizeof(kDocumentStrings) / sizeof(kDocumentStrings[0]);
 

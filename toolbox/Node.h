@@ -241,8 +241,18 @@ struct FreeElementDeleter {
   void operator()(GaebElement* element) const noexcept;
 };
 // A free element: no parent, name or value, member flag 0, element id 1. It belongs to no
-// tree and is owned by this pointer alone.
-using FreeElement = std::unique_ptr<GaebElement, FreeElementDeleter>;
+// tree and is owned by this handle alone, which never lets go of it: a tree takes only nodes
+// of its own (GaebTree::NewElement).
+class FreeElement {
+ public:
+  explicit FreeElement(GaebElement* element) : element_(element) {}
+  GaebElement* get() const { return element_.get(); }
+  GaebElement* operator->() const { return element_.get(); }
+  GaebElement& operator*() const { return *element_; }
+
+ private:
+  std::unique_ptr<GaebElement, FreeElementDeleter> element_;
+};
 FreeElement CreateTextElement(int maxLength);
 FreeElement CreateNumberElement(int digits, int decimals);
 FreeElement CreateElementOfType(const ElementType* type);
@@ -250,6 +260,10 @@ FreeElement CreateElementOfType(const ElementType* type);
 // The single-line plain text of an element's value: RTF converted to text, line breaks
 // removed, ends trimmed.
 std::string PlainText(const GaebElement& element);
+// The value as it is shown and printed over several lines: RTF converted to text with its
+// line breaks and blanks kept (PlainText when the RTF cannot be read), other text as it
+// stands.
+std::string MultiLineText(const GaebElement& element);
 
 // Flags returned by TreeVisitor operations.
 enum VisitFlags : unsigned {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,15 +17,8 @@ namespace kalvora {
 namespace {
 
 using testing::ScratchDir;
-
-void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string Get(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testing::ReadAll;
+using testing::WriteFile;
 
 // A tender of two positions; middle stands between them, oz is the first one's OZ.
 std::string Tender(const std::string& middle = "", const std::string& oz = "0010") {
@@ -44,10 +35,10 @@ TEST(CliFiles, WritingCommandsWriteNothingTheyDidNotReadWhole) {
   ScratchDir dir;
   const std::string good = dir.File("good.d83"), junk = dir.File("junk.bin"), g90 = dir.File("g90.d83"),
                     cut = dir.File("cut.d83"), target = dir.File("target.d84");
-  Put(good, Tender());
-  Put(junk, std::string("\x7f" "ELF\x02\x01\x01", 7) + kNul + "binary");
-  Put(g90, "00" + std::string(78, ' ') + "\r\n");
-  Put(cut, Tender(kNul));
+  WriteFile(good, Tender());
+  WriteFile(junk, std::string("\x7f" "ELF\x02\x01\x01", 7) + kNul + "binary");
+  WriteFile(g90, "00" + std::string(78, ' ') + "\r\n");
+  WriteFile(cut, Tender(kNul));
   struct Case {
     std::string in;
     bool gaeb90;  // export90 instead of write
@@ -59,23 +50,29 @@ TEST(CliFiles, WritingCommandsWriteNothingTheyDidNotReadWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in + (c.gaeb90 ? " export90" : " write"));
-    Put(target, "good old file");
+    WriteFile(target, "good old file");
     std::string out, err;
     const int exit = c.gaeb90 ? cli::Export90(c.in.c_str(), target.c_str(), err) : cli::WriteFile({c.in, target}, out, err);
     EXPECT_EQ(exit, c.exit) << err;
     if (c.exit == 0)
-      EXPECT_NE(Get(target), "good old file");
+      EXPECT_NE(ReadAll(target), "good old file");
     else
-      EXPECT_EQ(Get(target), "good old file");
+      EXPECT_EQ(ReadAll(target), "good old file");
   }
+  // A write-protected target stays as it is, and the command says why.
+  WriteFile(target, "good old file");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read);
   std::string out, err;
+  EXPECT_EQ(cli::WriteFile({good, target}, out, err), 1);
+  EXPECT_NE(err.find(target + ": Keine Berechtigung.\n"), std::string::npos) << err;
+  EXPECT_EQ(ReadAll(target), "good old file");
   EXPECT_EQ(cli::CheckFile(cut, out, err), 1);
   EXPECT_NE(out.find("1 12 17:1 Die Datei enth\xC3\xA4lt ein Nullzeichen."), std::string::npos) << out;
 }
 
 TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) {
   ScratchDir dir;
-  Put(dir.File("cut.d83"), Tender(kNul));
+  WriteFile(dir.File("cut.d83"), Tender(kNul));
   std::string out, err;
   EXPECT_EQ(cli::DocumentImport({dir.File("cut.d83")}, out, err), 1);
   EXPECT_NE(out.find("Nullzeichen"), std::string::npos) << out;  // the import log says where
@@ -83,16 +80,16 @@ TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) 
 
   // A working file whose settings stand before the NUL (where the program itself writes
   // them, at the end, the file is no working file at all without them).
-  Put(dir.File("t.d83"), Tender());
+  WriteFile(dir.File("t.d83"), Tender());
   ASSERT_EQ(cli::DocumentImport({dir.File("t.d83")}, out, err), 0) << err;
-  std::string working = Get(dir.File("t.kvr"));
+  std::string working = ReadAll(dir.File("t.kvr"));
   const std::size_t from = working.find(" #begin[_Kalvora]"), to = working.find("#end[_Kalvora]\r\n");
   ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << working;
   const std::string settings = working.substr(from, to + 16 - from);
   working.erase(from, settings.size());
   working.insert(working.find(" #begin[Vergabe]"), settings);
   working.insert(working.find("   #begin[Position]\r\n    [OZ]0020"), kNul);
-  Put(dir.File("t.kvr"), working);
+  WriteFile(dir.File("t.kvr"), working);
   struct Command {
     int (*run)(const std::vector<std::string>&, std::string&, std::string&);
     std::vector<std::string> args;
@@ -105,8 +102,29 @@ TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) 
     EXPECT_EQ(command.run(command.args, out, err), 1);
     EXPECT_NE(err.find("was not read to its end"), std::string::npos) << err;
   }
-  EXPECT_EQ(Get(dir.File("t.kvr")), working);
+  EXPECT_EQ(ReadAll(dir.File("t.kvr")), working);
   EXPECT_FALSE(std::filesystem::exists(dir.File("t.d84")));
+}
+
+// The export refuses to write the bid over its own working file, however the path names it.
+TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
+  ScratchDir dir;
+  WriteFile(dir.File("t.d83"), Tender());
+  std::string out, err;
+  ASSERT_EQ(cli::DocumentImport({dir.File("t.d83")}, out, err), 0) << err;
+  const std::string working = ReadAll(dir.File("t.kvr"));
+  std::filesystem::create_symlink(dir.File("t.kvr"), dir.File("link.d84"));
+  std::filesystem::create_directories(dir.Path() / "sub");
+  for (const std::string& target : {dir.File("t.kvr"), dir.File("sub/../t.kvr"), dir.File("link.d84")}) {
+    for (const char* format : {"gaeb2000", "gaeb90"}) {
+      SCOPED_TRACE(target + " " + format);
+      err.clear();
+      EXPECT_EQ(cli::DocumentExport({dir.File("t.kvr"), target, "--force", "--format", format}, out, err), 1);
+      EXPECT_NE(err.find("ist die Arbeitsdatei des Angebots und wird durch den Export nicht"), std::string::npos) << err;
+      EXPECT_EQ(ReadAll(dir.File("t.kvr")), working);
+    }
+  }
+  EXPECT_EQ(cli::DocumentExport({dir.File("t.kvr"), dir.File("t.d84"), "--force"}, out, err), 0) << err;
 }
 
 TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
@@ -131,7 +149,7 @@ TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
   // What the commands print of a file's names and OZ.
   ScratchDir dir;
   const std::string oz = "00\x1b]0;x\x07" "10";
-  Put(dir.File("t.d83"), Tender("", oz));
+  WriteFile(dir.File("t.d83"), Tender("", oz));
   std::string out, err;
   ASSERT_EQ(cli::DocumentImport({dir.File("t.d83")}, out, err), 0) << err;
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
@@ -139,7 +157,7 @@ TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
   out.clear();
   EXPECT_EQ(cli::DocumentCheckD84({dir.File("t.kvr")}, out, err), 1);
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
-  Put(dir.File("n.d83"), "#begin[GAEB]\n#begin[PrjInfo]\n[_a\x1b" "b]x[end]\n[Bez\x1b]y[end]\n#end[PrjInfo]\n#end[GAEB]\n");
+  WriteFile(dir.File("n.d83"), "#begin[GAEB]\n#begin[PrjInfo]\n[_a\x1b" "b]x[end]\n[Bez\x1b]y[end]\n#end[PrjInfo]\n#end[GAEB]\n");
   out.clear();
   cli::DumpFile(dir.File("n.d83"), out, err);
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -25,15 +24,9 @@ using namespace document;
 using testing::Add;
 using testing::AddLine;
 using testing::LvTree;
+using testing::ReadAll;
 using testing::ScratchDir;
 using testing::ScriptedHost;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 TEST(D84Check, EmptyTreeAndDialogAnswers) {
   GaebTree tree;
@@ -237,7 +230,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << e.file;
   }
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.d84"));
+  EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.p84"));
   const std::string net(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe"));
   EXPECT_NE(net, "0,00");
 

@@ -1,6 +1,10 @@
 // The main window as a user meets it: placement from the settings, the keyboard translation,
 // the routing of commands, help, the Internet command, saving, reopening, exporting and
 // leaving with the save prompt.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -13,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <ctime>
 
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
@@ -394,6 +399,32 @@ class MainWindowTest : public QObject {
     QVERIFY(bid.readLine().startsWith("#begin[GAEB]"));
   }
 
+  void exportOfAnXmlTenderOffersX84AndRenamesByFormat() {
+    // A GAEB DA XML tender is imported by its content, whatever its name says.
+    Program p({TempCopy(SourceDir() + "/tests/fixtures/xml/lump-sum.x83")});
+    QVERIFY(p.app->Doc().ReadAsXml());
+    QString preselected, proposed, renamed, written;
+    WhenModal([&](QWidget* report) {
+      WhenModal([&](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        preselected = files->selectedNameFilter();
+        proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+        files->selectNameFilter(files->nameFilters().value(1));
+        renamed = QFileInfo(files->selectedFiles().value(0)).fileName();
+        written = files->selectedFiles().value(0);
+        static_cast<QDialog*>(files)->accept();
+      });
+      report->findChild<QPushButton*>("Export")->click();
+    });
+    p.Frame().Action(kCmdExportD84)->trigger();
+    QCOMPARE(preselected, QString("GAEB DA XML Angebotsabgabe X84 (*.x84)"));
+    QCOMPARE(proposed, QString("lump-sum.x84"));
+    QCOMPARE(renamed, QString("lump-sum.p84"));
+    QFile bid(written);
+    QVERIFY(bid.open(QIODevice::ReadOnly));
+    QVERIFY(bid.readLine().startsWith("#begin[GAEB]"));
+  }
+
   void exportKeepsTheTreeAndTheSelection() {
     QTemporaryDir dir;
     CloseNextModal();
@@ -425,6 +456,16 @@ class MainWindowTest : public QObject {
     const QStringList call = p.launcher.programs.first();
     QCOMPARE(call.mid(0, 2), (QStringList{"xdg-email", "--attach"}));
     QVERIFY(call.value(2).endsWith("/navigation.kvr"));
+    // The copy lies in a folder of the user's own that nobody else may enter, under a name
+    // nobody can guess; every send makes a new one.
+    const QString folder = QFileInfo(call.value(2)).absolutePath();
+    QVERIFY(QFileInfo(folder).fileName().startsWith("kalvora-mail-"));
+    QVERIFY(!folder.endsWith(QString::number(QCoreApplication::applicationPid())));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_mode & 0777, 0700u);
+    QCOMPARE(st.st_uid, ::geteuid());
     QFile copy(call.value(2));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     const QByteArray text = copy.readAll();
@@ -433,7 +474,16 @@ class MainWindowTest : public QObject {
     // The working file itself was not written.
     QVERIFY(!QFile::exists(QFileInfo(FromCorePath(p.app->Doc().DocumentPath())).absoluteFilePath()));
 
+    p.Frame().Action(kCmdSendMail)->trigger();
+    QCOMPARE(p.launcher.programs.size(), 2);
+    const QString second = QFileInfo(p.launcher.programs.last().value(2)).absolutePath();
+    QVERIFY(second != folder);
+    QDir(folder).removeRecursively();
+    QDir(second).removeRecursively();
+
     p.launcher.startSucceeds = false;
+    auto mailFolders = [] { return QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot); };
+    const QStringList before = mailFolders();
     QString text2;
     WhenModal([&text2](QWidget* w) {
       text2 = qobject_cast<QMessageBox*>(w)->text();
@@ -441,6 +491,33 @@ class MainWindowTest : public QObject {
     });
     p.Frame().Action(kCmdSendMail)->trigger();
     QCOMPARE(text2, QString("Das Nachrichtenprogramm konnte nicht gestartet werden."));
+    // A send that failed leaves no copy behind.
+    QCOMPARE(mailFolders(), before);
+  }
+
+  void startRemovesOldMailFoldersOfTheUserOnly() {
+    const QDir temp(QDir::tempPath());
+    auto make = [&temp](const QString& name, std::time_t age) {
+      temp.mkpath(name + "/sub");
+      QFile(temp.filePath(name + "/sub/bid.kvr")).open(QIODevice::WriteOnly);
+      const std::time_t when = std::time(nullptr) - age;
+      utimbuf times{when, when};
+      ::utime(QFile::encodeName(temp.filePath(name)).constData(), &times);
+    };
+    make("kalvora-mail-old", 2 * 24 * 3600);
+    make("kalvora-mail-4711", 3 * 24 * 3600);  // as earlier versions named them
+    make("kalvora-mail-fresh", 60);
+    make("elsewhere", 3 * 24 * 3600);
+    QVERIFY(QFile::link(temp.filePath("elsewhere"), temp.filePath("kalvora-mail-link")));
+    { Program p; }
+    QVERIFY(!temp.exists("kalvora-mail-old"));
+    QVERIFY(!temp.exists("kalvora-mail-4711"));
+    QVERIFY(temp.exists("kalvora-mail-fresh/sub/bid.kvr"));
+    QVERIFY(QFileInfo(temp.filePath("kalvora-mail-link")).isSymLink());
+    QVERIFY(temp.exists("elsewhere/sub/bid.kvr"));
+    QDir(temp.filePath("kalvora-mail-fresh")).removeRecursively();
+    QDir(temp.filePath("elsewhere")).removeRecursively();
+    QFile::remove(temp.filePath("kalvora-mail-link"));
   }
 
   void largeImportKeepsTheWindowAlive() {
