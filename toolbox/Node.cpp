@@ -517,7 +517,7 @@ bool GaebObject::MemberHasValue(std::string_view name) const {
 
 std::string_view GaebObject::MemberText(std::string_view name) const {
   const GaebElement* e = FindMember(name);
-  return e ? e->Text() : std::string_view();
+  return e ? e->Text() : std::string_view("");
 }
 
 int GaebObject::MemberIndex(std::string_view name) const { return cls_->FindMember(name); }

@@ -185,8 +185,9 @@ class GaebElement : public GaebNode {
     if (!HasValue()) return std::nullopt;
     return Text();
   }
-  // The value, or "" when there is none; valid until the value changes.
-  std::string_view Text() const { return {data_, size_}; }
+  // The value, or "" when there is none; valid until the value changes. Never a null pointer,
+  // so that it can go to memchr and the like even when empty.
+  std::string_view Text() const { return {data_ ? data_ : "", size_}; }
   void ClearValue();
   // Replaces the value (null clears it; dates are normalised to dd.mm.yyyy) and appends the
   // element to its parent's child list if it is not there yet; returns 1, 0 when memory
@@ -353,7 +354,7 @@ class GaebObject : public GaebNode {
   }
   std::string_view MemberText(MemberId id) const {
     const GaebElement* e = FindMember(id);
-    return e ? e->Text() : std::string_view();
+    return e ? e->Text() : std::string_view("");
   }
   int MemberIndex(MemberId id) const {
     if (cls_->typeId == id.typeId) return id.index;

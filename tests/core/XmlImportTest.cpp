@@ -8,6 +8,7 @@
 
 #include "gaebxml/XmlData.h"
 #include "tests/core/XmlTestSupport.h"
+#include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
 
 namespace kalvora {
@@ -57,10 +58,16 @@ TEST(XmlImport, ItemKindsBecomeTheTreesFlags) {
     const char* expected;
   } cases[] = {
       {"alternatives.x83", "010020",
-       [](GaebObject& p) { return std::string(p.MemberText(m::Position::ZZGruppeNr)) + "/" + std::string(p.MemberText(m::Position::ZZLfdNr)); },
+       [](GaebObject& p) {
+         return std::string(p.MemberText(m::Position::ZZGruppeNr)) + "/" +
+                std::string(p.MemberText(m::Position::ZZLfdNr));
+       },
        "1/0"},
       {"alternatives.x83", "010030",
-       [](GaebObject& p) { return std::string(p.MemberText(m::Position::ZZGruppeNr)) + "/" + std::string(p.MemberText(m::Position::ZZLfdNr)); },
+       [](GaebObject& p) {
+         return std::string(p.MemberText(m::Position::ZZGruppeNr)) + "/" +
+                std::string(p.MemberText(m::Position::ZZLfdNr));
+       },
        "1/1"},
       {"alternatives.x83", "02",
        [](GaebObject& s) {
@@ -74,13 +81,15 @@ TEST(XmlImport, ItemKindsBecomeTheTreesFlags) {
       {"lump-sum.x83", "010020", [](GaebObject& p) { return Private(p, "_LumpSumItem"); }, "<none>"},
       {"subdescriptions.x83", "010010",
        [](GaebObject& p) {
-         std::string out = std::string(p.MemberText(m::Position::LeitBeschr)) + std::string(p.MemberText(m::Position::Menge));
+         std::string out =
+             FillFormat("%s%s", {p.MemberText(m::Position::LeitBeschr), p.MemberText(m::Position::Menge)});
          for (GaebNode* u = p.Slot(kinds::Position::UnterBeschr); u; u = u->NextOfKind()) {
            auto& sub = static_cast<GaebObject&>(*u);
-           out += " " + std::string(sub.MemberText(m::UnterBeschr::UbNr)) + ":" + std::string(sub.MemberText(m::UnterBeschr::Menge)) +
-                  std::string(sub.MemberText(m::UnterBeschr::ME)) + "," + std::string(sub.MemberText(m::UnterBeschr::MeAng)) +
-                  std::string(sub.MemberText(m::UnterBeschr::EPAng)) + "," +
-                  std::string(sub.Slot(kinds::UnterBeschr::Beschreibung)->MemberText(m::Beschreibung::Langtext));
+           out += FillFormat(" %s:%s%s,%s%s,%s",
+                             {sub.MemberText(m::UnterBeschr::UbNr), sub.MemberText(m::UnterBeschr::Menge),
+                              sub.MemberText(m::UnterBeschr::ME), sub.MemberText(m::UnterBeschr::MeAng),
+                              sub.MemberText(m::UnterBeschr::EPAng),
+                              sub.Slot(kinds::UnterBeschr::Beschreibung)->MemberText(m::Beschreibung::Langtext)});
          }
          return Cp1252ToUtf8(out);
        },
