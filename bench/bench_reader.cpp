@@ -96,80 +96,80 @@ void BM_Read(benchmark::State& state) {
   SetMemory(state, treeBytes, kalvora::bench::FileSizeOf(*path));
 }
 
-void BM_Check(benchmark::State& state) {
-  const std::string* path = Tender(state);
-  if (!path) return;
+// Runs phase on a tree read afresh for every iteration, timing the phase alone; what the
+// phase leaves of the tree is destroyed outside the timing. A phase that gives false ends the
+// benchmark with an error.
+template <typename Phase>
+void OnFreshTrees(benchmark::State& state, const std::string& path, Phase phase) {
   for (auto _ : state) {
-    // A fresh tree each time: the check trims numbers and files its findings.
     state.PauseTiming();
     auto tree = std::make_unique<kalvora::GaebTree>();
-    const bool ok = tree->Read(path->c_str()).IsRead();
+    const bool ok = tree->Read(path.c_str()).IsRead();
     state.ResumeTiming();
-    tree->Check(1);
+    const bool done = ok && phase(tree);
     state.PauseTiming();
-    const bool clean = tree->AllMessages().empty();
     tree.reset();
     state.ResumeTiming();
-    if (!ok || !clean) {
-      state.SkipWithError("the tender did not read and check clean");
+    if (!done) {
+      state.SkipWithError("the tender did not read or its phase failed");
       break;
     }
   }
-  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
+  SetThroughput(state, kalvora::bench::FileSizeOf(path));
+}
+
+void BM_Check(benchmark::State& state) {
+  // A fresh tree each time: the check trims numbers and files its findings.
+  if (const std::string* path = Tender(state))
+    OnFreshTrees(state, *path, [](std::unique_ptr<kalvora::GaebTree>& tree) {
+      tree->Check(1);
+      return tree->AllMessages().empty();
+    });
+}
+
+void BM_Free(benchmark::State& state) {
+  if (const std::string* path = Tender(state))
+    OnFreshTrees(state, *path, [](std::unique_ptr<kalvora::GaebTree>& tree) {
+      tree.reset();
+      return true;
+    });
+}
+
+// The tree the writer benchmarks write, read once; null (and an error) when it does not read.
+std::unique_ptr<kalvora::GaebTree> TreeToWrite(benchmark::State& state) {
+  const std::string* path = Tender(state);
+  if (!path) return nullptr;
+  auto tree = std::make_unique<kalvora::GaebTree>();
+  if (tree->Read(path->c_str()).IsRead()) return tree;
+  state.SkipWithError("the tender file could not be read");
+  return nullptr;
 }
 
 // The writer's work without the disk: the text of the whole tree into memory.
 void BM_Write(benchmark::State& state) {
-  const std::string* path = Tender(state);
-  if (!path) return;
-  kalvora::GaebTree tree;
-  if (!tree.Read(path->c_str()).IsRead()) {
-    state.SkipWithError("the tender file could not be read");
-    return;
-  }
+  const auto tree = TreeToWrite(state);
+  if (!tree) return;
   std::string out;
   for (auto _ : state) {
-    tree.WriteToBuffer(out);
+    tree->WriteToBuffer(out);
     benchmark::DoNotOptimize(out.data());
   }
-  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
+  SetThroughput(state, kalvora::bench::FileSizeOf(*Tender(state)));
 }
 
 // Writing to a file as saving does: beside the previous file, flushed to disk, renamed.
 void BM_WriteFile(benchmark::State& state) {
-  const std::string* path = Tender(state);
-  if (!path) return;
-  kalvora::GaebTree tree;
-  if (!tree.Read(path->c_str()).IsRead()) {
-    state.SkipWithError("the tender file could not be read");
-    return;
-  }
-  const std::string out = *path + ".written";
+  const auto tree = TreeToWrite(state);
+  if (!tree) return;
+  const std::string out = *Tender(state) + ".written";
   for (auto _ : state) {
-    if (tree.WriteFile(out.c_str()) != 1) {
+    if (tree->WriteFile(out.c_str()) != 1) {
       state.SkipWithError("GaebTree::WriteFile did not return 1");
       break;
     }
   }
   std::remove(out.c_str());
-  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
-}
-
-void BM_Free(benchmark::State& state) {
-  const std::string* path = Tender(state);
-  if (!path) return;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto tree = std::make_unique<kalvora::GaebTree>();
-    const bool ok = tree->Read(path->c_str()).IsRead();
-    state.ResumeTiming();
-    tree.reset();
-    if (!ok) {
-      state.SkipWithError("the tender file could not be read");
-      break;
-    }
-  }
-  SetThroughput(state, kalvora::bench::FileSizeOf(*path));
+  SetThroughput(state, kalvora::bench::FileSizeOf(*Tender(state)));
 }
 
 // The tree of a file that is nearly all nodes: memory per byte of file at its worst.
@@ -203,17 +203,28 @@ void BM_ReadRepeatedElement(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LineFeedScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-// A fixed small count keeps a full run short: one pass over 100 000 items takes a good part of
-// a second.
-BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Check)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Check)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteFile)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Free)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Free)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Every phase at the three sizes, the largest a fixed few times: one pass over 100 000 items
+// takes a good part of a second.
+const bool kPhasesRegistered = [] {
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&);
+    int largeIterations;
+  } phases[] = {{"BM_Read", BM_Read, 5},
+                {"BM_Check", BM_Check, 5},
+                {"BM_Write", BM_Write, 5},
+                {"BM_WriteFile", BM_WriteFile, 3},
+                {"BM_Free", BM_Free, 5}};
+  for (const auto& phase : phases) {
+    benchmark::RegisterBenchmark(phase.name, phase.run)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(phase.name, phase.run)
+        ->Arg(100000)
+        ->Iterations(phase.largeIterations)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
 BENCHMARK(BM_ReadSmallPositions)->Arg(1000000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRepeatedElement)->Arg(9000000)->Iterations(2)->Unit(benchmark::kMillisecond);

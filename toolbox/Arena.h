@@ -22,7 +22,7 @@ class Arena {
  public:
   // Pages are aligned to their size, so the owner of any block inside one is found from the
   // block's address alone (OwnerOf).
-  static constexpr std::size_t kPageSize = std::size_t{2} << 20;
+  static constexpr std::size_t kPageSize = std::size_t{1} << 20;
 
   // owner is what OwnerOf answers for blocks of this arena. An arena without pages serves
   // every request from the heap; it suits a single free-standing node and its value.
