@@ -341,7 +341,8 @@ void StampHeader(GaebTree& tree) {
 bool Writer::WriteTree() {
   objectsWritten_ = 0;
   elementsWritten_ = 0;
-  int count = tree_.CountObjects();
+  // Counting the objects is a walk of its own; only a progress bar needs the count.
+  int count = tree_.Progress() ? tree_.CountObjects() : 1;
   objectsToWrite_ = count < 1 ? 1 : count;
   StampHeader(tree_);
   Put("#begin[");
