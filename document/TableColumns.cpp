@@ -1,8 +1,11 @@
 #include "document/TableColumns.h"
 
+#include <algorithm>
+
 #include "document/Pricing.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::document {
 
@@ -61,24 +64,29 @@ TableColumns::TableColumns() {
 
 TableColumns::TableColumns(const GaebTree& tree) : TableColumns() {
   const GaebObject* lv = FindLV(tree);
-  const GaebObject* info = lv ? lv->Slot("LVInfo") : nullptr;
+  const GaebObject* info = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
   if (!info) return;
-  const std::string& timeUnit = info->MemberText("BezZeit");
+  const std::string& timeUnit = info->MemberText(members::LVInfo::BezZeit);
   hasTimes_ = !timeUnit.empty();
   if (EqualsNoCase(timeUnit, "Minuten")) {
     headers_[kColZeit] = resources::LoadString(kTextMinutesPerUnit);
     headers_[kColStunden] = resources::LoadString(kTextMinutes);
   }
-  const GaebElement* shares = info->FindMember("AnzEPAnteile");
-  shareCount_ = shares ? static_cast<int>(std::min<long long>(std::max<long long>(shares->Integer(), 0), kShareCount)) : 0;
+  const GaebElement* shares = info->FindMember(members::LVInfo::AnzEPAnteile);
+  shareCount_ =
+      shares ? static_cast<int>(std::min<long long>(std::max<long long>(shares->Integer(), 0), kShareCount)) : 0;
+  constexpr MemberId kShareNames[kShareCount] = {members::LVInfo::BezEPAnteil1, members::LVInfo::BezEPAnteil2,
+                                                 members::LVInfo::BezEPAnteil3, members::LVInfo::BezEPAnteil4,
+                                                 members::LVInfo::BezEPAnteil5, members::LVInfo::BezEPAnteil6};
   if (shareCount_ > 0)
     for (int n = 0; n < kShareCount; ++n) {
-      std::string& header = headers_[kColEPAnteil1 + n];
-      std::string name = info->MemberText("BezEPAnteil" + std::to_string(n + 1));
-      header = name.append(", ").append(header);
+      std::string& header = headers_[static_cast<std::size_t>(kColEPAnteil1 + n)];
+      header = std::string(info->MemberText(kShareNames[n])).append(", ").append(header);
     }
 }
 
-const std::string& TableColumns::Header(int definition) const { return headers_[IsDefinition(definition) ? definition : 0]; }
+const std::string& TableColumns::Header(int definition) const {
+  return headers_[IsDefinition(definition) ? definition : 0];
+}
 
 }  // namespace kalvora::document

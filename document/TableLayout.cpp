@@ -13,9 +13,7 @@ std::string Key(const char* prefix, int n, const char* suffix = "") {
 }
 
 // Widths and counts read from a settings file someone may have edited by hand.
-int Clamped(long long value, int low, int high) {
-  return static_cast<int>(std::clamp<long long>(value, low, high));
-}
+int Clamped(long long value, int low, int high) { return static_cast<int>(std::clamp<long long>(value, low, high)); }
 constexpr int kWidthLimit = 32767;
 // A layout names each definition once at most; more entries than that are not read.
 constexpr int kStoredColumnsLimit = 256;
@@ -74,7 +72,8 @@ bool TableLayout::NeedsSizing() const {
 
 ColumnChoices ColumnChoices::Standard(const TableColumns& columns) {
   ColumnChoices choices;
-  for (int d = 0; d < kColumnCount; ++d) choices.entries_.push_back({d, columns.Header(d), DefinitionAt(d).defaultWidth});
+  for (int d = 0; d < kColumnCount; ++d)
+    choices.entries_.push_back({d, columns.Header(d), DefinitionAt(d).defaultWidth});
   return choices;
 }
 
@@ -87,9 +86,9 @@ ColumnChoices ColumnChoices::Load(UserSettings& settings, const TableColumns& co
     if (d < 0 || d >= kColumnCount || used[static_cast<std::size_t>(d)]) continue;
     used[static_cast<std::size_t>(d)] = true;
     read[static_cast<std::size_t>(p)] = static_cast<int>(d);
-    widths[static_cast<std::size_t>(p)] =
-        Clamped(settings.ReadInt(kChoicesSection, Key("Column", p, "Visible"), DefinitionAt(static_cast<int>(d)).defaultWidth),
-                -kWidthLimit, kWidthLimit);
+    widths[static_cast<std::size_t>(p)] = Clamped(
+        settings.ReadInt(kChoicesSection, Key("Column", p, "Visible"), DefinitionAt(static_cast<int>(d)).defaultWidth),
+        -kWidthLimit, kWidthLimit);
   }
   // Definitions the file lacks take the free places in index order, as the standard list
   // has them.

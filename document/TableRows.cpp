@@ -7,6 +7,7 @@
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
@@ -15,22 +16,22 @@ namespace {
 
 // Where a cell's text comes from.
 enum class Source : unsigned char {
-  kStored,       // the member's stored text
-  kAmount,       // the member in two-decimal form
-  kOz,           // the member as displayed OZ
-  kPlain,        // the member's plain single-line text
-  kPrivate,      // the private element of that name
-  kFlag,         // the text when the member is "J"
-  kConstant,     // the text
-  kNumbered,     // the text with the member's integer value for "%d"
-  kPrefixed,     // the text, one blank, the member's stored text
-  kShortText,    // the description's short text, else the object's name
-  kStlNr,        // the description's StLNr
-  kTlkNr,        // the description's TLKNr when it has no StLNr
-  kGroup,        // "W" for an excluded alternative, "G" for a base position or section
-  kGroupNumber,  // the member's integer value, only beside a "W" or "G"
-  kGroupRunning, // the member's stored text, only beside a "W" or "G"
-  kKind,         // contingency flags, or the bidder-text flags of the description
+  kStored,        // the member's stored text
+  kAmount,        // the member in two-decimal form
+  kOz,            // the member as displayed OZ
+  kPlain,         // the member's plain single-line text
+  kPrivate,       // the private element of the member's name
+  kFlag,          // the text when the member is "J"
+  kConstant,      // the text
+  kNumbered,      // the text with the member's integer value for "%d"
+  kPrefixed,      // the text, one blank, the member's stored text
+  kShortText,     // the description's short text, else the object's name
+  kStlNr,         // the description's StLNr
+  kTlkNr,         // the description's TLKNr when it has no StLNr
+  kGroup,         // "W" for an excluded alternative, "G" for a base position or section
+  kGroupNumber,   // the member's integer value, only beside a "W" or "G"
+  kGroupRunning,  // the member's stored text, only beside a "W" or "G"
+  kKind,          // contingency flags, or the bidder-text flags of the description
 };
 
 // When a cell shows its text.
@@ -50,10 +51,15 @@ enum class Editable : unsigned char {
   kTimes,         // the LV keeps times
 };
 
+constexpr MemberId kNoMember{-1, -1, -1, nullptr};
+
+// A private element, named where a rule names a member.
+constexpr MemberId Private(const char* name) { return {-1, -1, -1, name}; }
+
 struct CellRule {
   int definition;
   Source source;
-  const char* member = nullptr;
+  MemberId member = kNoMember;  // or, for kPrivate, the private element's name
   int textId = 0;
   Shown shown = Shown::kAlways;
   Editable editable = Editable::kNever;
@@ -83,12 +89,13 @@ const std::vector<KindRules>& RuleTable() {
     // Alternatives and base items of positions and surcharge positions.
     const std::vector<CellRule> grouped = {
         {kColGW, Source::kGroup},
-        {kColZZG, Source::kGroupNumber, "ZZGruppeNr"},
-        {kColZZA, Source::kGroupRunning, "ZZLfdNr"},
+        {kColZZG, Source::kGroupNumber, members::Position::ZZGruppeNr},
+        {kColZZA, Source::kGroupRunning, members::Position::ZZLfdNr},
     };
     std::vector<CellRule> shares;
-    static const char* const kShares[kShareCount] = {"EPAnteil1", "EPAnteil2", "EPAnteil3",
-                                                     "EPAnteil4", "EPAnteil5", "EPAnteil6"};
+    constexpr MemberId kShares[kShareCount] = {members::Position::EPAnteil1, members::Position::EPAnteil2,
+                                               members::Position::EPAnteil3, members::Position::EPAnteil4,
+                                               members::Position::EPAnteil5, members::Position::EPAnteil6};
     for (int n = 0; n < kShareCount; ++n)
       shares.push_back(
           {kColEPAnteil1 + n, Source::kAmount, kShares[n], 0, Shown::kAlways, Editable::kShare, CellEdit::kShare});
@@ -96,71 +103,76 @@ const std::vector<KindRules>& RuleTable() {
         {RowKind::kSection,
          {
              {kColGW, Source::kGroup},
-             {kColZZG, Source::kGroupNumber, "ZZVGruppeNr"},
-             {kColZZA, Source::kGroupRunning, "ZZVLfdNr"},
-             {kColOZ, Source::kOz, "OZ"},
-             {kColKurztext, Source::kPlain, "Bez"},
-             {kColGesamtbetrag, Source::kStored, "Summe", 0, Shown::kPriced},
-             {kColNachlassProz, Source::kStored, "NachlassProz", 0, Shown::kAlways, Editable::kAlways,
+             {kColZZG, Source::kGroupNumber, members::LVBereich::ZZVGruppeNr},
+             {kColZZA, Source::kGroupRunning, members::LVBereich::ZZVLfdNr},
+             {kColOZ, Source::kOz, members::LVBereich::OZ},
+             {kColKurztext, Source::kPlain, members::LVBereich::Bez},
+             {kColGesamtbetrag, Source::kStored, members::LVBereich::Summe, 0, Shown::kPriced},
+             {kColNachlassProz, Source::kStored, members::LVBereich::NachlassProz, 0, Shown::kAlways, Editable::kAlways,
               CellEdit::kSectionPercent},
-             {kColNachlassAbs, Source::kStored, "NachlassAbs", 0, Shown::kAlways, Editable::kAlways,
+             {kColNachlassAbs, Source::kStored, members::LVBereich::NachlassAbs, 0, Shown::kAlways, Editable::kAlways,
               CellEdit::kSectionAmount},
-             {kColGBNachNachlass, Source::kStored, "SummeNachNL", 0, Shown::kPriced},
-             {kColEntfaellt, Source::kFlag, "Entf", kTextEntfaellt},
+             {kColGBNachNachlass, Source::kStored, members::LVBereich::SummeNachNL, 0, Shown::kPriced},
+             {kColEntfaellt, Source::kFlag, members::LVBereich::Entf, kTextEntfaellt},
          }},
         {RowKind::kPosition,
          Joined({{
-                     {kColTyp, Source::kFlag, "LeitBeschr", kTextLeadDescription},
+                     {kColTyp, Source::kFlag, members::Position::LeitBeschr, kTextLeadDescription},
                      {kColPositionsart, Source::kKind},
-                     {kColOZ, Source::kOz, "OZ"},
-                     {kColMenge, Source::kStored, "Menge", 0, Shown::kAlways, Editable::kFreeQuantity,
+                     {kColOZ, Source::kOz, members::Position::OZ},
+                     {kColMenge, Source::kStored, members::Position::Menge, 0, Shown::kAlways, Editable::kFreeQuantity,
                       CellEdit::kQuantity},
-                     {kColME, Source::kStored, "ME"},
-                     {kColEPAufgl, Source::kFlag, "EPAufgl", kTextYes},
-                     {kColEP, Source::kAmount, "EP", 0, Shown::kAlways, Editable::kAlways, CellEdit::kUnitPrice},
-                     {kColZeit, Source::kStored, "Zeit", 0, Shown::kAlways, Editable::kTimes, CellEdit::kTime},
-                     {kColStunden, Source::kPrivate, "_Stunden", 0, Shown::kTimes},
-                     {kColEPVon, Source::kAmount, "EPVon"},
-                     {kColEPBis, Source::kAmount, "EPBis"},
-                     {kColGesamtbetrag, Source::kPrivate, "_GBvorNachlass", 0, Shown::kPricedCounted},
-                     {kColNachlassProz, Source::kStored, "NachlassProz", 0, Shown::kAlways, Editable::kAlways,
-                      CellEdit::kDiscount},
-                     {kColGBNachNachlass, Source::kStored, "GB", 0, Shown::kPricedCounted},
-                     {kColEntfaellt, Source::kFlag, "Entf", kTextEntfaellt},
+                     {kColME, Source::kStored, members::Position::ME},
+                     {kColEPAufgl, Source::kFlag, members::Position::EPAufgl, kTextYes},
+                     {kColEP, Source::kAmount, members::Position::EP, 0, Shown::kAlways, Editable::kAlways,
+                      CellEdit::kUnitPrice},
+                     {kColZeit, Source::kStored, members::Position::Zeit, 0, Shown::kAlways, Editable::kTimes,
+                      CellEdit::kTime},
+                     {kColStunden, Source::kPrivate, Private("_Stunden"), 0, Shown::kTimes},
+                     {kColEPVon, Source::kAmount, members::Position::EPVon},
+                     {kColEPBis, Source::kAmount, members::Position::EPBis},
+                     {kColGesamtbetrag, Source::kPrivate, Private("_GBvorNachlass"), 0, Shown::kPricedCounted},
+                     {kColNachlassProz, Source::kStored, members::Position::NachlassProz, 0, Shown::kAlways,
+                      Editable::kAlways, CellEdit::kDiscount},
+                     {kColGBNachNachlass, Source::kStored, members::Position::GB, 0, Shown::kPricedCounted},
+                     {kColEntfaellt, Source::kFlag, members::Position::Entf, kTextEntfaellt},
                  },
-                 shares, described, grouped})},
+                 shares,
+                 described,
+                 grouped})},
         {RowKind::kSurcharge,
          Joined({{
-                     {kColTyp, Source::kConstant, nullptr, kTextSurchargePosition},
+                     {kColTyp, Source::kConstant, kNoMember, kTextSurchargePosition},
                      {kColPositionsart, Source::kKind},
-                     {kColOZ, Source::kOz, "OZ"},
-                     {kColMenge, Source::kPrefixed, "GBZuschl", kTextSurchargeBase},
-                     {kColME, Source::kConstant, nullptr, kTextPercent},
-                     {kColEP, Source::kStored, "Zuschlag", 0, Shown::kAlways, Editable::kAlways,
+                     {kColOZ, Source::kOz, members::ZuschlPosition::OZ},
+                     {kColMenge, Source::kPrefixed, members::ZuschlPosition::GBZuschl, kTextSurchargeBase},
+                     {kColME, Source::kConstant, kNoMember, kTextPercent},
+                     {kColEP, Source::kStored, members::ZuschlPosition::Zuschlag, 0, Shown::kAlways, Editable::kAlways,
                       CellEdit::kSurchargeRate},
-                     {kColGesamtbetrag, Source::kStored, "GB", 0, Shown::kPriced},
-                     {kColGBNachNachlass, Source::kStored, "GB", 0, Shown::kPriced},
-                     {kColEntfaellt, Source::kFlag, "Entf", kTextEntfaellt},
+                     {kColGesamtbetrag, Source::kStored, members::ZuschlPosition::GB, 0, Shown::kPriced},
+                     {kColGBNachNachlass, Source::kStored, members::ZuschlPosition::GB, 0, Shown::kPriced},
+                     {kColEntfaellt, Source::kFlag, members::ZuschlPosition::Entf, kTextEntfaellt},
                  },
-                 described, grouped})},
+                 described,
+                 grouped})},
         {RowKind::kSubDescription,
          Joined({{
-                     {kColTyp, Source::kNumbered, "UbNr", kTextSubDescription},
-                     {kColMenge, Source::kStored, "Menge", 0, Shown::kAlways, Editable::kFreeQuantity,
-                      CellEdit::kSubQuantity},
-                     {kColME, Source::kStored, "ME"},
+                     {kColTyp, Source::kNumbered, members::UnterBeschr::UbNr, kTextSubDescription},
+                     {kColMenge, Source::kStored, members::UnterBeschr::Menge, 0, Shown::kAlways,
+                      Editable::kFreeQuantity, CellEdit::kSubQuantity},
+                     {kColME, Source::kStored, members::UnterBeschr::ME},
                  },
                  described})},
-        {RowKind::kNote, Joined({{{kColTyp, Source::kConstant, nullptr, kTextNote}}, described})},
+        {RowKind::kNote, Joined({{{kColTyp, Source::kConstant, kNoMember, kTextNote}}, described})},
         {RowKind::kExecution,
          {
-             {kColTyp, Source::kNumbered, "AusfNr", kTextExecution},
-             {kColKurztext, Source::kPlain, "AusfBez"},
+             {kColTyp, Source::kNumbered, members::AusfBeschr::AusfNr, kTextExecution},
+             {kColKurztext, Source::kPlain, members::AusfBeschr::AusfBez},
          }},
         {RowKind::kText,
          {
-             {kColTyp, Source::kConstant, nullptr, kTextFreeText},
-             {kColKurztext, Source::kPlain, "Kurztext"},
+             {kColTyp, Source::kConstant, kNoMember, kTextFreeText},
+             {kColKurztext, Source::kPlain, members::Beschreibung::Kurztext},
              {kColStlNr, Source::kStlNr},
              {kColTlkNr, Source::kTlkNr},
          }},
@@ -177,35 +189,36 @@ const CellRule* RuleOf(RowKind kind, int definition) {
   static const Grid grid = [] {
     Grid g{};
     for (const KindRules& k : RuleTable())
-      for (const CellRule& r : k.rules) g[static_cast<std::size_t>(k.kind)][static_cast<std::size_t>(r.definition)] = &r;
+      for (const CellRule& r : k.rules)
+        g[static_cast<std::size_t>(k.kind)][static_cast<std::size_t>(r.definition)] = &r;
     return g;
   }();
   if (!IsDefinition(definition)) return nullptr;
   return grid[static_cast<std::size_t>(kind)][static_cast<std::size_t>(definition)];
 }
 
-bool IsYes(const GaebObject& o, const char* member) {
+bool IsYes(const GaebObject& o, MemberId member) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == 'j';
 }
 
-bool IsLetter(const GaebObject& o, const char* member, char lower) {
+bool IsLetter(const GaebObject& o, MemberId member, char lower) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == lower;
 }
 
 // The element has a value and its integer value is 0.
-bool IsPresentZero(const GaebObject& o, const char* member) {
+bool IsPresentZero(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e && !e->IsEmpty() && e->Integer() == 0;
 }
 
-long long IntegerOf(const GaebObject& o, const char* member) {
+long long IntegerOf(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e ? e->Integer() : 0;
 }
 
-std::string Plain(const GaebObject& o, const char* member) {
+std::string Plain(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e ? PlainText(*e) : std::string();
 }
@@ -217,18 +230,19 @@ bool IsExcluded(const GaebObject& o, RowKind kind) {
 // "W", "G" or nothing, as the tree marks alternatives and base items.
 std::string GroupText(const GaebObject& o, RowKind kind) {
   if (IsExcluded(o, kind)) return resources::LoadString(21567);
-  if (IsPresentZero(o, kind == RowKind::kSection ? "ZZVLfdNr" : "ZZLfdNr")) return resources::LoadString(21568);
+  if (IsPresentZero(o, kind == RowKind::kSection ? members::LVBereich::ZZVLfdNr : members::Position::ZZLfdNr))
+    return resources::LoadString(21568);
   return std::string();
 }
 
 std::string KindText(GaebObject& o, RowKind kind) {
-  if (const GaebObject* d = RowDescription(o); d && IsYes(*d, "LangtextTB")) {
+  if (const GaebObject* d = RowDescription(o); d && IsYes(*d, members::Beschreibung::LangtextTB)) {
     std::string text = IsExcluded(o, kind) ? resources::LoadString(21567) : std::string();
     return text.append(resources::LoadString(21574));
   }
   std::string text;
-  if (IsLetter(o, "Bedarf", 'm')) text = resources::LoadString(21572);
-  if (IsLetter(o, "Bedarf", 'e')) text.append(resources::LoadString(21573));
+  if (IsLetter(o, members::Position::Bedarf, 'm')) text = resources::LoadString(21572);
+  if (IsLetter(o, members::Position::Bedarf, 'e')) text.append(resources::LoadString(21573));
   return text;
 }
 
@@ -270,7 +284,7 @@ GaebObject* RowDescription(GaebObject& object) {
     case kTypeZuschlPosition:
     case kTypeHinweis:
     case kTypeUnterBeschr:
-    case kTypeAusfBeschr: return object.Slot("Beschreibung");
+    case kTypeAusfBeschr: return object.Slot(kinds::Position::Beschreibung);
     case kTypeBeschreibung: return &object;
     default: return nullptr;
   }
@@ -285,7 +299,7 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
     case Source::kAmount: return NormalizeAmountText(o.MemberText(rule->member));
     case Source::kOz: return catalogue::FormatOZ(o, o.MemberText(rule->member));
     case Source::kPlain: return Plain(o, rule->member);
-    case Source::kPrivate: return o.PrivateElementText(rule->member);
+    case Source::kPrivate: return o.PrivateElementText(rule->member.name);
     case Source::kFlag: return IsYes(o, rule->member) ? resources::LoadString(rule->textId) : std::string();
     case Source::kConstant: return resources::LoadString(rule->textId);
     case Source::kNumbered:
@@ -293,15 +307,15 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
     case Source::kPrefixed: return resources::LoadString(rule->textId).append(" ").append(o.MemberText(rule->member));
     case Source::kShortText: {
       const GaebObject* d = RowDescription(o);
-      return d ? Plain(*d, "Kurztext") : o.Name();
+      return d ? Plain(*d, members::Beschreibung::Kurztext) : o.Name();
     }
     case Source::kStlNr:
     case Source::kTlkNr: {
       const GaebObject* d = RowDescription(o);
       if (!d) return std::string();
-      const std::string& stl = d->MemberText("StLNr");
+      const std::string& stl = d->MemberText(members::Beschreibung::StLNr);
       if (rule->source == Source::kStlNr) return stl;
-      return stl.empty() ? d->MemberText("TLKNr") : std::string();
+      return stl.empty() ? d->MemberText(members::Beschreibung::TLKNr) : std::string();
     }
     case Source::kGroup: return GroupText(o, kind);
     case Source::kGroupNumber:
@@ -321,10 +335,10 @@ CellEdit CellEditOf(const GaebObject& o, int definition, const TableColumns& col
     case Editable::kNever: return CellEdit::kNone;
     case Editable::kAlways: break;
     case Editable::kFreeQuantity:
-      if (!IsYes(o, "FrMenge")) return CellEdit::kNone;
+      if (!IsYes(o, members::Position::FrMenge)) return CellEdit::kNone;
       break;
     case Editable::kShare:
-      if (!IsYes(o, "EPAufgl") || ShareOf(definition) > columns.ShareCount()) return CellEdit::kNone;
+      if (!IsYes(o, members::Position::EPAufgl) || ShareOf(definition) > columns.ShareCount()) return CellEdit::kNone;
       break;
     case Editable::kTimes:
       if (!columns.HasTimes()) return CellEdit::kNone;
@@ -338,7 +352,7 @@ std::vector<int> DefinitionsShowing(RowKind kind, std::string_view member) {
   for (const KindRules& k : RuleTable())
     if (k.kind == kind)
       for (const CellRule& r : k.rules)
-        if (r.member && EqualsNoCase(r.member, member)) definitions.push_back(r.definition);
+        if (r.member.name && EqualsNoCase(r.member.name, member)) definitions.push_back(r.definition);
   return definitions;
 }
 
@@ -398,10 +412,14 @@ int TableRows::PreviousGroup(int from) const {
   return Up(from, [this](int r) { return Kind(r) == RowKind::kSection; });
 }
 int TableRows::NextEmptyPrice(int from) const {
-  return Down(from, [this](int r) { return Kind(r) == RowKind::kPosition && Object(r).MemberText("EP").empty(); });
+  return Down(from, [this](int r) {
+    return Kind(r) == RowKind::kPosition && Object(r).MemberText(members::Position::EP).empty();
+  });
 }
 int TableRows::PreviousEmptyPrice(int from) const {
-  return Up(from, [this](int r) { return Kind(r) == RowKind::kPosition && Object(r).MemberText("EP").empty(); });
+  return Up(from, [this](int r) {
+    return Kind(r) == RowKind::kPosition && Object(r).MemberText(members::Position::EP).empty();
+  });
 }
 
 }  // namespace kalvora::document

@@ -76,9 +76,9 @@ class TableRows {
 
   // The navigation walks from row from (-1: before the first row). Each returns the row
   // the walk ends on, which is from itself when it does not move.
-  int NextPosition(int from) const;    // next row that is not a section
+  int NextPosition(int from) const;  // next row that is not a section
   int PreviousPosition(int from) const;
-  int NextGroup(int from) const;       // next section row
+  int NextGroup(int from) const;  // next section row
   int PreviousGroup(int from) const;
   int NextEmptyPrice(int from) const;  // next Position without EP
   int PreviousEmptyPrice(int from) const;

@@ -109,18 +109,35 @@ struct TableFixture {
   TableFixture() {
     GaebObject* vorspann = PrivateObject(*t.lv, "_xqt_vorspann", true);
     front = Add(*vorspann, "Beschreibung", {{"Kurztext", "Vorbemerkung"}, {"TLKNr", "T-1"}});
-    section = Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Rohbau"}, {"Summe", "120,00"},
-                                       {"SummeNachNL", "108,00"}, {"NachlassProz", "10"}});
+    section =
+        Add(*t.lv, "LVBereich",
+            {{"OZ", "01"}, {"Bez", "Rohbau"}, {"Summe", "120,00"}, {"SummeNachNL", "108,00"}, {"NachlassProz", "10"}});
     position = Add(*section, "Position",
-                   {{"OZ", "01000010"}, {"Menge", "3"}, {"ME", "m2"}, {"EP", "40"}, {"Bedarf", "M"},
-                    {"LeitBeschr", "J"}, {"EPAufgl", "J"}, {"EPAnteil1", "30"}, {"EPAnteil2", "10"}, {"Zeit", "0,5"},
-                    {"ZZGruppeNr", "1"}, {"ZZLfdNr", "0"}, {"EPVon", "1"}, {"Entf", "J"}});
-    Add(*position, "Beschreibung", {{"Kurztext", "Mauerwerk"}, {"StLNr", "012"}, {"TLKNr", "unused"},
-                                    {"LangtextTB", "J"}});
+                   {{"OZ", "01000010"},
+                    {"Menge", "3"},
+                    {"ME", "m2"},
+                    {"EP", "40"},
+                    {"Bedarf", "M"},
+                    {"LeitBeschr", "J"},
+                    {"EPAufgl", "J"},
+                    {"EPAnteil1", "30"},
+                    {"EPAnteil2", "10"},
+                    {"Zeit", "0,5"},
+                    {"ZZGruppeNr", "1"},
+                    {"ZZLfdNr", "0"},
+                    {"EPVon", "1"},
+                    {"Entf", "J"}});
+    Add(*position, "Beschreibung",
+        {{"Kurztext", "Mauerwerk"}, {"StLNr", "012"}, {"TLKNr", "unused"}, {"LangtextTB", "J"}});
     sub = Add(*position, "UnterBeschr", {{"UbNr", "2"}, {"FrMenge", "J"}, {"Menge", "1,5"}, {"ME", "St"}});
     Add(*sub, "Beschreibung", {{"Kurztext", "Teil"}});
-    surcharge = Add(*section, "ZuschlPosition", {{"OZ", "01000020"}, {"ZuschlArt", "A"}, {"Zuschlag", "5"},
-                                                 {"GBZuschl", "120,00"}, {"GB", "6,00"}, {"Bedarf", "E"}});
+    surcharge = Add(*section, "ZuschlPosition",
+                    {{"OZ", "01000020"},
+                     {"ZuschlArt", "A"},
+                     {"Zuschlag", "5"},
+                     {"GBZuschl", "120,00"},
+                     {"GB", "6,00"},
+                     {"Bedarf", "E"}});
     bare = Add(*section, "Position", {{"OZ", "01000030"}, {"ZZGruppeNr", "1"}, {"ZZLfdNr", "1"}, {"EP", ""}});
     note = Add(*section, "Hinweis");
     Add(*note, "Beschreibung", {{"Kurztext", "Achtung"}});
@@ -134,9 +151,9 @@ TEST(TableRowsTest, RowsInDocumentOrder) {
   const TableRows rows(f.t.lv);
   std::vector<RowKind> kinds;
   for (int r = 0; r < rows.Count(); ++r) kinds.push_back(rows.Kind(r));
-  const std::vector<RowKind> expected = {RowKind::kText,      RowKind::kSection,        RowKind::kPosition,
+  const std::vector<RowKind> expected = {RowKind::kText,           RowKind::kSection,   RowKind::kPosition,
                                          RowKind::kSubDescription, RowKind::kSurcharge, RowKind::kPosition,
-                                         RowKind::kNote,      RowKind::kExecution,      RowKind::kText};
+                                         RowKind::kNote,           RowKind::kExecution, RowKind::kText};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(rows.RowOf(*f.surcharge), 4);
   EXPECT_EQ(rows.RowOf(*f.t.lv), -1);
@@ -344,11 +361,10 @@ TEST(TableLayoutTest, DefaultAndStoredLayouts) {
   // A hand-edited file: unknown and repeated definitions are dropped, the fixed column
   // comes first, a missing width is the default, a narrow one asks for sizing.
   MemorySettings edited;
-  edited.values = {{"Tabelle/_TabelleColumns", "6"},      {"Tabelle/_TabelleColumnID0", "18"},
-                   {"Tabelle/_TabelleColumn0", "1"},      {"Tabelle/_TabelleColumnID1", "99"},
-                   {"Tabelle/_TabelleColumnID2", "0"},    {"Tabelle/_TabelleColumn2", "20"},
-                   {"Tabelle/_TabelleColumnID3", "18"},   {"Tabelle/_TabelleColumnID4", "-3"},
-                   {"Tabelle/_TabelleColumnID5", "7"}};
+  edited.values = {
+      {"Tabelle/_TabelleColumns", "6"},    {"Tabelle/_TabelleColumnID0", "18"}, {"Tabelle/_TabelleColumn0", "1"},
+      {"Tabelle/_TabelleColumnID1", "99"}, {"Tabelle/_TabelleColumnID2", "0"},  {"Tabelle/_TabelleColumn2", "20"},
+      {"Tabelle/_TabelleColumnID3", "18"}, {"Tabelle/_TabelleColumnID4", "-3"}, {"Tabelle/_TabelleColumnID5", "7"}};
   const TableLayout loaded = TableLayout::Load(edited);
   EXPECT_EQ(Definitions(loaded), (std::vector<int>{0, 18, 7}));
   EXPECT_EQ(Widths(loaded), (std::vector<int>{20, 1, 280}));
@@ -417,8 +433,10 @@ TEST(TableLayoutTest, ColumnDialogList) {
   // A damaged list: repeated and unknown definitions give way to the missing ones, and the
   // fixed column is put first.
   MemorySettings damaged;
-  damaged.values = {{"TabelleDefinition/Column0", "7"}, {"TabelleDefinition/Column1", "7"},
-                    {"TabelleDefinition/Column2", "77"}, {"TabelleDefinition/Column3", "0"},
+  damaged.values = {{"TabelleDefinition/Column0", "7"},
+                    {"TabelleDefinition/Column1", "7"},
+                    {"TabelleDefinition/Column2", "77"},
+                    {"TabelleDefinition/Column3", "0"},
                     {"TabelleDefinition/Column3Visible", "-4"}};
   const ColumnChoices repaired = ColumnChoices::Load(damaged, columns);
   std::vector<int> seen;
