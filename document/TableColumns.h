@@ -57,6 +57,8 @@ enum TableTextId : int {
   kTextNo = 21727,
   kTextColumnDialogCaption = 27500,
   kTextColumnDialogStandard = 27501,
+  kTextOk = 27502,
+  kTextCancel = 27503,
   kTextLeadDescription = 27510,
   kTextSurchargePosition = 27511,
   kTextSubDescription = 27512,

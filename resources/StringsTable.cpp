@@ -48,6 +48,8 @@ extern const StringEntry kTableStrings[] = {
     {21727, "Nein"},
     {27500, "Anzeigeeigenschaften der Tabellenspalten"},
     {27501, "Standard"},
+    {27502, "OK"},
+    {27503, "Abbrechen"},
 
     // Kind texts of the rows.
     {27510, "L.-Beschr."},

@@ -1,0 +1,61 @@
+// The LV table as a Qt table model: one row per row of the document's row index, one
+// column per column of the layout. Cells are worked out when they are shown, so a large LV
+// costs only its row index.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <string_view>
+#include <vector>
+
+#include "document/TableColumns.h"
+#include "document/TableLayout.h"
+#include "document/TableRows.h"
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::ui {
+
+class LvTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  // The colour of read-only data cells.
+  static QColor ReadOnlyColour() { return QColor(226, 226, 222); }
+
+  explicit LvTableModel(QObject* parent = nullptr);
+
+  // Shows root and everything below it (nothing for null), with the headers of tree's LV.
+  void Show(const GaebTree* tree, GaebObject* root, document::TableLayout layout);
+  // Shows no rows (before the tree they point into changes).
+  void Clear();
+  // Takes another set of columns over the same rows.
+  void SetLayout(document::TableLayout layout);
+  // The headers again, after the LV's time unit or share names changed.
+  void ReloadHeaders(const GaebTree& tree);
+  // Repaints the cells of object's row that show one of fields (member or private element
+  // names); the whole row when fields is empty. Nothing when object has no row.
+  void ObjectChanged(const GaebObject& object, const std::vector<std::string_view>& fields);
+
+  const document::TableRows& Rows() const { return rows_; }
+  const document::TableLayout& Layout() const { return layout_; }
+  document::TableLayout& Layout() { return layout_; }
+  const document::TableColumns& Columns() const { return columns_; }
+  GaebObject* RowRoot() const { return root_; }
+  GaebObject* ObjectAt(int row) const { return row >= 0 && row < rows_.Count() ? &rows_.Object(row) : nullptr; }
+  int DefinitionAt(int column) const { return layout_.Definition(column); }
+  // What typing into the cell changes.
+  document::CellEdit EditAt(const QModelIndex& index) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  document::TableColumns columns_;
+  document::TableLayout layout_ = document::TableLayout::Default();
+  document::TableRows rows_;
+  GaebObject* root_ = nullptr;
+};
+
+}  // namespace kalvora::ui
