@@ -453,6 +453,13 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
   w.surcharges = Round2(surchargeSum.Value());
 }
 
+// The total a section adds to its parent's sum, from what it holds: the lump sum when set,
+// else the sum after discount; nothing when it does not count.
+void AddSectionTotal(AmountSum& total, const GaebObject& s) {
+  if (SectionCounts(s))
+    total.Add(IsEmptyText(s, F::SummePsch) ? Text(s, F::SummeNachNL) : Text(s, F::SummePsch));
+}
+
 void RecalcSurchargesOf(GaebNode& node, PositionIndex* index) {
   GaebObject* parent = node.Parent();
   if (!parent || (parent->TypeId() != kTypeLVBereich && parent->TypeId() != kTypeLV)) return;
@@ -480,8 +487,7 @@ double SectionChainTotal(GaebObject* first, PositionIndex* index) {
   AmountSum total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     SectionSum(*s, true, index);
-    if (SectionCounts(*s))
-      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
+    AddSectionTotal(total, *s);
   }
   return Round2(total.Value());
 }
@@ -507,6 +513,24 @@ double LvSum(GaebObject& lv, PositionIndex* index) {
   w.sumPositions = true;
   w.sumSurcharges = true;
   WalkList(lv, w, index, PrivateIds());
+  if (w.hasPositions) sum += w.positions;
+  if (w.hasSurcharges) sum += w.surcharges;
+  return sum;
+}
+
+// The sum of a section's or the LV's own lists and of the totals its child sections hold,
+// in the order and with the rounding of the full walk.
+double SumFromChildTotals(GaebObject& parent) {
+  double sum = 0.0;
+  if (GaebObject* first = Kid(parent, K::LVBereich)) {
+    AmountSum chain;
+    for (GaebObject* s = first; s; s = NextOfKind(s)) AddSectionTotal(chain, *s);
+    sum += Round2(chain.Value());
+  }
+  Walk w;
+  w.sumPositions = true;
+  w.sumSurcharges = true;
+  WalkList(parent, w, nullptr, PrivateIds());
   if (w.hasPositions) sum += w.positions;
   if (w.hasSurcharges) sum += w.surcharges;
   return sum;
@@ -600,17 +624,6 @@ void RecalcAll(GaebObject& lv, PositionIndex& index, const PrivateIds& ids) {
   WalkList(lv, w, &index, ids);
 }
 
-void WriteLvTotals(GaebObject& info, double lvSum) {
-  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
-  const double sum = Number(info, F::Summe);
-  if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Round2(sum * Number(info, F::NachlassProz) * 0.01)));
-  else if (!IsEmptyText(info, F::NachlassAbs))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
-  else
-    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
-}
-
 bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
   GaebObject* info = lv.Slot(kinds::LV::LVInfo);
   if (!info) return false;
@@ -642,8 +655,7 @@ double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionInde
     if (w.hasSurcharges) sum += w.surcharges;
     SetAmount(*s, F::Summe, sum);
     SectionDiscount(*s);
-    if (SectionCounts(*s))
-      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
+    AddSectionTotal(total, *s);
   }
   return Round2(total.Value());
 }
@@ -730,6 +742,24 @@ bool ComputeLvTotals(GaebTree& tree) {
   if (!lv) return false;
   PositionIndex index(lv);
   return ComputeLvTotals(*lv, index);
+}
+
+void SectionSumFromChildTotals(GaebObject& s) {
+  SetAmount(s, F::Summe, SumFromChildTotals(s));
+  SectionDiscount(s);
+}
+
+double LvSumFromSectionTotals(GaebObject& lv) { return SumFromChildTotals(lv); }
+
+void WriteLvTotals(GaebObject& info, double lvSum) {
+  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
+  const double sum = Number(info, F::Summe);
+  if (!IsEmptyText(info, F::NachlassProz))
+    SetAmount(info, F::SummeNachNL, Round2(sum - Round2(sum * Number(info, F::NachlassProz) * 0.01)));
+  else if (!IsEmptyText(info, F::NachlassAbs))
+    SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
+  else
+    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
 }
 
 double VatAmount(const GaebObject& totals) {

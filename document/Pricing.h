@@ -63,6 +63,16 @@ bool ComputeLvTotals(GaebTree& tree);
 // one OZ index for both steps. Returns what ComputeLvTotals returns.
 bool RecalcAllAndTotals(GaebTree& tree);
 
+// The sums of an edit, once the sections below the one it changed are current: Summe and
+// SummeNachNL of one section from its own lists and the totals its child sections hold (no
+// walk below them), and the LV sum likewise. They give what the full walk gives when every
+// section below is as the full walk leaves it.
+void SectionSumFromChildTotals(GaebObject& s);
+double LvSumFromSectionTotals(GaebObject& lv);
+// LVInfo.Summe and LVInfo.SummeNachNL from the LV sum (discount by percentage, else by
+// amount).
+void WriteLvTotals(GaebObject& info, double lvSum);
+
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
 // else SummeNachNL.
 double VatAmount(const GaebObject& totals);
