@@ -1,7 +1,5 @@
 #include "document/TableColumns.h"
 
-#include <algorithm>
-
 #include "document/Pricing.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
@@ -73,12 +71,10 @@ TableColumns::TableColumns(const GaebTree& tree) : TableColumns() {
     headers_[kColStunden] = resources::LoadString(kTextMinutes);
   }
   const GaebElement* shares = info->FindMember(members::LVInfo::AnzEPAnteile);
-  shareCount_ =
-      shares ? static_cast<int>(std::min<long long>(std::max<long long>(shares->Integer(), 0), kShareCount)) : 0;
   constexpr MemberId kShareNames[kShareCount] = {members::LVInfo::BezEPAnteil1, members::LVInfo::BezEPAnteil2,
                                                  members::LVInfo::BezEPAnteil3, members::LVInfo::BezEPAnteil4,
                                                  members::LVInfo::BezEPAnteil5, members::LVInfo::BezEPAnteil6};
-  if (shareCount_ > 0)
+  if (shares && shares->Integer() > 0)
     for (int n = 0; n < kShareCount; ++n) {
       std::string& header = headers_[static_cast<std::size_t>(kColEPAnteil1 + n)];
       header = std::string(info->MemberText(kShareNames[n])).append(", ").append(header);

@@ -79,9 +79,8 @@ struct ColumnDefinition {
 const ColumnDefinition& DefinitionAt(int index);
 inline bool IsDefinition(int index) { return index >= 0 && index < kColumnCount; }
 
-// The headers of the table over one document, and what else the first LV's LVInfo decides
-// about the columns: whether times are kept (BezZeit set) and how many unit-price shares
-// the LV has.
+// The headers of the table over one document, and whether its first LV keeps times (BezZeit
+// set), which the hours column shows.
 class TableColumns {
  public:
   // Default headers, no times, no shares.
@@ -91,12 +90,10 @@ class TableColumns {
 
   const std::string& Header(int definition) const;
   bool HasTimes() const { return hasTimes_; }
-  int ShareCount() const { return shareCount_; }
 
  private:
   std::array<std::string, kColumnCount> headers_;
   bool hasTimes_ = false;
-  int shareCount_ = 0;
 };
 
 }  // namespace kalvora::document

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "document/Edit.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "resources/Strings.h"
@@ -42,19 +43,10 @@ enum class Shown : unsigned char {
   kTimes,          // the LV keeps times
 };
 
-// When a cell takes typing.
-enum class Editable : unsigned char {
-  kNever,
-  kAlways,
-  kFreeQuantity,  // FrMenge is "J"
-  kShare,         // EPAufgl is "J" and the share is one of the LV's
-  kTimes,         // the LV keeps times
-};
-
-constexpr MemberId kNoMember{-1, -1, -1, nullptr};
+constexpr MemberId kNoMember{-1, -1, -1, -1, nullptr};
 
 // A private element, named where a rule names a member.
-constexpr MemberId Private(const char* name) { return {-1, -1, -1, name}; }
+constexpr MemberId Private(const char* name) { return {-1, -1, -1, -1, name}; }
 
 struct CellRule {
   int definition;
@@ -62,8 +54,7 @@ struct CellRule {
   MemberId member = kNoMember;  // or, for kPrivate, the private element's name
   int textId = 0;
   Shown shown = Shown::kAlways;
-  Editable editable = Editable::kNever;
-  CellEdit edit = CellEdit::kNone;
+  bool typed = false;  // typing into the cell writes the member (when the editor allows it now)
 };
 
 struct KindRules {
@@ -97,8 +88,7 @@ const std::vector<KindRules>& RuleTable() {
                                                members::Position::EPAnteil3, members::Position::EPAnteil4,
                                                members::Position::EPAnteil5, members::Position::EPAnteil6};
     for (int n = 0; n < kShareCount; ++n)
-      shares.push_back(
-          {kColEPAnteil1 + n, Source::kAmount, kShares[n], 0, Shown::kAlways, Editable::kShare, CellEdit::kShare});
+      shares.push_back({kColEPAnteil1 + n, Source::kAmount, kShares[n], 0, Shown::kAlways, true});
     return std::vector<KindRules>{
         {RowKind::kSection,
          {
@@ -108,10 +98,8 @@ const std::vector<KindRules>& RuleTable() {
              {kColOZ, Source::kOz, members::LVBereich::OZ},
              {kColKurztext, Source::kPlain, members::LVBereich::Bez},
              {kColGesamtbetrag, Source::kStored, members::LVBereich::Summe, 0, Shown::kPriced},
-             {kColNachlassProz, Source::kStored, members::LVBereich::NachlassProz, 0, Shown::kAlways, Editable::kAlways,
-              CellEdit::kSectionPercent},
-             {kColNachlassAbs, Source::kStored, members::LVBereich::NachlassAbs, 0, Shown::kAlways, Editable::kAlways,
-              CellEdit::kSectionAmount},
+             {kColNachlassProz, Source::kStored, members::LVBereich::NachlassProz, 0, Shown::kAlways, true},
+             {kColNachlassAbs, Source::kStored, members::LVBereich::NachlassAbs, 0, Shown::kAlways, true},
              {kColGBNachNachlass, Source::kStored, members::LVBereich::SummeNachNL, 0, Shown::kPriced},
              {kColEntfaellt, Source::kFlag, members::LVBereich::Entf, kTextEntfaellt},
          }},
@@ -120,20 +108,16 @@ const std::vector<KindRules>& RuleTable() {
                      {kColTyp, Source::kFlag, members::Position::LeitBeschr, kTextLeadDescription},
                      {kColPositionsart, Source::kKind},
                      {kColOZ, Source::kOz, members::Position::OZ},
-                     {kColMenge, Source::kStored, members::Position::Menge, 0, Shown::kAlways, Editable::kFreeQuantity,
-                      CellEdit::kQuantity},
+                     {kColMenge, Source::kStored, members::Position::Menge, 0, Shown::kAlways, true},
                      {kColME, Source::kStored, members::Position::ME},
                      {kColEPAufgl, Source::kFlag, members::Position::EPAufgl, kTextYes},
-                     {kColEP, Source::kAmount, members::Position::EP, 0, Shown::kAlways, Editable::kAlways,
-                      CellEdit::kUnitPrice},
-                     {kColZeit, Source::kStored, members::Position::Zeit, 0, Shown::kAlways, Editable::kTimes,
-                      CellEdit::kTime},
+                     {kColEP, Source::kAmount, members::Position::EP, 0, Shown::kAlways, true},
+                     {kColZeit, Source::kStored, members::Position::Zeit, 0, Shown::kAlways, true},
                      {kColStunden, Source::kPrivate, Private("_Stunden"), 0, Shown::kTimes},
                      {kColEPVon, Source::kAmount, members::Position::EPVon},
                      {kColEPBis, Source::kAmount, members::Position::EPBis},
                      {kColGesamtbetrag, Source::kPrivate, Private("_GBvorNachlass"), 0, Shown::kPricedCounted},
-                     {kColNachlassProz, Source::kStored, members::Position::NachlassProz, 0, Shown::kAlways,
-                      Editable::kAlways, CellEdit::kDiscount},
+                     {kColNachlassProz, Source::kStored, members::Position::NachlassProz, 0, Shown::kAlways, true},
                      {kColGBNachNachlass, Source::kStored, members::Position::GB, 0, Shown::kPricedCounted},
                      {kColEntfaellt, Source::kFlag, members::Position::Entf, kTextEntfaellt},
                  },
@@ -147,8 +131,7 @@ const std::vector<KindRules>& RuleTable() {
                      {kColOZ, Source::kOz, members::ZuschlPosition::OZ},
                      {kColMenge, Source::kPrefixed, members::ZuschlPosition::GBZuschl, kTextSurchargeBase},
                      {kColME, Source::kConstant, kNoMember, kTextPercent},
-                     {kColEP, Source::kStored, members::ZuschlPosition::Zuschlag, 0, Shown::kAlways, Editable::kAlways,
-                      CellEdit::kSurchargeRate},
+                     {kColEP, Source::kStored, members::ZuschlPosition::Zuschlag, 0, Shown::kAlways, true},
                      {kColGesamtbetrag, Source::kStored, members::ZuschlPosition::GB, 0, Shown::kPriced},
                      {kColGBNachNachlass, Source::kStored, members::ZuschlPosition::GB, 0, Shown::kPriced},
                      {kColEntfaellt, Source::kFlag, members::ZuschlPosition::Entf, kTextEntfaellt},
@@ -158,8 +141,7 @@ const std::vector<KindRules>& RuleTable() {
         {RowKind::kSubDescription,
          Joined({{
                      {kColTyp, Source::kNumbered, members::UnterBeschr::UbNr, kTextSubDescription},
-                     {kColMenge, Source::kStored, members::UnterBeschr::Menge, 0, Shown::kAlways,
-                      Editable::kFreeQuantity, CellEdit::kSubQuantity},
+                     {kColMenge, Source::kStored, members::UnterBeschr::Menge, 0, Shown::kAlways, true},
                      {kColME, Source::kStored, members::UnterBeschr::ME},
                  },
                  described})},
@@ -328,23 +310,14 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
   return std::string();
 }
 
-CellEdit CellEditOf(const GaebObject& o, int definition, const TableColumns& columns) {
-  const CellRule* rule = RuleOf(RowKindOf(o), definition);
-  if (!rule) return CellEdit::kNone;
-  switch (rule->editable) {
-    case Editable::kNever: return CellEdit::kNone;
-    case Editable::kAlways: break;
-    case Editable::kFreeQuantity:
-      if (!IsYes(o, members::Position::FrMenge)) return CellEdit::kNone;
-      break;
-    case Editable::kShare:
-      if (!IsYes(o, members::Position::EPAufgl) || ShareOf(definition) > columns.ShareCount()) return CellEdit::kNone;
-      break;
-    case Editable::kTimes:
-      if (!columns.HasTimes()) return CellEdit::kNone;
-      break;
-  }
-  return rule->edit;
+MemberId CellField(const GaebObject& object, int definition) {
+  const CellRule* rule = RuleOf(RowKindOf(object), definition);
+  return rule && rule->typed ? rule->member : kNoMember;
+}
+
+bool IsCellEditable(const GaebObject& object, int definition) {
+  const MemberId field = CellField(object, definition);
+  return field.name && Editor::IsEditable(object, field);
 }
 
 std::vector<int> DefinitionsShowing(RowKind kind, std::string_view member) {

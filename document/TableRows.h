@@ -28,29 +28,14 @@ enum class RowKind : unsigned char {
 // The row kind of object (kNone when it gets no row).
 RowKind RowKindOf(const GaebObject& object);
 
-// What typing into a cell changes; kNone for a read-only cell.
-enum class CellEdit : unsigned char {
-  kNone,
-  kQuantity,        // Position.Menge
-  kShare,           // Position.EPAnteil1 to 6, by the column's definition
-  kUnitPrice,       // Position.EP
-  kTime,            // Position.Zeit
-  kDiscount,        // Position.NachlassProz
-  kSurchargeRate,   // ZuschlPosition.Zuschlag
-  kSubQuantity,     // UnterBeschr.Menge
-  kSectionPercent,  // LVBereich.NachlassProz
-  kSectionAmount,   // LVBereich.NachlassAbs
-};
-
 // The text of one cell: the row object's value for the column definition, as the table
 // shows it ("" for a cell that stays empty).
 std::string CellText(GaebObject& object, int definition, const TableColumns& columns);
-// What typing into that cell changes; kNone when the cell is read-only.
-CellEdit CellEditOf(const GaebObject& object, int definition, const TableColumns& columns);
-// The share number (1 to 6) a kShare cell edits; 0 for other definitions.
-inline int ShareOf(int definition) {
-  return definition >= kColEPAnteil1 && definition < kColEPAnteil1 + kShareCount ? definition - kColEPAnteil1 + 1 : 0;
-}
+// The member typing into that cell writes (through the document's Editor), or an id without
+// name for a cell that never takes typing.
+MemberId CellField(const GaebObject& object, int definition);
+// True when the cell takes typing now (the editor accepts its member in this object).
+bool IsCellEditable(const GaebObject& object, int definition);
 // The definitions whose cells of a row of that kind show member (a member or private
 // element name), for refreshing only what an edit changed.
 std::vector<int> DefinitionsShowing(RowKind kind, std::string_view member);

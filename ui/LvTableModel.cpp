@@ -8,7 +8,6 @@
 
 namespace kalvora::ui {
 
-using document::CellEdit;
 using document::ColumnAlign;
 
 LvTableModel::LvTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -60,9 +59,9 @@ void LvTableModel::ObjectChanged(const GaebObject& object, const std::vector<std
   if (last >= first) emit dataChanged(index(row, first), index(row, last));
 }
 
-CellEdit LvTableModel::EditAt(const QModelIndex& index) const {
-  if (!index.isValid() || index.row() >= rows_.Count() || index.column() >= layout_.Count()) return CellEdit::kNone;
-  return document::CellEditOf(rows_.Object(index.row()), layout_.Definition(index.column()), columns_);
+bool LvTableModel::IsEditable(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= rows_.Count() || index.column() >= layout_.Count()) return false;
+  return document::IsCellEditable(rows_.Object(index.row()), layout_.Definition(index.column()));
 }
 
 int LvTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_.Count(); }
@@ -82,7 +81,7 @@ QVariant LvTableModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::BackgroundRole:
       if (definition == document::kColFixed) return QGuiApplication::palette().button();
-      if (EditAt(index) == CellEdit::kNone) return ReadOnlyColour();
+      if (!IsEditable(index)) return ReadOnlyColour();
       return QVariant();
     default: return QVariant();
   }
@@ -98,7 +97,7 @@ QVariant LvTableModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags LvTableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (EditAt(index) != CellEdit::kNone) f |= Qt::ItemIsEditable;
+  if (IsEditable(index)) f |= Qt::ItemIsEditable;
   return f;
 }
 

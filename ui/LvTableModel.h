@@ -42,8 +42,8 @@ class LvTableModel : public QAbstractTableModel {
   GaebObject* RowRoot() const { return root_; }
   GaebObject* ObjectAt(int row) const { return row >= 0 && row < rows_.Count() ? &rows_.Object(row) : nullptr; }
   int DefinitionAt(int column) const { return layout_.Definition(column); }
-  // What typing into the cell changes.
-  document::CellEdit EditAt(const QModelIndex& index) const;
+  // True when the cell takes typing now.
+  bool IsEditable(const QModelIndex& index) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -79,7 +79,6 @@ TEST(TableColumnsTest, HeadersFollowTheTimeUnitAndTheShareNames) {
   EXPECT_EQ(columns.Header(kColEPAnteil1), "Lohn, EP-Anteil 1");
   EXPECT_EQ(columns.Header(kColEPAnteil1 + 1), ", EP-Anteil 2");
   EXPECT_TRUE(columns.HasTimes());
-  EXPECT_EQ(columns.ShareCount(), 3);
 
   // Hours keep the default headers; no shares keep the share headers.
   LvTree hours;
@@ -262,42 +261,43 @@ TEST(TableRowsTest, EditableCells) {
   TableFixture f;
   LvTree& t = f.t;
   t.info->Member("AnzEPAnteile")->SetText("3");
-  const TableColumns noTimes(t.tree);
-  t.info->Member("BezZeit")->SetText("Minuten");
-  const TableColumns columns(t.tree);
   struct Case {
     GaebObject* object;
     int definition;
-    CellEdit edit;
+    const char* field;  // null: read-only
   } cases[] = {
-      {f.position, kColEP, CellEdit::kUnitPrice},
-      {f.position, kColMenge, CellEdit::kNone},  // no FrMenge
-      {f.position, kColEPAnteil1, CellEdit::kShare},
-      {f.position, kColEPAnteil1 + 2, CellEdit::kShare},
-      {f.position, kColEPAnteil1 + 3, CellEdit::kNone},  // beyond the LV's three shares
-      {f.position, kColZeit, CellEdit::kTime},
-      {f.position, kColNachlassProz, CellEdit::kDiscount},
-      {f.position, kColGesamtbetrag, CellEdit::kNone},
-      {f.position, kColKurztext, CellEdit::kNone},
-      {f.bare, kColEPAnteil1, CellEdit::kNone},  // no EPAufgl
-      {f.sub, kColMenge, CellEdit::kSubQuantity},
-      {f.surcharge, kColEP, CellEdit::kSurchargeRate},
-      {f.surcharge, kColMenge, CellEdit::kNone},
-      {f.section, kColNachlassProz, CellEdit::kSectionPercent},
-      {f.section, kColNachlassAbs, CellEdit::kSectionAmount},
-      {f.section, kColEP, CellEdit::kNone},
-      {f.note, kColKurztext, CellEdit::kNone},
-      {f.position, kColFixed, CellEdit::kNone},
-      {f.position, 40, CellEdit::kNone},
+      {f.position, kColEP, "EP"},
+      {f.position, kColMenge, nullptr},  // no FrMenge
+      {f.position, kColEPAnteil1, "EPAnteil1"},
+      {f.position, kColEPAnteil1 + 2, "EPAnteil3"},
+      {f.position, kColEPAnteil1 + 3, nullptr},  // beyond the LV's three shares
+      {f.position, kColZeit, nullptr},           // the LV keeps no times
+      {f.position, kColNachlassProz, "NachlassProz"},
+      {f.position, kColGesamtbetrag, nullptr},
+      {f.position, kColKurztext, nullptr},
+      {f.bare, kColEPAnteil1, nullptr},  // no EPAufgl
+      {f.sub, kColMenge, "Menge"},
+      {f.surcharge, kColEP, "Zuschlag"},
+      {f.surcharge, kColMenge, nullptr},
+      {f.section, kColNachlassProz, "NachlassProz"},
+      {f.section, kColNachlassAbs, "NachlassAbs"},
+      {f.section, kColEP, nullptr},
+      {f.note, kColKurztext, nullptr},
+      {f.position, kColFixed, nullptr},
+      {f.position, 40, nullptr},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CellEditOf(*c.object, c.definition, columns), c.edit) << c.object->Name() << " column " << c.definition;
-  EXPECT_EQ(CellEditOf(*f.position, kColZeit, noTimes), CellEdit::kNone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object->Name() + " column " + std::to_string(c.definition));
+    EXPECT_EQ(IsCellEditable(*c.object, c.definition), c.field != nullptr);
+    if (c.field) {
+      EXPECT_STREQ(CellField(*c.object, c.definition).name, c.field);
+    }
+  }
+  t.info->Member("BezZeit")->SetText("Minuten");
+  EXPECT_TRUE(IsCellEditable(*f.position, kColZeit));
   f.position->Member("FrMenge")->SetText("j");
-  EXPECT_EQ(CellEditOf(*f.position, kColMenge, columns), CellEdit::kQuantity);
+  EXPECT_TRUE(IsCellEditable(*f.position, kColMenge));
 
-  EXPECT_EQ(ShareOf(kColEPAnteil1 + 5), 6);
-  EXPECT_EQ(ShareOf(kColEP), 0);
   EXPECT_EQ(DefinitionsShowing(RowKind::kPosition, "GB"), std::vector<int>{kColGBNachNachlass});
   EXPECT_EQ(DefinitionsShowing(RowKind::kSurcharge, "gb"), (std::vector<int>{kColGesamtbetrag, kColGBNachNachlass}));
   EXPECT_EQ(DefinitionsShowing(RowKind::kPosition, "_GBvorNachlass"), std::vector<int>{kColGesamtbetrag});
