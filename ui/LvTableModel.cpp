@@ -4,16 +4,18 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "toolbox/catalogue/TypeIds.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
 
 using document::ColumnAlign;
 
-LvTableModel::LvTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+LvTableModel::LvTableModel(document::Editor* editor, QObject* parent) : QAbstractTableModel(parent), editor_(editor) {}
 
 void LvTableModel::Show(const GaebTree* tree, GaebObject* root, document::TableLayout layout) {
   beginResetModel();
+  tree_ = tree;
   columns_ = tree ? document::TableColumns(*tree) : document::TableColumns();
   layout_ = std::move(layout);
   root_ = root;
@@ -23,6 +25,7 @@ void LvTableModel::Show(const GaebTree* tree, GaebObject* root, document::TableL
 
 void LvTableModel::Clear() {
   beginResetModel();
+  tree_ = nullptr;
   root_ = nullptr;
   rows_ = document::TableRows();
   endResetModel();
@@ -41,22 +44,63 @@ void LvTableModel::ReloadHeaders(const GaebTree& tree) {
   if (rows_.Count() > 0) emit dataChanged(index(0, 0), index(rows_.Count() - 1, layout_.Count() - 1), {});
 }
 
-void LvTableModel::ObjectChanged(const GaebObject& object, const std::vector<std::string_view>& fields) {
-  const int row = rows_.RowOf(object);
-  if (row < 0 || layout_.Count() == 0) return;
-  int first = layout_.Count(), last = -1;
-  if (fields.empty()) {
-    first = 0;
-    last = layout_.Count() - 1;
+void LvTableModel::OnDocumentChanged(const document::ChangeSet& changes) {
+  if (!tree_) return;
+  for (GaebObject* parent : changes.parents)
+    if (HoldsRows(parent)) {
+      Show(tree_, root_, layout_);
+      return;
+    }
+  if (rows_.Count() == 0 || layout_.Count() == 0) return;
+  if (changes.everything) {
+    emit dataChanged(index(0, 0), index(rows_.Count() - 1, layout_.Count() - 1));
+    return;
   }
-  for (std::string_view field : fields)
-    for (int definition : document::DefinitionsShowing(rows_.Kind(row), field)) {
+  // The columns to repaint in each row, from the first to the last one that changed; an
+  // edit changes a handful of rows (its own, the surcharge positions beside it, the sums
+  // above it), so a short list serves.
+  struct Span {
+    int row, first, last;
+  };
+  std::vector<Span> spans;
+  bool headers = false;
+  for (const document::FieldChange& f : changes.fields) {
+    const std::string& name = tree_->Names().Lookup(f.nameId);
+    if (f.object->TypeId() == kTypeLVInfo) headers = true;
+    const int row = rows_.RowOf(*f.object);
+    if (row < 0) continue;
+    for (int definition : document::DefinitionsShowing(rows_.Kind(row), name)) {
       const int column = layout_.ColumnOf(definition);
       if (column < 0) continue;
-      first = std::min(first, column);
-      last = std::max(last, column);
+      auto span = std::find_if(spans.begin(), spans.end(), [row](const Span& s) { return s.row == row; });
+      if (span == spans.end())
+        spans.push_back({row, column, column});
+      else
+        span->first = std::min(span->first, column), span->last = std::max(span->last, column);
     }
-  if (last >= first) emit dataChanged(index(row, first), index(row, last));
+  }
+  for (const Span& s : spans) emit dataChanged(index(s.row, s.first), index(s.row, s.last));
+  if (headers) ReloadHeaders(*tree_);
+}
+
+bool LvTableModel::HoldsRows(const GaebObject* parent) const {
+  for (const GaebObject* o = parent; o; o = o->Parent())
+    if (o == root_) return true;
+  return false;
+}
+
+document::EditStatus LvTableModel::Write(const QModelIndex& index, const QString& text) {
+  if (!editor_ || !IsEditable(index)) return document::EditStatus::kNotEditable;
+  GaebObject& object = rows_.Object(index.row());
+  return editor_->SetNumber(object, document::CellField(object, layout_.Definition(index.column())), FromQ(text));
+}
+
+bool LvTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole) return false;
+  const document::EditStatus status = Write(index, value.toString());
+  if (status == document::EditStatus::kChanged || status == document::EditStatus::kUnchanged) return true;
+  emit EditRefused(index, status);
+  return false;
 }
 
 bool LvTableModel::IsEditable(const QModelIndex& index) const {

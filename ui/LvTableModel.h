@@ -1,13 +1,14 @@
 // The LV table as a Qt table model: one row per row of the document's row index, one
 // column per column of the layout. Cells are worked out when they are shown, so a large LV
-// costs only its row index.
+// costs only its row index. Typing goes through the document's editor; the editor's change
+// events repaint exactly the cells whose values changed.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <string_view>
-#include <vector>
 
+#include "document/Changes.h"
+#include "document/Edit.h"
 #include "document/TableColumns.h"
 #include "document/TableLayout.h"
 #include "document/TableRows.h"
@@ -15,13 +16,14 @@
 
 namespace kalvora::ui {
 
-class LvTableModel : public QAbstractTableModel {
+class LvTableModel : public QAbstractTableModel, public document::DocumentObserver {
   Q_OBJECT
  public:
   // The colour of read-only data cells.
   static QColor ReadOnlyColour() { return QColor(226, 226, 222); }
 
-  explicit LvTableModel(QObject* parent = nullptr);
+  // Without an editor the table only shows.
+  explicit LvTableModel(document::Editor* editor = nullptr, QObject* parent = nullptr);
 
   // Shows root and everything below it (nothing for null), with the headers of tree's LV.
   void Show(const GaebTree* tree, GaebObject* root, document::TableLayout layout);
@@ -31,9 +33,13 @@ class LvTableModel : public QAbstractTableModel {
   void SetLayout(document::TableLayout layout);
   // The headers again, after the LV's time unit or share names changed.
   void ReloadHeaders(const GaebTree& tree);
-  // Repaints the cells of object's row that show one of fields (member or private element
-  // names); the whole row when fields is empty. Nothing when object has no row.
-  void ObjectChanged(const GaebObject& object, const std::vector<std::string_view>& fields);
+  // Writes text into the cell through the editor: what the editor answers (nothing is
+  // tried for a cell that takes no typing).
+  document::EditStatus Write(const QModelIndex& index, const QString& text);
+
+  // The document's events: its tree goes, or an edit (or its undo) changed values.
+  void OnDocumentAboutToReset() override { Clear(); }
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
 
   const document::TableRows& Rows() const { return rows_; }
   const document::TableLayout& Layout() const { return layout_; }
@@ -50,8 +56,19 @@ class LvTableModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Typing into a cell; false when the editor refused the text (see EditRefused).
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+ signals:
+  // The editor refused text typed into the cell (not a number); nothing was changed.
+  void EditRefused(const QModelIndex& index, document::EditStatus status);
 
  private:
+  // The rows of root below it changed, or the LV's headers: what an event asks for.
+  bool HoldsRows(const GaebObject* parent) const;
+
+  document::Editor* editor_;
+  const GaebTree* tree_ = nullptr;
   document::TableColumns columns_;
   document::TableLayout layout_ = document::TableLayout::Default();
   document::TableRows rows_;
