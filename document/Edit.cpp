@@ -372,6 +372,7 @@ void Editor::Reset() {
   consistent_ = false;
   surchargeIndexBuilt_ = false;
   surchargesByOz_.clear();
+  positions_.reset();
 }
 
 bool Editor::IsEditable(const GaebObject& o, MemberId field) {
@@ -648,7 +649,10 @@ void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
   }
   for (GaebObject* list : lists) {
     rec.WatchList(*list);
-    if (GaebNode* first = list->FirstChildObject()) RecalcSurchargesOf(*first);
+    // The index of positions lives from edit to edit: a lookup of a far position then costs
+    // its walk once, not on every edit.
+    if (!positions_) positions_ = MakePositionIndex(*lv);
+    if (GaebNode* first = list->FirstChildObject()) RecalcSurchargesOf(*first, *positions_);
     if (list->TypeId() == kTypeLVBereich) sections.push_back(list);
   }
   // Every section above a changed list, deepest first, each once: a section's sum rests on

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/Changes.h"
+#include "document/Pricing.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
@@ -143,6 +144,7 @@ class Editor {
   bool consistent_ = false;  // the LV is as RecalcAllAndTotals leaves it
   bool surchargeIndexBuilt_ = false;
   std::unordered_map<std::string, std::vector<GaebObject*>> surchargesByOz_;  // kind "P", by folded OZ
+  PositionIndexPtr positions_;  // kind "P" lookups, kept from edit to edit
   std::unique_ptr<Command> group_;
   int groupDepth_ = 0;
 };

@@ -182,6 +182,8 @@ constexpr KindId ZuschlTMenge = kinds::ZuschlPosition::ZuschlTMenge;
 }  // namespace K
 GaebObject* Kid(const GaebObject& o, KindId k) { return o.Slot(k); }
 
+}  // namespace
+
 // OZ lookups of one pricing operation: the positions of the LV by OZ (ignoring case), in
 // the order FindPositionByOZ searches, so each lookup finds what that search finds. The
 // index grows on demand: a lookup that misses takes further positions in search order
@@ -279,6 +281,8 @@ class PositionIndex {
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
+
+namespace {
 
 GaebObject* SearchPositions(GaebObject* first, std::string_view oz) {
   for (GaebObject* p = first; p; p = NextOfKind(p))
@@ -607,6 +611,12 @@ void RecalcSurchargesOf(GaebNode& node) {
   PositionIndex index(&node);
   RecalcSurchargesOf(node, &index);
 }
+
+void PositionIndexDeleter::operator()(PositionIndex* index) const { delete index; }
+
+PositionIndexPtr MakePositionIndex(const GaebNode& anyNode) { return PositionIndexPtr(new PositionIndex(&anyNode)); }
+
+void RecalcSurchargesOf(GaebNode& node, PositionIndex& index) { RecalcSurchargesOf(node, &index); }
 
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes) {
   if (nodes.empty()) return;

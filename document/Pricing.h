@@ -4,6 +4,7 @@
 // as decimal text with a comma.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,17 @@ void RecalcSurcharge(GaebObject& z);
 // Every ZuschlPosition among the siblings of node (node included), in list order, when
 // node's parent is a section or the LV. The siblings are walked once for all of them.
 void RecalcSurchargesOf(GaebNode& node);
+// The positions of an LV by OZ, for the kind "P" lookups of many operations in a row; it
+// answers as FindPositionByOZ and stays valid while no position is added, removed or given
+// another OZ.
+class PositionIndex;
+struct PositionIndexDeleter {
+  void operator()(PositionIndex* index) const;
+};
+using PositionIndexPtr = std::unique_ptr<PositionIndex, PositionIndexDeleter>;
+PositionIndexPtr MakePositionIndex(const GaebNode& anyNode);
+// RecalcSurchargesOf with a lasting index.
+void RecalcSurchargesOf(GaebNode& node, PositionIndex& index);
 // RecalcSurchargesOf for each of nodes, with one OZ index for all of them.
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes);
 // Every position and every surcharge position of the LV.
