@@ -50,6 +50,7 @@ extern const StringEntry kTableStrings[] = {
     {27501, "Standard"},
     {27502, "OK"},
     {27503, "Abbrechen"},
+    {27504, "Einfügen"},
 
     // Kind texts of the rows.
     {27510, "L.-Beschr."},
