@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/QtText.h"
 
@@ -66,7 +67,7 @@ void LvTableModel::OnDocumentChanged(const document::ChangeSet& changes) {
   bool headers = false;
   for (const document::FieldChange& f : changes.fields) {
     const std::string& name = tree_->Names().Lookup(f.nameId);
-    if (f.object->TypeId() == kTypeLVInfo) headers = true;
+    if (f.object->TypeId() == kTypeLVInfo && ShapesColumns(f.nameId)) headers = true;
     const int row = rows_.RowOf(*f.object);
     if (row < 0) continue;
     for (int definition : document::DefinitionsShowing(rows_.Kind(row), name)) {
@@ -81,6 +82,16 @@ void LvTableModel::OnDocumentChanged(const document::ChangeSet& changes) {
   }
   for (const Span& s : spans) emit dataChanged(index(s.row, s.first), index(s.row, s.last));
   if (headers) ReloadHeaders(*tree_);
+}
+
+bool LvTableModel::ShapesColumns(int nameId) {
+  static const MemberId kShaping[] = {members::LVInfo::BezZeit,      members::LVInfo::AnzEPAnteile,
+                                      members::LVInfo::BezEPAnteil1, members::LVInfo::BezEPAnteil2,
+                                      members::LVInfo::BezEPAnteil3, members::LVInfo::BezEPAnteil4,
+                                      members::LVInfo::BezEPAnteil5, members::LVInfo::BezEPAnteil6};
+  for (const MemberId& m : kShaping)
+    if (m.nameId == nameId) return true;
+  return false;
 }
 
 bool LvTableModel::HoldsRows(const GaebObject* parent) const {

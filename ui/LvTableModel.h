@@ -66,6 +66,8 @@ class LvTableModel : public QAbstractTableModel, public document::DocumentObserv
  private:
   // The rows of root below it changed, or the LV's headers: what an event asks for.
   bool HoldsRows(const GaebObject* parent) const;
+  // LVInfo fields that decide headers and which share and time cells take typing.
+  static bool ShapesColumns(int nameId);
 
   document::Editor* editor_;
   const GaebTree* tree_ = nullptr;
