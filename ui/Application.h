@@ -18,6 +18,7 @@ namespace kalvora::ui {
 
 class MainWindow;
 class QtDocumentHost;
+class UndoStack;
 
 // The help page of the program: beside the installed program, else in the source tree the
 // program was built from; empty when neither is there.
@@ -40,6 +41,7 @@ class Application : public QObject, public CommandTarget {
 
   MainWindow* Frame() const { return frame_.get(); }
   document::CAngebotsAbgabeDoc& Doc() { return *doc_; }
+  UndoStack& Undo() { return *undo_; }
   GaebTree& Tree() { return tree_; }
   StartupScreen* Startup() const { return startup_; }
   Launcher& GetLauncher() { return launcher_; }
@@ -72,6 +74,7 @@ class Application : public QObject, public CommandTarget {
   Options options_;
   GaebTree tree_;
   std::unique_ptr<QtDocumentHost> host_;
+  std::unique_ptr<UndoStack> undo_;
   std::unique_ptr<document::CAngebotsAbgabeDoc> doc_;
   std::unique_ptr<MainWindow> frame_;
   QPointer<StartupScreen> startup_;

@@ -328,10 +328,12 @@ class MainWindowTest : public QObject {
     CloseNextModal();
     Program p({tender});
     QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
-    QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
+    // The working file of an import joins the recent files when it exists, not before.
+    QVERIFY(!QSettings("XQT", "Kalvora").contains("Recent File List/File1"));
 
     p.Frame().Action(kCmdSave)->trigger();
     QVERIFY(QFile::exists(dir.filePath("los.kvr")));
+    QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
 
     // Reopening asks first; "Nein" goes on without saving.
     QString prompt;
