@@ -16,7 +16,7 @@
 
 namespace kalvora::ui {
 
-class LvTableModel : public QAbstractTableModel, public document::DocumentObserver {
+class LvTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   // The colour of read-only data cells.
@@ -37,9 +37,8 @@ class LvTableModel : public QAbstractTableModel, public document::DocumentObserv
   // tried for a cell that takes no typing).
   document::EditStatus Write(const QModelIndex& index, const QString& text);
 
-  // The document's events: its tree goes, or an edit (or its undo) changed values.
-  void OnDocumentAboutToReset() override { Clear(); }
-  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  // An edit (or its undo) changed values or child lists of the document.
+  void OnDocumentChanged(const document::ChangeSet& changes);
 
   const document::TableRows& Rows() const { return rows_; }
   const document::TableLayout& Layout() const { return layout_; }

@@ -124,13 +124,9 @@ LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   longText_->setReadOnly(true);
   longText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   longText_->setFocusPolicy(Qt::ClickFocus);
-
-  doc_.AddObserver(&model_);
 }
 
-LvTableView::~LvTableView() { doc_.RemoveObserver(&model_); }
-
-void LvTableView::InitialUpdate() {
+void LvTableView::Fill() {
   model_.Show(&doc_.Tree(), doc_.CurrentObject(), document::TableLayout::Load(settings_));
   ApplyWidths();
   ShowLongText(0);
@@ -142,6 +138,14 @@ void LvTableView::Commit() {
 }
 
 void LvTableView::FocusView() { grid_->setFocus(); }
+
+void LvTableView::OnDocumentChanged(const document::ChangeSet& changes) {
+  model_.OnDocumentChanged(changes);
+  const int row = grid_->currentIndex().row();
+  GaebObject* object = model_.ObjectAt(row);
+  GaebObject* description = object ? document::RowDescription(*object) : nullptr;
+  if (description && changes.Touches(description)) ShowLongText(row);
+}
 
 double LvTableView::Dpi() const { return logicalDpiX(); }
 

@@ -35,13 +35,15 @@ class LvTableView : public DetailView, public KeyTranslator {
   Q_OBJECT
  public:
   LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
-  ~LvTableView() override;
 
   // Fills the table from the document's current object.
-  void InitialUpdate() override;
+  void Fill() override;
   // Stores the column widths and puts the focus into the grid.
   void Commit() override;
   void FocusView() override;
+  // Repaints the cells whose values an edit changed, and the long text when it was completed.
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  void Release() override { model_.Clear(); }
   bool OnCommand(int id) override;
   bool TranslateKey(int key, Qt::KeyboardModifiers modifiers, bool apply) override;
 

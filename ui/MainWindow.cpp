@@ -22,6 +22,7 @@
 #include "ui/Application.h"
 #include "ui/Commands.h"
 #include "ui/Icons.h"
+#include "ui/LvTableView.h"
 #include "ui/QtText.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
@@ -35,6 +36,7 @@ std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
       {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new HinweisView(d, p); }},
       {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new AusfBeschrView(d, p); }},
       {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new BeschreibungView(d, p); }},
+      {"Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvTableView(d, p); }},
   };
   return registry;
 }

@@ -21,6 +21,7 @@
 #include "ui/Commands.h"
 #include "ui/LvTableView.h"
 #include "ui/QtText.h"
+#include "ui/UndoStack.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -56,7 +57,7 @@ class TableTest : public QObject {
 
  private:
   std::unique_ptr<Program> program_;
-  std::unique_ptr<LvTableView> view_;
+  LvTableView* view_ = nullptr;
 
   document::CAngebotsAbgabeDoc& Doc() { return program_->app->Doc(); }
   LvTableModel& Model() { return view_->Model(); }
@@ -92,21 +93,21 @@ class TableTest : public QObject {
   }
 
  private slots:
+  // The program on the working file: its LV is selected and, table mode being the default,
+  // the table shows the whole LV.
   void init() {
     ClearSettings();
     program_ = std::make_unique<Program>(QStringList{TempCopy(FixturePath("table.kvr"))});
     QVERIFY(program_->started);
-    GaebObject* lv = document::FindLV(Doc().Tree());
-    QVERIFY(lv);
-    Doc().SetCurrent(lv, "Tabelle");
-    view_ = std::make_unique<LvTableView>(Doc(), nullptr);
-    view_->resize(1000, 600);
-    view_->InitialUpdate();
-    view_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    program_->Frame().resize(1300, 700);
+    program_->Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program_->Frame()));
+    QCOMPARE(program_->Frame().DetailKey(), QString("Tabelle"));
+    view_ = qobject_cast<LvTableView*>(program_->Frame().Detail());
+    QVERIFY(view_);
   }
   void cleanup() {
-    view_.reset();
+    view_ = nullptr;
     program_.reset();
     QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened");
   }
@@ -145,7 +146,7 @@ class TableTest : public QObject {
   void modelPassesTheTester() {
     QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     Type(kEstrich, document::kColEP, "3");
-    view_->InitialUpdate();
+    view_->Fill();
     QtUserSettings settings;
     Model().SetLayout(TableLayout::Load(settings));
     Model().Clear();
@@ -207,7 +208,7 @@ class TableTest : public QObject {
     choices.Toggle(document::kColEPAnteil1);  // shows EP-Anteil 1
     choices.Toggle(document::kColEPAnteil1 + 3);
     choices.Store(settings);
-    view_->InitialUpdate();
+    view_->Fill();
     QVERIFY(Column(document::kColEPAnteil1) >= 0);
     QVERIFY(Model().flags(Cell(kVerfuellen, document::kColEPAnteil1)) & Qt::ItemIsEditable);
     QVERIFY(!(Model().flags(Cell(kVerfuellen, document::kColEPAnteil1 + 3)) & Qt::ItemIsEditable));
@@ -219,7 +220,7 @@ class TableTest : public QObject {
     QCOMPARE(Text(kVerfuellen, document::kColGBNachNachlass), QString("50,00"));
     QCOMPARE(Text(kErdarbeiten, document::kColGesamtbetrag), QString("192,50"));  // 125 + 50 + 10 %
 
-    QVERIFY(Doc().History().Undo());
+    program_->app->Undo().undo();
     QCOMPARE(Text(kVerfuellen, document::kColEP), QString(""));
     QCOMPARE(Text(kVerfuellen, document::kColEPAnteil1), QString("0,00"));
     // The first price brought the sums of the whole LV up to date; undo takes that back too,
@@ -235,10 +236,10 @@ class TableTest : public QObject {
     QCOMPARE(Member(kOhneText, members::Position::EP), QString("2,00"));
     QCOMPARE(Member(kEstrich, members::Position::EP), QString("4,00"));  // the section row takes nothing
     QCOMPARE(Text(kMauerarbeiten, document::kColGesamtbetrag), QString("8,00"));
-    QVERIFY(Doc().History().Undo());
+    program_->app->Undo().undo();
     QCOMPARE(Member(kMauerwerk, members::Position::EP), QString(""));
     QCOMPARE(Member(kEstrich, members::Position::EP), QString(""));
-    QVERIFY(!Doc().History().CanUndo());
+    QVERIFY(!program_->app->Undo().canUndo());
 
     // One bad value and nothing is pasted.
     QString text;
@@ -287,8 +288,9 @@ class TableTest : public QObject {
     view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
     QCOMPARE(view_->LongText()->toPlainText(), QString());
     // Two thirds of the height for the grid, the rest below it for the text.
-    QCOMPARE(view_->Grid()->height(), 400);
-    QCOMPARE(view_->LongText()->y(), 401);
+    QCOMPARE(view_->Grid()->height(), view_->height() * 2 / 3);
+    QCOMPARE(view_->LongText()->y(), view_->height() * 2 / 3 + 1);
+    QCOMPARE(view_->LongText()->y() + view_->LongText()->height(), view_->height());
   }
 
   void columnDialogChoosesTheColumns() {
@@ -346,7 +348,7 @@ class TableTest : public QObject {
     QCOMPARE(settings.value("Tabelle/_TabelleColumn4").toInt(), StoredWidth(300, dpi));
     // The next table opens with the stored widths.
     LvTableView other(Doc(), nullptr);
-    other.InitialUpdate();
+    other.Fill();
     QCOMPARE(other.Grid()->columnWidth(4), ScreenWidth(StoredWidth(300, dpi), dpi));
     QVERIFY(view_->Grid()->hasFocus() || !view_->isActiveWindow());
   }
