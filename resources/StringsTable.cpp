@@ -52,6 +52,9 @@ extern const StringEntry kTableStrings[] = {
     {27503, "Abbrechen"},
     {27504, "Einfügen"},
 
+    // The command of the column dialog: status-bar prompt and tool tip.
+    {32808, "Wählt die Spalten der Tabelle, ihre Reihenfolge und Sichtbarkeit\nTabellenspalten"},
+
     // Kind texts of the rows.
     {27510, "L.-Beschr."},
     {27511, "Z.-Pos."},

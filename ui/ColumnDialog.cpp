@@ -38,6 +38,8 @@ ColumnDialog::ColumnDialog(document::UserSettings& settings, const document::Tab
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
   grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   layout->addWidget(grid_);
 
   auto* buttons = new QDialogButtonBox(this);
@@ -101,6 +103,7 @@ void ColumnDialog::OnItemChanged(int row, int column) {
 }
 
 bool ColumnDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport() && event->type() == QEvent::Resize) SizeColumns();
   if (watched == grid_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Space && grid_->currentColumn() == kVisibleColumn && grid_->currentRow() >= 0) {
@@ -111,8 +114,7 @@ bool ColumnDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void ColumnDialog::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
+void ColumnDialog::SizeColumns() {
   const int width = grid_->viewport()->width();
   grid_->setColumnWidth(kHeaderColumn, width / 2);
   grid_->setColumnWidth(kOrderColumn, width / 4);

@@ -24,12 +24,13 @@ class ColumnDialog : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Rewrites every row from the list.
   void Fill();
   void Toggle(int row);
+  // Half of the grid's width for the headers, a quarter each for order and visibility.
+  void SizeColumns();
   void OnItemChanged(int row, int column);
 
   document::UserSettings& settings_;

@@ -41,6 +41,7 @@ const std::vector<CommandDef>& CommandTable() {
       {kCmdInternet, "Internet", {}},
       {kCmdSingleView, "&Einzelansicht\tStrg+E", {K(Qt::CTRL | Qt::Key_E)}},
       {kCmdTableView, "Tabellen&ansicht\tStrg+T", {K(Qt::CTRL | Qt::Key_T)}},
+      {kCmdColumnDialog, "Tabellen&spalten...", {}},
       {kCmdInternetOptions, "Internet", {}},
       {kCmdHelpTopics, "&Hilfethemen", {}},
       {kCmdAbout, "Inf&o über Kalvora...", {}},

@@ -55,6 +55,7 @@ enum CommandId : int {
   kCmdTableView = 32805,
   kCmdNextEmptyPrice = 32806,
   kCmdPreviousEmptyPrice = 32807,
+  kCmdColumnDialog = 32808,
 };
 
 struct CommandDef {

@@ -105,6 +105,9 @@ LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   grid_->setModel(&model_);
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setMinimumSectionSize(1);
+  // Headers wider than their columns break into lines, as the cells do.
+  grid_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+  grid_->horizontalHeader()->setMinimumHeight(2 * grid_->fontMetrics().lineSpacing() + 8);
   grid_->setWordWrap(true);
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -221,6 +224,7 @@ bool LvTableView::OnCommand(int id) {
     case kCmdNextEmptyPriceMenu: Walk(&TableRows::NextEmptyPrice, true); return true;
     case kCmdPreviousEmptyPrice:
     case kCmdPreviousEmptyPriceMenu: Walk(&TableRows::PreviousEmptyPrice, true); return true;
+    case kCmdColumnDialog: RunColumnDialog(); return true;
     case kCmdTextCompletion:
       // The completion dialog of the forms runs here for the focus row's object.
       StoreWidths();

@@ -20,10 +20,12 @@
 
 #include "document/Texts.h"
 #include "ui/Application.h"
+#include "ui/ColumnDialog.h"
 #include "ui/Commands.h"
 #include "ui/Icons.h"
 #include "ui/LvTableView.h"
 #include "ui/QtText.h"
+#include "ui/QtUserSettings.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
 
@@ -232,6 +234,7 @@ void MainWindow::CreateMenus() {
   view->addSeparator();
   view->addAction(Action(kCmdSingleView));
   view->addAction(Action(kCmdTableView));
+  view->addAction(Action(kCmdColumnDialog));
   view->addSeparator();
   view->addAction(Action(kCmdInternet));
 
@@ -431,6 +434,15 @@ bool MainWindow::OnCommand(int id) {
       // with printing and the completion editor.
       CommitDetailView();
       return true;
+    case kCmdColumnDialog: {
+      // The table shown takes the new layout at once; otherwise the next table does.
+      if (detail_ && detail_->OnCommand(id)) return true;
+      QtUserSettings settings;
+      const document::TableColumns columns(doc_.Tree());
+      ColumnDialog dialog(settings, columns, this);
+      dialog.exec();
+      return true;
+    }
     case kCmdPrintView:
       ShowDetailView("LVDruckAnsicht");
       ReloadDetailView();

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -353,9 +354,41 @@ class TableTest : public QObject {
     QVERIFY(view_->Grid()->hasFocus() || !view_->isActiveWindow());
   }
 
-  void screenshotOfTheTable() {
-    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, document::kColEP));
-    QVERIFY(view_->grab().save(Shot("table_fixture")));
+  void columnDialogFromTheViewMenu() {
+    QString name;
+    CloseNextModal(&name, nullptr, false);
+    program_->Frame().DispatchCommand(kCmdColumnDialog);
+    QCOMPARE(name, QString("CColumnDialog"));
+    QVERIFY(program_->Frame()
+                .findChild<QMenu*>("MenuAnsicht")
+                ->actions()
+                .contains(program_->Frame().Action(kCmdColumnDialog)));
+  }
+
+  // The table and the column dialog on the bundled example, a few prices typed in.
+  void screenshotsOnTheExample() {
+    view_ = nullptr;
+    program_.reset();
+    program_ = std::make_unique<Program>(QStringList{TempCopy(ExamplePath())});
+    QVERIFY(program_->started);
+    MainWindow& frame = program_->Frame();
+    frame.resize(1280, 760);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    view_ = qobject_cast<LvTableView*>(frame.Detail());
+    QVERIFY(view_);
+    int priced = 0;
+    for (int row = 0; row < Model().rowCount() && priced < 6; ++row)
+      if (Model().IsEditable(Cell(row, document::kColEP)) && Model().Rows().Kind(row) == document::RowKind::kPosition)
+        QCOMPARE(Model().Write(Cell(row, document::kColEP), QString::number(12 + 7 * priced++) + ",40"),
+                 document::EditStatus::kChanged);
+    view_->OnCommand(kCmdNextEmptyPrice);
+    QVERIFY(frame.grab().save(Shot("table_example")));
+    WhenModal([](QWidget* dialog) {
+      QVERIFY(dialog->grab().save(Shot("column_dialog")));
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    view_->RunColumnDialog();
   }
 };
 
