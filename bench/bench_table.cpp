@@ -1,6 +1,8 @@
 // The LV table on generated LVs of 1 000, 10 000 and 100 000 items: building the model of
 // the whole LV (the row index, which recalculates each item on the way) must grow with the
-// item count alone, and the cells of one screen must cost the same wherever it is scrolled.
+// item count alone, the cells of one screen must cost the same wherever it is scrolled, and
+// one typed unit price with its recalculation and the repaint of the cells it changed must
+// cost the same on every size apart from the sums that contain it.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "bench/lv_generator.h"
+#include "document/Document.h"
 #include "document/Pricing.h"
 #include "toolbox/GaebTree.h"
 #include "ui/LvTableModel.h"
@@ -30,6 +33,30 @@ Loaded& Tender(int positions) {
                kalvora::document::FindLV(slot->tree);
   }
   return *slot;
+}
+
+class SilentHost : public kalvora::document::DocumentHost {
+ public:
+  void ShowMessage(std::string_view, std::string_view) override {}
+  bool RunFileDialog(const kalvora::document::FileDialogRequest&, std::string&, int&) override { return false; }
+  int RunReport(const kalvora::document::ReportRequest&) override { return kalvora::document::kReportOk; }
+};
+
+// The window's part: the document's events go to the table model.
+class Forward : public kalvora::document::DocumentObserver {
+ public:
+  explicit Forward(kalvora::ui::LvTableModel& model) : model_(model) {}
+  void OnDocumentChanged(const kalvora::document::ChangeSet& changes) override { model_.OnDocumentChanged(changes); }
+
+ private:
+  kalvora::ui::LvTableModel& model_;
+};
+
+// The cell of the unit price of an item in the middle of the LV.
+QModelIndex MiddlePrice(const kalvora::ui::LvTableModel& model) {
+  int row = model.rowCount() / 2;
+  while (row < model.rowCount() && model.Rows().Kind(row) != kalvora::document::RowKind::kPosition) ++row;
+  return model.index(row, model.Layout().ColumnOf(kalvora::document::kColEP));
 }
 
 // Selecting the LV node in table mode: the model over the whole LV.
@@ -67,7 +94,71 @@ void BM_TableScreen(benchmark::State& state) {
   }
 }
 
+// A unit price typed into a cell: the editor's work (the item, the surcharge items of its
+// list, the sums up to the LV totals, the undo record) and the model's (finding the rows the
+// events name, the repaint signals).
+void BM_TableEditWithRefresh(benchmark::State& state) {
+  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  if (!t.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  SilentHost host;
+  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
+  kalvora::ui::LvTableModel model(&doc.Edits());
+  Forward forward(model);
+  doc.AddObserver(&forward);
+  model.Show(&t.tree, kalvora::document::FindLV(t.tree), kalvora::document::TableLayout::Default());
+  int repaints = 0;
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, [&repaints] { ++repaints; });
+  const QModelIndex cell = MiddlePrice(model);
+  // The first edit brings every total up to date once (BM_TableFirstEdit); that is not what
+  // is measured here.
+  model.Write(cell, "1,00");
+  int n = 0;
+  repaints = 0;
+  for (auto _ : state) {
+    model.Write(cell, (++n % 2) ? "12,34" : "56,78");
+    if (doc.History().Count() > 1000) {
+      state.PauseTiming();
+      doc.History().Clear();
+      state.ResumeTiming();
+    }
+  }
+  doc.RemoveObserver(&forward);
+  state.counters["repaints"] = benchmark::Counter(repaints, benchmark::Counter::kAvgIterations);
+}
+
+// The first price typed after the table opened: the editor brings every total of the LV up
+// to date once, growing with the LV.
+void BM_TableFirstEdit(benchmark::State& state) {
+  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  if (!t.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  SilentHost host;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<kalvora::document::CAngebotsAbgabeDoc>(t.tree, host);
+    kalvora::ui::LvTableModel model(&doc->Edits());
+    Forward forward(model);
+    doc->AddObserver(&forward);
+    model.Show(&t.tree, kalvora::document::FindLV(t.tree), kalvora::document::TableLayout::Default());
+    const QModelIndex cell = MiddlePrice(model);
+    state.ResumeTiming();
+    model.Write(cell, (++n % 2) ? "12,34" : "56,78");
+    state.PauseTiming();
+    doc->RemoveObserver(&forward);
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_TableModelOfLv)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFirstEdit)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableEditWithRefresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
