@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "document/Number.h"
+#include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/Members.h"
 #include "ui/ColumnDialog.h"
 #include "ui/Commands.h"
 #include "ui/QtText.h"
@@ -30,6 +32,16 @@ QString Clean(QString field) {
 }
 
 }  // namespace
+
+std::string TableLongText(GaebObject& description) {
+  GaebElement* text = description.FindMember(members::Beschreibung::Langtext);
+  if (text && text->Kind() == KindLongText) {
+    catalogue::CompletionList& completions = static_cast<LongTextElement&>(*text).Completions();
+    for (int i = 0; i < completions.SegmentCount(); ++i)
+      if (completions.IsCompletion(i)) return completions.CompletionDisplayText();
+  }
+  return LongTextForView(description);
+}
 
 int TableKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
   if ((modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)) != Qt::AltModifier) return 0;
@@ -188,7 +200,7 @@ void LvTableView::RunColumnDialog() {
 void LvTableView::ShowLongText(int row) {
   GaebObject* object = model_.ObjectAt(row);
   GaebObject* description = object ? document::RowDescription(*object) : nullptr;
-  QString text = description ? ToQ(LongTextForView(*description)) : QString();
+  QString text = description ? ToQ(TableLongText(*description)) : QString();
   text.replace("\r\n", "\n");
   text.replace('\r', '\n');
   longText_->setPlainText(text);

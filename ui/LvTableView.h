@@ -17,6 +17,10 @@
 
 namespace kalvora::ui {
 
+// The long text the table shows for a description: with its completions in display form
+// ("[label[value]tail]") whenever it has any, else as the text views show it.
+std::string TableLongText(GaebObject& description);
+
 // The command an Alt key stands for inside the table (Alt with Up, Down, PageUp or PageDown
 // and neither Ctrl nor Shift), or 0.
 int TableKeyCommand(int key, Qt::KeyboardModifiers modifiers);

@@ -288,6 +288,11 @@ class TableTest : public QObject {
     QCOMPARE(view_->LongText()->toPlainText(), QString("Fabrikat: [Typ [ ] angeboten]."));
     view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
     QCOMPARE(view_->LongText()->toPlainText(), QString());
+    // Also where the description does not announce its completions.
+    GaebObject* aushub = Object(kAushub).Slot(kinds::Position::Beschreibung);
+    aushub->Member(members::Beschreibung::Langtext)->SetText("Boden [TB01Klasse [3] ] laden.");
+    view_->Grid()->setCurrentIndex(Cell(kAushub, document::kColOZ));
+    QCOMPARE(view_->LongText()->toPlainText(), QString("Boden [Klasse [3] ] laden."));
     // Two thirds of the height for the grid, the rest below it for the text.
     QCOMPARE(view_->Grid()->height(), view_->height() * 2 / 3);
     QCOMPARE(view_->LongText()->y(), view_->height() * 2 / 3 + 1);
