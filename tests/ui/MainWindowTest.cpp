@@ -16,6 +16,7 @@
 
 #include "bench/lv_generator.h"
 #include "ui/Commands.h"
+#include "ui/LvTableView.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TreeLabels.h"
@@ -234,7 +235,7 @@ class MainWindowTest : public QObject {
     p.Frame().Action(kCmdNextPosition)->trigger();
     QCOMPARE(p.Tree().SelectedLabel(), QString(" Vorbemerkung"));
     MainWindow::RegisterView(
-        "Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new InfoScreen(d, parent); });
+        "Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new LvTableView(d, parent); });
   }
 
   void helpOpensThePageOrSaysItCannot() {

@@ -359,6 +359,39 @@ class TableTest : public QObject {
     QVERIFY(view_->Grid()->hasFocus() || !view_->isActiveWindow());
   }
 
+  // The whole way by keyboard: the LV node in the tree, F6 into the table, F4 to the first
+  // empty unit price, the price typed and Enter, Ctrl+S; the file holds the price, the
+  // item's total and the sums above it.
+  void pricingByKeyboardOnly() {
+    MainWindow& frame = program_->Frame();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    frame.FocusTree();
+    QTest::keyClick(frame.Tree(), Qt::Key_Home);
+    QTest::keyClick(frame.Tree(), Qt::Key_Down);
+    QCOMPARE(frame.Tree()->SelectedLabel(), QString("TAB Tabellentest"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), view_->Grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QTRY_COMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    // Each key goes where the focus is, as a keyboard's do: the first opens the cell editor.
+    for (char c : QByteArray("17,25")) QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
+    QVERIFY(frame.windowTitle().contains('*'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!frame.windowTitle().contains('*'));
+    QFile file(ToQ(Doc().DocumentPath()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromLatin1(file.readAll());
+    const QString item = saved.section("[OZ]01010020[end]", 1).section("#end[Position]", 0, 0);
+    QVERIFY2(item.contains("[EP]17,25[end]"), qPrintable(item));
+    QVERIFY(item.contains("[GB]69,00[end]"));
+    // 125,00 and 69,00 with the 10 % surcharge on both.
+    QVERIFY(saved.section("[OZ]0101[end]", 1).section("#end[LVBereich]", 0, 0).contains("[Summe]213,40[end]"));
+    QVERIFY(saved.section("#begin[LVInfo]", 1).section("#end[LVInfo]", 0, 0).contains("[Summe]213,40[end]"));
+  }
+
   void columnDialogFromTheViewMenu() {
     QString name;
     CloseNextModal(&name, nullptr, false);
