@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -41,6 +43,7 @@ QString HelpPage() {
 Application::Application(Launcher& launcher, Options options) : launcher_(launcher), options_(options) {}
 
 Application::~Application() {
+  QCoreApplication::removeTranslator(&qtTexts_);
   if (startup_) delete startup_.data();
   frame_.reset();
   if (doc_) doc_->SetUndoSink(nullptr);
@@ -50,6 +53,10 @@ bool Application::InitInstance(const QStringList& files) {
   // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
   QCoreApplication::setOrganizationName("XQT");
   QCoreApplication::setApplicationName(UiText(57344));
+  // The buttons and labels of Qt's own dialogs (file dialogs, message boxes) in the user's
+  // language, as the program's own texts are German.
+  if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts_);
   LoadRecentFiles();
 
   if (options_.startupScreen) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 
 #include "document/Document.h"
@@ -78,6 +79,7 @@ class Application : public QObject, public CommandTarget {
   std::unique_ptr<document::CAngebotsAbgabeDoc> doc_;
   std::unique_ptr<MainWindow> frame_;
   QPointer<StartupScreen> startup_;
+  QTranslator qtTexts_;  // Qt's own dialog texts in the user's language
   QStringList recent_;
 };
 

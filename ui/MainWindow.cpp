@@ -135,6 +135,7 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   setCentralWidget(splitter_);
 
   PlaceWindow();
+  // The table is the usual view.
   tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
 
   qApp->installEventFilter(this);

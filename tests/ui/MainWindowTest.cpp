@@ -2,25 +2,26 @@
 // the routing of commands, help, the Internet command, saving, reopening, exporting and
 // leaving with the save prompt.
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QFileDialog>
-#include <QMenu>
 #include <QToolBar>
 #include <QtTest>
 
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "bench/lv_generator.h"
 #include "ui/Commands.h"
 #include "ui/LvTableView.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TreeLabels.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -58,15 +59,6 @@ GaebObject* FirstOfType(GaebObject& from, int typeId) {
 }
 
 QWidget* FieldOf(MainWindow& frame, const char* name) { return frame.Detail()->findChild<QWidget*>(name); }
-
-void ClickButton(QWidget* dialog, const QString& text) {
-  for (QPushButton* b : dialog->findChildren<QPushButton*>())
-    if (b->text().remove('&') == text) {
-      b->click();
-      return;
-    }
-  QFAIL(qPrintable("no button " + text));
-}
 
 // Answers a file dialog with path.
 void ChooseFile(const QString& path) {
@@ -216,6 +208,7 @@ class MainWindowTest : public QObject {
   void activeTableTakesNavigationFirst() {
     MainWindow::RegisterView("Tabelle",
                              [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new FakeTable(d, parent); });
+    QSettings("XQT", "Kalvora").setValue("Kalvora/TabellenView", 1);
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
     p.Frame().activateWindow();
@@ -533,5 +526,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+KALVORA_UI_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

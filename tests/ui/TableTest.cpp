@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 
+#include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "document/TableColumns.h"
 #include "toolbox/catalogue/Members.h"
@@ -430,5 +431,5 @@ class TableTest : public QObject {
   }
 };
 
-QTEST_MAIN(TableTest)
+KALVORA_UI_TEST_MAIN(TableTest)
 #include "TableTest.moc"

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "document/PrivateData.h"
 #include "ui/Commands.h"
@@ -352,5 +353,5 @@ class TreeTest : public QObject {
   }
 };
 
-QTEST_MAIN(TreeTest)
+KALVORA_UI_TEST_MAIN(TreeTest)
 #include "TreeTest.moc"
