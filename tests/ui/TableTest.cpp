@@ -177,6 +177,20 @@ class TableTest : public QObject {
     // The LV total has no row, but it follows: 125 and its 10 % surcharge, and 5 m2 at 8.
     QCOMPARE(ToQ(document::FindLV(Doc().Tree())->Slot(kinds::LV::LVInfo)->MemberText(members::LVInfo::Summe)),
              QString("177,50"));
+
+    // With only a few columns shown, the sections above still show their new totals.
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumns", 3);
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID1", int(document::kColEP));
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID2", int(document::kColGBNachNachlass));
+    view_->Fill();
+    QCOMPARE(Model().columnCount(), 3);
+    changed.clear();
+    Type(kAushub, document::kColEP, "10");
+    QCOMPARE(Text(kErdarbeiten, document::kColGBNachNachlass), QString("110,00"));
+    QCOMPARE(Text(kRohbau, document::kColGBNachNachlass), QString("110,00"));
+    rows.clear();
+    for (const QList<QVariant>& signal : changed) rows.insert(signal[0].toModelIndex().row());
+    QCOMPARE(rows, (std::set<int>{kRohbau, kErdarbeiten, kAushub, kZuschlag}));
   }
 
   void invalidNumberIsRefusedAndEnterMovesDown() {
@@ -222,8 +236,9 @@ class TableTest : public QObject {
     QCOMPARE(Text(kVerfuellen, document::kColGBNachNachlass), QString("50,00"));
     QCOMPARE(Text(kErdarbeiten, document::kColGesamtbetrag), QString("192,50"));  // 125 + 50 + 10 %
 
-    program_->app->Undo().undo();
-    QCOMPARE(Text(kVerfuellen, document::kColEP), QString(""));
+    // Ctrl+Z in the grid takes back the document's last edit.
+    QTest::keyClick(view_->Grid(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(Text(kVerfuellen, document::kColEP), QString(""));
     QCOMPARE(Text(kVerfuellen, document::kColEPAnteil1), QString("0,00"));
     // The first price brought the sums of the whole LV up to date; undo takes that back too,
     // and the working file held none.
