@@ -5,6 +5,9 @@
 // cost the same on every size apart from the sums that contain it.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "document/Pricing.h"
 #include "toolbox/GaebTree.h"
 #include "ui/LvTableModel.h"
+#include "ui/LvTableView.h"
 
 namespace {
 
@@ -156,9 +160,99 @@ void BM_TableFirstEdit(benchmark::State& state) {
   }
 }
 
+// The widgets need an application; without a display they paint offscreen.
+void NeedApplication() {
+  static int argc = 1;
+  static char name[] = "kalvora_bench_table";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+}
+
+// The table view as the window shows it, on the LV: filled and its first screen painted; then
+// a screen far down painted after a jump of the scroll bar; then a typed price with the
+// repaint of that screen. What a bidder waits for when the table opens, scrolls and takes a
+// price.
+void BM_TableViewOpen(benchmark::State& state) {
+  NeedApplication();
+  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  if (!t.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  SilentHost host;
+  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
+  doc.SetCurrent(kalvora::document::FindLV(t.tree), "Tabelle");
+  kalvora::ui::LvTableView view(doc, nullptr);
+  view.resize(1100, 700);
+  for (auto _ : state) {
+    view.Fill();
+    benchmark::DoNotOptimize(view.grab());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TableViewScroll(benchmark::State& state) {
+  NeedApplication();
+  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  if (!t.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  SilentHost host;
+  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
+  doc.SetCurrent(kalvora::document::FindLV(t.tree), "Tabelle");
+  kalvora::ui::LvTableView view(doc, nullptr);
+  view.resize(1100, 700);
+  view.Fill();
+  view.grab();
+  QScrollBar* bar = view.Grid()->verticalScrollBar();
+  int step = 0;
+  for (auto _ : state) {
+    bar->setValue(static_cast<int>((static_cast<long long>(bar->maximum()) * (++step * 37 % 100)) / 100));
+    benchmark::DoNotOptimize(view.grab());
+  }
+}
+
+void BM_TableViewEdit(benchmark::State& state) {
+  NeedApplication();
+  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  if (!t.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  SilentHost host;
+  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
+  doc.SetCurrent(kalvora::document::FindLV(t.tree), "Tabelle");
+  kalvora::ui::LvTableView view(doc, nullptr);
+  Forward forward(view.Model());
+  doc.AddObserver(&forward);
+  view.resize(1100, 700);
+  view.Fill();
+  const QModelIndex cell = MiddlePrice(view.Model());
+  view.Grid()->scrollTo(cell);
+  view.Model().Write(cell, "1,00");
+  view.grab();
+  int n = 0;
+  for (auto _ : state) {
+    view.Model().Write(cell, (++n % 2) ? "12,34" : "56,78");
+    benchmark::DoNotOptimize(view.grab());
+    if (doc.History().Count() > 1000) {
+      state.PauseTiming();
+      doc.History().Clear();
+      state.ResumeTiming();
+    }
+  }
+  doc.RemoveObserver(&forward);
+}
+
 }  // namespace
 
 BENCHMARK(BM_TableModelOfLv)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableFirstEdit)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableEditWithRefresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableViewOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableViewScroll)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableViewEdit)->Arg(100000)->Unit(benchmark::kMillisecond);
