@@ -2,7 +2,8 @@
 // the whole LV (the row index, which recalculates each item on the way) must grow with the
 // item count alone, the cells of one screen must cost the same wherever it is scrolled, and
 // one typed unit price with its recalculation and the repaint of the cells it changed must
-// cost the same on every size apart from the sums that contain it.
+// cost the same on every size apart from the sums that contain it. The view benchmarks paint
+// the real widget offscreen: opening, scrolling and typing must stay far below a moment.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
