@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/lv_generator.h"
+#include "bench/priced_tender.h"
 #include "document/Document.h"
 #include "document/Pricing.h"
 #include "toolbox/GaebTree.h"
@@ -22,30 +22,9 @@
 
 namespace {
 
-using kalvora::GaebTree;
-
-struct Loaded {
-  GaebTree tree;
-  bool ok = false;
-};
-
-Loaded& Tender(int positions) {
-  static std::map<int, std::unique_ptr<Loaded>> trees;
-  auto& slot = trees[positions];
-  if (!slot) {
-    slot = std::make_unique<Loaded>();
-    slot->ok = slot->tree.Read(kalvora::bench::CachedTenderPath(positions).c_str()) == 1 &&
-               kalvora::document::FindLV(slot->tree);
-  }
-  return *slot;
-}
-
-class SilentHost : public kalvora::document::DocumentHost {
- public:
-  void ShowMessage(std::string_view, std::string_view) override {}
-  bool RunFileDialog(const kalvora::document::FileDialogRequest&, std::string&, int&) override { return false; }
-  int RunReport(const kalvora::document::ReportRequest&) override { return kalvora::document::kReportOk; }
-};
+using kalvora::bench::Prepared;
+using kalvora::bench::PricedTree;
+using kalvora::bench::SilentHost;
 
 // The window's part: the document's events go to the table model.
 class Forward : public kalvora::document::DocumentObserver {
@@ -66,7 +45,7 @@ QModelIndex MiddlePrice(const kalvora::ui::LvTableModel& model) {
 
 // Selecting the LV node in table mode: the model over the whole LV.
 void BM_TableModelOfLv(benchmark::State& state) {
-  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
   if (!t.ok) {
     state.SkipWithError("the tender could not be read");
     return;
@@ -83,7 +62,7 @@ void BM_TableModelOfLv(benchmark::State& state) {
 // The texts of one screen (40 rows of the default columns) at a place that moves through
 // the LV, as scrolling asks for them.
 void BM_TableScreen(benchmark::State& state) {
-  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
   if (!t.ok) {
     state.SkipWithError("the tender could not be read");
     return;
@@ -103,7 +82,7 @@ void BM_TableScreen(benchmark::State& state) {
 // list, the sums up to the LV totals, the undo record) and the model's (finding the rows the
 // events name, the repaint signals).
 void BM_TableEditWithRefresh(benchmark::State& state) {
-  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
   if (!t.ok) {
     state.SkipWithError("the tender could not be read");
     return;
@@ -137,7 +116,7 @@ void BM_TableEditWithRefresh(benchmark::State& state) {
 // The first price typed after the table opened: the editor brings every total of the LV up
 // to date once, growing with the LV.
 void BM_TableFirstEdit(benchmark::State& state) {
-  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
   if (!t.ok) {
     state.SkipWithError("the tender could not be read");
     return;
@@ -177,7 +156,7 @@ void NeedApplication() {
 // price.
 void BM_TableViewOpen(benchmark::State& state) {
   NeedApplication();
-  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
   if (!t.ok) {
     state.SkipWithError("the tender could not be read");
     return;
@@ -196,7 +175,7 @@ void BM_TableViewOpen(benchmark::State& state) {
 
 void BM_TableViewScroll(benchmark::State& state) {
   NeedApplication();
-  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
   if (!t.ok) {
     state.SkipWithError("the tender could not be read");
     return;
@@ -218,7 +197,7 @@ void BM_TableViewScroll(benchmark::State& state) {
 
 void BM_TableViewEdit(benchmark::State& state) {
   NeedApplication();
-  Loaded& t = Tender(static_cast<int>(state.range(0)));
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
   if (!t.ok) {
     state.SkipWithError("the tender could not be read");
     return;

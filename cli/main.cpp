@@ -7,6 +7,7 @@
 #include "cli/DocumentCommands.h"
 #include "cli/Dump.h"
 #include "cli/Gaeb90Commands.h"
+#include "cli/PrintCommand.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "kalvora-cli: %s\n", problem);
   std::fputs(kUsage, stderr);
   std::fputs(kalvora::cli::kDocumentUsage, stderr);
+  std::fputs(kalvora::cli::kPrintUsage, stderr);
   return 2;
 }
 
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
     std::fputs(kalvora::cli::kDocumentUsage, stdout);
+    std::fputs(kalvora::cli::kPrintUsage, stdout);
     return 0;
   }
   if (command == "dump" || command == "check") {
@@ -100,6 +103,13 @@ int main(int argc, char** argv) {
     return command == "dump" ? Dump(argv[2]) : Check(argv[2]);
   }
   if (command == "write") return Write(argc, argv);
+  if (command == "print") {
+    std::string out, err;
+    const int code = kalvora::cli::DocumentPrint(std::vector<std::string>(argv + 2, argv + argc), out, err);
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    return code;
+  }
   if (int code = 0; kalvora::cli::RunDocumentCommand(command, std::vector<std::string>(argv + 2, argv + argc), code))
     return code;
   if (command == "import90") return argc == 3 ? kalvora::cli::RunImport90(argv[2]) : Usage("'import90' takes exactly one FILE");

@@ -610,6 +610,8 @@ void PositionIndexDeleter::operator()(PositionIndex* index) const { delete index
 
 PositionIndexPtr MakePositionIndex(const GaebNode& anyNode) { return PositionIndexPtr(new PositionIndex(&anyNode)); }
 
+GaebObject* FindPosition(PositionIndex& index, std::string_view oz) { return index.Find(oz); }
+
 void RecalcSurchargesOf(GaebNode& node, PositionIndex& index) { RecalcSurchargesOf(node, &index); }
 
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes) {
@@ -759,21 +761,29 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
   Make(info, F::Summe)->SetText(FormatAmount(lvSum));
   const double sum = Number(info, F::Summe);
   if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Round2(sum * Number(info, F::NachlassProz) * 0.01)));
+    SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
   else if (!IsEmptyText(info, F::NachlassAbs))
     SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
   else
     Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
 }
 
-double VatAmount(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return Round2(base * Number(totals, F::USt) * 0.01);
+double VatBase(const GaebObject& totals) {
+  return Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
 }
 
-std::string GrossAmountText(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return FormatAmount(VatAmount(totals) + base);
+double VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }
+
+double VatAmount(const GaebObject& totals, double ratePercent) { return Round2(VatBase(totals) * ratePercent * 0.01); }
+
+std::string GrossAmountText(const GaebObject& totals) { return GrossAmountText(totals, Number(totals, F::USt)); }
+
+std::string GrossAmountText(const GaebObject& totals, double ratePercent) {
+  return FormatAmount(VatAmount(totals, ratePercent) + VatBase(totals));
+}
+
+double PercentDiscount(const GaebObject& totals) {
+  return Round2(Number(totals, F::Summe) * Number(totals, F::NachlassProz) * 0.01);
 }
 
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {

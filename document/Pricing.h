@@ -46,6 +46,8 @@ struct PositionIndexDeleter {
 };
 using PositionIndexPtr = std::unique_ptr<PositionIndex, PositionIndexDeleter>;
 PositionIndexPtr MakePositionIndex(const GaebNode& anyNode);
+// What FindPositionByOZ finds, through the index.
+GaebObject* FindPosition(PositionIndex& index, std::string_view oz);
 // RecalcSurchargesOf with a lasting index.
 void RecalcSurchargesOf(GaebNode& node, PositionIndex& index);
 // RecalcSurchargesOf for each of nodes, with one OZ index for all of them.
@@ -86,9 +88,14 @@ double LvSumFromSectionTotals(GaebObject& lv);
 void WriteLvTotals(GaebObject& info, double lvSum);
 
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
-// else SummeNachNL.
+// else SummeNachNL; the rate is the object's USt, or the one given.
+double VatBase(const GaebObject& totals);
 double VatAmount(const GaebObject& totals);
+double VatAmount(const GaebObject& totals, double ratePercent);
 std::string GrossAmountText(const GaebObject& totals);
+std::string GrossAmountText(const GaebObject& totals, double ratePercent);
+// The discount NachlassProz takes off Summe, rounded to the cent.
+double PercentDiscount(const GaebObject& totals);
 
 // The first Position of the LV whose OZ equals oz ignoring case: the LV's own positions
 // first, then each section's positions before its child sections.

@@ -16,6 +16,8 @@ extern const StringEntry kUiStrings[];
 extern const int kUiStringCount;
 extern const StringEntry kTableStrings[];
 extern const int kTableStringCount;
+extern const StringEntry kPrintStrings[];
+extern const int kPrintStringCount;
 
 namespace {
 
@@ -31,6 +33,7 @@ const std::unordered_map<int, std::string>& Table() {
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
     for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
     for (int i = 0; i < kTableStringCount; ++i) (*t)[kTableStrings[i].id] = Utf8ToCp1252(kTableStrings[i].utf8);
+    for (int i = 0; i < kPrintStringCount; ++i) (*t)[kPrintStrings[i].id] = Utf8ToCp1252(kPrintStrings[i].utf8);
     return t;
   }();
   return *table;

@@ -228,6 +228,10 @@ std::unique_ptr<GaebElement> CreateElementOfType(const ElementType* type);
 // The single-line plain text of an element's value: RTF converted to text, line breaks
 // removed, ends trimmed.
 std::string PlainText(const GaebElement& element);
+// The value as it is shown and printed over several lines: RTF converted to text with its
+// line breaks and blanks kept (PlainText when the RTF cannot be read), other text as it
+// stands.
+std::string MultiLineText(const GaebElement& element);
 
 // Flags returned by TreeVisitor operations.
 enum VisitFlags : unsigned {

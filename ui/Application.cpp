@@ -18,6 +18,7 @@
 #include "ui/MainWindow.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
+#include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
 
@@ -82,6 +83,8 @@ bool Application::InitInstance(const QStringList& files) {
   return true;
 }
 
+document::DocumentHost& Application::Host() { return *host_; }
+
 bool Application::OnCommand(int id) {
   if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
     const int i = id - kCmdRecentFirst;
@@ -99,6 +102,7 @@ bool Application::OnCommand(int id) {
     case kCmdNew: NewFile(); return true;
     case kCmdOpen: OpenWithDialog(); return true;
     case kCmdExit: frame_->close(); return true;
+    case kCmdPrintSetup: frame_->Printing().PageSetup(); return true;
     case kCmdAbout: {
       AboutDialog about(frame_.get());
       about.exec();

@@ -56,6 +56,7 @@ enum CommandId : int {
   kCmdNextEmptyPrice = 32806,
   kCmdPreviousEmptyPrice = 32807,
   kCmdColumnDialog = 32808,
+  kCmdExportPdf = 28120,
 };
 
 struct CommandDef {

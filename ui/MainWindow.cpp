@@ -26,6 +26,7 @@
 #include "ui/LvTableView.h"
 #include "ui/QtText.h"
 #include "ui/QtUserSettings.h"
+#include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
 
@@ -148,10 +149,13 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   });
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
   doc_.AddObserver(this);
+  printer_ = std::make_unique<ReportPrinter>(doc_, app_.Host(), this);
+  doc_.AddObserver(printer_.get());
   UpdateTitle();
 }
 
 MainWindow::~MainWindow() {
+  doc_.RemoveObserver(printer_.get());
   doc_.RemoveObserver(this);
   qApp->removeEventFilter(this);
   SaveWindowState();
@@ -180,8 +184,6 @@ void MainWindow::CreateActions() {
     addAction(a);  // keys of commands without a menu item work too
     actions_[c.id] = a;
   }
-  // Printing comes with the print engine; until then its command stays unavailable.
-  actions_[kCmdPrintLv]->setEnabled(false);
   actions_[kCmdToolBar]->setChecked(true);
   actions_[kCmdStatusBar]->setChecked(true);
 }
@@ -201,6 +203,8 @@ void MainWindow::CreateMenus() {
   fileMenu_->addAction(Action(kCmdExportD84));
   fileMenu_->addSeparator();
   fileMenu_->addAction(Action(kCmdPrintLv));
+  fileMenu_->addAction(Action(kCmdPrintPreview));
+  fileMenu_->addAction(Action(kCmdExportPdf));
   fileMenu_->addSeparator();
   fileMenu_->addAction(Action(kCmdSendMail));
   recentSeparator_ = fileMenu_->addSeparator();
@@ -430,9 +434,20 @@ bool MainWindow::OnCommand(int id) {
       tree_->ReselectCurrent();
       return true;
     case kCmdPrintLv:
+      CommitDetailView();
+      printer_->PrintWithOptions();
+      return true;
+    case kCmdPrintPreview:
+      CommitDetailView();
+      printer_->Preview();
+      return true;
+    case kCmdExportPdf:
+      CommitDetailView();
+      printer_->ExportPdf();
+      return true;
     case kCmdTextCompletion:
-      // Both start with the edits of the current form written back; their dialogs follow
-      // with printing and the completion editor.
+      // It starts with the edits of the current form written back; its dialog follows with
+      // the completion editor.
       CommitDetailView();
       return true;
     case kCmdColumnDialog: {
