@@ -12,7 +12,8 @@
 
 namespace kalvora::cli {
 
-// Log and report texts use CR LF; the terminal gets plain line feeds (and UTF-8).
+// Log and report texts use CR LF; the terminal gets plain line feeds (and UTF-8), and the
+// control characters of what they quote from a file escaped.
 std::string ForTerminal(std::string_view cp1252);
 
 class CliHost : public document::DocumentHost {
@@ -31,6 +32,10 @@ class CliHost : public document::DocumentHost {
   std::string& out_;
   std::string& err_;
 };
+
+// A command's usage error: "kalvora-cli: PROBLEM" and the usage of its commands added to err;
+// returns the exit code 2.
+int UsageError(std::string& err, const std::string& problem, const char* usage);
 
 // Opens a working file; false (the document or err says why) when it is none. Other files
 // are refused rather than imported: the command would work on nothing the user chose.

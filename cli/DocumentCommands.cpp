@@ -56,10 +56,7 @@ bool Parse(const std::vector<std::string>& args, bool format, bool output, bool 
   return true;
 }
 
-int Usage(std::string& err, const std::string& problem) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + kDocumentUsage;
-  return 2;
-}
+int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kDocumentUsage); }
 
 }  // namespace
 
@@ -76,6 +73,12 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
   if (!doc.ImportFile(o.positional[0], choice)) return 1;
+  if (tree.readStoppedEarly) {
+    // The log above says where reading stopped; a working file of the part before would
+    // pass for the whole tender.
+    err += "kalvora-cli: " + o.positional[0] + " was not read to its end; nothing was saved\n";
+    return 1;
+  }
   const std::string target = o.output.empty() ? doc.DocumentPath() : o.output;
   if (!doc.SaveDocument(target)) return 1;
   err += "kalvora-cli: saved " + Cp1252ToUtf8(target) + "\n";

@@ -19,10 +19,7 @@ const char* const kPrintUsage =
 
 namespace {
 
-int Usage(std::string& err, const std::string& problem) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + kPrintUsage;
-  return 2;
-}
+int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kPrintUsage); }
 
 bool IsNumber(const std::string& text) {
   if (text.empty() || text.size() > 9) return false;

@@ -14,7 +14,9 @@ void CompletionList::Build() {
   built_ = true;
   segments_.clear();
   bidder_ = false;
-  const std::string text = PlainText(owner_);
+  // The text with its lines: a rebuilt value and every text line written from the list
+  // (the GAEB 90 records) keep the line breaks.
+  const std::string text = MultiLineText(owner_);
   std::size_t search = 0, mark = 0;
   while (true) {
     std::size_t open = text.find('[', search);
