@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <unordered_map>
 
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
@@ -57,30 +58,23 @@ void LvTableModel::OnDocumentChanged(const document::ChangeSet& changes) {
     emit dataChanged(index(0, 0), index(rows_.Count() - 1, layout_.Count() - 1));
     return;
   }
-  // The columns to repaint in each row, from the first to the last one that changed; an
-  // edit changes a handful of rows (its own, the surcharge positions beside it, the sums
-  // above it), so a short list serves.
-  struct Span {
-    int row, first, last;
-  };
-  std::vector<Span> spans;
+  // The columns to repaint in each row, from the first to the last one that changed. An edit
+  // names a handful of rows (its own, the surcharge positions beside it, the sums above it);
+  // the undo of a change of the time unit names every item, hence a map.
+  std::unordered_map<int, std::pair<int, int>> spans;
   bool headers = false;
   for (const document::FieldChange& f : changes.fields) {
-    const std::string& name = tree_->Names().Lookup(f.nameId);
     if (f.object->TypeId() == kTypeLVInfo && ShapesColumns(f.nameId)) headers = true;
     const int row = rows_.RowOf(*f.object);
     if (row < 0) continue;
-    for (int definition : document::DefinitionsShowing(rows_.Kind(row), name)) {
+    for (int definition : document::DefinitionsShowing(rows_.Kind(row), tree_->Names().Lookup(f.nameId))) {
       const int column = layout_.ColumnOf(definition);
       if (column < 0) continue;
-      auto span = std::find_if(spans.begin(), spans.end(), [row](const Span& s) { return s.row == row; });
-      if (span == spans.end())
-        spans.push_back({row, column, column});
-      else
-        span->first = std::min(span->first, column), span->last = std::max(span->last, column);
+      auto [span, added] = spans.try_emplace(row, column, column);
+      if (!added) span->second = {std::min(span->second.first, column), std::max(span->second.second, column)};
     }
   }
-  for (const Span& s : spans) emit dataChanged(index(s.row, s.first), index(s.row, s.last));
+  for (const auto& [row, span] : spans) emit dataChanged(index(row, span.first), index(row, span.second));
   if (headers) ReloadHeaders(*tree_);
 }
 
