@@ -18,6 +18,8 @@ extern const StringEntry kTableStrings[];
 extern const int kTableStringCount;
 extern const StringEntry kPrintStrings[];
 extern const int kPrintStringCount;
+extern const StringEntry kXmlStrings[];
+extern const int kXmlStringCount;
 
 namespace {
 
@@ -37,6 +39,7 @@ const std::unordered_map<int, std::string>& Table() {
     for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
     for (int i = 0; i < kTableStringCount; ++i) (*t)[kTableStrings[i].id] = Utf8ToCp1252(kTableStrings[i].utf8);
     for (int i = 0; i < kPrintStringCount; ++i) (*t)[kPrintStrings[i].id] = Utf8ToCp1252(kPrintStrings[i].utf8);
+    for (int i = 0; i < kXmlStringCount; ++i) (*t)[kXmlStrings[i].id] = Utf8ToCp1252(kXmlStrings[i].utf8);
     return t;
   }();
   return *table;
