@@ -34,7 +34,13 @@ std::size_t FormatAmountTo(double x, char* out, std::size_t size);
 // or right after the exponent mark, and one exponent mark that is neither first nor right
 // after a sign. No value counts as empty.
 bool IsValidNumberText(std::optional<std::string_view> text);
+// The text without the blanks before and after it.
+std::string_view TrimBlanks(std::string_view text);
 // A non-empty text becomes its value with two decimals and a comma; empty stays empty.
+// Blanks around the text are ignored, as the entry check ignores them: a field holding
+// only blanks is empty, not 0.
 std::string NormalizeAmountText(std::string_view text);
+// The same with another number of decimals (quantities have three).
+std::string NormalizeDecimalText(std::string_view text, int decimals);
 
 }  // namespace kalvora::document

@@ -692,9 +692,9 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
   Make(info, F::Summe)->SetText(FormatAmount(lvSum));
   const double sum = Number(info, F::Summe);
   if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Round2(sum * Number(info, F::NachlassProz) * 0.01)));
+    SetAmount(info, F::SummeNachNL, LvAfterPercent(sum, Number(info, F::NachlassProz)));
   else if (!IsEmptyText(info, F::NachlassAbs))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
+    SetAmount(info, F::SummeNachNL, AfterAbsolute(sum, Number(info, F::NachlassAbs)));
   else
     Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
 }
@@ -792,9 +792,9 @@ double SumSurcharges(GaebObject* first) {
 void SectionDiscount(GaebObject& s) {
   const double sum = Number(s, F::Summe);
   if (!IsEmptyText(s, F::NachlassAbs))
-    SetAmount(s, F::SummeNachNL, Round2(sum - Number(s, F::NachlassAbs)));
+    SetAmount(s, F::SummeNachNL, AfterAbsolute(sum, Number(s, F::NachlassAbs)));
   else
-    SetAmount(s, F::SummeNachNL, Round2(sum - sum * Number(s, F::NachlassProz) * 0.01));
+    SetAmount(s, F::SummeNachNL, SectionAfterPercent(sum, Number(s, F::NachlassProz)));
 }
 
 double SectionChainTotal(GaebObject* first) {
@@ -820,14 +820,19 @@ bool ComputeLvTotals(GaebTree& tree) {
   return ComputeLvTotals(*lv, index);
 }
 
+double SectionAfterPercent(double sum, double percent) { return Round2(sum - sum * percent * 0.01); }
+double LvAfterPercent(double sum, double percent) { return Round2(sum - Round2(sum * percent * 0.01)); }
+double AfterAbsolute(double sum, double amount) { return Round2(sum - amount); }
+double VatOf(double base, double rate) { return Round2(base * rate * 0.01); }
+
 double VatAmount(const GaebObject& totals) {
   const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return Round2(base * Number(totals, F::USt) * 0.01);
+  return VatOf(base, Number(totals, F::USt));
 }
 
 std::string GrossAmountText(const GaebObject& totals) {
   const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return FormatAmount(VatAmount(totals) + base);
+  return FormatAmount(GrossOf(base, Number(totals, F::USt)));
 }
 
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
@@ -835,6 +840,14 @@ GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
   if (!lv) return nullptr;
   if (GaebObject* p = SearchPositions(lv->Slot("Position"), oz)) return p;
   return SearchSections(lv->Slot("LVBereich"), oz);
+}
+
+std::vector<GaebObject*> FindPositionsByOZ(const GaebNode& start, const std::vector<std::string>& ozs) {
+  PositionIndex index(&start);
+  std::vector<GaebObject*> found;
+  found.reserve(ozs.size());
+  for (const std::string& oz : ozs) found.push_back(index.Find(oz));
+  return found;
 }
 
 void ScaleTimes(GaebObject& node, double factor) {

@@ -63,6 +63,15 @@ bool ComputeLvTotals(GaebTree& tree);
 // one OZ index for both steps. Returns what ComputeLvTotals returns.
 bool RecalcAllAndTotals(GaebTree& tree);
 
+// The discount rules on a sum. A section takes its percentage off unrounded; the LV rounds
+// the discount amount first. An absolute discount is taken off as it stands.
+double SectionAfterPercent(double sum, double percent);
+double LvAfterPercent(double sum, double percent);
+double AfterAbsolute(double sum, double amount);
+// The VAT on a base at a rate in percent, rounded, and base plus that VAT.
+double VatOf(double base, double rate);
+inline double GrossOf(double base, double rate) { return VatOf(base, rate) + base; }
+
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
 // else SummeNachNL.
 double VatAmount(const GaebObject& totals);
@@ -71,6 +80,9 @@ std::string GrossAmountText(const GaebObject& totals);
 // The first Position of the LV whose OZ equals oz ignoring case: the LV's own positions
 // first, then each section's positions before its child sections.
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz);
+// What FindPositionByOZ finds for each of ozs (null where nothing), with one OZ index for
+// all of them.
+std::vector<GaebObject*> FindPositionsByOZ(const GaebNode& start, const std::vector<std::string>& ozs);
 
 // Multiplies the Zeit of every Position below node by factor (a change of the time unit
 // between hours and minutes).

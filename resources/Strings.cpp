@@ -15,6 +15,8 @@ extern const StringEntry kDocumentStrings[];
 extern const int kDocumentStringCount;
 extern const StringEntry kUiStrings[];
 extern const int kUiStringCount;
+extern const StringEntry kFormsStrings[];
+extern const int kFormsStringCount;
 
 namespace {
 
@@ -26,6 +28,7 @@ const std::unordered_map<int, std::string>& Table() {
     for (int i = 0; i < kDocumentStringCount; ++i)
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
     for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
+    for (int i = 0; i < kFormsStringCount; ++i) (*t)[kFormsStrings[i].id] = Utf8ToCp1252(kFormsStrings[i].utf8);
     return t;
   }();
   return *table;

@@ -1,0 +1,177 @@
+#include "document/TotalsForms.h"
+
+#include "document/FormTexts.h"
+#include "document/Number.h"
+#include "document/Pricing.h"
+#include "toolbox/Text.h"
+
+namespace kalvora::document {
+
+namespace {
+
+std::string PlainMember(const GaebObject& o, const char* member) {
+  const GaebElement* e = o.FindMember(member);
+  return e ? PlainText(*e) : std::string();
+}
+
+}  // namespace
+
+std::string VatRateOrFallback(std::string_view setting) {
+  const std::string rate = IsValidNumberText(setting) ? NormalizeAmountText(setting) : std::string();
+  return rate.empty() ? kFallbackVatRate : rate;
+}
+
+std::optional<std::string> NormalizeTimeUnit(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty()) return std::string();
+  for (int id : {kTextHours, kTextMinutes}) {
+    std::string unit = DocText(id);
+    if (EqualsNoCase(text, unit)) return unit;
+  }
+  return std::nullopt;
+}
+
+double TimeScaleFactor(std::string_view from, std::string_view to) {
+  const std::string hours = DocText(kTextHours), minutes = DocText(kTextMinutes);
+  if (EqualsNoCase(from, hours) && EqualsNoCase(to, minutes)) return 60.0;
+  if (EqualsNoCase(from, minutes) && EqualsNoCase(to, hours)) return 1.0 / 60.0;
+  return 1.0;
+}
+
+CheckedAmount CheckAmount(std::string_view typed) {
+  if (IsValidNumberText(typed)) return {std::string(typed), true};
+  return {NormalizeAmountText(typed), false};
+}
+
+SectionTotalsForm::SectionTotalsForm(GaebObject& section) {
+  SectionTotal(section);
+  priced_ = IsPricedContext(section);
+  sumValue_ = ToParsePoint(section.MemberText("Summe"));
+  percent_ = section.MemberText("NachlassProz");
+  absolute_ = section.MemberText("NachlassAbs");
+  if (priced_) {
+    // The stored sums follow the pricing rule (an absolute discount before a percentage),
+    // so they are the preview; nothing the bidder entered is dropped by looking at it.
+    sum_ = section.MemberText("Summe");
+    afterDiscount_ = section.MemberText("SummeNachNL");
+    lumpSum_ = section.MemberText("SummePsch");
+  } else {
+    sum_ = DocText(kTextOnlyUnitPrices);
+  }
+}
+
+void SectionTotalsForm::PercentPreview() {
+  if (priced_) afterDiscount_ = FormatAmount(SectionAfterPercent(sumValue_, ToParsePoint(percent_)));
+}
+
+bool SectionTotalsForm::EditPercent(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  percent_ = std::move(c.text);
+  absolute_.clear();
+  PercentPreview();
+  return c.valid;
+}
+
+bool SectionTotalsForm::EditAbsolute(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  absolute_ = std::move(c.text);
+  percent_.clear();
+  if (priced_) afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+  return c.valid;
+}
+
+bool SectionTotalsForm::EditLumpSum(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  lumpSum_ = std::move(c.text);
+  // Without a lump sum the discounted sum counts again; the discount the bidder entered
+  // stays as it is.
+  if (TrimBlanks(lumpSum_).empty()) {
+    if (!TrimBlanks(absolute_).empty()) {
+      if (priced_) afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+    } else {
+      PercentPreview();
+    }
+  }
+  return c.valid;
+}
+
+void SectionTotalsForm::LeaveAbsolute() { absolute_ = NormalizeAmountText(absolute_); }
+void SectionTotalsForm::LeaveLumpSum() { lumpSum_ = NormalizeAmountText(lumpSum_); }
+
+LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
+  sumValue_ = LvSum(lv);
+  sum_ = FormatAmount(sumValue_);
+  if (const GaebObject* info = lv.Slot("LVInfo")) {
+    name_ = info->MemberText("Name");
+    designation_ = PlainMember(*info, "Bez");
+    date_ = info->MemberText("Datum");
+    for (int n = 1; n <= 6; ++n) components_[n - 1] = info->MemberText("BezEPAnteil" + std::to_string(n));
+    timeUnit_ = info->MemberText("BezZeit");
+    percent_ = info->MemberText("NachlassProz");
+    absolute_ = info->MemberText("NachlassAbs");
+    lumpSum_ = info->MemberText("SummePsch");
+    vat_ = info->MemberText("USt");
+  }
+  if (TrimBlanks(vat_).empty()) vat_ = std::string(defaultVat);
+  DiscountPreview();
+  GrossPreview();
+}
+
+void LvTotalsForm::DiscountPreview() {
+  if (!TrimBlanks(percent_).empty())
+    afterDiscount_ = FormatAmount(LvAfterPercent(sumValue_, ToParsePoint(percent_)));
+  else if (!TrimBlanks(absolute_).empty())
+    afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+  else
+    afterDiscount_ = sum_;
+}
+
+void LvTotalsForm::GrossPreview() {
+  const double base = ToParsePoint(TrimBlanks(lumpSum_).empty() ? afterDiscount_ : lumpSum_);
+  gross_ = FormatAmount(GrossOf(base, ToParsePoint(vat_)));
+}
+
+bool LvTotalsForm::EditPercent(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  percent_ = std::move(c.text);
+  absolute_.clear();
+  DiscountPreview();
+  GrossPreview();
+  return c.valid;
+}
+
+bool LvTotalsForm::EditAbsolute(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  absolute_ = std::move(c.text);
+  percent_.clear();
+  DiscountPreview();
+  GrossPreview();
+  return c.valid;
+}
+
+bool LvTotalsForm::EditLumpSum(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  lumpSum_ = std::move(c.text);
+  DiscountPreview();
+  GrossPreview();
+  return c.valid;
+}
+
+bool LvTotalsForm::EditVat(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  vat_ = std::move(c.text);
+  GrossPreview();
+  return c.valid;
+}
+
+void LvTotalsForm::LeaveAbsolute() { absolute_ = NormalizeAmountText(absolute_); }
+void LvTotalsForm::LeaveLumpSum() { lumpSum_ = NormalizeAmountText(lumpSum_); }
+
+bool LvTotalsForm::EditTimeUnit(std::string_view text) {
+  std::optional<std::string> unit = NormalizeTimeUnit(text);
+  if (!unit) return false;
+  timeUnit_ = std::move(*unit);
+  return true;
+}
+
+}  // namespace kalvora::document
