@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "document/Pricing.h"
-#include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
@@ -27,7 +28,7 @@ void Copy(const GaebObject& from, GaebObject& to, const std::vector<std::string_
   }
 }
 
-bool IsJ(const GaebObject& o, std::string_view member) { return EqualsNoCase(o.MemberText(member), "J"); }
+bool IsJ(const GaebObject& o, MemberId member) { return EqualsNoCase(o.MemberText(member), "J"); }
 
 }  // namespace
 
@@ -57,14 +58,14 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
         // here only to keep their place at the head of the block.
         for (const char* name : {"Version", "VersMon", "VersJahr", "Datum", "Uhrzeit"})
           c->Member(name)->SetText(s.MemberText(name));
-        if (tavelo_) c->Member("ProgSystem")->SetText("noRules noCheck");
-        c->Member("ProgName")->SetText("Kalvora 1.1 / D84Export");
-        c->Member("Zertifikat")->SetText("N");
-        c->Member("Zeichensatz")->SetText("ANSI");
+        if (tavelo_) c->Member(members::GAEBInfo::ProgSystem)->SetText("noRules noCheck");
+        c->Member(members::GAEBInfo::ProgName)->SetText("Kalvora 1.1 / D84Export");
+        c->Member(members::GAEBInfo::Zertifikat)->SetText("N");
+        c->Member(members::GAEBInfo::Zeichensatz)->SetText("ANSI");
       }
       return 0;
     case kTypeVergabe:
-      if (GaebObject* c = CreateCopy("Vergabe")) c->Member("DP")->SetText("84");
+      if (GaebObject* c = CreateCopy("Vergabe")) c->Member(members::Vergabe::DP)->SetText("84");
       return 0;
     case kTypeVergabeInfo:
       if (GaebObject* c = CreateCopy("VergabeInfo")) Copy(s, *c, {"Wae"});
@@ -98,7 +99,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       if (tavelo_) return 0;
       if (GaebObject* c = CreateCopy("LVGlied")) {
         std::vector<std::string_view> names = {"Typ", "Bez", "Laenge"};
-        if (!s.MemberText("Format").empty()) names.push_back("Format");
+        if (!s.MemberText(members::LVGlied::Format).empty()) names.push_back("Format");
         Copy(s, *c, names);
       }
       return 0;
@@ -112,8 +113,8 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
     case kTypePosition:
       if (GaebObject* c = CreateCopy("Position")) {
         std::vector<std::string_view> names = {"OZ", "EPAufgl", "EP", "NachlassProz", "LeitBeschr"};
-        if (IsJ(s, "FrMenge")) names.push_back("Menge");
-        if (!s.MemberText("EPAufgl").empty())
+        if (IsJ(s, members::Position::FrMenge)) names.push_back("Menge");
+        if (!s.MemberText(members::Position::EPAufgl).empty())
           names.insert(names.end(), {"EPAnteil1", "EPAnteil2", "EPAnteil3", "EPAnteil4", "EPAnteil5", "EPAnteil6"});
         if (!tavelo_) names.insert(names.end(), {"GB", "Zeit"});
         Copy(s, *c, names);
@@ -122,13 +123,14 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
     case kTypeUnterBeschr:
       // Tavelo takes a sub-description only when the bidder may give its quantity; one
       // dropped goes with its text.
-      if (tavelo_ && s.MemberText("FrMenge").empty()) return kVisitSkipAll;
+      if (tavelo_ && s.MemberText(members::UnterBeschr::FrMenge).empty()) return kVisitSkipAll;
       if (GaebObject* c = CreateCopy("UnterBeschr")) {
         std::vector<std::string_view> names = {"UbNr", "MeAng", "EPAng", "EP"};
-        if (IsJ(s, "FrMenge")) names.push_back("Menge");
+        if (IsJ(s, members::UnterBeschr::FrMenge)) names.push_back("Menge");
         if (!tavelo_) names.push_back("FrMenge");
         Copy(s, *c, names);
-        if (tavelo_ && s.MemberText("EP").empty()) c->Member("EP")->SetReal(0.0);
+        if (tavelo_ && s.MemberText(members::UnterBeschr::EP).empty())
+          c->Member(members::UnterBeschr::EP)->SetReal(0.0);
       }
       return 0;
     case kTypeHinweis:
@@ -140,7 +142,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       return 0;
     case kTypeBeschreibung: {
       // Only texts with bidder completions carry answers.
-      if (!IsJ(s, "LangtextTB")) return kVisitSkipAll;
+      if (!IsJ(s, members::Beschreibung::LangtextTB)) return kVisitSkipAll;
       if (tavelo_ && (parentType == kTypeUnterBeschr || parentType == kTypeAusfBeschr || parentType == kTypeHinweis))
         return kVisitSkipAll;
       if (GaebObject* c = CreateCopy("Beschreibung")) {

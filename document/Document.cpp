@@ -20,6 +20,7 @@
 
 #ifdef KALVORA_HAVE_GAEB90
 #include "gaeb90/Gaeb90.h"
+#include "toolbox/catalogue/Members.h"
 #endif
 
 namespace kalvora::document {
@@ -221,7 +222,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   tree_.SetActiveHook(nullptr);
   tree_.SetProgress(nullptr);
 
-  GaebObject* vergabe = tree_.Slot("Vergabe");
+  GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
   if (!vergabe) {
     // The import is aborted with an empty tree; checking that would only report the
     // emptiness, so the check and the log are left out.
@@ -229,24 +230,24 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     host_.ShowMessage(DocText(kTextNoAward), DocText(kTextError));
     tree_.Reset();
   } else {
-    GaebObject* bidder = vergabe->Slot("AN");
-    if (bidder && !bidder->Slot("Adresse")) {
+    GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
+    if (bidder && !bidder->Slot(kinds::AN::Adresse)) {
       // Placeholders keep the structural check from reporting what the bidder has yet to
       // fill in; they are taken out again below.
       if (GaebObject* address = bidder->CreateAdresse()) {
-        address->Member("Name1")->SetText(".");
-        address->Member("PLZ")->SetText("0");
+        address->Member(members::Adresse::Name1)->SetText(".");
+        address->Member(members::Adresse::PLZ)->SetText("0");
       }
     }
     tree_.Check(1);
     ImportRecalculation();
-    bidder = vergabe->Slot("AN");
-    if (GaebObject* address = bidder ? bidder->Slot("Adresse") : nullptr) {
-      if (address->MemberText("Name1") == ".") address->Member("Name1")->SetText("");
-      if (address->MemberText("PLZ") == "0") address->Member("PLZ")->SetText("");
+    bidder = vergabe->Slot(kinds::Vergabe::AN);
+    if (GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr) {
+      if (address->MemberText(members::Adresse::Name1) == ".") address->Member(members::Adresse::Name1)->SetText("");
+      if (address->MemberText(members::Adresse::PLZ) == "0") address->Member(members::Adresse::PLZ)->SetText("");
     }
-    if (!vergabe->Slot("AG")) vergabe->CreateAG();
-    if (!vergabe->Slot("AN")) vergabe->CreateAN();
+    if (!vergabe->Slot(kinds::Vergabe::AG)) vergabe->CreateAG();
+    if (!vergabe->Slot(kinds::Vergabe::AN)) vergabe->CreateAN();
   }
   progress.reset();
 
@@ -256,7 +257,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   }
   host_.ShowView("Allgemein");
   host_.ReloadTree();
-  if (tree_.Slot("Vergabe")) {
+  if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
     return true;
   }
@@ -279,13 +280,16 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
     if (GaebObject* next = GaebObject::NextObject(node)) stack.push_back(next);
     auto& object = static_cast<GaebObject&>(*node);
     if (GaebObject* child = object.FirstChildObject()) stack.push_back(child);
-    if (object.TypeId() == kTypePosition && !object.MemberText("EP").empty()) {
+    if (object.TypeId() == kTypePosition && !object.MemberText(members::Position::EP).empty()) {
       RecalcPosition(object);
-      object.AddMessage(FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
-                        9000);
-    } else if (object.TypeId() == kTypeZuschlPosition && !object.MemberText("Zuschlag").empty()) {
-      object.AddMessage(FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText("OZ"))}), kWarning,
-                        9000);
+      object.AddMessage(
+          FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
+          9000);
+    } else if (object.TypeId() == kTypeZuschlPosition &&
+               !object.MemberText(members::ZuschlPosition::Zuschlag).empty()) {
+      object.AddMessage(
+          FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
+          9000);
       if (seen.insert(object.Parent()).second) surchargeLists.push_back(&object);
     }
   }
@@ -321,7 +325,7 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
 }
 
 bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
-  if (GaebObject* vergabe = tree_.Slot("Vergabe")) vergabe->Member("DP")->SetText("84");
+  if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
   bool written;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));

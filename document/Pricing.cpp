@@ -10,6 +10,7 @@
 #include "document/PrivateData.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::document {
 
@@ -76,99 +77,34 @@ class AmountSum {
   double rest_ = 0.0;
 };
 
-// The elements the rules read and write. Their member indexes are looked up once per class
-// instead of by name on every access: an LV of 100 000 items is read and written a few
-// million times in one recalculation.
-enum class F : int {
-  Beauftragt,
-  Bedarf,
-  Bezuschl,
-  EP,
-  Entf,
-  GB,
-  GBZuschl,
-  Menge,
-  NachlassAbs,
-  NachlassProz,
-  OZ,
-  Summe,
-  SummeNachNL,
-  SummePsch,
-  TMenge,
-  USt,
-  ZZGruppeNr,
-  ZZLfdNr,
-  ZZVGruppeNr,
-  ZZVLfdNr,
-  Zeit,
-  ZuschlArt,
-  Zuschlag,
-  Count
-};
-constexpr const char* kFieldNames[] = {
-    "Beauftragt",
-    "Bedarf",
-    "Bezuschl",
-    "EP",
-    "Entf",
-    "GB",
-    "GBZuschl",
-    "Menge",
-    "NachlassAbs",
-    "NachlassProz",
-    "OZ",
-    "Summe",
-    "SummeNachNL",
-    "SummePsch",
-    "TMenge",
-    "USt",
-    "ZZGruppeNr",
-    "ZZLfdNr",
-    "ZZVGruppeNr",
-    "ZZVLfdNr",
-    "Zeit",
-    "ZuschlArt",
-    "Zuschlag",
-};
-static_assert(sizeof(kFieldNames) / sizeof(kFieldNames[0]) == static_cast<std::size_t>(F::Count));
-
-struct FieldTable {
-  const catalogue::ClassDef* cls = nullptr;
-  std::array<int, static_cast<std::size_t>(F::Count)> index{};
-};
-
-// Tables for the classes the rules work on, found by type id.
-struct FieldTables {
-  std::array<const FieldTable*, 300> byType{};
-  std::vector<FieldTable> tables;
-  FieldTables() {
-    tables.reserve(5);
-    for (const char* name : {"Position", "ZuschlPosition", "LVBereich", "LVInfo", "ZuschlTMenge"}) {
-      FieldTable table;
-      table.cls = catalogue::FindClass(name);
-      if (!table.cls) continue;
-      for (std::size_t i = 0; i < table.index.size(); ++i) table.index[i] = table.cls->FindMember(kFieldNames[i]);
-      tables.push_back(table);
-    }
-    for (const FieldTable& t : tables)
-      if (t.cls->typeId >= 0 && t.cls->typeId < static_cast<int>(byType.size())) byType[t.cls->typeId] = &t;
-  }
-};
-
-// The member indexes of o's class, or null for a class the rules do not know.
-const int* TableOf(const GaebObject& o) {
-  static const FieldTables fields;
-  const catalogue::ClassDef& cls = o.Class();
-  const int type = cls.typeId;
-  if (type >= 0 && type < static_cast<int>(fields.byType.size()))
-    if (const FieldTable* t = fields.byType[type]; t && t->cls == &cls) return t->index.data();
-  return nullptr;
-}
-
-int IndexOf(const GaebObject& o, F f) {
-  if (const int* table = TableOf(o)) return table[static_cast<std::size_t>(f)];
-  return o.MemberIndex(kFieldNames[static_cast<std::size_t>(f)]);
-}
+// The elements the rules read and write, by compile-time name. Positions and surcharge
+// positions share most of them (as do sections and LVInfo): an object of the other class
+// finds its member of the same name by the folded index the name carries.
+namespace F {
+constexpr MemberId Beauftragt = members::Position::Beauftragt;
+constexpr MemberId Bedarf = members::Position::Bedarf;
+constexpr MemberId Bezuschl = members::Position::Bezuschl;
+constexpr MemberId EP = members::Position::EP;
+constexpr MemberId Entf = members::Position::Entf;
+constexpr MemberId GB = members::Position::GB;
+constexpr MemberId GBZuschl = members::ZuschlPosition::GBZuschl;
+constexpr MemberId Menge = members::Position::Menge;
+constexpr MemberId NachlassAbs = members::LVBereich::NachlassAbs;
+constexpr MemberId NachlassProz = members::Position::NachlassProz;
+constexpr MemberId OZ = members::Position::OZ;
+constexpr MemberId Summe = members::LVBereich::Summe;
+constexpr MemberId SummeNachNL = members::LVBereich::SummeNachNL;
+constexpr MemberId SummePsch = members::LVBereich::SummePsch;
+constexpr MemberId TMenge = members::ZuschlTMenge::TMenge;
+constexpr MemberId USt = members::LVInfo::USt;
+constexpr MemberId ZZGruppeNr = members::Position::ZZGruppeNr;
+constexpr MemberId ZZLfdNr = members::Position::ZZLfdNr;
+constexpr MemberId ZZVGruppeNr = members::LVBereich::ZZVGruppeNr;
+constexpr MemberId ZZVLfdNr = members::LVBereich::ZZVLfdNr;
+constexpr MemberId Zeit = members::Position::Zeit;
+constexpr MemberId ZuschlArt = members::ZuschlPosition::ZuschlArt;
+constexpr MemberId Zuschlag = members::ZuschlPosition::Zuschlag;
+}  // namespace F
 
 // A coded one-letter value such as "J" ignoring case.
 bool IsLetter(const std::string& text, char lower) { return text.size() == 1 && AsciiLower(text[0]) == lower; }
@@ -185,34 +121,25 @@ void StoreAmount(GaebElement& e, double x) {
   char buf[kAmountTextMax];
   Store(e, std::string_view(buf, FormatAmountTo(x, buf, sizeof buf)));
 }
-GaebElement* Find(const GaebObject& o, F f) { return o.FindMember(IndexOf(o, f)); }
-GaebElement* Make(GaebObject& o, F f) { return o.Member(IndexOf(o, f)); }
-const std::string& Text(const GaebObject& o, F f) {
-  const GaebElement* e = Find(o, f);
-  return e ? e->Text() : kNoText;
-}
-bool IsValue(const GaebObject& o, F f, std::string_view value) {
+GaebElement* Find(const GaebObject& o, MemberId f) { return o.FindMember(f); }
+GaebElement* Make(GaebObject& o, MemberId f) { return o.Member(f); }
+const std::string& Text(const GaebObject& o, MemberId f) { return o.MemberText(f); }
+bool IsValue(const GaebObject& o, MemberId f, std::string_view value) {
   const std::string& text = Text(o, f);
   if (value.size() == 1) return IsLetter(text, AsciiLower(value[0]));
   return EqualsNoCase(text, value);
 }
 
-// The elements of one object with its class's indexes fetched once, for the loops that
-// read many elements of the same object.
+// The elements of one object, for the loops that read many elements of the same object.
 class Fields {
  public:
-  explicit Fields(GaebObject& o) : o_(o), table_(TableOf(o)) {}
-  GaebElement* Find(F f) const {
-    return o_.FindMember(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f));
-  }
-  GaebElement* Make(F f) const { return o_.Member(table_ ? table_[static_cast<std::size_t>(f)] : IndexOf(o_, f)); }
-  const std::string& Text(F f) const {
-    const GaebElement* e = Find(f);
-    return e ? e->Text() : kNoText;
-  }
-  double Number(F f) const { return ToParsePoint(Text(f)); }
-  bool Is(F f, char lower) const { return IsLetter(Text(f), lower); }
-  long long Integer(F f) const {
+  explicit Fields(GaebObject& o) : o_(o) {}
+  GaebElement* Find(MemberId f) const { return o_.FindMember(f); }
+  GaebElement* Make(MemberId f) const { return o_.Member(f); }
+  const std::string& Text(MemberId f) const { return o_.MemberText(f); }
+  double Number(MemberId f) const { return ToParsePoint(Text(f)); }
+  bool Is(MemberId f, char lower) const { return IsLetter(Text(f), lower); }
+  long long Integer(MemberId f) const {
     const GaebElement* e = Find(f);
     return e ? e->Integer() : 0;
   }
@@ -220,25 +147,24 @@ class Fields {
 
  private:
   GaebObject& o_;
-  const int* table_;
 };
-bool IsEmptyText(const GaebObject& o, F f) { return Text(o, f).empty(); }
-double Number(const GaebObject& o, F f) { return ToParsePoint(Text(o, f)); }
-long long Integer(const GaebObject& o, F f) {
+bool IsEmptyText(const GaebObject& o, MemberId f) { return Text(o, f).empty(); }
+double Number(const GaebObject& o, MemberId f) { return ToParsePoint(Text(o, f)); }
+long long Integer(const GaebObject& o, MemberId f) {
   const GaebElement* e = Find(o, f);
   return e ? e->Integer() : 0;
 }
-void SetAmount(GaebObject& o, F f, double x) {
+void SetAmount(GaebObject& o, MemberId f, double x) {
   if (GaebElement* e = Make(o, f)) StoreAmount(*e, x);
 }
 // Empties an element that holds something; one that holds nothing is left as it is, so
 // that no empty element is added to the file.
-void ClearAmount(GaebObject& o, F f) {
+void ClearAmount(GaebObject& o, MemberId f) {
   GaebElement* e = Find(o, f);
   if (e && !e->IsEmpty()) e->SetText("");
 }
 // The text re-read with a decimal comma.
-void Recomma(GaebObject& o, F f) {
+void Recomma(GaebObject& o, MemberId f) {
   GaebElement* e = Find(o, f);
   if (!e || !e->HasValue()) return;
   if (e->Text().find('.') != std::string::npos) e->SetText(ToDisplayComma(e->Text()));
@@ -247,28 +173,14 @@ void Recomma(GaebObject& o, F f) {
 GaebObject* AsObject(GaebNode* n) { return n && n->IsObject() ? static_cast<GaebObject*>(n) : nullptr; }
 GaebObject* NextOfKind(GaebObject* o) { return AsObject(o->NextOfKind()); }
 
-// Child kinds the walks follow, by cached slot index per class like the fields.
-enum class K : int { LVBereich, Position, ZuschlPosition, ZuschlTMenge, Count };
-constexpr const char* kKindNames[] = {"LVBereich", "Position", "ZuschlPosition", "ZuschlTMenge"};
-
-GaebObject* Kid(const GaebObject& o, K k) {
-  struct Tables {
-    const catalogue::ClassDef* cls[3] = {};
-    int index[3][static_cast<int>(K::Count)] = {};
-    Tables() {
-      const char* names[] = {"LV", "LVBereich", "ZuschlPosition"};
-      for (int c = 0; c < 3; ++c) {
-        cls[c] = catalogue::FindClass(names[c]);
-        for (int k = 0; k < static_cast<int>(K::Count); ++k) index[c][k] = cls[c] ? cls[c]->FindChild(kKindNames[k]) : -1;
-      }
-    }
-  };
-  static const Tables tables;
-  const catalogue::ClassDef* cls = &o.Class();
-  for (int c = 0; c < 3; ++c)
-    if (tables.cls[c] == cls) return o.SlotAt(tables.index[c][static_cast<int>(k)]);
-  return o.Slot(kKindNames[static_cast<int>(k)]);
-}
+// Child kinds the walks follow; sections and the LV find theirs by the folded name index.
+namespace K {
+constexpr KindId LVBereich = kinds::LVBereich::LVBereich;
+constexpr KindId Position = kinds::LVBereich::Position;
+constexpr KindId ZuschlPosition = kinds::LVBereich::ZuschlPosition;
+constexpr KindId ZuschlTMenge = kinds::ZuschlPosition::ZuschlTMenge;
+}  // namespace K
+GaebObject* Kid(const GaebObject& o, KindId k) { return o.Slot(k); }
 
 // OZ lookups of one pricing operation: the positions of the LV by OZ (ignoring case), in
 // the order FindPositionByOZ searches, so each lookup finds what that search finds. The
@@ -604,8 +516,8 @@ double LvSum(GaebObject& lv, PositionIndex* index) {
 
 GaebObject* FindLV(const GaebNode& anyNode) {
   GaebTree* tree = anyNode.Root();
-  GaebObject* vergabe = tree ? tree->Slot("Vergabe") : nullptr;
-  return vergabe ? vergabe->Slot("LV") : nullptr;
+  GaebObject* vergabe = tree ? tree->Slot(kinds::GAEB::Vergabe) : nullptr;
+  return vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
 }
 
 bool IsPositionExcluded(const GaebObject& position, bool checkEntf, bool checkBedarf) {
@@ -700,7 +612,7 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
 }
 
 bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
-  GaebObject* info = lv.Slot("LVInfo");
+  GaebObject* info = lv.Slot(kinds::LV::LVInfo);
   if (!info) return false;
   WriteLvTotals(*info, LvSum(lv, &index));
   return true;
@@ -751,7 +663,7 @@ bool RecalcAllAndTotals(GaebTree& tree) {
   // No rule changes an OZ, so one index serves both steps.
   PositionIndex index(lv);
   const PrivateIds ids = PrivateIds::Of(&tree);
-  GaebObject* info = lv->Slot("LVInfo");
+  GaebObject* info = lv->Slot(kinds::LV::LVInfo);
   if (!info) {
     RecalcAll(*lv, index, ids);
     return false;
@@ -838,8 +750,8 @@ std::string GrossAmountText(const GaebObject& totals) {
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
   GaebObject* lv = FindLV(start);
   if (!lv) return nullptr;
-  if (GaebObject* p = SearchPositions(lv->Slot("Position"), oz)) return p;
-  return SearchSections(lv->Slot("LVBereich"), oz);
+  if (GaebObject* p = SearchPositions(lv->Slot(kinds::LV::Position), oz)) return p;
+  return SearchSections(lv->Slot(kinds::LV::LVBereich), oz);
 }
 
 std::vector<GaebObject*> FindPositionsByOZ(const GaebNode& start, const std::vector<std::string>& ozs) {

@@ -4,6 +4,7 @@
 
 #include "document/PrivateData.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::document {
 
@@ -31,9 +32,10 @@ long long GetSettingInt(GaebTree& tree, const char* key, long long fallback) {
 }
 
 std::string Currency(const GaebTree& tree) {
-  const GaebObject* vergabe = tree.Slot("Vergabe");
-  if (const GaebObject* info = vergabe ? vergabe->Slot("VergabeInfo") : nullptr) return info->MemberText("Wae");
-  if (const GaebObject* project = tree.Slot("PrjInfo")) return project->MemberText("Wae");
+  const GaebObject* vergabe = tree.Slot(kinds::GAEB::Vergabe);
+  if (const GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr)
+    return info->MemberText(members::VergabeInfo::Wae);
+  if (const GaebObject* project = tree.Slot(kinds::GAEB::PrjInfo)) return project->MemberText(members::PrjInfo::Wae);
   return std::string();
 }
 

@@ -1,6 +1,7 @@
 #include "document/Version1999Hook.h"
 
 #include "document/PrivateData.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
@@ -8,7 +9,8 @@ namespace kalvora::document {
 namespace {
 
 void FormatFrom(GaebObject& glied, const char* privateName) {
-  if (const GaebElement* source = glied.FindPrivateElement(privateName)) glied.Member("Format")->SetText(source->Text());
+  if (const GaebElement* source = glied.FindPrivateElement(privateName))
+    glied.Member(members::LVGlied::Format)->SetText(source->Text());
 }
 
 }  // namespace
@@ -37,11 +39,11 @@ bool Version1999Hook::OnObject(GaebNode& parent, std::string_view, GaebNode& chi
     return true;
   }
   if (object.TypeId() == kTypeAdresse) {
-    if (!object.MemberHasValue("Name1")) object.Member("Name1")->SetText("Unbekannt");
-    if (!object.MemberHasValue("PLZ")) object.Member("PLZ")->SetText("00000");
+    if (!object.MemberHasValue(members::Adresse::Name1)) object.Member(members::Adresse::Name1)->SetText("Unbekannt");
+    if (!object.MemberHasValue(members::Adresse::PLZ)) object.Member(members::Adresse::PLZ)->SetText("00000");
     return false;
   }
-  if (object.TypeId() == kTypeAN && !object.Slot("Adresse")) {
+  if (object.TypeId() == kTypeAN && !object.Slot(kinds::AN::Adresse)) {
     // The address made here stays empty: the bidder fills it in, and the D84 check asks
     // for what is missing.
     creating_ = true;

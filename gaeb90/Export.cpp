@@ -12,6 +12,7 @@
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
@@ -62,12 +63,12 @@ constexpr int kRecordLength = 80;
 constexpr int kMaxRecords = 999999;  // the record number has six digits
 constexpr int kMessageCode = 11;
 
-double RealOf(const GaebObject& o, const char* member) {
+double RealOf(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e ? e->Real() : 0.0;
 }
 
-bool IsYes(const GaebObject* o, const char* member) { return o && EqualsNoCase(o->MemberText(member), "J"); }
+bool IsYes(const GaebObject* o, MemberId member) { return o && EqualsNoCase(o->MemberText(member), "J"); }
 
 class Exporter : public TreeVisitor {
  public:
@@ -208,36 +209,37 @@ void Exporter::WriteCompletionLines(char kind, GaebElement* text) {
 
 void Exporter::WriteLongTextsWithTB(GaebObject& o) {
   for (GaebObject* c = o.FirstChildObject(); c; c = GaebObject::NextObject(c))
-    if (c->TypeId() == kTypeBeschreibung && IsYes(c, "LangtextTB")) WriteCompletionLines('L', c->FindMember("Langtext"));
+    if (c->TypeId() == kTypeBeschreibung && IsYes(c, members::Beschreibung::LangtextTB))
+      WriteCompletionLines('L', c->FindMember(members::Beschreibung::Langtext));
 }
 
 void Exporter::WriteHeader() {
-  GaebObject* ag = vergabe_->Slot("AG");
-  GaebObject* an = vergabe_->Slot("AN");
-  GaebObject* lv = vergabe_->Slot("LV");
-  lvInfo_ = lv ? lv->Slot("LVInfo") : nullptr;
-  GaebObject* vi = vergabe_->Slot("VergabeInfo");
-  GaebObject* prj = tree_.Slot("PrjInfo");
-  auto text = [](const GaebObject* o, const char* member) -> std::string {
+  GaebObject* ag = vergabe_->Slot(kinds::Vergabe::AG);
+  GaebObject* an = vergabe_->Slot(kinds::Vergabe::AN);
+  GaebObject* lv = vergabe_->Slot(kinds::Vergabe::LV);
+  lvInfo_ = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
+  GaebObject* vi = vergabe_->Slot(kinds::Vergabe::VergabeInfo);
+  GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo);
+  auto text = [](const GaebObject* o, MemberId member) -> std::string {
     const GaebElement* e = o ? o->FindMember(member) : nullptr;
     return e ? PlainText(*e) : std::string();
   };
 
   SetField(1, 2, "00");
   SetField(11, 12, "84");
-  SetField(14, 28, text(ag, "VergNr"));
-  SetField(29, 36, text(ag, "DVNr"));
-  SetField(40, 54, text(an, "VergNr"));
-  SetField(55, 62, text(an, "DVNr"));
+  SetField(14, 28, text(ag, members::AG::VergNr));
+  SetField(29, 36, text(ag, members::AG::DVNr));
+  SetField(40, 54, text(an, members::AN::VergNr));
+  SetField(55, 62, text(an, members::AN::DVNr));
   std::string mask;
   int level = 0;
   if (lvInfo_) {
     for (GaebObject* g = lvInfo_->FirstChildObject(); g && mask.size() < 9; g = GaebObject::NextObject(g)) {
       if (g->Name() != "LVGlied") continue;
-      long long len = g->FindMember("Laenge") ? g->FindMember("Laenge")->Integer() : 0;
+      long long len = g->FindMember(members::LVGlied::Laenge) ? g->FindMember(members::LVGlied::Laenge)->Integer() : 0;
       if (len < 0) len = 0;
       if (len > 9) len = 9;
-      const std::string& typ = g->MemberText("Typ");
+      const std::string& typ = g->MemberText(members::LVGlied::Typ);
       char c = 0;
       // The levels are numbered among themselves; another member (a lot) takes no digit.
       if (typ == "LVStufe" && level < 4) c = static_cast<char>('1' + level++);
@@ -251,109 +253,110 @@ void Exporter::WriteHeader() {
   WriteRecord();
 
   SetField(1, 2, "01");
-  SetField(3, 42, text(lvInfo_, "Bez"));
-  SetField(43, 50, gaeb90::DateToGaeb90(text(lvInfo_, "Datum")));
-  SetField(51, 58, gaeb90::DateToGaeb90(text(vi, "ErDatum")));
-  SetField(59, 63, text(vi, "ErUhrzeit"));
-  SetField(64, 71, gaeb90::DateToGaeb90(text(vi, "ZusEnde")));
+  SetField(3, 42, text(lvInfo_, members::LVInfo::Bez));
+  SetField(43, 50, gaeb90::DateToGaeb90(text(lvInfo_, members::LVInfo::Datum)));
+  SetField(51, 58, gaeb90::DateToGaeb90(text(vi, members::VergabeInfo::ErDatum)));
+  SetField(59, 63, text(vi, members::VergabeInfo::ErUhrzeit));
+  SetField(64, 71, gaeb90::DateToGaeb90(text(vi, members::VergabeInfo::ZusEnde)));
   SetField(72, 72, "X");
   WriteRecord();
 
   SetField(1, 2, "02");
-  SetField(3, 62, text(prj, "Bez"));
+  SetField(3, 62, text(prj, members::PrjInfo::Bez));
   SetField(63, 74, "Kalvora 1.1");
   WriteRecord();
 
-  GaebObject* agAddress = ag ? ag->Slot("Adresse") : nullptr;
+  GaebObject* agAddress = ag ? ag->Slot(kinds::AG::Adresse) : nullptr;
   SetField(1, 2, "03");
-  SetField(3, 62, text(agAddress, "Name1"));
+  SetField(3, 62, text(agAddress, members::Adresse::Name1));
   WriteRecord();
 
-  GaebObject* anAddress = an ? an->Slot("Adresse") : nullptr;
+  GaebObject* anAddress = an ? an->Slot(kinds::AN::Adresse) : nullptr;
   SetField(1, 2, "04");
-  SetField(3, 62, text(anAddress, "Name1"));
+  SetField(3, 62, text(anAddress, members::Adresse::Name1));
   WriteRecord();
 
   SetField(1, 2, "08");
-  SetField(3, 8, text(vi, "Wae"));
-  SetField(9, 58, text(vi, "WaeBez"));
+  SetField(3, 8, text(vi, members::VergabeInfo::Wae));
+  SetField(9, 58, text(vi, members::VergabeInfo::WaeBez));
   WriteRecord();
 }
 
 void Exporter::EnterPosition(GaebObject& p) {
   ++positions_;
-  GaebObject* desc = p.Slot("Beschreibung");
-  const std::string oz = p.MemberText("OZ");
-  const double menge = RealOf(p, "Menge");
-  if (IsYes(&p, "FrMenge")) {
+  GaebObject* desc = p.Slot(kinds::Position::Beschreibung);
+  const std::string oz = p.MemberText(members::Position::OZ);
+  const double menge = RealOf(p, members::Position::Menge);
+  if (IsYes(&p, members::Position::FrMenge)) {
     SetField(1, 2, "21");
     SetField(3, 11, oz);
-    if (!p.MemberHasValue("ZZLfdNr")) {
+    if (!p.MemberHasValue(members::Position::ZZLfdNr)) {
       SetField(12, 12, "N");
     } else {
-      SetField(12, 12, p.FindMember("ZZLfdNr")->Integer() != 0 ? "A" : "G");
+      SetField(12, 12, p.FindMember(members::Position::ZZLfdNr)->Integer() != 0 ? "A" : "G");
       // Group number and running number as the import reads them back: 15-17 and 18.
-      SetField(15, 17, p.MemberText("ZZGruppeNr"));
-      SetField(18, 18, p.MemberText("ZZLfdNr"));
+      SetField(15, 17, p.MemberText(members::Position::ZZGruppeNr));
+      SetField(18, 18, p.MemberText(members::Position::ZZLfdNr));
     }
-    if (IsYes(&p, "StPos")) SetField(12, 12, "S");
-    const std::string& need = p.MemberText("Bedarf");
+    if (IsYes(&p, members::Position::StPos)) SetField(12, 12, "S");
+    const std::string& need = p.MemberText(members::Position::Bedarf);
     SetField(13, 13, need == "E" || need == "M" ? need : std::string("N"));
-    SetField(14, 14, IsYes(&p, "LeitBeschr") ? "L" : "N");
-    if (IsYes(&p, "EPAufgl")) SetField(19, 19, "X");
-    if (IsYes(&p, "Bezuschl")) SetField(20, 20, "E");
-    const std::string& ref = p.MemberText("BezugBeschr");
+    SetField(14, 14, IsYes(&p, members::Position::LeitBeschr) ? "L" : "N");
+    if (IsYes(&p, members::Position::EPAufgl)) SetField(19, 19, "X");
+    if (IsYes(&p, members::Position::Bezuschl)) SetField(20, 20, "E");
+    const std::string& ref = p.MemberText(members::Position::BezugBeschr);
     if (ref == "B" || ref == "W") SetField(21, 21, ref);
     SetField(22, 22, "X");
     SetSign(23, menge);
     SetNumberField(24, 34, std::fabs(menge) * 1000.0);
-    SetField(35, 38, p.MemberText("ME"));
-    if (p.MemberHasValue("NachtrNr")) SetField(39, 41, p.MemberText("NachtrNr"));
+    SetField(35, 38, p.MemberText(members::Position::ME));
+    if (p.MemberHasValue(members::Position::NachtrNr)) SetField(39, 41, p.MemberText(members::Position::NachtrNr));
     if (desc) {
-      if (IsYes(desc, "LangtextTA")) SetField(42, 42, "X");
-      if (IsYes(desc, "LangtextTB")) SetField(43, 43, "X");
-      if (desc->MemberHasValue("StLNr")) {
+      if (IsYes(desc, members::Beschreibung::LangtextTA)) SetField(42, 42, "X");
+      if (IsYes(desc, members::Beschreibung::LangtextTB)) SetField(43, 43, "X");
+      if (desc->MemberHasValue(members::Beschreibung::StLNr)) {
         SetField(44, 44, "1");
-        SetField(45, 61, desc->MemberText("StLNr"));
+        SetField(45, 61, desc->MemberText(members::Beschreibung::StLNr));
       }
     }
-    if (IsYes(&p, "Entf")) SetField(62, 62, "R");
+    if (IsYes(&p, members::Position::Entf)) SetField(62, 62, "R");
     WriteRecord();
   }
 
   SetField(1, 2, "23");
   SetField(3, 11, oz);
-  const double ep = RealOf(p, "EP");
-  if (p.MemberHasValue("EP")) {
+  const double ep = RealOf(p, members::Position::EP);
+  if (p.MemberHasValue(members::Position::EP)) {
     SetSign(12, ep);
     SetNumberField(13, 22, std::fabs(ep) * 100.0);
   }
-  if (p.MemberHasValue("GB")) {
+  if (p.MemberHasValue(members::Position::GB)) {
     double g = RoundTo(ep * menge, 2);
     SetSign(24, g);
     SetNumberField(25, 36, std::fabs(g) * 100.0);
   }
-  if (p.MemberHasValue("Menge") && IsYes(&p, "FrMenge")) {
+  if (p.MemberHasValue(members::Position::Menge) && IsYes(&p, members::Position::FrMenge)) {
     SetSign(37, menge);
     SetNumberField(38, 48, std::fabs(menge) * 1000.0);
   }
-  if (p.MemberHasValue("NachlassProz")) SetNumberField(49, 55, (1.0 - RealOf(p, "NachlassProz") * 0.01) * 1000000.0);
+  if (p.MemberHasValue(members::Position::NachlassProz))
+    SetNumberField(49, 55, (1.0 - RealOf(p, members::Position::NachlassProz) * 0.01) * 1000000.0);
   WriteRecord();
 
-  const bool shares = IsYes(&p, "EPAufgl");
-  if (shares || p.MemberHasValue("Zeit")) {
+  const bool shares = IsYes(&p, members::Position::EPAufgl);
+  if (shares || p.MemberHasValue(members::Position::Zeit)) {
     SetField(1, 2, "30");
-    double hours = RealOf(p, "Zeit");
-    const std::string unit = lvInfo_ ? lvInfo_->MemberText("BezZeit") : std::string();
+    double hours = RealOf(p, members::Position::Zeit);
+    const std::string unit = lvInfo_ ? lvInfo_->MemberText(members::LVInfo::BezZeit) : std::string();
     if (unit == "Tage") hours *= 24.0;
     if (unit == "Minuten") hours /= 60.0;
     if (unit == "Sekunden") hours /= 3600.0;
     SetNumberField(3, 12, hours * 10000.0);
     if (shares) {
-      SetNumberField(13, 22, std::fabs(RealOf(p, "EPAnteil1")) * 100.0);
-      SetNumberField(23, 32, std::fabs(RealOf(p, "EPAnteil2")) * 100.0);
-      SetNumberField(33, 42, std::fabs(RealOf(p, "EPAnteil3")) * 100.0);
-      SetNumberField(43, 52, std::fabs(RealOf(p, "EPAnteil4")) * 100.0);
+      SetNumberField(13, 22, std::fabs(RealOf(p, members::Position::EPAnteil1)) * 100.0);
+      SetNumberField(23, 32, std::fabs(RealOf(p, members::Position::EPAnteil2)) * 100.0);
+      SetNumberField(33, 42, std::fabs(RealOf(p, members::Position::EPAnteil3)) * 100.0);
+      SetNumberField(43, 52, std::fabs(RealOf(p, members::Position::EPAnteil4)) * 100.0);
     }
     WriteRecord();
   }
@@ -363,19 +366,19 @@ void Exporter::EnterPosition(GaebObject& p) {
 void Exporter::EnterSurcharge(GaebObject& p) {
   ++positions_;
   SetField(1, 2, "23");
-  SetField(3, 11, p.MemberText("OZ"));
-  if (p.MemberHasValue("GB")) {
-    double gb = RealOf(p, "GB");
+  SetField(3, 11, p.MemberText(members::Position::OZ));
+  if (p.MemberHasValue(members::Position::GB)) {
+    double gb = RealOf(p, members::Position::GB);
     SetSign(24, gb);
     SetNumberField(25, 36, std::fabs(gb) * 100.0);
   }
-  if (p.MemberHasValue("Zuschlag")) {
-    double z = RealOf(p, "Zuschlag");
+  if (p.MemberHasValue(members::ZuschlPosition::Zuschlag)) {
+    double z = RealOf(p, members::ZuschlPosition::Zuschlag);
     SetSign(56, z);
     SetNumberField(57, 61, std::fabs(z) * 100.0);
   }
-  if (p.MemberHasValue("GBZuschl")) {
-    double base = RealOf(p, "GBZuschl");
+  if (p.MemberHasValue(members::ZuschlPosition::GBZuschl)) {
+    double base = RealOf(p, members::ZuschlPosition::GBZuschl);
     SetSign(62, base);
     SetNumberField(63, 74, std::fabs(base) * 100.0);
   }
@@ -386,21 +389,22 @@ void Exporter::EnterSurcharge(GaebObject& p) {
 void Exporter::EnterSub(GaebObject& u) {
   SetField(1, 2, "24");
   char nr[32];
-  std::snprintf(nr, sizeof nr, "%02lld", u.FindMember("UbNr") ? u.FindMember("UbNr")->Integer() : 0LL);
+  std::snprintf(nr, sizeof nr, "%02lld",
+                u.FindMember(members::UnterBeschr::UbNr) ? u.FindMember(members::UnterBeschr::UbNr)->Integer() : 0LL);
   SetField(3, 4, nr);
-  const double menge = RealOf(u, "Menge");
+  const double menge = RealOf(u, members::UnterBeschr::Menge);
   SetSign(5, menge);
   SetNumberField(6, 16, std::fabs(menge) * 1000.0);
-  SetField(17, 20, u.MemberText("ME"));
-  if (GaebObject* desc = u.Slot("Beschreibung")) {
-    if (IsYes(desc, "LangtextTA")) SetField(21, 21, "X");
-    if (IsYes(desc, "LangtextTB")) SetField(22, 22, "X");
-    if (desc->MemberHasValue("StLNr")) {
+  SetField(17, 20, u.MemberText(members::UnterBeschr::ME));
+  if (GaebObject* desc = u.Slot(kinds::UnterBeschr::Beschreibung)) {
+    if (IsYes(desc, members::Beschreibung::LangtextTA)) SetField(21, 21, "X");
+    if (IsYes(desc, members::Beschreibung::LangtextTB)) SetField(22, 22, "X");
+    if (desc->MemberHasValue(members::Beschreibung::StLNr)) {
       SetField(23, 23, "1");
-      SetField(24, 40, desc->MemberText("StLNr"));
+      SetField(24, 40, desc->MemberText(members::Beschreibung::StLNr));
     }
   }
-  if (IsYes(&u, "FrMenge") || IsYes(&u, "MeAng")) SetField(41, 41, "X");
+  if (IsYes(&u, members::UnterBeschr::FrMenge) || IsYes(&u, members::UnterBeschr::MeAng)) SetField(41, 41, "X");
   WriteRecord();
   WriteLongTextsWithTB(u);
 }
@@ -408,34 +412,35 @@ void Exporter::EnterSub(GaebObject& u) {
 void Exporter::EnterAusf(GaebObject& a) {
   SetField(1, 2, "41");
   char nr[32];
-  std::snprintf(nr, sizeof nr, "%04lld", a.FindMember("AusfNr") ? a.FindMember("AusfNr")->Integer() : 0LL);
+  std::snprintf(nr, sizeof nr, "%04lld",
+                a.FindMember(members::AusfBeschr::AusfNr) ? a.FindMember(members::AusfBeschr::AusfNr)->Integer() : 0LL);
   SetField(3, 6, nr);
-  if (const GaebElement* bez = a.FindMember("AusfBez")) SetField(7, 61, PlainText(*bez));
+  if (const GaebElement* bez = a.FindMember(members::AusfBeschr::AusfBez)) SetField(7, 61, PlainText(*bez));
   WriteRecord();
   for (GaebObject* c = a.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
     if (c->TypeId() != kTypeBeschreibung) continue;
-    if (d84_ && !IsYes(c, "LangtextTB")) continue;
+    if (d84_ && !IsYes(c, members::Beschreibung::LangtextTB)) continue;
     SetField(1, 2, "42");
-    if (IsYes(c, "LangtextTA")) SetField(3, 3, "X");
-    if (IsYes(c, "LangtextTB")) SetField(4, 4, "X");
-    if (c->MemberHasValue("StLNr")) {
+    if (IsYes(c, members::Beschreibung::LangtextTA)) SetField(3, 3, "X");
+    if (IsYes(c, members::Beschreibung::LangtextTB)) SetField(4, 4, "X");
+    if (c->MemberHasValue(members::Beschreibung::StLNr)) {
       SetField(5, 5, "1");
-      SetField(6, 22, c->MemberText("StLNr"));
+      SetField(6, 22, c->MemberText(members::Beschreibung::StLNr));
     }
     WriteRecord();
-    WriteCompletionLines('K', c->FindMember("Kurztext"));
-    WriteCompletionLines('L', c->FindMember("Langtext"));
+    WriteCompletionLines('K', c->FindMember(members::Beschreibung::Kurztext));
+    WriteCompletionLines('L', c->FindMember(members::Beschreibung::Langtext));
   }
 }
 
 void Exporter::EnterHint(GaebObject& h) {
   if (d84_) return;
-  GaebObject* desc = h.Slot("Beschreibung");
+  GaebObject* desc = h.Slot(kinds::Position::Beschreibung);
   if (!desc) return;
   if (h.FindPrivateElement("_GAEB90_Vertragliche_Regelungen")) {
     SetField(1, 2, "T0");
     WriteRecord();
-    const std::string& text = desc->MemberText("Langtext");
+    const std::string& text = desc->MemberText(members::Beschreibung::Langtext);
     std::size_t at = 0;
     while (at < text.size()) {
       std::string line;
@@ -453,51 +458,55 @@ void Exporter::EnterHint(GaebObject& h) {
     return;
   }
   SetField(1, 2, "20");
-  if (IsYes(desc, "LangtextTA")) SetField(3, 3, "X");
-  if (desc->MemberHasValue("StLNr")) {
+  if (IsYes(desc, members::Beschreibung::LangtextTA)) SetField(3, 3, "X");
+  if (desc->MemberHasValue(members::Beschreibung::StLNr)) {
     SetField(5, 5, "1");
-    SetField(6, 22, desc->MemberText("StLNr"));
+    SetField(6, 22, desc->MemberText(members::Beschreibung::StLNr));
   }
   WriteRecord();
-  WriteCompletionLines('K', desc->FindMember("Kurztext"));
-  WriteCompletionLines('L', desc->FindMember("Langtext"));
+  WriteCompletionLines('K', desc->FindMember(members::Beschreibung::Kurztext));
+  WriteCompletionLines('L', desc->FindMember(members::Beschreibung::Langtext));
 }
 
 void Exporter::EnterStlb(GaebObject& s) {
-  GaebObject* kat = s.Slot("STLBBauKat");
+  GaebObject* kat = s.Slot(kinds::STLBBau::STLBBauKat);
   if (!kat) return;
-  const std::string& name = kat->MemberText("KatName");
+  const std::string& name = kat->MemberText(members::STLBBauKat::KatName);
   SetField(1, 2, "79");
   SetField(3, 12, name);
-  SetField(13, 74, "VJ " + kat->MemberText("VersJahr") + " VM " + kat->MemberText("VersMonat") + " LB " +
-                       kat->MemberText("LB") + " TLG " + kat->MemberText("Gruppe"));
+  SetField(13, 74,
+           "VJ " + kat->MemberText(members::STLBBauKat::VersJahr) + " VM " +
+               kat->MemberText(members::STLBBauKat::VersMonat) + " LB " + kat->MemberText(members::STLBBauKat::LB) +
+               " TLG " + kat->MemberText(members::STLBBauKat::Gruppe));
   WriteRecord();
   for (GaebObject* c = s.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
     if (c->TypeId() != kTypeSTLBBauIdent) continue;
     SetField(1, 2, "79");
     SetField(3, 12, name);
-    SetField(13, 74, "BM " + c->MemberText("SmeId") + " BMI " + c->MemberText("SmtSmi") + " AP " +
-                         c->MemberText("AprId"));
+    SetField(13, 74,
+             "BM " + c->MemberText(members::STLBBauIdent::SmeId) + " BMI " +
+                 c->MemberText(members::STLBBauIdent::SmtSmi) + " AP " + c->MemberText(members::STLBBauIdent::AprId));
     WriteRecord();
   }
 }
 
 void Exporter::LeaveSection(GaebObject& s) {
   SetField(1, 2, "32");
-  SetField(3, 11, s.MemberText("OZ"));
-  const double sum = RealOf(s, "Summe");
+  SetField(3, 11, s.MemberText(members::LVBereich::OZ));
+  const double sum = RealOf(s, members::LVBereich::Summe);
   SetSign(12, sum);
   SetNumberField(13, 24, std::fabs(sum) * 100.0);
-  if (s.MemberHasValue("NachlassProz")) SetNumberField(25, 31, (1.0 - RealOf(s, "NachlassProz") * 0.01) * 1000000.0);
+  if (s.MemberHasValue(members::LVBereich::NachlassProz))
+    SetNumberField(25, 31, (1.0 - RealOf(s, members::LVBereich::NachlassProz) * 0.01) * 1000000.0);
   // Column 32 and column 45 carry the signs; the amounts beside them are written without
   // one, so that reading the record back gives the same amounts.
-  if (s.MemberHasValue("NachlassAbs")) {
-    double d = RealOf(s, "NachlassAbs");
+  if (s.MemberHasValue(members::LVBereich::NachlassAbs)) {
+    double d = RealOf(s, members::LVBereich::NachlassAbs);
     if (d >= 0) SetField(32, 32, "-");
     SetNumberField(33, 44, std::fabs(d) * 100.0);
   }
-  if (s.MemberHasValue("SummePsch")) {
-    double l = RealOf(s, "SummePsch");
+  if (s.MemberHasValue(members::LVBereich::SummePsch)) {
+    double l = RealOf(s, members::LVBereich::SummePsch);
     SetSign(45, l);
     SetNumberField(46, 57, std::fabs(l) * 100.0);
   }
@@ -507,8 +516,8 @@ void Exporter::LeaveSection(GaebObject& s) {
 void Exporter::WriteEnd() {
   SetField(1, 2, "99");
   if (lvInfo_) {
-    SetNumberField(3, 14, RealOf(*lvInfo_, "Summe") * 100.0);
-    SetNumberField(22, 25, RealOf(*lvInfo_, "USt") * 100.0);
+    SetNumberField(3, 14, RealOf(*lvInfo_, members::LVInfo::Summe) * 100.0);
+    SetNumberField(22, 25, RealOf(*lvInfo_, members::LVInfo::USt) * 100.0);
   }
   SetNumberField(70, 74, positions_);
   WriteRecord();
@@ -549,13 +558,14 @@ bool Exporter::Run() {
   total_ = count < 1 ? 1 : count;
   passed_ = 1;
   if (sink_) sink_->SetRange(0, 100);
-  vergabe_ = tree_.Slot("Vergabe");
+  vergabe_ = tree_.Slot(kinds::GAEB::Vergabe);
   if (!vergabe_) {
     RaiseExportMessage(tree_, 25035, "GAEB90: Das Objekt Vergabe fehlt.");
     RaiseExportMessage(tree_, 25036, "GAEB90: Die Verarbeitung wird abgebrochen.");
     return false;
   }
-  const long long phase = vergabe_->FindMember("DP") ? vergabe_->FindMember("DP")->Integer() : 0;
+  const long long phase =
+      vergabe_->FindMember(members::Vergabe::DP) ? vergabe_->FindMember(members::Vergabe::DP)->Integer() : 0;
   d84_ = phase == 84;
   if (!d84_)
     RaiseExportMessage(tree_, 25037, "GAEB90: Datenaustauschphase DA%d wird nicht unterstützt.", std::to_string(phase));
@@ -579,7 +589,7 @@ int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink) {
 
 int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
   if (!path || !*path) return 0;
-  if (!tree.Slot("Vergabe")) {
+  if (!tree.Slot(kinds::GAEB::Vergabe)) {
     std::string unused;
     return ExportGaeb90ToBuffer(tree, unused, sink);
   }

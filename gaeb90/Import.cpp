@@ -7,6 +7,7 @@
 #include "gaeb90/Gaeb90.h"
 #include "gaeb90/Importer.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::gaeb90 {
 
@@ -49,10 +50,10 @@ double ParseNumber(std::string_view s) {
   return sign * value;
 }
 
-void SetYes(GaebObject* o, const char* member) { o->Member(member)->SetText("J"); }
+void SetYes(GaebObject* o, MemberId member) { o->Member(member)->SetText("J"); }
 
 // A number as the tree holds it; a signed zero ("-" before an empty field) is plain 0.
-void SetNumber(GaebObject* o, const char* member, double x) { o->Member(member)->SetReal(x + 0.0); }
+void SetNumber(GaebObject* o, MemberId member, double x) { o->Member(member)->SetReal(x + 0.0); }
 
 }  // namespace
 
@@ -98,7 +99,7 @@ double Importer::Number(int first, int last) const { return ParseNumber(Field(fi
 // Objects on demand
 
 GaebObject* Importer::Vergabe(bool create) {
-  GaebObject* v = tree_.Slot("Vergabe");
+  GaebObject* v = tree_.Slot(kinds::GAEB::Vergabe);
   if (!v && create) v = tree_.CreateVergabe();
   return v;
 }
@@ -106,7 +107,7 @@ GaebObject* Importer::Vergabe(bool create) {
 GaebObject* Importer::Lv(bool create) {
   GaebObject* v = Vergabe(create);
   if (!v) return nullptr;
-  GaebObject* lv = v->Slot("LV");
+  GaebObject* lv = v->Slot(kinds::Vergabe::LV);
   if (!lv && create) lv = v->CreateLV();
   return lv;
 }
@@ -114,7 +115,7 @@ GaebObject* Importer::Lv(bool create) {
 GaebObject* Importer::LvInfo(bool create) {
   GaebObject* lv = Lv(create);
   if (!lv) return nullptr;
-  GaebObject* info = lv->Slot("LVInfo");
+  GaebObject* info = lv->Slot(kinds::LV::LVInfo);
   if (!info && create) info = lv->CreateLVInfo();
   return info;
 }
@@ -122,7 +123,7 @@ GaebObject* Importer::LvInfo(bool create) {
 GaebObject* Importer::VergabeInfo(bool create) {
   GaebObject* v = Vergabe(create);
   if (!v) return nullptr;
-  GaebObject* info = v->Slot("VergabeInfo");
+  GaebObject* info = v->Slot(kinds::Vergabe::VergabeInfo);
   if (!info && create) info = v->CreateVergabeInfo();
   return info;
 }
@@ -176,7 +177,7 @@ std::string Importer::OzFromGaeb90(std::string_view field) {
     at += len;
     for (char c : piece) {
       if (IsLetter(c)) {
-        level.glied->Member("Format")->SetText("A");
+        level.glied->Member(members::LVGlied::Format)->SetText("A");
         return std::string(text);
       }
     }
@@ -192,7 +193,7 @@ std::string Importer::OzFromGaeb90(std::string_view field) {
 // Texts
 
 void Importer::NewTextTarget(GaebObject* owner) {
-  GaebObject* text = owner->Slot("Beschreibung");
+  GaebObject* text = owner->Slot(kinds::Position::Beschreibung);
   if (!text) text = owner->CreateBeschreibung();
   target_ = text;
   completionClosed_ = true;
@@ -203,9 +204,9 @@ void Importer::NewTextTarget(GaebObject* owner) {
 void Importer::SetTextFlags(GaebObject* target, int taColumn, int tbColumn, int markerColumn, int first, int last) {
   if (!target) return;
   char marker = Column(markerColumn);
-  if (marker == '1' || marker == '2') target->Member("StLNr")->SetText(Trimmed(first, last));
-  if (Column(taColumn) == 'X') SetYes(target, "LangtextTA");
-  if (Column(tbColumn) == 'X') SetYes(target, "LangtextTB");
+  if (marker == '1' || marker == '2') target->Member(members::Beschreibung::StLNr)->SetText(Trimmed(first, last));
+  if (Column(taColumn) == 'X') SetYes(target, members::Beschreibung::LangtextTA);
+  if (Column(tbColumn) == 'X') SetYes(target, members::Beschreibung::LangtextTB);
 }
 
 void Importer::StoreFreeText() {
@@ -220,8 +221,8 @@ void Importer::StoreFreeText() {
   }
   auto* holder = static_cast<GaebObject*>(node);
   if (GaebObject* text = holder->CreateBeschreibung()) {
-    text->Member("Kurztext")->SetTextMoved(std::move(blockFirst_));
-    text->Member("Langtext")->SetTextMoved(std::move(blockText_));
+    text->Member(members::Beschreibung::Kurztext)->SetTextMoved(std::move(blockFirst_));
+    text->Member(members::Beschreibung::Langtext)->SetTextMoved(std::move(blockText_));
   }
   blockFirst_.clear();
   blockText_.clear();
@@ -272,22 +273,22 @@ int Importer::Record00() {
     Raise(kMadeForD83);
     Raise(kReadingAsD83);
   }
-  if (vergabe) vergabe->Member("DP")->SetInteger(a >= 80 && a <= 86 ? a : 83);
+  if (vergabe) vergabe->Member(members::Vergabe::DP)->SetInteger(a >= 80 && a <= 86 ? a : 83);
   seen00_ = true;
   if (vergabe) {
     if (GaebObject* ag = vergabe->CreateAG()) {
-      ag->Member("VergNr")->SetText(Trimmed(14, 28));
-      ag->Member("DVNr")->SetText(Trimmed(29, 36));
+      ag->Member(members::AG::VergNr)->SetText(Trimmed(14, 28));
+      ag->Member(members::AG::DVNr)->SetText(Trimmed(29, 36));
     }
     if (GaebObject* an = vergabe->CreateAN()) {
-      an->Member("VergNr")->SetText(Trimmed(40, 54));
-      an->Member("DVNr")->SetText(Trimmed(55, 62));
+      an->Member(members::AN::VergNr)->SetText(Trimmed(40, 54));
+      an->Member(members::AN::DVNr)->SetText(Trimmed(55, 62));
     }
   }
   lv_ = Lv(true);
   GaebObject* info = LvInfo(true);
   if (info) {
-    info->Member("KurzLang")->SetInteger(Column(13) == 'K' ? 2 : 1);
+    info->Member(members::LVInfo::KurzLang)->SetInteger(Column(13) == 'K' ? 2 : 1);
     std::string_view mask = Field(63, 71);
     int counts[6] = {0, 0, 0, 0, 0, 0};
     for (char c : mask) {
@@ -302,9 +303,9 @@ int Importer::Record00() {
       if (counts[i] == 0) continue;
       GaebObject* glied = info->CreateLVGlied();
       if (!glied) continue;
-      glied->Member("Typ")->SetText(kTyp[i]);
-      glied->Member("Bez")->SetText(kBez[i]);
-      glied->Member("Laenge")->SetInteger(counts[i]);
+      glied->Member(members::LVGlied::Typ)->SetText(kTyp[i]);
+      glied->Member(members::LVGlied::Bez)->SetText(kBez[i]);
+      glied->Member(members::LVGlied::Laenge)->SetInteger(counts[i]);
       levels_.push_back({glied, counts[i]});
     }
   }
@@ -320,25 +321,25 @@ int Importer::Record01() {
   GaebObject* info = LvInfo(true);
   if (info) {
     std::string_view bez = Field(3, 42);
-    info->Member("Name")->SetText(bez.substr(0, 8));
-    info->Member("Bez")->SetText(bez);
-    info->Member("Datum")->SetText(DateFromGaeb90(Field(43, 50)));
+    info->Member(members::LVInfo::Name)->SetText(bez.substr(0, 8));
+    info->Member(members::LVInfo::Bez)->SetText(bez);
+    info->Member(members::LVInfo::Datum)->SetText(DateFromGaeb90(Field(43, 50)));
   }
   if (GaebObject* vi = VergabeInfo(true)) {
-    vi->Member("ErDatum")->SetText(DateFromGaeb90(Field(51, 58)));
+    vi->Member(members::VergabeInfo::ErDatum)->SetText(DateFromGaeb90(Field(51, 58)));
     // A blank time field is no time of day.
-    vi->Member("ErUhrzeit")->SetText(Trimmed(59, 63));
-    vi->Member("ZusEnde")->SetText(DateFromGaeb90(Field(64, 71)));
+    vi->Member(members::VergabeInfo::ErUhrzeit)->SetText(Trimmed(59, 63));
+    vi->Member(members::VergabeInfo::ZusEnde)->SetText(DateFromGaeb90(Field(64, 71)));
   }
   return 1;
 }
 
 int Importer::Record02() {
-  GaebObject* prj = tree_.Slot("PrjInfo");
+  GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo);
   if (!prj) prj = tree_.CreatePrjInfo();
   if (prj) {
-    prj->Member("Name")->SetText("GAEB 90");
-    prj->Member("Bez")->SetText(Field(3, 62));
+    prj->Member(members::PrjInfo::Name)->SetText("GAEB 90");
+    prj->Member(members::PrjInfo::Bez)->SetText(Field(3, 62));
   }
   return 1;
 }
@@ -348,8 +349,8 @@ int Importer::Record03or04(const char* party) {
   GaebObject* owner = vergabe ? vergabe->Slot(party) : nullptr;
   if (!owner) return 1;
   if (GaebObject* address = owner->CreateAdresse()) {
-    address->Member("Name1")->SetText(Field(3, 62).substr(0, 40));
-    address->Member("PLZ")->SetText("0");
+    address->Member(members::Adresse::Name1)->SetText(Field(3, 62).substr(0, 40));
+    address->Member(members::Adresse::PLZ)->SetText("0");
   }
   return 1;
 }
@@ -357,15 +358,15 @@ int Importer::Record03or04(const char* party) {
 int Importer::Record06() {
   int n = static_cast<int>(ParseIntegerPrefix(Field(3, 3)));
   shares_ = n;
-  GaebObject* info = lv_ ? lv_->Slot("LVInfo") : nullptr;
+  GaebObject* info = lv_ ? lv_->Slot(kinds::LV::LVInfo) : nullptr;
   if (!info) return 1;
-  info->Member("AnzEPAnteile")->SetInteger(n);
-  if (!Trimmed(4, 17).empty()) info->Member("BezZeit")->SetText("Stunden");
+  info->Member(members::LVInfo::AnzEPAnteile)->SetInteger(n);
+  if (!Trimmed(4, 17).empty()) info->Member(members::LVInfo::BezZeit)->SetText("Stunden");
   if (n > 0) {
-    info->Member("BezEPAnteil1")->SetText(Trimmed(18, 31));
-    info->Member("BezEPAnteil2")->SetText(Trimmed(32, 45));
-    info->Member("BezEPAnteil3")->SetText(Trimmed(46, 59));
-    info->Member("BezEPAnteil4")->SetText(Trimmed(60, 73));
+    info->Member(members::LVInfo::BezEPAnteil1)->SetText(Trimmed(18, 31));
+    info->Member(members::LVInfo::BezEPAnteil2)->SetText(Trimmed(32, 45));
+    info->Member(members::LVInfo::BezEPAnteil3)->SetText(Trimmed(46, 59));
+    info->Member(members::LVInfo::BezEPAnteil4)->SetText(Trimmed(60, 73));
   }
   return 1;
 }
@@ -373,18 +374,18 @@ int Importer::Record06() {
 int Importer::Record08() {
   GaebObject* vi = VergabeInfo(false);
   if (!vi) return 1;
-  vi->Member("Wae")->SetText(Trimmed(3, 8));
-  vi->Member("WaeBez")->SetText(Field(9, 58));
+  vi->Member(members::VergabeInfo::Wae)->SetText(Trimmed(3, 8));
+  vi->Member(members::VergabeInfo::WaeBez)->SetText(Field(9, 58));
   return 1;
 }
 
 int Importer::Record10() {
   if (!lv_) return 1;
-  GaebObject* group = lv_->Slot("LosGr");
+  GaebObject* group = lv_->Slot(kinds::LV::LosGr);
   if (!group) {
-    group = lv_->CreateChild("LosGr");
+    group = lv_->CreateChild(kinds::LV::LosGr);
     if (!group) return 1;
-    group->Member("LosGrNr")->SetInteger(1);
+    group->Member(members::LosGr::LosGrNr)->SetInteger(1);
   }
   const std::string args[2] = {"LosNr", std::string(Field(3, 4))};
   if (GaebNode* e = group->ReadElement(Arguments(args, 2))) group->AppendChild(e);
@@ -392,20 +393,20 @@ int Importer::Record10() {
 }
 
 int Importer::Record99() {
-  if (GaebObject* info = LvInfo(true)) SetNumber(info, "USt", Number(22, 25) * 0.01);
+  if (GaebObject* info = LvInfo(true)) SetNumber(info, members::LVInfo::USt, Number(22, 25) * 0.01);
   StampGaebInfo();
   return 1;
 }
 
 void Importer::StampGaebInfo() {
-  if (!tree_.Slot("GAEBInfo")) {
+  if (!tree_.Slot(kinds::GAEB::GAEBInfo)) {
     GaebObject* info = tree_.CreateGAEBInfo();
     if (!info) return;
     StampVersionAndTime(*info);
-    info->Member("ProgSystem")->SetText("Kalvora");
-    info->Member("ProgName")->SetText("Kalvora / gaeb90 import");
-    info->Member("Zertifikat")->SetText("N");
-    info->Member("Zeichensatz")->SetText("ANSI");
+    info->Member(members::GAEBInfo::ProgSystem)->SetText("Kalvora");
+    info->Member(members::GAEBInfo::ProgName)->SetText("Kalvora / gaeb90 import");
+    info->Member(members::GAEBInfo::Zertifikat)->SetText("N");
+    info->Member(members::GAEBInfo::Zeichensatz)->SetText("ANSI");
   }
 }
 
@@ -425,17 +426,17 @@ int Importer::Record11() {
   if (!sibling) ++sectionDepth_;
   std::string oz = OzFromGaeb90(Field(3, 11));
   sectionsByOz_.try_emplace(LowerAscii(oz), section);
-  section->Member("OZ")->SetTextMoved(std::move(oz));
+  section->Member(members::LVBereich::OZ)->SetTextMoved(std::move(oz));
   std::string group = Trimmed(13, 15);
   if (!group.empty()) {
-    section->Member("ZZVGruppeNr")->SetInteger(ParseIntegerPrefix(group));
-    section->Member("ZZVLfdNr")->SetInteger(ParseIntegerPrefix(Field(16, 16)));
+    section->Member(members::LVBereich::ZZVGruppeNr)->SetInteger(ParseIntegerPrefix(group));
+    section->Member(members::LVBereich::ZZVLfdNr)->SetInteger(ParseIntegerPrefix(Field(16, 16)));
   }
   return 1;
 }
 
 int Importer::Record12() {
-  if (section_) AppendLine(section_->Member("Bez"), Field(3, 42));
+  if (section_) AppendLine(section_->Member(members::LVBereich::Bez), Field(3, 42));
   return 1;
 }
 
@@ -462,8 +463,8 @@ int Importer::Record41() {
   GaebObject* ausf = section_->CreateAusfBeschr();
   if (!ausf) return 1;
   ausf_ = ausf;
-  ausf->Member("AusfNr")->SetInteger(ParseIntegerPrefix(Field(3, 6)));
-  ausf->Member("AusfBez")->SetText(Field(7, 61).substr(0, 40));
+  ausf->Member(members::AusfBeschr::AusfNr)->SetInteger(ParseIntegerPrefix(Field(3, 6)));
+  ausf->Member(members::AusfBeschr::AusfBez)->SetText(Field(7, 61).substr(0, 40));
   return 1;
 }
 
@@ -484,10 +485,10 @@ int Importer::Record32() {
   GaebObject* section = it->second;
   if (!Trimmed(25, 31).empty()) {
     double p = 100.0 - Number(25, 31) * 0.0001;
-    if (p != 0.0) SetNumber(section, "NachlassProz", p);
+    if (p != 0.0) SetNumber(section, members::LVBereich::NachlassProz, p);
   } else if (!Trimmed(33, 44).empty()) {
     double s = Column(32) == '-' ? 1.0 : -1.0;
-    SetNumber(section, "NachlassAbs", Number(33, 44) * s * 0.01);
+    SetNumber(section, members::LVBereich::NachlassAbs, Number(33, 44) * s * 0.01);
   }
   return 1;
 }
@@ -506,101 +507,101 @@ int Importer::Record21() {
     if (!node) return 1;
     surcharge_ = node;
     position_ = nullptr;
-    node->Member("OZ")->SetText("");
-    node->Member("ZuschlArt")->SetText(kind == 'Y' ? "P" : std::string(1, kind));
+    node->Member(members::Position::OZ)->SetText("");
+    node->Member(members::ZuschlPosition::ZuschlArt)->SetText(kind == 'Y' ? "P" : std::string(1, kind));
   } else {
     node = parent->CreatePosition();
     if (!node) return 1;
     position_ = node;
     surcharge_ = nullptr;
-    node->Member("OZ")->SetText("");
-    if (Column(12) == 'S') SetYes(node, "StPos");
-    if (kind == 'E') SetYes(node, "Bezuschl");
+    node->Member(members::Position::OZ)->SetText("");
+    if (Column(12) == 'S') SetYes(node, members::Position::StPos);
+    if (kind == 'E') SetYes(node, members::Position::Bezuschl);
   }
-  bool hadText = node->Slot("Beschreibung") != nullptr;
+  bool hadText = node->Slot(kinds::Position::Beschreibung) != nullptr;
   NewTextTarget(node);
   if (!hadText) SetTextFlags(target_, 42, 43, 44, 45, 61);
-  node->Member("OZ")->SetText(OzFromGaeb90(Field(3, 11)));
+  node->Member(members::Position::OZ)->SetText(OzFromGaeb90(Field(3, 11)));
   const char zz = Column(12);
   if (zz == 'G') {
-    node->Member("ZZLfdNr")->SetInteger(0);
-    node->Member("ZZGruppeNr")->SetText(Trimmed(15, 17));
+    node->Member(members::Position::ZZLfdNr)->SetInteger(0);
+    node->Member(members::Position::ZZGruppeNr)->SetText(Trimmed(15, 17));
   } else if (zz == 'A') {
-    node->Member("ZZLfdNr")->SetText(Trimmed(18, 18));
-    node->Member("ZZGruppeNr")->SetText(Trimmed(15, 17));
+    node->Member(members::Position::ZZLfdNr)->SetText(Trimmed(18, 18));
+    node->Member(members::Position::ZZGruppeNr)->SetText(Trimmed(15, 17));
   }
   const char need = Column(13);
-  if (need == 'E' || need == 'M') node->Member("Bedarf")->SetText(std::string(1, need));
+  if (need == 'E' || need == 'M') node->Member(members::Position::Bedarf)->SetText(std::string(1, need));
   std::string addendum = Trimmed(39, 41);
-  if (!addendum.empty()) node->Member("NachtrNr")->SetText(addendum);
-  if (Column(62) == 'R') SetYes(node, "Entf");
+  if (!addendum.empty()) node->Member(members::Position::NachtrNr)->SetText(addendum);
+  if (Column(62) == 'R') SetYes(node, members::Position::Entf);
   if (node == position_) {
     std::string_view unit = Field(35, 38);
     std::string quantity = Trimmed(24, 34);
     if (quantity.empty() && unit == "psch") quantity = "1000";
-    SetNumber(node, "Menge", ParseNumber(quantity) * Sign(23) * 0.001);
-    node->Member("ME")->SetText(unit);
-    if (Column(19) == 'X' && shares_ > 0) SetYes(node, "EPAufgl");
+    SetNumber(node, members::Position::Menge, ParseNumber(quantity) * Sign(23) * 0.001);
+    node->Member(members::Position::ME)->SetText(unit);
+    if (Column(19) == 'X' && shares_ > 0) SetYes(node, members::Position::EPAufgl);
     const char ref = Column(21);
-    if (ref == 'B' || ref == 'W') node->Member("BezugBeschr")->SetText(std::string(1, ref));
-    if (Column(22) == 'X') SetYes(node, "FrMenge");
+    if (ref == 'B' || ref == 'W') node->Member(members::Position::BezugBeschr)->SetText(std::string(1, ref));
+    if (Column(22) == 'X') SetYes(node, members::Position::FrMenge);
   }
   return 1;
 }
 
 int Importer::Record22or23() {
   std::string oz = OzFromGaeb90(Field(3, 11));
-  if (position_ && EqualsNoCase(position_->MemberText("OZ"), oz)) {
-    SetNumber(position_, "EP", Number(13, 22) * Sign(12) * 0.01);
-    if (position_->MemberText("FrMenge") == "J")
-      SetNumber(position_, "Menge", Number(38, 48) * Sign(37) * 0.001);
+  if (position_ && EqualsNoCase(position_->MemberText(members::Position::OZ), oz)) {
+    SetNumber(position_, members::Position::EP, Number(13, 22) * Sign(12) * 0.01);
+    if (position_->MemberText(members::Position::FrMenge) == "J")
+      SetNumber(position_, members::Position::Menge, Number(38, 48) * Sign(37) * 0.001);
     // The discount column holds the factor that remains (950000 for 5 %), as record 32 and
     // the export have it.
     if (!Trimmed(49, 55).empty()) {
       double p = 100.0 - Number(49, 55) * 0.0001;
-      if (p != 0.0) SetNumber(position_, "NachlassProz", p);
+      if (p != 0.0) SetNumber(position_, members::Position::NachlassProz, p);
     }
-  } else if (surcharge_ && EqualsNoCase(surcharge_->MemberText("OZ"), oz)) {
-    SetNumber(surcharge_, "Zuschlag", Number(57, 61) * Sign(56) * 0.01);
+  } else if (surcharge_ && EqualsNoCase(surcharge_->MemberText(members::ZuschlPosition::OZ), oz)) {
+    SetNumber(surcharge_, members::ZuschlPosition::Zuschlag, Number(57, 61) * Sign(56) * 0.01);
   }
   return 1;
 }
 
 int Importer::Record24() {
   if (!position_) return 1;
-  SetYes(position_, "LeitBeschr");
+  SetYes(position_, members::Position::LeitBeschr);
   GaebObject* sub = position_->CreateUnterBeschr();
   if (!sub) return 1;
-  sub->Member("UbNr")->SetText(Field(3, 4));
+  sub->Member(members::UnterBeschr::UbNr)->SetText(Field(3, 4));
   std::string unit = Trimmed(17, 20);
   if (!unit.empty() && unit != "----") {
-    SetNumber(sub, "Menge", Number(6, 16) * Sign(5) * 0.001);
-    sub->Member("ME")->SetText(unit);
+    SetNumber(sub, members::UnterBeschr::Menge, Number(6, 16) * Sign(5) * 0.001);
+    sub->Member(members::UnterBeschr::ME)->SetText(unit);
   }
   if (GaebObject* text = sub->CreateBeschreibung()) {
     target_ = text;
     completionClosed_ = true;
     SetTextFlags(text, 21, 22, 23, 24, 40);
   }
-  if (Column(41) == 'X') SetYes(sub, "FrMenge");
+  if (Column(41) == 'X') SetYes(sub, members::UnterBeschr::FrMenge);
   return 1;
 }
 
 int Importer::Record25() {
   freeTextAfter_ = true;
-  if (target_) AppendLine(target_->Member("Kurztext"), Field(3, 72));
+  if (target_) AppendLine(target_->Member(members::Beschreibung::Kurztext), Field(3, 72));
   return 1;
 }
 
 int Importer::Record26() {
   freeTextAfter_ = true;
   if (!target_) return 1;
-  GaebElement* element = target_->Member("Langtext");
+  GaebElement* element = target_->Member(members::Beschreibung::Langtext);
   std::string& text = Growing(element);
   if (!text.empty()) text += "\r\n";
   const char marker = Column(5);
-  if (marker == 'A') SetYes(target_, "LangtextTA");
-  if (marker == 'B') SetYes(target_, "LangtextTB");
+  if (marker == 'A') SetYes(target_, members::Beschreibung::LangtextTA);
+  if (marker == 'B') SetYes(target_, members::Beschreibung::LangtextTB);
   std::string_view line = Field(6, 60);
   if (marker != 'A' && marker != 'B') {
     text.append(line);
@@ -661,7 +662,7 @@ int Importer::Record27() {
   }
   GaebObject* split = position_->CreateMengensplit();
   if (!split) return 1;
-  SetNumber(split, "Menge", Number(33, 43) * Sign(32) * 0.001);
+  SetNumber(split, members::Position::Menge, Number(33, 43) * Sign(32) * 0.001);
   const std::string args[4] = {"KatZuord", "KatKgr", Trimmed(44, 55), key.empty() ? std::string("0") : key};
   if (GaebNode* k = split->ReadElement(Arguments(args, 4))) split->AppendChild(k);
   return 1;
@@ -669,13 +670,13 @@ int Importer::Record27() {
 
 int Importer::Record28() {
   if (position_) {
-    position_->Member("BezugBeschr")->SetText("W");
-    position_->Member("BezugOZ")->SetText(OzFromGaeb90(Field(58, 66)));
-    position_->Member("BezugAusfNr")->SetText(Trimmed(67, 70));
+    position_->Member(members::Position::BezugBeschr)->SetText("W");
+    position_->Member(members::Position::BezugOZ)->SetText(OzFromGaeb90(Field(58, 66)));
+    position_->Member(members::Position::BezugAusfNr)->SetText(Trimmed(67, 70));
   }
   if (surcharge_) {
-    surcharge_->Member("BezugOZ")->SetText(OzFromGaeb90(Field(58, 66)));
-    surcharge_->Member("BezugAusfNr")->SetText(Trimmed(67, 70));
+    surcharge_->Member(members::ZuschlPosition::BezugOZ)->SetText(OzFromGaeb90(Field(58, 66)));
+    surcharge_->Member(members::ZuschlPosition::BezugAusfNr)->SetText(Trimmed(67, 70));
   }
   return 1;
 }
@@ -686,17 +687,17 @@ int Importer::Record29() {
   GaebNode* node = surcharge_->ReadElement(Arguments(args, 3));
   if (!node || node->IsElement()) return 1;
   surcharge_->AppendChild(node);
-  SetNumber(static_cast<GaebObject*>(node), "TMenge", Number(13, 23) * Sign(12) * 0.001);
+  SetNumber(static_cast<GaebObject*>(node), members::ZuschlTMenge::TMenge, Number(13, 23) * Sign(12) * 0.001);
   return 1;
 }
 
 int Importer::Record30() {
   if (!position_) return 0;
-  SetNumber(position_, "Zeit", Number(3, 12) * 0.0001);
-  SetNumber(position_, "EPAnteil1", Number(13, 22) * 0.01);
-  SetNumber(position_, "EPAnteil2", Number(23, 32) * 0.01);
-  SetNumber(position_, "EPAnteil3", Number(33, 42) * 0.01);
-  SetNumber(position_, "EPAnteil4", Number(43, 52) * 0.01);
+  SetNumber(position_, members::Position::Zeit, Number(3, 12) * 0.0001);
+  SetNumber(position_, members::Position::EPAnteil1, Number(13, 22) * 0.01);
+  SetNumber(position_, members::Position::EPAnteil2, Number(23, 32) * 0.01);
+  SetNumber(position_, members::Position::EPAnteil3, Number(33, 42) * 0.01);
+  SetNumber(position_, members::Position::EPAnteil4, Number(43, 52) * 0.01);
   return 1;
 }
 
@@ -707,19 +708,20 @@ void Importer::Finish(const char* path) {
   StoreGrown();
   // Many files end without record 99; the tree still needs the header it would have given.
   if (seen00_) StampGaebInfo();
-  if (GaebObject* prj = tree_.Slot("PrjInfo"); prj && path) {
+  if (GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo); prj && path) {
     std::string_view p = path;
     std::size_t cut = p.find_last_of("/:\\");
     std::string_view name = cut == std::string_view::npos ? p : p.substr(cut + 1);
-    prj->Member("Name")->SetText(name.substr(0, 8));
+    prj->Member(members::PrjInfo::Name)->SetText(name.substr(0, 8));
   }
-  if (GaebObject* prj = tree_.Slot("PrjInfo")) tree_.MoveChild(prj, nullptr);
-  if (GaebObject* info = tree_.Slot("GAEBInfo")) tree_.MoveChild(info, nullptr);
-  if (GaebObject* vergabe = tree_.Slot("Vergabe")) {
-    if (GaebObject* vi = vergabe->Slot("VergabeInfo")) vergabe->MoveChild(vi, nullptr);
-    if (GaebElement* dp = vergabe->FindMember("DP"); dp && dp->IsListed()) vergabe->MoveChild(dp, nullptr);
-    if (GaebObject* lv = vergabe->Slot("LV"))
-      if (GaebObject* info = lv->Slot("LVInfo")) lv->MoveChild(info, nullptr);
+  if (GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo)) tree_.MoveChild(prj, nullptr);
+  if (GaebObject* info = tree_.Slot(kinds::GAEB::GAEBInfo)) tree_.MoveChild(info, nullptr);
+  if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) {
+    if (GaebObject* vi = vergabe->Slot(kinds::Vergabe::VergabeInfo)) vergabe->MoveChild(vi, nullptr);
+    if (GaebElement* dp = vergabe->FindMember(members::Vergabe::DP); dp && dp->IsListed())
+      vergabe->MoveChild(dp, nullptr);
+    if (GaebObject* lv = vergabe->Slot(kinds::Vergabe::LV))
+      if (GaebObject* info = lv->Slot(kinds::LV::LVInfo)) lv->MoveChild(info, nullptr);
   }
 }
 

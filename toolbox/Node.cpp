@@ -168,8 +168,6 @@ int GaebElement::AllowedValueNumber(int index) const {
   return v->numbers[index];
 }
 
-const std::string& GaebElement::Text() const { return value_ ? *value_ : kEmpty; }
-
 void GaebElement::ClearValue() {
   value_.reset();
   ValueChanged();
@@ -360,11 +358,6 @@ GaebElement* GaebObject::Member(int index) {
 
 GaebElement* GaebObject::Member(std::string_view name) { return Member(cls_->FindMember(name)); }
 
-GaebElement* GaebObject::FindMember(int index) const {
-  if (index < 0 || index >= static_cast<int>(cls_->members.size())) return nullptr;
-  return MemberPtr(index);
-}
-
 GaebElement* GaebObject::FindMember(std::string_view name) const { return FindMember(cls_->FindMember(name)); }
 
 bool GaebObject::MemberHasValue(std::string_view name) const {
@@ -380,11 +373,6 @@ const std::string& GaebObject::MemberText(std::string_view name) const {
 int GaebObject::MemberIndex(std::string_view name) const { return cls_->FindMember(name); }
 
 int GaebObject::KindIndex(std::string_view className) const { return cls_->FindChild(className); }
-
-GaebObject* GaebObject::SlotAt(int kindIndex) const {
-  if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return nullptr;
-  return SlotPtr(kindIndex);
-}
 
 void GaebObject::SetSlotAt(int kindIndex, GaebObject* child) {
   if (kindIndex < 0 || kindIndex >= static_cast<int>(cls_->children.size())) return;

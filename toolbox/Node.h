@@ -14,6 +14,8 @@
 #include "toolbox/ElementType.h"
 #include "toolbox/Message.h"
 #include "toolbox/NodePool.h"
+#include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/Ids.h"
 
 namespace kalvora {
 
@@ -25,6 +27,12 @@ class CompletionList;
 class GaebObject;
 class GaebElement;
 class GaebTree;
+
+// The text of no value, shared by every accessor that returns a reference to a text.
+inline const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
 class TreeHandler;
 class TreeVisitor;
 
@@ -163,7 +171,7 @@ class GaebElement : public GaebNode {
   bool HasValue() const { return value_.has_value(); }
   const std::optional<std::string>& Value() const { return value_; }
   // The value, or "" when there is none.
-  const std::string& Text() const;
+  const std::string& Text() const { return value_ ? *value_ : EmptyText(); }
   void ClearValue();
   // Replaces the value (null clears it; dates are normalised to dd.mm.yyyy) and appends the
   // element to its parent's child list if it is not there yet; returns 1.
@@ -289,19 +297,50 @@ class GaebObject : public GaebNode {
   // element on first use, FindMember returns null while it has never been built.
   GaebElement* Member(int index);
   GaebElement* Member(std::string_view name);
-  GaebElement* FindMember(int index) const;
+  GaebElement* FindMember(int index) const {
+    return index >= 0 && static_cast<uint32_t>(index) < memberCount_ ? MemberPtr(static_cast<std::size_t>(index)) : nullptr;
+  }
   GaebElement* FindMember(std::string_view name) const;
   // True when the member exists and has a non-empty value.
   bool MemberHasValue(std::string_view name) const;
   // The member's text, "" when it has none.
   const std::string& MemberText(std::string_view name) const;
   int MemberIndex(std::string_view name) const;
+  // The same by compile-time name (toolbox/catalogue/Members.h): the row index directly for
+  // an object of the id's class, the name's member for any other class.
+  GaebElement* Member(MemberId id) { return Member(MemberIndex(id)); }
+  GaebElement* FindMember(MemberId id) const { return FindMember(MemberIndex(id)); }
+  bool MemberHasValue(MemberId id) const {
+    const GaebElement* e = FindMember(id);
+    return e && !e->IsEmpty();
+  }
+  const std::string& MemberText(MemberId id) const {
+    const GaebElement* e = FindMember(id);
+    return e ? e->Text() : EmptyText();
+  }
+  int MemberIndex(MemberId id) const {
+    if (cls_->typeId == id.typeId) return id.index;
+    if (id.folded < 0 || static_cast<std::size_t>(id.folded) >= cls_->lookup.size()) return -1;
+    const int v = cls_->lookup[static_cast<std::size_t>(id.folded)];
+    return v >= 0 ? v : -1;
+  }
 
   // First child of an accepted kind (by the kind's class name, case-insensitive), or null.
   GaebObject* Slot(std::string_view className) const;
-  GaebObject* SlotAt(int kindIndex) const;
+  GaebObject* SlotAt(int kindIndex) const {
+    return kindIndex >= 0 && static_cast<std::size_t>(kindIndex) < cls_->children.size()
+               ? SlotPtr(static_cast<std::size_t>(kindIndex))
+               : nullptr;
+  }
   void SetSlotAt(int kindIndex, GaebObject* child);
   int KindIndex(std::string_view className) const;
+  GaebObject* Slot(KindId id) const { return SlotAt(KindIndex(id)); }
+  int KindIndex(KindId id) const {
+    if (cls_->typeId == id.typeId) return id.index;
+    if (id.folded < 0 || static_cast<std::size_t>(id.folded) >= cls_->lookup.size()) return -1;
+    const int v = cls_->lookup[static_cast<std::size_t>(id.folded)];
+    return v <= -2 ? -2 - v : -1;
+  }
 
   GaebObject* FirstPrivateObject() const { return firstPrivateObject_; }
   GaebElement* FirstPrivateElement() const { return firstPrivateElement_; }
@@ -316,6 +355,7 @@ class GaebObject : public GaebNode {
   // Builds a catalogue child of the given class under this object through AddChild;
   // null when the class is unknown or this object does not accept it.
   GaebObject* CreateChild(std::string_view className);
+  GaebObject* CreateChild(KindId kind) { return CreateChild(std::string_view(kind.name)); }
   GaebObject* CreateAdresse() { return CreateChild("Adresse"); }
   GaebObject* CreateAG() { return CreateChild("AG"); }
   GaebObject* CreateAN() { return CreateChild("AN"); }

@@ -6,6 +6,7 @@
 #include "toolbox/Rtf.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/Members.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
 
@@ -13,7 +14,7 @@ namespace kalvora::ui {
 
 namespace {
 
-bool IsYes(const GaebObject& o, std::string_view member) {
+bool IsYes(const GaebObject& o, MemberId member) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == 'j';
 }
@@ -53,17 +54,19 @@ std::string MultiLineText(const GaebElement& element) {
 }
 
 std::string ShortTextForView(GaebObject& description) {
-  GaebElement* kurz = description.FindMember("Kurztext");
+  GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);
   if (!kurz) return std::string();
   kurz->TrimLeading();
   return MultiLineText(*kurz);
 }
 
 std::string LongTextForView(GaebObject& description) {
-  GaebElement* lang = description.FindMember("Langtext");
+  GaebElement* lang = description.FindMember(members::Beschreibung::Langtext);
   if (!lang) return std::string();
   lang->TrimLeading();
-  if ((IsYes(description, "LangtextTA") || IsYes(description, "LangtextTB")) && lang->Kind() == KindLongText)
+  if ((IsYes(description, members::Beschreibung::LangtextTA) ||
+       IsYes(description, members::Beschreibung::LangtextTB)) &&
+      lang->Kind() == KindLongText)
     return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
   return MultiLineText(*lang);
 }
@@ -118,7 +121,7 @@ void TextView::HideTexts() {
 void CHinweisView::InitialUpdate() {
   GaebObject* o = doc_.CurrentObject();
   if (!o || o->TypeId() != kTypeHinweis) return;
-  if (GaebObject* d = o->Slot("Beschreibung")) ShowDescription(*d);
+  if (GaebObject* d = o->Slot(kinds::Position::Beschreibung)) ShowDescription(*d);
 }
 
 void CBeschreibungView::InitialUpdate() {
@@ -139,8 +142,8 @@ void CAusfBeschrView::InitialUpdate() {
     description = o;
   }
   if (execution) {
-    number_->setText(ToQ(execution->MemberText("AusfNr")));
-    const GaebElement* bez = execution->FindMember("AusfBez");
+    number_->setText(ToQ(execution->MemberText(members::AusfBeschr::AusfNr)));
+    const GaebElement* bez = execution->FindMember(members::AusfBeschr::AusfBez);
     name_->setText(bez ? ToQ(PlainText(*bez)) : QString());
   }
   if (description) ShowDescription(*description);

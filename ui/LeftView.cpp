@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/MainFrame.h"
 
@@ -126,8 +127,8 @@ bool CLeftView::IsGroup(const QModelIndex& index) const {
 bool CLeftView::IsEmptyPrice(const QModelIndex& index) const {
   const GaebObject* o = model_.ObjectAt(index);
   if (!o) return false;
-  if (o->TypeId() == kTypePosition) return o->MemberText("EP").empty();
-  if (o->TypeId() == kTypeZuschlPosition) return o->MemberText("Zuschlag").empty();
+  if (o->TypeId() == kTypePosition) return o->MemberText(members::Position::EP).empty();
+  if (o->TypeId() == kTypeZuschlPosition) return o->MemberText(members::ZuschlPosition::Zuschlag).empty();
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include "document/Pricing.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::ui {
 
@@ -10,18 +11,18 @@ namespace {
 
 std::string Abbreviation(int id, const char* fallback) { return resources::LoadString(id, fallback); }
 
-bool IsYes(const GaebObject& o, std::string_view member, char letter) {
+bool IsYes(const GaebObject& o, MemberId member, char letter) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == AsciiLower(letter);
 }
 
 // "Present and 0": the element has a value and its integer value is 0.
-bool IsPresentZero(const GaebObject& o, std::string_view member) {
+bool IsPresentZero(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e && !e->IsEmpty() && e->Integer() == 0;
 }
 
-std::string Plain(const GaebObject& o, std::string_view member) {
+std::string Plain(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e ? PlainText(*e) : std::string();
 }
@@ -50,8 +51,9 @@ GaebObject* FirstObjectOfType(const GaebObject& parent, int typeId) {
 // The TB flag and the short text of a description, as the note, sub-description and
 // description labels show it: "[TB] text" or " text".
 std::string DescriptionTail(const GaebObject& d) {
-  const std::string tb = IsYes(d, "LangtextTB", 'J') ? Bracketed(Abbreviation(21574, "TB")) : std::string();
-  return Join({tb, " ", Plain(d, "Kurztext")});
+  const std::string tb =
+      IsYes(d, members::Beschreibung::LangtextTB, 'J') ? Bracketed(Abbreviation(21574, "TB")) : std::string();
+  return Join({tb, " ", Plain(d, members::Beschreibung::Kurztext)});
 }
 
 }  // namespace
@@ -99,7 +101,7 @@ std::vector<int> OzMask(const GaebTree& tree) {
   if (!info) return mask;
   for (GaebObject* c = info->FirstChildObject(); c; c = GaebObject::NextObject(c))
     if (c->TypeId() == kTypeLVGlied) {
-      const GaebElement* length = c->FindMember("Laenge");
+      const GaebElement* length = c->FindMember(members::LVGlied::Laenge);
       mask.push_back(length ? static_cast<int>(length->Integer()) : 0);
     }
   return mask;
@@ -124,7 +126,7 @@ std::string OzSegment(std::string_view oz, const std::vector<int>& mask, int lev
 }
 
 std::string LabelMaker::Segment(const GaebObject& object) const {
-  return OzSegment(object.MemberText("OZ"), mask_, object.Depth() - 3);
+  return OzSegment(object.MemberText(members::Position::OZ), mask_, object.Depth() - 3);
 }
 
 std::string GeneralLabel() { return "Allgemein"; }
@@ -133,10 +135,10 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
   switch (kind) {
     case NodeKind::kGeneral: return GeneralLabel();
     case NodeKind::kLV: {
-      const GaebObject* info = o.Slot("LVInfo");
+      const GaebObject* info = o.Slot(kinds::LV::LVInfo);
       if (!info) return std::string();
-      std::string name = Plain(*info, "Name");
-      std::string bez = Plain(*info, "Bez");
+      std::string name = Plain(*info, members::LVInfo::Name);
+      std::string bez = Plain(*info, members::LVBereich::Bez);
       // Either text alone when the other is empty, so an LV named "Allgemein" without a
       // designation is labelled exactly so.
       if (name.empty()) return bez;
@@ -146,10 +148,10 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       std::string flags;
       if (document::IsSectionExcluded(o))
         AddFlag(flags, Abbreviation(21567, "W"));
-      else if (IsPresentZero(o, "ZZVLfdNr"))
+      else if (IsPresentZero(o, members::LVBereich::ZZVLfdNr))
         AddFlag(flags, Abbreviation(21568, "G"));
-      if (IsYes(o, "Entf", 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
-      return Join({Segment(o), ".", Bracketed(flags), " ", Plain(o, "Bez")});
+      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
+      return Join({Segment(o), ".", Bracketed(flags), " ", Plain(o, members::LVBereich::Bez)});
     }
     case NodeKind::kPosition:
     case NodeKind::kSurcharge: {
@@ -157,28 +159,29 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       std::string flags;
       if (document::IsPositionExcluded(o, false, false))
         AddFlag(flags, Abbreviation(21567, "W"));
-      else if (IsPresentZero(o, "ZZLfdNr"))
+      else if (IsPresentZero(o, members::Position::ZZLfdNr))
         AddFlag(flags, Abbreviation(21568, "G"));
-      if (IsYes(o, "Bedarf", 'M')) AddFlag(flags, Abbreviation(21572, "Bm"));
-      if (IsYes(o, "Bedarf", 'E')) AddFlag(flags, Abbreviation(21573, "Bo"));
-      if (IsYes(o, "Entf", 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
-      if (position && IsYes(o, "LeitBeschr", 'J')) AddFlag(flags, Abbreviation(21570, "L"));
-      if (position && IsYes(o, "Bezuschl", 'J')) AddFlag(flags, Abbreviation(21571, "Z"));
-      const GaebObject* d = o.Slot("Beschreibung");
+      if (IsYes(o, members::Position::Bedarf, 'M')) AddFlag(flags, Abbreviation(21572, "Bm"));
+      if (IsYes(o, members::Position::Bedarf, 'E')) AddFlag(flags, Abbreviation(21573, "Bo"));
+      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
+      if (position && IsYes(o, members::Position::LeitBeschr, 'J')) AddFlag(flags, Abbreviation(21570, "L"));
+      if (position && IsYes(o, members::Position::Bezuschl, 'J')) AddFlag(flags, Abbreviation(21571, "Z"));
+      const GaebObject* d = o.Slot(kinds::Position::Beschreibung);
       if (!d) return Join({Segment(o), Bracketed(flags)});
-      if (IsYes(*d, "LangtextTB", 'J')) AddFlag(flags, Abbreviation(21574, "TB"));
-      return Join({Segment(o), ".", Bracketed(flags), " ", Plain(*d, "Kurztext")});
+      if (IsYes(*d, members::Beschreibung::LangtextTB, 'J')) AddFlag(flags, Abbreviation(21574, "TB"));
+      return Join({Segment(o), ".", Bracketed(flags), " ", Plain(*d, members::Beschreibung::Kurztext)});
     }
     case NodeKind::kSubDescription: {
-      std::string label = Join({"(", o.MemberText("UbNr"), ")"});
-      if (const GaebObject* d = o.Slot("Beschreibung")) label = Join({label, " ", DescriptionTail(*d)});
+      std::string label = Join({"(", o.MemberText(members::UnterBeschr::UbNr), ")"});
+      if (const GaebObject* d = o.Slot(kinds::Position::Beschreibung)) label = Join({label, " ", DescriptionTail(*d)});
       return label;
     }
     case NodeKind::kNote: {
-      const GaebObject* d = o.Slot("Beschreibung");
+      const GaebObject* d = o.Slot(kinds::Position::Beschreibung);
       return d ? DescriptionTail(*d) : std::string();
     }
-    case NodeKind::kExecution: return Join({o.MemberText("AusfNr"), " ", Plain(o, "AusfBez")});
+    case NodeKind::kExecution:
+      return Join({o.MemberText(members::AusfBeschr::AusfNr), " ", Plain(o, members::AusfBeschr::AusfBez)});
     case NodeKind::kDescription: return DescriptionTail(o);
     case NodeKind::kNone: break;
   }

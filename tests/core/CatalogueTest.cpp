@@ -9,6 +9,7 @@
 #include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/Names.h"
 
 namespace kalvora {
@@ -41,6 +42,44 @@ TEST(CatalogueRows, AreConsistentWithTheNameTables) {
   EXPECT_EQ(catalogue::kElementNames.size(), 421u);
   EXPECT_EQ(catalogue::kObjectTypes.size(), 165u);
   EXPECT_EQ(catalogue::AllClasses().size(), 164u) << "every class but the one of private objects is built by name";
+}
+
+TEST(CatalogueRows, GeneratedNamesStandForTheirRows) {
+  struct Named {
+    const char* cls;
+    const char* name;
+    int index;
+    int typeId;
+    int folded;
+    bool member;
+  };
+  const Named all[] = {
+#define KALVORA_MEMBER_ID(C, M) {#C, #M, members::C::M.index, members::C::M.typeId, members::C::M.folded, true},
+#define KALVORA_KIND_ID(C, K) {#C, #K, kinds::C::K.index, kinds::C::K.typeId, kinds::C::K.folded, false},
+#include "toolbox/catalogue/MemberList.inc"
+#undef KALVORA_MEMBER_ID
+#undef KALVORA_KIND_ID
+  };
+  std::size_t memberCount = 0;
+  for (const ClassDef* c : catalogue::AllClasses()) memberCount += c->members.size() + c->children.size();
+  EXPECT_EQ(std::size(all), memberCount);
+  for (const Named& n : all) {
+    const ClassDef* c = catalogue::FindClass(n.cls);
+    ASSERT_NE(c, nullptr) << n.cls;
+    EXPECT_EQ(n.typeId, c->typeId) << n.cls;
+    EXPECT_EQ(n.member ? c->FindMember(n.name) : c->FindChild(n.name), n.index) << n.cls << "." << n.name;
+    EXPECT_EQ(n.folded, catalogue::CatalogueFoldedIndex(n.name)) << n.name;
+  }
+
+  // An object of another class finds the member or kind of the same name, or none.
+  GaebTree tree;
+  GaebObject* lv = tree.CreateVergabe()->CreateLV();
+  GaebObject* z = lv->CreateZuschlPosition();
+  z->Member(members::Position::GB)->SetText("5,00");
+  EXPECT_EQ(z->MemberText(members::ZuschlPosition::GB), "5,00");
+  EXPECT_EQ(z->FindMember(members::Position::Menge), nullptr);
+  EXPECT_EQ(lv->Slot(kinds::LVBereich::ZuschlPosition), z);
+  EXPECT_EQ(lv->Slot(kinds::LV::LVInfo), nullptr);
 }
 
 TEST(CatalogueRows, SeveralArgumentsTable) {
