@@ -1,6 +1,7 @@
 #include "document/BidderCompletion.h"
 
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
@@ -12,18 +13,18 @@ GaebObject* CompletionDescription(GaebObject* object) {
     case kTypeZuschlPosition:
     case kTypeHinweis:
     case kTypeAusfBeschr:
-    case kTypeUnterBeschr: return object->Slot("Beschreibung");
+    case kTypeUnterBeschr: return object->Slot(kinds::Position::Beschreibung);
     case kTypeBeschreibung: return object;
     default: return nullptr;
   }
 }
 
 bool AnnouncesBidderCompletions(const GaebObject& description) {
-  return EqualsNoCase(description.MemberText("LangtextTB"), "J");
+  return EqualsNoCase(description.MemberText(members::Beschreibung::LangtextTB), "J");
 }
 
 BidderCompletionEditor::BidderCompletionEditor(GaebObject& description) {
-  longText_ = description.FindMember("Langtext");
+  longText_ = description.FindMember(members::Beschreibung::Langtext);
   if (!longText_ || longText_->Kind() != KindLongText) return;
   catalogue::CompletionList& parsed = static_cast<LongTextElement&>(*longText_).Completions();
   const int count = parsed.SegmentCount();  // parses the text before it is copied

@@ -6,6 +6,7 @@
 #include "document/Settings.h"
 #include "toolbox/Charset.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::document {
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-std::string Plain(const GaebObject& o, const char* member) {
+std::string Plain(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e ? PlainText(*e) : std::string();
 }
@@ -21,14 +22,14 @@ std::string Plain(const GaebObject& o, const char* member) {
 // The additional texts of o, with sep between an external file's name and description.
 std::string AdditionalText(const GaebObject& o, std::string_view sep) {
   std::string out;
-  for (const GaebNode* z = o.Slot("ZusText"); z; z = z->NextOfKind()) {
+  for (const GaebNode* z = o.Slot(kinds::AG::ZusText); z; z = z->NextOfKind()) {
     const auto& zus = static_cast<const GaebObject&>(*z);
-    out += zus.MemberText("Text") + kLineEnd;
-    for (const GaebNode* x = zus.Slot("ExtDat"); x; x = x->NextOfKind()) {
+    out += zus.MemberText(members::ZusText::Text) + kLineEnd;
+    for (const GaebNode* x = zus.Slot(kinds::ZusText::ExtDat); x; x = x->NextOfKind()) {
       const auto& ext = static_cast<const GaebObject&>(*x);
-      out += ext.MemberText("ExtDatName");
+      out += ext.MemberText(members::ExtDat::ExtDatName);
       out += sep;
-      out += ext.MemberText("ExtDatBeschr") + kLineEnd;
+      out += ext.MemberText(members::ExtDat::ExtDatBeschr) + kLineEnd;
     }
   }
   return out;
@@ -38,15 +39,17 @@ std::string AdditionalText(const GaebObject& o, std::string_view sep) {
 
 std::string ClientAddressText(const GaebObject& adresse) {
   static const std::string gaeb2000Only = Utf8ToCp1252(" ¹: ");
-  std::string out = DocText(kTextAddressName1) + ": " + Plain(adresse, "Name1") + kLineEnd;
-  constexpr const char* kMembers[] = {"Name2",   "Name3",        "Name4",   "Strasse", "PLZ",   "Ort",
-                                      "LandBez", "AnsprPartner", "Telefon", "Fax",     "Email", "UStIdent"};
+  std::string out = DocText(kTextAddressName1) + ": " + Plain(adresse, members::Adresse::Name1) + kLineEnd;
+  namespace A = members::Adresse;
+  constexpr MemberId kMembers[] = {A::Name2,   A::Name3,        A::Name4,   A::Strasse, A::PLZ,   A::Ort,
+                                   A::LandBez, A::AnsprPartner, A::Telefon, A::Fax,     A::Email, A::UStIdent};
   int label = kTextAddressName1 + 1;
-  for (const char* member : kMembers) out += DocText(label++) + gaeb2000Only + Plain(adresse, member) + kLineEnd;
-  for (const GaebNode* b = adresse.Slot("Bank"); b; b = b->NextOfKind()) {
+  for (MemberId member : kMembers) out += DocText(label++) + gaeb2000Only + Plain(adresse, member) + kLineEnd;
+  for (const GaebNode* b = adresse.Slot(kinds::Adresse::Bank); b; b = b->NextOfKind()) {
     const auto& bank = static_cast<const GaebObject&>(*b);
-    const std::pair<const char*, int> lines[] = {
-        {"Bez", kTextBankName}, {"BLZ", kTextBankCode}, {"KontoNr", kTextBankAccount}};
+    const std::pair<MemberId, int> lines[] = {{members::Bank::Bez, kTextBankName},
+                                              {members::Bank::BLZ, kTextBankCode},
+                                              {members::Bank::KontoNr, kTextBankAccount}};
     for (const auto& [member, text] : lines)
       if (bank.MemberHasValue(member)) out += DocText(text) + gaeb2000Only + Plain(bank, member) + kLineEnd;
   }
@@ -58,7 +61,7 @@ std::string ClientInfoText(const GaebObject& ag) { return AdditionalText(ag, ", 
 std::string ProjectAdditionalText(const GaebObject& prjInfo) { return AdditionalText(prjInfo, ""); }
 
 std::string AwardKindText(const GaebObject& vergabeInfo) {
-  const GaebElement* art = vergabeInfo.FindMember("Art");
+  const GaebElement* art = vergabeInfo.FindMember(members::VergabeInfo::Art);
   const long long kind = art ? art->Integer() : 0;
   return DocText(kind >= 1 && kind <= 7 ? kTextAwardKind1 + static_cast<int>(kind) - 1 : kTextAwardKindNone);
 }

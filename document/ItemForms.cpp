@@ -6,12 +6,13 @@
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::document {
 
 namespace {
 
-bool IsYes(const GaebObject& o, const char* member) {
+bool IsYes(const GaebObject& o, MemberId member) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == 'j';
 }
@@ -20,13 +21,13 @@ bool IsYes(const GaebObject& o, const char* member) {
 
 GaebObject* FindLvInfo(const GaebNode& anyNode) {
   GaebObject* lv = FindLV(anyNode);
-  return lv ? lv->Slot("LVInfo") : nullptr;
+  return lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
 }
 
 bool ShowsTotal(const GaebObject& item) { return IsPricedContext(item) && PositionCounts(item); }
 
 std::string PositionTotalText(const GaebObject& position) {
-  return ShowsTotal(position) ? position.MemberText("GB") : DocText(kTextOnlyUnitPrice);
+  return ShowsTotal(position) ? position.MemberText(members::Position::GB) : DocText(kTextOnlyUnitPrice);
 }
 
 std::optional<std::string> PositionTotalPreview(const GaebObject& position, std::string_view menge, std::string_view ep,
@@ -63,15 +64,15 @@ TimeLabels TimeLabelsFor(std::string_view bezZeit) {
 
 std::string TimeUnitOf(const GaebNode& anyNode) {
   const GaebObject* info = FindLvInfo(anyNode);
-  return info ? info->MemberText("BezZeit") : std::string();
+  return info ? info->MemberText(members::LVInfo::BezZeit) : std::string();
 }
 
-bool QuantityEditable(const GaebObject& item) { return IsYes(item, "FrMenge"); }
+bool QuantityEditable(const GaebObject& item) { return IsYes(item, members::Position::FrMenge); }
 
 int EditableComponents(const GaebObject& position) {
-  if (!IsYes(position, "EPAufgl")) return 0;
+  if (!IsYes(position, members::Position::EPAufgl)) return 0;
   const GaebObject* info = FindLvInfo(position);
-  const GaebElement* count = info ? info->FindMember("AnzEPAnteile") : nullptr;
+  const GaebElement* count = info ? info->FindMember(members::LVInfo::AnzEPAnteile) : nullptr;
   return count ? static_cast<int>(std::clamp<long long>(count->Integer(), 0, kEpComponents)) : 0;
 }
 
@@ -80,11 +81,14 @@ bool TimeEditable(const GaebObject& position) { return !TimeUnitOf(position).emp
 std::string ComponentLabel(const GaebObject& position, int n) {
   const GaebObject* info = FindLvInfo(position);
   if (!info || n < 1 || n > kEpComponents) return std::string();
-  return info->MemberText("BezEPAnteil" + std::to_string(n));
+  constexpr MemberId kNames[] = {members::LVInfo::BezEPAnteil1, members::LVInfo::BezEPAnteil2,
+                                 members::LVInfo::BezEPAnteil3, members::LVInfo::BezEPAnteil4,
+                                 members::LVInfo::BezEPAnteil5, members::LVInfo::BezEPAnteil6};
+  return info->MemberText(kNames[n - 1]);
 }
 
 PositionPage StartPage(const GaebObject& position) {
-  return IsYes(position, "EPAufgl") ? PositionPage::kComponents : PositionPage::kBasicData;
+  return IsYes(position, members::Position::EPAufgl) ? PositionPage::kComponents : PositionPage::kBasicData;
 }
 
 PositionFocus StartFocus(const GaebObject& position) {
@@ -96,7 +100,7 @@ PositionFocus StartFocus(const GaebObject& position) {
 }
 
 std::string SurchargeTotalText(const GaebObject& surcharge) {
-  return IsPricedContext(surcharge) ? ToDisplayComma(surcharge.MemberText("GB")) : std::string();
+  return IsPricedContext(surcharge) ? ToDisplayComma(surcharge.MemberText(members::ZuschlPosition::GB)) : std::string();
 }
 
 }  // namespace kalvora::document

@@ -4,12 +4,13 @@
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::document {
 
 namespace {
 
-std::string PlainMember(const GaebObject& o, const char* member) {
+std::string PlainMember(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
   return e ? PlainText(*e) : std::string();
 }
@@ -46,15 +47,15 @@ CheckedAmount CheckAmount(std::string_view typed) {
 SectionTotalsForm::SectionTotalsForm(GaebObject& section) {
   SectionTotal(section);
   priced_ = IsPricedContext(section);
-  sumValue_ = ToParsePoint(section.MemberText("Summe"));
-  percent_ = section.MemberText("NachlassProz");
-  absolute_ = section.MemberText("NachlassAbs");
+  sumValue_ = ToParsePoint(section.MemberText(members::LVBereich::Summe));
+  percent_ = section.MemberText(members::LVBereich::NachlassProz);
+  absolute_ = section.MemberText(members::LVBereich::NachlassAbs);
   if (priced_) {
     // The stored sums follow the pricing rule (an absolute discount before a percentage),
     // so they are the preview; nothing the bidder entered is dropped by looking at it.
-    sum_ = section.MemberText("Summe");
-    afterDiscount_ = section.MemberText("SummeNachNL");
-    lumpSum_ = section.MemberText("SummePsch");
+    sum_ = section.MemberText(members::LVBereich::Summe);
+    afterDiscount_ = section.MemberText(members::LVBereich::SummeNachNL);
+    lumpSum_ = section.MemberText(members::LVBereich::SummePsch);
   } else {
     sum_ = DocText(kTextOnlyUnitPrices);
   }
@@ -101,16 +102,19 @@ void SectionTotalsForm::LeaveLumpSum() { lumpSum_ = NormalizeAmountText(lumpSum_
 LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
   sumValue_ = LvSum(lv);
   sum_ = FormatAmount(sumValue_);
-  if (const GaebObject* info = lv.Slot("LVInfo")) {
-    name_ = info->MemberText("Name");
-    designation_ = PlainMember(*info, "Bez");
-    date_ = info->MemberText("Datum");
-    for (int n = 1; n <= 6; ++n) components_[n - 1] = info->MemberText("BezEPAnteil" + std::to_string(n));
-    timeUnit_ = info->MemberText("BezZeit");
-    percent_ = info->MemberText("NachlassProz");
-    absolute_ = info->MemberText("NachlassAbs");
-    lumpSum_ = info->MemberText("SummePsch");
-    vat_ = info->MemberText("USt");
+  if (const GaebObject* info = lv.Slot(kinds::LV::LVInfo)) {
+    name_ = info->MemberText(members::LVInfo::Name);
+    designation_ = PlainMember(*info, members::LVInfo::Bez);
+    date_ = info->MemberText(members::LVInfo::Datum);
+    constexpr MemberId kNames[] = {members::LVInfo::BezEPAnteil1, members::LVInfo::BezEPAnteil2,
+                                   members::LVInfo::BezEPAnteil3, members::LVInfo::BezEPAnteil4,
+                                   members::LVInfo::BezEPAnteil5, members::LVInfo::BezEPAnteil6};
+    for (std::size_t n = 0; n < components_.size(); ++n) components_[n] = info->MemberText(kNames[n]);
+    timeUnit_ = info->MemberText(members::LVInfo::BezZeit);
+    percent_ = info->MemberText(members::LVInfo::NachlassProz);
+    absolute_ = info->MemberText(members::LVInfo::NachlassAbs);
+    lumpSum_ = info->MemberText(members::LVInfo::SummePsch);
+    vat_ = info->MemberText(members::LVInfo::USt);
   }
   if (TrimBlanks(vat_).empty()) vat_ = std::string(defaultVat);
   DiscountPreview();
