@@ -84,6 +84,10 @@ extern const StringEntry kFormsStrings[] = {
     // The bidder text completion dialog.
     {21728, "von %d"},
     {27150, "Hier ist keine Bietertextergängzung vorhanden."},
+
+    // The default VAT rate.
+    {27300, "Umsatzsteuer-Vorgabe"},
+    {27301, "Umsatzsteuer für Angebote, deren LV keinen Satz nennt:"},
 };
 extern const int kFormsStringCount = sizeof(kFormsStrings) / sizeof(kFormsStrings[0]);
 
