@@ -96,9 +96,6 @@ bool SectionTotalsForm::EditLumpSum(std::string_view text) {
   return c.valid;
 }
 
-void SectionTotalsForm::LeaveAbsolute() { absolute_ = NormalizeAmountText(absolute_); }
-void SectionTotalsForm::LeaveLumpSum() { lumpSum_ = NormalizeAmountText(lumpSum_); }
-
 LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
   sumValue_ = LvSum(lv);
   sum_ = FormatAmount(sumValue_);
@@ -167,9 +164,6 @@ bool LvTotalsForm::EditVat(std::string_view text) {
   GrossPreview();
   return c.valid;
 }
-
-void LvTotalsForm::LeaveAbsolute() { absolute_ = NormalizeAmountText(absolute_); }
-void LvTotalsForm::LeaveLumpSum() { lumpSum_ = NormalizeAmountText(lumpSum_); }
 
 bool LvTotalsForm::EditTimeUnit(std::string_view text) {
   std::optional<std::string> unit = NormalizeTimeUnit(text);

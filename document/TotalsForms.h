@@ -53,9 +53,6 @@ class SectionTotalsForm {
   bool EditPercent(std::string_view text);
   bool EditAbsolute(std::string_view text);
   bool EditLumpSum(std::string_view text);
-  // Leaving the absolute or lump-sum field shows two decimals.
-  void LeaveAbsolute();
-  void LeaveLumpSum();
 
  private:
   void PercentPreview();
@@ -89,8 +86,6 @@ class LvTotalsForm {
   bool EditAbsolute(std::string_view text);
   bool EditLumpSum(std::string_view text);
   bool EditVat(std::string_view text);
-  void LeaveAbsolute();
-  void LeaveLumpSum();
   // Takes the typed time unit in its stored form; false (nothing taken) for a text that is
   // no time unit.
   bool EditTimeUnit(std::string_view text);

@@ -206,8 +206,6 @@ TEST(FormTotals, SectionDiscountsExcludeEachOther) {
   EXPECT_TRUE(form.EditAbsolute("1,5"));
   EXPECT_EQ(form.Percent(), "");
   EXPECT_EQ(form.AfterDiscount(), "148,50");
-  form.LeaveAbsolute();
-  EXPECT_EQ(form.Absolute(), "1,50");
   EXPECT_FALSE(form.EditPercent("12,5x"));
   EXPECT_EQ(form.Percent(), "12,50");
   EXPECT_EQ(form.AfterDiscount(), "131,25");

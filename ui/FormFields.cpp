@@ -1,0 +1,87 @@
+#include "ui/FormFields.h"
+
+#include <QFocusEvent>
+#include <QMessageBox>
+
+#include "document/FormTexts.h"
+#include "document/Number.h"
+#include "ui/QtText.h"
+
+namespace kalvora::ui {
+
+void ShowEntryError(QWidget* parent, int textId) {
+  QMessageBox box(QMessageBox::Warning, ToQ(document::DocText(document::kTextError)), ToQ(document::DocText(textId)),
+                  QMessageBox::Ok, parent);
+  box.setObjectName("KalvoraMessage");
+  box.exec();
+}
+
+void ShowInvalidNumber(QWidget* parent) { ShowEntryError(parent, document::kTextInvalidNumber); }
+
+TextEdit::TextEdit(const char* name, QWidget* parent) : QLineEdit(parent) { setObjectName(name); }
+
+std::string TextEdit::Text() const { return FromQ(text()); }
+
+void TextEdit::SetText(const std::string& text) {
+  shown_ = text;
+  setText(ToQ(text));
+}
+
+NumberEdit::NumberEdit(const char* name, int decimals, QWidget* parent) : TextEdit(name, parent), decimals_(decimals) {
+  setAlignment(Qt::AlignRight);
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    const bool valid = IsValid();
+    if (!valid && !reporting_) {
+      // The message takes the focus while it is open; the field gets it back afterwards.
+      reporting_ = true;
+      ShowInvalidNumber(this);
+      reporting_ = false;
+      setFocus(Qt::OtherFocusReason);
+    }
+    emit Edited(valid);
+  });
+}
+
+bool NumberEdit::IsValid() const { return document::IsValidNumberText(Text()); }
+
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (reporting_ || isReadOnly()) return;
+  if (IsValid()) {
+    const std::string formatted = document::NormalizeDecimalText(Text(), decimals_);
+    if (formatted != Text()) setText(ToQ(formatted));
+  }
+}
+
+QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setReadOnly(true);
+  edit->setFocusPolicy(Qt::ClickFocus);
+  return edit;
+}
+
+QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setObjectName(name);
+  edit->setReadOnly(true);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  edit->setFocusPolicy(Qt::ClickFocus);
+  return edit;
+}
+
+QLabel* FieldLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+QString ForTextField(const std::string& text) {
+  QString q = ToQ(text);
+  q.replace("\r\n", "\n");
+  q.replace('\r', '\n');
+  return q;
+}
+
+}  // namespace kalvora::ui

@@ -1,0 +1,65 @@
+// The fields the forms are built of: number fields that check every keystroke and show
+// their decimals when left, read-only lines and texts, and the message of a refused entry.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <string>
+
+namespace kalvora::ui {
+
+// A modal message with the caption "Fehler" (text id of the string table).
+void ShowEntryError(QWidget* parent, int textId);
+// "Die Eingabe ergibt keine gültige Zahl.", the answer to a text that is no number.
+void ShowInvalidNumber(QWidget* parent);
+
+// A text field of a form that knows what it started with: only a field whose text differs
+// from that is written back, so a form that was only looked at changes nothing in the bid.
+// Texts are Windows-1252.
+class TextEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  TextEdit(const char* name, QWidget* parent);
+
+  std::string Text() const;
+  // Shows text as the field's starting point, which is not an edit.
+  void SetText(const std::string& text);
+  bool IsChanged() const { return Text() != shown_; }
+  // What IsChanged compares with, when the field shows something else than the bid holds
+  // (a proposed value the commit is to write).
+  void SetBaseline(const std::string& text) { shown_ = text; }
+
+ private:
+  std::string shown_;
+};
+
+// A field for an amount, quantity or percentage. Each keystroke is checked with the entry
+// rule of the bid: a text that is no number is reported and the focus stays in the field;
+// leaving the field shows a valid number with its decimals.
+class NumberEdit : public TextEdit {
+  Q_OBJECT
+ public:
+  NumberEdit(const char* name, int decimals, QWidget* parent);
+  bool IsValid() const;
+
+ signals:
+  // The bidder changed the text (after the check; valid tells its outcome).
+  void Edited(bool valid);
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  int decimals_;
+  bool reporting_ = false;
+};
+
+// Read-only fields and the labels beside them.
+QLineEdit* ReadOnlyLine(QWidget* parent, const char* name);
+QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name);
+QLabel* FieldLabel(const QString& text, QWidget* parent);
+// Windows-1252 text with any line ends as the lines of a text field.
+QString ForTextField(const std::string& text);
+
+}  // namespace kalvora::ui

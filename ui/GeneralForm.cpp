@@ -1,0 +1,325 @@
+#include "ui/GeneralForm.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include "document/GeneralData.h"
+#include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/TypeIds.h"
+#include "ui/FormEdit.h"
+#include "ui/QtText.h"
+
+namespace kalvora::ui {
+
+namespace {
+
+namespace A = members::Adresse;
+namespace V = members::VergabeInfo;
+
+GaebObject* AwardOf(GaebObject& top) {
+  if (top.TypeId() == kTypeVergabe) return &top;
+  return top.Slot(kinds::GAEB::Vergabe);
+}
+
+// The element's text, or its plain text (RTF converted, one line).
+std::string Shown(const GaebObject* o, MemberId member, bool plain) {
+  const GaebElement* e = o ? o->FindMember(member) : nullptr;
+  if (!e) return std::string();
+  return plain ? PlainText(*e) : e->Text();
+}
+
+}  // namespace
+
+GeneralPage::GeneralPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent)
+    : QWidget(parent), doc_(doc) {
+  setObjectName(name);
+  grid_ = new QGridLayout(this);
+  grid_->setColumnStretch(1, 1);
+}
+
+TextEdit* GeneralPage::AddLine(const char* name, const QString& label, bool editable) {
+  auto* edit = new TextEdit(name, this);
+  edit->setReadOnly(!editable);
+  if (!editable) edit->setFocusPolicy(Qt::ClickFocus);
+  grid_->addWidget(FieldLabel(label, this), row_, 0);
+  grid_->addWidget(edit, row_++, 1, 1, 2);
+  return edit;
+}
+
+QPlainTextEdit* GeneralPage::AddText(const char* name, const QString& label) {
+  QPlainTextEdit* edit = ReadOnlyText(this, name);
+  grid_->addWidget(FieldLabel(label, this), row_, 0, Qt::AlignTop);
+  grid_->addWidget(edit, row_, 1, 1, 2);
+  grid_->setRowStretch(row_++, 1);
+  return edit;
+}
+
+BidderPage::BidderPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AN_View", parent) {
+  struct Row {
+    const char* name;
+    MemberId member;
+    int label;
+    const char* text;
+    bool ofAddress;
+    bool plain;
+  } rows[] = {
+      {"Name1", A::Name1, 27256, "Name 1, Firma", true, false},
+      {"Name2", A::Name2, 27257, "Name 2 ¹", true, false},
+      {"Name3", A::Name3, 27258, "Name 3 ¹", true, false},
+      {"Name4", A::Name4, 27259, "Name 4 ¹", true, false},
+      {"Strasse", A::Strasse, 27260, "Straße ¹", true, true},
+      {"PLZ", A::PLZ, 27261, "PLZ", true, false},
+      {"Ort", A::Ort, 27262, "Ort ¹", true, true},
+      {"LandBez", A::LandBez, 27263, "Länderbez. ¹", true, true},
+      {"AnsprPartner", A::AnsprPartner, 27264, "Ansprechpartner ¹", true, true},
+      {"Telefon", A::Telefon, 27265, "Telefon ¹", true, false},
+      {"Fax", A::Fax, 27266, "Fax ¹", true, false},
+      {"Email", A::Email, 27267, "Email ¹", true, true},
+      {"UStIdent", A::UStIdent, 27268, "UStIdentnr. ¹", true, true},
+      {"DVNr", members::AN::DVNr, 27269, "DV-Nummer", false, false},
+      {"VergNr", members::AN::VergNr, 27270, "Vergabenummer", false, false},
+  };
+  for (const Row& r : rows) {
+    fields_.push_back({AddLine(r.name, UiText(r.label, r.text), true), r.member, r.plain});
+    ofAddress_.push_back(r.ofAddress);
+  }
+  grid_->setRowStretch(row_, 1);
+}
+
+QLineEdit* BidderPage::FirstField() const { return fields_.front().edit; }
+
+void BidderPage::Fill(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* bidder = vergabe ? vergabe->Slot(kinds::Vergabe::AN) : nullptr;
+  GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr;
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    fields_[i].edit->SetText(Shown(ofAddress_[i] ? address : bidder, fields_[i].member, fields_[i].plain));
+}
+
+void BidderPage::Apply(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  if (!vergabe) return;
+  bool changed = false;
+  for (const ShownField& f : fields_) changed = changed || f.edit->IsChanged();
+  if (!changed) return;
+  FormEdit edit(doc_);
+  GaebObject* bidder = edit.Child(*vergabe, kinds::Vergabe::AN);
+  GaebObject* address = bidder ? edit.Child(*bidder, kinds::AN::Adresse) : nullptr;
+  if (!address) return;
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (TextEdit* field = fields_[i].edit; field->IsChanged()) {
+      edit.Write(ofAddress_[i] ? *address : *bidder, fields_[i].member, field->Text());
+      field->SetText(field->Text());
+    }
+}
+
+ClientPage::ClientPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AG_View", parent) {
+  address_ = AddText("Adresse", UiText(27271, "Adresse"));
+  dvNr_ = AddLine("DVNr", UiText(27269, "DV-Nummer"), false);
+  vergNr_ = AddLine("VergNr", UiText(27270, "Vergabenummer"), false);
+  info_ = AddText("Info", UiText(27272, "Info ¹"));
+}
+
+void ClientPage::Fill(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* client = vergabe ? vergabe->Slot(kinds::Vergabe::AG) : nullptr;
+  if (!client) {
+    for (QPlainTextEdit* t : {address_, info_}) t->clear();
+    for (TextEdit* e : {dvNr_, vergNr_}) e->SetText(std::string());
+    return;
+  }
+  if (GaebObject* address = client->Slot(kinds::AG::Adresse))
+    address_->setPlainText(ForTextField(document::ClientAddressText(*address)));
+  dvNr_->SetText(Shown(client, members::AG::DVNr, true));
+  vergNr_->SetText(Shown(client, members::AG::VergNr, true));
+  info_->setPlainText(ForTextField(document::ClientInfoText(*client)));
+}
+
+GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+    : GeneralPage(doc, "GaebInfoView", parent) {
+  namespace G = members::GAEBInfo;
+  auto* heading = new QLabel(UiText(27273, "Informationen zur GAEB2000 Datei"), this);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  grid_->addWidget(heading, row_++, 0, 1, 3);
+  struct Row {
+    const char* name;
+    MemberId member;
+    int label;
+    const char* text;
+    bool plain = false;
+  } rows[] = {
+      {"Version", G::Version, 27274, "Version ¹"},
+      {"VersMon", G::VersMon, 27275, "Ausgabemonat ¹"},
+      {"VersJahr", G::VersJahr, 27276, "Ausgabejahr ¹"},
+      {"Datum", G::Datum, 27277, "Erstellungsdatum ¹"},
+      {"Uhrzeit", G::Uhrzeit, 27278, "Erstellungsuhrzeit ¹"},
+      {"ProgSystem", G::ProgSystem, 27279, "Programmsystem ¹", true},
+      {"ProgName", G::ProgName, 27280, "Umsetzprogram ¹", true},
+      {"Zertifikat", G::Zertifikat, 27281, "Zertifikat ¹"},
+      {"Zeichensatz", G::Zeichensatz, 27282, "Zeichensatz ¹"},
+  };
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label, r.text), false), r.member, r.plain});
+  grid_->setRowStretch(row_, 1);
+}
+
+void GaebInfoPage::Fill(GaebObject& top) {
+  GaebObject* info = top.TypeId() == kTypeGAEB ? top.Slot(kinds::GAEB::GAEBInfo) : nullptr;
+  // A tender read from GAEB 90 has no GAEB 2000 file information to show.
+  if (document::ReadFromGaeb90(doc_.Tree())) info = nullptr;
+  for (const ShownField& f : fields_) f.edit->SetText(Shown(info, f.member, f.plain));
+}
+
+ProjectPage::ProjectPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+    : GeneralPage(doc, "CPrjInfoView", parent) {
+  name_ = AddLine("Name", UiText(27283, "Projektname"), false);
+  designation_ = AddLine("Bez", UiText(27231, "Bezeichnung"), false);
+  description_ = AddText("Beschreib", UiText(27285, "Beschreibung ¹"));
+  additional_ = AddText("ZusText", UiText(27286, "Zusätzlicher Text ¹"));
+}
+
+void ProjectPage::Fill(GaebObject& top) {
+  namespace J = members::PrjInfo;
+  GaebObject* project = top.TypeId() == kTypeGAEB ? top.Slot(kinds::GAEB::PrjInfo) : nullptr;
+  name_->SetText(Shown(project, J::Name, false));
+  designation_->SetText(Shown(project, J::Bez, true));
+  description_->setPlainText(ForTextField(Shown(project, J::Beschreib, false)));
+  additional_->setPlainText(project ? ForTextField(document::ProjectAdditionalText(*project)) : QString());
+}
+
+TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& label, bool editable,
+                          TextEdit** right) {
+  TextEdit* left = AddLine(first, label, editable);
+  // The second field shares the row: the grid cell of the first is narrowed to its column.
+  grid_->removeWidget(left);
+  grid_->addWidget(left, row_ - 1, 1);
+  *right = new TextEdit(second, this);
+  (*right)->setReadOnly(!editable);
+  if (!editable) (*right)->setFocusPolicy(Qt::ClickFocus);
+  grid_->addWidget(*right, row_ - 1, 2);
+  return left;
+}
+
+AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+    : GeneralPage(doc, "VergabeInfoView", parent) {
+  kind_ = AddLine("Art", UiText(27287, "Vergabeart ¹"), false);
+  TextEdit* right = nullptr;
+  fields_.push_back({Pair("Wae", "WaeBez", UiText(27288, "Währung des Angebots"), true, &right), V::Wae});
+  fields_.push_back({right, V::WaeBez, true});
+  offerDate_ = AddLine("AngebDatum", UiText(27289, "Angebotsdatum "), true);
+  offerDate_->installEventFilter(this);
+  fields_.push_back({offerDate_, V::AngebDatum});
+  fields_.push_back({Pair("ErDatum", "ErUhrzeit", UiText(27290, "Eröffnungstermin"), false, &right), V::ErDatum});
+  fields_.push_back({right, V::ErUhrzeit});
+  struct Row {
+    const char* name;
+    MemberId member;
+    int label;
+    const char* text;
+    bool plain = false;
+  } rows[] = {
+      {"ZusEnde", V::ZusEnde, 27291, "Zuschlagsfrist"},
+      {"AbgabeOrt", V::AbgabeOrt, 27292, "Ort der Abgabe ¹", true},
+      {"AusfBeginn", V::AusfBeginn, 27293, "Beginn der Ausführung ¹"},
+      {"AusfEnde", V::AusfEnde, 27294, "Ende der Ausführung ¹"},
+      {"AbnahmeArt", V::AbnahmeArt, 27295, "Art der Abnahme ¹", true},
+      {"AbnahmeDatum", V::AbnahmeDatum, 27296, "Datum der Abnahme ¹"},
+  };
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label, r.text), false), r.member, r.plain});
+  fields_.push_back(
+      {Pair("GwlDauer", "GwlEinheit", UiText(27297, "Gewährleistungsdauer ¹"), false, &right), V::GwlDauer});
+  fields_.push_back({right, V::GwlEinheit});
+  warrantyEnd_ = AddLine("GwlEnde", UiText(27298, "Ende der Gewährleistung ¹"), false);
+  warrantyEnd_->installEventFilter(this);
+  fields_.push_back({warrantyEnd_, V::GwlEnde});
+  grid_->setRowStretch(row_, 1);
+}
+
+void AwardPage::Fill(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr;
+  // A tender read from GAEB 90 carries no award kind.
+  kind_->SetText(info && !document::ReadFromGaeb90(doc_.Tree()) ? document::AwardKindText(*info) : std::string());
+  for (const ShownField& f : fields_) f.edit->SetText(Shown(info, f.member, f.plain));
+  // An offer without a date is proposed today's; the commit writes it.
+  if (info && offerDate_->Text().empty()) {
+    offerDate_->setText(ToQ(document::TodayText()));
+    offerDate_->SetBaseline(std::string());
+  }
+}
+
+bool AwardPage::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == offerDate_ || watched == warrantyEnd_) && event->type() == QEvent::FocusOut) {
+    auto* field = static_cast<TextEdit*>(watched);
+    const std::string date = document::DateFieldText(field->Text());
+    if (date != field->Text()) field->setText(ToQ(date));
+  }
+  return GeneralPage::eventFilter(watched, event);
+}
+
+void AwardPage::Apply(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr;
+  if (!info) return;
+  FormEdit edit(doc_);
+  for (const ShownField& f : fields_)
+    if (f.edit->IsChanged()) {
+      const bool date = f.edit == offerDate_ || f.edit == warrantyEnd_;
+      const std::string text = date ? document::DateFieldText(f.edit->Text()) : f.edit->Text();
+      edit.Write(*info, f.member, text);
+      f.edit->SetText(text);
+    }
+}
+
+GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+  setObjectName("CAllgemeinInfos");
+  auto* layout = new QVBoxLayout(this);
+  sheet_ = new QTabWidget(this);
+  sheet_->setObjectName("CAllgemeinPropertySheet");
+  bidder_ = new BidderPage(doc, sheet_);
+  sheet_->addTab(bidder_, UiText(27250, "Informationen zum Auftragnehmer"));
+  sheet_->addTab(new ClientPage(doc, sheet_), UiText(27251, "Informationen zum Auftraggeber"));
+  sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(27252, "GAEB Informationen"));
+  sheet_->addTab(new ProjectPage(doc, sheet_), UiText(27253, "Projektinformationen"));
+  sheet_->addTab(new AwardPage(doc, sheet_), UiText(27254, "Vergabeinformationen"));
+  auto* note = new QLabel(UiText(27255, "Mit 1 gekennzeichnete Felder sind ausschließlich mit GAEB2000 übertragbar. "), this);
+  note->setObjectName("Hinweis");
+  layout->addWidget(sheet_, 1);
+  layout->addWidget(note);
+  connect(sheet_, &QTabWidget::currentChanged, this, &GeneralForm::PageChanged);
+}
+
+GeneralPage* GeneralForm::PageAt(int index) const { return static_cast<GeneralPage*>(sheet_->widget(index)); }
+
+void GeneralForm::InitialUpdate() {
+  top_ = doc_.CurrentObject();
+  active_ = -1;
+  if (!top_) return;
+  filling_ = true;
+  sheet_->setCurrentIndex(0);
+  filling_ = false;
+  PageChanged(0);
+}
+
+void GeneralForm::PageChanged(int index) {
+  if (filling_ || !top_) return;
+  // What was typed on the page that is left is written before the other page shows the
+  // tree: a page fills itself anew whenever it opens.
+  if (active_ >= 0 && active_ != index) PageAt(active_)->Apply(*top_);
+  active_ = index;
+  if (GeneralPage* page = PageAt(index)) page->Fill(*top_);
+}
+
+void GeneralForm::Commit() {
+  if (!top_) return;
+  for (int i = 0; i < sheet_->count(); ++i) PageAt(i)->Apply(*top_);
+}
+
+void GeneralForm::FocusView() {
+  if (sheet_->currentIndex() != 0) sheet_->setCurrentIndex(0);
+  bidder_->FirstField()->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace kalvora::ui

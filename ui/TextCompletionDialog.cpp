@@ -1,0 +1,95 @@
+#include "ui/TextCompletionDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "document/FormTexts.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
+#include "ui/FormEdit.h"
+#include "ui/FormFields.h"
+#include "ui/QtText.h"
+
+namespace kalvora::ui {
+
+int TextCompletionDialog::Run(document::CAngebotsAbgabeDoc& doc, GaebObject* object, QWidget* parent) {
+  GaebObject* description = document::CompletionDescription(object);
+  if (!description || !document::AnnouncesBidderCompletions(*description)) {
+    QMessageBox box(QMessageBox::Information, UiText(57344, "Kalvora"),
+                    ToQ(document::DocText(document::kTextNoBidderCompletion)), QMessageBox::Ok, parent);
+    box.setObjectName("KalvoraMessage");
+    box.exec();
+    return 0;
+  }
+  document::BidderCompletionEditor editor(*description);
+  TextCompletionDialog dialog(editor, parent);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (std::optional<std::string> text = editor.CompletedText())
+    FormEdit(doc).Write(*description, members::Beschreibung::Langtext, *text);
+  return 1;
+}
+
+TextCompletionDialog::TextCompletionDialog(document::BidderCompletionEditor& editor, QWidget* parent)
+    : QDialog(parent), editor_(editor) {
+  setObjectName("CTextCompletionDialog");
+  setWindowTitle(UiText(27160, "Bietertextergänzung"));
+  auto* grid = new QGridLayout(this);
+  number_ = new QComboBox(this);
+  number_->setObjectName("Nummer");
+  count_ = new QLabel(this);
+  count_->setObjectName("Anzahl");
+  question_ = ReadOnlyText(this, "FragenderText");
+  answer_ = new QPlainTextEdit(this);
+  answer_->setObjectName("Textergaenzung");
+  answer_->setTabChangesFocus(true);
+  tail_ = ReadOnlyText(this, "ErgaenzenderText");
+  for (QPlainTextEdit* t : {question_, answer_, tail_}) t->setMinimumSize(420, t->fontMetrics().lineSpacing() * 3 + 12);
+  grid->addWidget(FieldLabel(UiText(27161, "Nummer"), this), 0, 0);
+  grid->addWidget(number_, 0, 1);
+  grid->addWidget(count_, 0, 2);
+  grid->addWidget(FieldLabel(UiText(27162, "Fragender Text:"), this), 1, 0, Qt::AlignTop);
+  grid->addWidget(question_, 1, 1, 1, 3);
+  grid->addWidget(FieldLabel(UiText(27163, "Textergänzung:"), this), 2, 0, Qt::AlignTop);
+  grid->addWidget(answer_, 2, 1, 1, 3);
+  grid->addWidget(FieldLabel(UiText(27164, "Ergänzender Text:"), this), 3, 0, Qt::AlignTop);
+  grid->addWidget(tail_, 3, 1, 1, 3);
+  grid->setColumnStretch(3, 1);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* insert = buttons->addButton(UiText(27165, "Einfügen"), QDialogButtonBox::AcceptRole);
+  insert->setObjectName("Einfuegen");
+  insert->setDefault(true);
+  buttons->addButton(UiText(27166, "Abbruch"), QDialogButtonBox::RejectRole)->setObjectName("Abbruch");
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    StoreShown();
+    accept();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  grid->addWidget(buttons, 4, 0, 1, 4);
+
+  for (int i = 0; i < editor_.Count(); ++i) number_->addItem(QString::number(i + 1));
+  count_->setText(ToQ(FillFormat(document::DocText(document::kTextCompletionCount), {std::to_string(editor_.Count())})));
+  connect(number_, &QComboBox::currentIndexChanged, this, &TextCompletionDialog::Select);
+  if (editor_.Count() > 0) Select(0);
+}
+
+void TextCompletionDialog::StoreShown() {
+  if (shown_ < 0) return;
+  editor_.Store(shown_, {FromQ(question_->toPlainText()), FromQ(answer_->toPlainText()), FromQ(tail_->toPlainText())});
+}
+
+void TextCompletionDialog::Select(int entry) {
+  StoreShown();
+  shown_ = entry;
+  const document::BidderCompletionEditor::Parts parts = editor_.Get(entry);
+  question_->setPlainText(ToQ(parts.question));
+  answer_->setPlainText(ToQ(parts.answer));
+  tail_->setPlainText(ToQ(parts.tail));
+  answer_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace kalvora::ui
