@@ -15,7 +15,9 @@
 
 #include "bench/lv_generator.h"
 #include "document/D84Export.h"
+#include "document/Document.h"
 #include "document/Pricing.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/GaebTree.h"
 
 namespace {
@@ -148,8 +150,54 @@ void BM_D84FilterAndWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A host that answers nothing, for the document of the edit benchmark.
+class SilentHost : public kalvora::document::DocumentHost {
+ public:
+  void ShowMessage(std::string_view, std::string_view) override {}
+  bool RunFileDialog(const kalvora::document::FileDialogRequest&, std::string&, int&) override { return false; }
+  int RunReport(const kalvora::document::ReportRequest&) override { return kalvora::document::kReportOk; }
+};
+
+// One typed unit price with everything it sets off: the item, the surcharge items of its
+// list and of partial quantities naming it, the sums up to the LV totals, the change events
+// and the undo record. It must cost the same on every LV size apart from the lists it adds
+// up, and far less than a frame (16 ms) on 100 000 items.
+void BM_EditUnitPrice(benchmark::State& state) {
+  Prepared& p = PricedTree(static_cast<int>(state.range(0)));
+  if (!p.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  SilentHost host;
+  kalvora::document::CAngebotsAbgabeDoc doc(p.tree, host);
+  // An item in the middle of the LV.
+  std::vector<GaebObject*> items;
+  std::vector<GaebObject*> stack{kalvora::document::FindLV(p.tree)};
+  while (!stack.empty()) {
+    GaebObject* o = stack.back();
+    stack.pop_back();
+    if (o->TypeId() == kalvora::kTypePosition) items.push_back(o);
+    for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
+  }
+  GaebObject& item = *items[items.size() / 2];
+  kalvora::document::Editor& editor = doc.Edits();
+  // The first edit brings every total up to date once; that is not what is measured.
+  editor.SetNumber(item, kalvora::members::Position::EP, "1,00");
+  int n = 0;
+  for (auto _ : state) {
+    editor.SetNumber(item, kalvora::members::Position::EP, (++n % 2) ? "12,34" : "56,78");
+    if (doc.History().Count() > 1000) {
+      state.PauseTiming();
+      doc.History().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["list"] = static_cast<double>(item.Parent()->CountObjects());
+}
+
 }  // namespace
 
+BENCHMARK(BM_EditUnitPrice)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcAllAndTotals)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

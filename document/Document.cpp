@@ -1,5 +1,6 @@
 #include "document/Document.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -16,11 +17,11 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 #ifdef KALVORA_HAVE_GAEB90
 #include "gaeb90/Gaeb90.h"
-#include "toolbox/catalogue/Members.h"
 #endif
 
 namespace kalvora::document {
@@ -92,13 +93,44 @@ void CAngebotsAbgabeDoc::PrepareRead() {
   tree_.keepCharacters = false;
 }
 
+void CAngebotsAbgabeDoc::AddObserver(DocumentObserver* observer) {
+  if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+    observers_.push_back(observer);
+}
+
+void CAngebotsAbgabeDoc::RemoveObserver(DocumentObserver* observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void CAngebotsAbgabeDoc::NotifyChanged(const ChangeSet& changes) {
+  if (changes.Empty()) return;
+  // A copy of the list: an observer may remove itself while it is told.
+  const std::vector<DocumentObserver*> observers = observers_;
+  for (DocumentObserver* o : observers) o->OnDocumentChanged(changes);
+}
+
+void CAngebotsAbgabeDoc::AboutToReset() {
+  ResetSelection();
+  const std::vector<DocumentObserver*> observers = observers_;
+  for (DocumentObserver* o : observers) o->OnDocumentAboutToReset();
+  // Edits of the tree that goes refer to objects about to be destroyed.
+  Undo().Clear();
+  editor_.Reset();
+}
+
+void CAngebotsAbgabeDoc::ResetDone() {
+  Undo().Clear();
+  editor_.Reset();
+  const std::vector<DocumentObserver*> observers = observers_;
+  for (DocumentObserver* o : observers) o->OnDocumentReset();
+}
+
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
   path_.clear();
-  ResetSelection();
+  AboutToReset();
   tree_.Reset();
-  host_.ShowView("InfoScreen");
-  host_.UpdateAllViews();
+  ResetDone();
   return true;
 }
 
@@ -119,10 +151,8 @@ bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
 }
 
 bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
-  ResetSelection();
+  AboutToReset();
   tree_.Reset();
-  host_.ShowView("FehlerMeldung");
-  host_.UpdateAllViews();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.SetProgress(progress.get());
@@ -130,13 +160,14 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
-    host_.ShowView("FehlerMeldung");
-    host_.UpdateAllViews();
+    progress.reset();
+    ResetDone();
     return true;
   }
   progress.reset();
   host_.ShowMessage(FillFormat(DocText(kTextNotAWorkingFile), {path}), "");
   tree_.Reset();
+  ResetDone();
   return false;
 }
 
@@ -161,6 +192,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     return false;
   }
   modified_ = true;
+  Undo().SetClean();
   SetDocumentPath(path, true);
   return true;
 }
@@ -182,10 +214,8 @@ void CAngebotsAbgabeDoc::ImportD83() {
 bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), true);
 
-  ResetSelection();
+  AboutToReset();
   tree_.Reset();
-  host_.ShowView("FehlerMeldung");
-  host_.UpdateAllViews();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
@@ -255,8 +285,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     ReportRequest report;
     if (MakeImportLogReport(tree_, path, readAsGaeb90_, report)) host_.RunReport(report);
   }
-  host_.ShowView("Allgemein");
-  host_.ReloadTree();
+  ResetDone();
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
     return true;
@@ -300,11 +329,14 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
 
 ExportResult CAngebotsAbgabeDoc::ExportD84() {
   host_.CommitCurrentView();
+  // The check asks for the bidder's name and postcode; the bidder it needs for that is made
+  // through the editor, so that the undo history knows of it.
+  editor_.EnsureBidderAddress();
   if (!CheckD84(tree_, host_, path_)) {
     modified_ = true;
     return ExportResult::kStoppedByCheck;
   }
-  RecalcAllAndTotals(tree_);
+  editor_.RecalculateAll();
   FileDialogRequest request;
   request.save = true;
   request.title = DocText(kTextExportTitle);
@@ -316,10 +348,8 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
   std::string path;
   int index = request.filterIndex;
   ExportResult result = ExportResult::kCancelled;
-  if (host_.RunFileDialog(request, path, index) && !path.empty()) {
-    host_.UpdateAllViews();
+  if (host_.RunFileDialog(request, path, index) && !path.empty())
     result = WriteD84(path, index) ? ExportResult::kWritten : ExportResult::kWriteFailed;
-  }
   modified_ = true;
   return result;
 }
@@ -344,8 +374,6 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
     }
   }
   if (!written) host_.ShowMessage(FillFormat(DocText(kTextExportFailed), {path}), "");
-  host_.ShowView("FehlerMeldung");
-  host_.UpdateAllViews();
   return written;
 }
 

@@ -5,8 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "document/Changes.h"
 #include "document/DocumentHost.h"
+#include "document/Edit.h"
 #include "document/Version1999Hook.h"
 #include "toolbox/GaebTree.h"
 
@@ -91,7 +94,23 @@ class CAngebotsAbgabeDoc {
   // Whether the last import read the file as GAEB 90.
   bool ReadAsGaeb90() const { return readAsGaeb90_; }
 
+  // Every change of a bidder's entry goes through the editor.
+  Editor& Edits() { return editor_; }
+  // Where edits go for undo: the desktop program's stack, or the document's own history.
+  UndoSink& Undo() { return sink_ ? *sink_ : history_; }
+  void SetUndoSink(UndoSink* sink) { sink_ = sink; }
+  EditHistory& History() { return history_; }
+
+  // Observers are told of resets and changes until they are removed; the document does not
+  // own them.
+  void AddObserver(DocumentObserver* observer);
+  void RemoveObserver(DocumentObserver* observer);
+  void NotifyChanged(const ChangeSet& changes);
+
  private:
+  // Before the tree is emptied for a new, opened or imported bid, and once the new one is in.
+  void AboutToReset();
+  void ResetDone();
   void ResetSelection() { SetCurrent(nullptr, std::string()); }
   void PrepareRead();
   void ImportRecalculation();
@@ -106,6 +125,10 @@ class CAngebotsAbgabeDoc {
   bool readAsGaeb90_ = false;
   GaebObject* current_ = nullptr;
   std::string currentView_;
+  Editor editor_{*this};
+  EditHistory history_;
+  UndoSink* sink_ = nullptr;
+  std::vector<DocumentObserver*> observers_;
 };
 
 }  // namespace kalvora::document

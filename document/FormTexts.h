@@ -41,8 +41,6 @@ enum FormTextId : int {
 
   kTextOnlyUnitPrice = 27050,
   kTextOnlyUnitPrices = 27051,
-  kTextInvalidNumber = 27052,
-  kTextInvalidTimeUnit = 27053,
   kTextHours = 27054,
   kTextMinutes = 27055,
   kTextHoursPerUnit = 27056,

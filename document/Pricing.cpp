@@ -182,6 +182,8 @@ constexpr KindId ZuschlTMenge = kinds::ZuschlPosition::ZuschlTMenge;
 }  // namespace K
 GaebObject* Kid(const GaebObject& o, KindId k) { return o.Slot(k); }
 
+}  // namespace
+
 // OZ lookups of one pricing operation: the positions of the LV by OZ (ignoring case), in
 // the order FindPositionByOZ searches, so each lookup finds what that search finds. The
 // index grows on demand: a lookup that misses takes further positions in search order
@@ -279,6 +281,8 @@ class PositionIndex {
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
+
+namespace {
 
 GaebObject* SearchPositions(GaebObject* first, std::string_view oz) {
   for (GaebObject* p = first; p; p = NextOfKind(p))
@@ -453,6 +457,13 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
   w.surcharges = Round2(surchargeSum.Value());
 }
 
+// The total a section adds to its parent's sum, from what it holds: the lump sum when set,
+// else the sum after discount; nothing when it does not count.
+void AddSectionTotal(AmountSum& total, const GaebObject& s) {
+  if (SectionCounts(s))
+    total.Add(IsEmptyText(s, F::SummePsch) ? Text(s, F::SummeNachNL) : Text(s, F::SummePsch));
+}
+
 void RecalcSurchargesOf(GaebNode& node, PositionIndex* index) {
   GaebObject* parent = node.Parent();
   if (!parent || (parent->TypeId() != kTypeLVBereich && parent->TypeId() != kTypeLV)) return;
@@ -480,8 +491,7 @@ double SectionChainTotal(GaebObject* first, PositionIndex* index) {
   AmountSum total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     SectionSum(*s, true, index);
-    if (SectionCounts(*s))
-      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
+    AddSectionTotal(total, *s);
   }
   return Round2(total.Value());
 }
@@ -507,6 +517,24 @@ double LvSum(GaebObject& lv, PositionIndex* index) {
   w.sumPositions = true;
   w.sumSurcharges = true;
   WalkList(lv, w, index, PrivateIds());
+  if (w.hasPositions) sum += w.positions;
+  if (w.hasSurcharges) sum += w.surcharges;
+  return sum;
+}
+
+// The sum of a section's or the LV's own lists and of the totals its child sections hold,
+// in the order and with the rounding of the full walk.
+double SumFromChildTotals(GaebObject& parent) {
+  double sum = 0.0;
+  if (GaebObject* first = Kid(parent, K::LVBereich)) {
+    AmountSum chain;
+    for (GaebObject* s = first; s; s = NextOfKind(s)) AddSectionTotal(chain, *s);
+    sum += Round2(chain.Value());
+  }
+  Walk w;
+  w.sumPositions = true;
+  w.sumSurcharges = true;
+  WalkList(parent, w, nullptr, PrivateIds());
   if (w.hasPositions) sum += w.positions;
   if (w.hasSurcharges) sum += w.surcharges;
   return sum;
@@ -584,6 +612,12 @@ void RecalcSurchargesOf(GaebNode& node) {
   RecalcSurchargesOf(node, &index);
 }
 
+void PositionIndexDeleter::operator()(PositionIndex* index) const { delete index; }
+
+PositionIndexPtr MakePositionIndex(const GaebNode& anyNode) { return PositionIndexPtr(new PositionIndex(&anyNode)); }
+
+void RecalcSurchargesOf(GaebNode& node, PositionIndex& index) { RecalcSurchargesOf(node, &index); }
+
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes) {
   if (nodes.empty()) return;
   PositionIndex index(nodes.front());
@@ -598,17 +632,6 @@ void RecalcAll(GaebObject& lv, PositionIndex& index, const PrivateIds& ids) {
   w.recalcPositions = true;
   w.recalcSurcharges = true;
   WalkList(lv, w, &index, ids);
-}
-
-void WriteLvTotals(GaebObject& info, double lvSum) {
-  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
-  const double sum = Number(info, F::Summe);
-  if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, LvAfterPercent(sum, Number(info, F::NachlassProz)));
-  else if (!IsEmptyText(info, F::NachlassAbs))
-    SetAmount(info, F::SummeNachNL, AfterAbsolute(sum, Number(info, F::NachlassAbs)));
-  else
-    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
 }
 
 bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
@@ -642,8 +665,7 @@ double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionInde
     if (w.hasSurcharges) sum += w.surcharges;
     SetAmount(*s, F::Summe, sum);
     SectionDiscount(*s);
-    if (SectionCounts(*s))
-      total.Add(IsEmptyText(*s, F::SummePsch) ? Text(*s, F::SummeNachNL) : Text(*s, F::SummePsch));
+    AddSectionTotal(total, *s);
   }
   return Round2(total.Value());
 }
@@ -736,6 +758,24 @@ double SectionAfterPercent(double sum, double percent) { return Round2(sum - sum
 double LvAfterPercent(double sum, double percent) { return Round2(sum - Round2(sum * percent * 0.01)); }
 double AfterAbsolute(double sum, double amount) { return Round2(sum - amount); }
 double VatOf(double base, double rate) { return Round2(base * rate * 0.01); }
+
+void SectionSumFromChildTotals(GaebObject& s) {
+  SetAmount(s, F::Summe, SumFromChildTotals(s));
+  SectionDiscount(s);
+}
+
+double LvSumFromSectionTotals(GaebObject& lv) { return SumFromChildTotals(lv); }
+
+void WriteLvTotals(GaebObject& info, double lvSum) {
+  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
+  const double sum = Number(info, F::Summe);
+  if (!IsEmptyText(info, F::NachlassProz))
+    SetAmount(info, F::SummeNachNL, LvAfterPercent(sum, Number(info, F::NachlassProz)));
+  else if (!IsEmptyText(info, F::NachlassAbs))
+    SetAmount(info, F::SummeNachNL, AfterAbsolute(sum, Number(info, F::NachlassAbs)));
+  else
+    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
+}
 
 double VatAmount(const GaebObject& totals) {
   const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);

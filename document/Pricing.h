@@ -4,6 +4,7 @@
 // as decimal text with a comma.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,17 @@ void RecalcSurcharge(GaebObject& z);
 // Every ZuschlPosition among the siblings of node (node included), in list order, when
 // node's parent is a section or the LV. The siblings are walked once for all of them.
 void RecalcSurchargesOf(GaebNode& node);
+// The positions of an LV by OZ, for the kind "P" lookups of many operations in a row; it
+// answers as FindPositionByOZ and stays valid while no position is added, removed or given
+// another OZ.
+class PositionIndex;
+struct PositionIndexDeleter {
+  void operator()(PositionIndex* index) const;
+};
+using PositionIndexPtr = std::unique_ptr<PositionIndex, PositionIndexDeleter>;
+PositionIndexPtr MakePositionIndex(const GaebNode& anyNode);
+// RecalcSurchargesOf with a lasting index.
+void RecalcSurchargesOf(GaebNode& node, PositionIndex& index);
 // RecalcSurchargesOf for each of nodes, with one OZ index for all of them.
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes);
 // Every position and every surcharge position of the LV.
@@ -71,6 +83,16 @@ double AfterAbsolute(double sum, double amount);
 // The VAT on a base at a rate in percent, rounded, and base plus that VAT.
 double VatOf(double base, double rate);
 inline double GrossOf(double base, double rate) { return VatOf(base, rate) + base; }
+
+// The sums of an edit, once the sections below the one it changed are current: Summe and
+// SummeNachNL of one section from its own lists and the totals its child sections hold (no
+// walk below them), and the LV sum likewise. They give what the full walk gives when every
+// section below is as the full walk leaves it.
+void SectionSumFromChildTotals(GaebObject& s);
+double LvSumFromSectionTotals(GaebObject& lv);
+// LVInfo.Summe and LVInfo.SummeNachNL from the LV sum (discount by percentage, else by
+// amount).
+void WriteLvTotals(GaebObject& info, double lvSum);
 
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
 // else SummeNachNL.

@@ -48,6 +48,8 @@ enum TextId : int {
   kTextUntitled = 23030,
   kTextOpenFailed = 23031,
   kTextApplicationTitle = 23032,
+  kTextInvalidNumber = 23040,
+  kTextInvalidTimeUnit = 23041,
 };
 
 std::string DocText(int id);

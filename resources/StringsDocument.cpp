@@ -44,6 +44,8 @@ extern const StringEntry kDocumentStrings[] = {
     {23030, "Unbenannt"},
     {23031, "Die Datei \"%s\" konnte nicht geöffnet werden."},
     {23032, "Kalvora"},
+    {23040, "Die Eingabe ergibt keine gültige Zahl."},
+    {23041, "Für die Zeiteinheit ist nur 'Stunden', 'Minuten' oder '' erlaubt."},
 };
 extern const int kDocumentStringCount = sizeof(kDocumentStrings) / sizeof(kDocumentStrings[0]);
 

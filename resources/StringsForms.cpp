@@ -48,8 +48,6 @@ extern const StringEntry kFormsStrings[] = {
     // Previews and entry messages.
     {27050, "Nur Einh.-Preis"},
     {27051, "Nur Einh.-Preise"},
-    {27052, "Die Eingabe ergibt keine gültige Zahl."},
-    {27053, "Für die Zeiteinheit ist nur 'Stunden', 'Minuten' oder '' erlaubt."},
     {27054, "Stunden"},
     {27055, "Minuten"},
     {27056, "Stunden/Einh."},

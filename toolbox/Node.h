@@ -179,6 +179,9 @@ class GaebElement : public GaebNode {
   int SetText(const char* text) { return text ? SetText(std::string_view(text)) : SetText(std::nullopt); }
   // Takes over a value without copying; same rules as SetText.
   int SetTextMoved(std::string&& text);
+  // Puts back a value exactly as it was (no date normalisation), for undo; a value lists the
+  // element in its parent like SetText.
+  void RestoreValue(std::optional<std::string> value) { StoreValue(std::move(value)); }
   void SetInteger(long long n);
   void SetReal(double x);
   double Real() const;

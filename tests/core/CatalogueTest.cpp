@@ -51,11 +51,12 @@ TEST(CatalogueRows, GeneratedNamesStandForTheirRows) {
     int index;
     int typeId;
     int folded;
+    int nameId;
     bool member;
   };
   const Named all[] = {
-#define KALVORA_MEMBER_ID(C, M) {#C, #M, members::C::M.index, members::C::M.typeId, members::C::M.folded, true},
-#define KALVORA_KIND_ID(C, K) {#C, #K, kinds::C::K.index, kinds::C::K.typeId, kinds::C::K.folded, false},
+#define KALVORA_MEMBER_ID(C, M) {#C, #M, members::C::M.index, members::C::M.typeId, members::C::M.folded, members::C::M.nameId, true},
+#define KALVORA_KIND_ID(C, K) {#C, #K, kinds::C::K.index, kinds::C::K.typeId, kinds::C::K.folded, kinds::C::K.nameId, false},
 #include "toolbox/catalogue/MemberList.inc"
 #undef KALVORA_MEMBER_ID
 #undef KALVORA_KIND_ID
@@ -69,6 +70,7 @@ TEST(CatalogueRows, GeneratedNamesStandForTheirRows) {
     EXPECT_EQ(n.typeId, c->typeId) << n.cls;
     EXPECT_EQ(n.member ? c->FindMember(n.name) : c->FindChild(n.name), n.index) << n.cls << "." << n.name;
     EXPECT_EQ(n.folded, catalogue::CatalogueFoldedIndex(n.name)) << n.name;
+    EXPECT_EQ(n.nameId, CatalogueNameId(n.name)) << n.name;
   }
 
   // An object of another class finds the member or kind of the same name, or none.

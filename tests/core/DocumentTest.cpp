@@ -21,6 +21,7 @@ namespace {
 
 using namespace document;
 using testing::PrivateText;
+using testing::RecordingObserver;
 using testing::ScratchDir;
 using testing::ScriptedHost;
 
@@ -90,9 +91,11 @@ class FakeGaeb90 : public Gaeb90Exchange {
 };
 
 struct Doc {
+  Doc() { doc.AddObserver(&observer); }
   GaebTree tree;
   ScriptedHost host;
   FakeGaeb90 gaeb90;
+  RecordingObserver observer;
   CAngebotsAbgabeDoc doc{tree, host, gaeb90};
 };
 
@@ -160,7 +163,8 @@ TEST(DocumentImport, Gaeb2000ImportPreparesTheBid) {
   int notices = 0;
   for (const MessageRecord& m : d.tree.AllMessages()) notices += m.code == 9000 && m.severity == kWarning;
   EXPECT_EQ(notices, 2);
-  EXPECT_EQ(d.host.views.back(), "Allgemein");
+  // The windows let go of the old tree before it was emptied, and took up the new one.
+  EXPECT_EQ(d.observer.events, (std::vector<std::string>{"reset?", "reset"}));
 }
 
 // Surcharge positions rest on the totals of the positions before them; after an import they
@@ -310,7 +314,7 @@ TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
   again.doc.NewDocument();
   EXPECT_EQ(again.tree.FirstChild(), nullptr);
   EXPECT_FALSE(again.doc.IsModified());
-  EXPECT_EQ(again.host.views.back(), "InfoScreen");
+  EXPECT_EQ(again.observer.events.back(), "reset");
 }
 
 TEST(DocumentFiles, FailedSaveKeepsThePreviousFile) {

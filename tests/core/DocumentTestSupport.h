@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/Changes.h"
 #include "document/DocumentHost.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
@@ -49,7 +50,6 @@ class ScriptedHost : public document::DocumentHost {
     return a;
   }
   void PromptSaveChanges() override { ++saveChangePrompts; }
-  void ShowView(std::string_view key) override { views.emplace_back(key); }
   void CommitCurrentView() override { ++commits; }
 
   std::vector<Message> messages;
@@ -57,9 +57,22 @@ class ScriptedHost : public document::DocumentHost {
   std::deque<DialogAnswer> dialogAnswers;
   std::vector<document::ReportRequest> reports;
   std::deque<int> reportAnswers;
-  std::vector<std::string> views;
   int saveChangePrompts = 0;
   int commits = 0;
+};
+
+// What a document told its observers, in order: "reset?" and "reset" for the two halves of
+// a reset, and every change set.
+class RecordingObserver : public document::DocumentObserver {
+ public:
+  void OnDocumentAboutToReset() override { events.push_back("reset?"); }
+  void OnDocumentReset() override { events.push_back("reset"); }
+  void OnDocumentChanged(const document::ChangeSet& c) override {
+    events.push_back("changed");
+    changes.push_back(c);
+  }
+  std::vector<std::string> events;
+  std::vector<document::ChangeSet> changes;
 };
 
 // A folder of its own per test, removed afterwards.

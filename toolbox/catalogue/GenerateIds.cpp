@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/Catalogue.h"
 
 namespace {
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
         return 1;
       }
       members << "inline constexpr MemberId " << name << "{" << c->typeId << ", " << i << ", "
-              << kalvora::catalogue::CatalogueFoldedIndex(name) << ", \"" << name << "\"};\n";
+              << kalvora::catalogue::CatalogueFoldedIndex(name) << ", " << c->members[i].nameId << ", \"" << name
+              << "\"};\n";
       list << "KALVORA_MEMBER_ID(" << c->name << ", " << name << ")\n";
     }
     if (!c->members.empty()) members << "}  // namespace " << c->name << "\n";
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < c->children.size(); ++i) {
       const char* name = c->children[i].name;
       kinds << "inline constexpr KindId " << name << "{" << c->typeId << ", " << i << ", "
-            << kalvora::catalogue::CatalogueFoldedIndex(name) << ", \"" << name << "\"};\n";
+            << kalvora::catalogue::CatalogueFoldedIndex(name) << ", " << kalvora::CatalogueNameId(name) << ", \""
+            << name << "\"};\n";
       list << "KALVORA_KIND_ID(" << c->name << ", " << name << ")\n";
     }
     kinds << "}  // namespace " << c->name << "\n";

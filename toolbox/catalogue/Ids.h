@@ -7,12 +7,14 @@
 namespace kalvora {
 
 // A member of a class: the class's type id, the member's index in its row, the name's
-// case-folded catalogue index and the name. An object of another class finds the member of
+// case-folded catalogue index, its id in every tree's name pool (GaebNode::NameId) and the
+// name. An object of another class finds the member of
 // the same name instead (or none), through the folded index without hashing the name.
 struct MemberId {
   int typeId;
   int index;
   int folded;
+  int nameId;
   const char* name;
 };
 
@@ -21,6 +23,7 @@ struct KindId {
   int typeId;
   int index;
   int folded;
+  int nameId;
   const char* name;
 };
 

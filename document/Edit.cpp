@@ -1,0 +1,690 @@
+#include "document/Edit.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+#include "document/Document.h"
+#include "document/Number.h"
+#include "document/Pricing.h"
+#include "document/PrivateData.h"
+#include "document/Texts.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/TypeIds.h"
+
+namespace kalvora::document {
+
+namespace m = members;
+
+bool ChangeSet::Touches(const GaebObject* object) const {
+  for (const FieldChange& f : fields)
+    if (f.object == object) return true;
+  return false;
+}
+
+bool ChangeSet::Touches(const GaebObject* object, MemberId field) const {
+  for (const FieldChange& f : fields)
+    if (f.object == object && f.nameId == field.nameId) return true;
+  return false;
+}
+
+void EditHistory::Push(std::unique_ptr<EditCommand> command) {
+  // A new edit after undos drops the undone ones; the saved state may have been among them.
+  if (clean_ > static_cast<long>(next_)) clean_ = -1;
+  commands_.resize(next_);
+  commands_.push_back(std::move(command));
+  ++next_;
+}
+
+void EditHistory::Clear() {
+  commands_.clear();
+  next_ = 0;
+  clean_ = 0;
+}
+
+bool EditHistory::Undo() {
+  if (!CanUndo()) return false;
+  commands_[--next_]->Undo();
+  return true;
+}
+
+bool EditHistory::Redo() {
+  if (!CanRedo()) return false;
+  commands_[next_++]->Redo();
+  return true;
+}
+
+std::string InvalidNumberMessage() { return DocText(kTextInvalidNumber); }
+std::string InvalidTimeUnitMessage() { return DocText(kTextInvalidTimeUnit); }
+std::string EditErrorCaption() { return DocText(kTextError); }
+
+namespace {
+
+enum Recalc {
+  kRecalcNone,
+  kRecalcPosition,       // the position, its list's surcharges, the sums above
+  kRecalcPositionPrice,  // the same, and the kind "P" surcharges that name its OZ
+  kRecalcSurcharge,      // the surcharges of the list, the sums above
+  kRecalcSection,        // the section's discount, the sums above
+  kRecalcLv,             // the LV totals
+};
+
+bool IsYes(const GaebObject& o, MemberId field) { return EqualsNoCase(o.MemberText(field), "J"); }
+
+bool Is(MemberId a, MemberId b) { return a.nameId == b.nameId; }
+
+const MemberId kComponents[] = {m::Position::EPAnteil1, m::Position::EPAnteil2, m::Position::EPAnteil3,
+                                m::Position::EPAnteil4, m::Position::EPAnteil5, m::Position::EPAnteil6};
+
+int ComponentNumber(MemberId field) {
+  for (int i = 0; i < 6; ++i)
+    if (Is(field, kComponents[i])) return i + 1;
+  return 0;
+}
+
+GaebObject* LvInfoOf(const GaebNode& node) {
+  GaebObject* lv = FindLV(node);
+  return lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
+}
+
+std::string Folded(std::string_view text) { return LowerAscii(text); }
+
+// Every position below node, in no particular order; an explicit stack, as the nesting of
+// a file is not ours to bound.
+template <typename Fn>
+void ForEachPosition(GaebObject& node, Fn&& fn) {
+  std::vector<GaebObject*> stack = {&node};
+  while (!stack.empty()) {
+    GaebObject* o = stack.back();
+    stack.pop_back();
+    if (o->TypeId() == kTypePosition) fn(*o);
+    for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
+  }
+}
+
+}  // namespace
+
+std::string StoredNumberText(const GaebObject& object, MemberId field, std::string_view text) {
+  std::string_view t = text;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (t.empty()) return std::string();
+  if (object.TypeId() == kTypePosition && Is(field, m::Position::Menge)) {
+    std::string out = FormatFixed(ToParsePoint(t), 3);
+    std::replace(out.begin(), out.end(), '.', ',');
+    if (out == "-0,000") out = "0,000";
+    return out;
+  }
+  return NormalizeAmountText(t);
+}
+
+// The values an edit may write, read before and after it: what changed is what the edit
+// reports and what its command puts back. Values are keyed by object and field, never by
+// element pointer, since undo destroys the private elements an edit created and redo makes
+// them anew.
+class Editor::Recorder {
+ public:
+  struct State {
+    bool listed = false;
+    std::optional<std::string> value;
+    bool operator==(const State& o) const { return listed == o.listed && value == o.value; }
+  };
+  struct Entry {
+    GaebObject* object;
+    int member;   // row index, or -1 for a private element
+    int nameId;   // pool id of the element's name
+    State before;
+    State after;
+    int rank = 0;  // place in the object's list after the edit, for elements the edit listed
+  };
+
+  void Watch(GaebObject& o, MemberId field) {
+    const int index = o.MemberIndex(field);
+    if (index < 0) return;
+    Add(o, index, o.Class().members[static_cast<std::size_t>(index)].nameId);
+  }
+  void WatchPrivate(GaebObject& o, const char* name) {
+    GaebTree* tree = o.Root();
+    if (tree) Add(o, -1, tree->Names().Intern(name));
+  }
+  // The results of a position's recalculation.
+  void WatchPosition(GaebObject& p) {
+    Watch(p, m::Position::GB);
+    WatchPrivate(p, "_GBvorNachlass");
+    WatchPrivate(p, "_Stunden");
+  }
+  // What a walk over a list writes: the surcharge positions' results, and the totals that a
+  // sum empties (positions that do not count but hold one).
+  void WatchList(GaebObject& parent) {
+    for (GaebObject* o = parent.FirstChildObject(); o; o = GaebObject::NextObject(o)) {
+      if (o->TypeId() == kTypeZuschlPosition) {
+        Watch(*o, m::ZuschlPosition::GBZuschl);
+        Watch(*o, m::ZuschlPosition::GB);
+      } else if (o->TypeId() == kTypePosition && !o->MemberText(m::Position::GB).empty() && !PositionCounts(*o)) {
+        Watch(*o, m::Position::GB);
+      }
+    }
+  }
+  void WatchSums(GaebObject& totals) {
+    Watch(totals, m::LVBereich::Summe);
+    Watch(totals, m::LVBereich::SummeNachNL);
+  }
+  // Every value a recalculation of the whole LV may write.
+  void WatchLv(GaebObject& lv) {
+    std::vector<GaebObject*> stack = {&lv};
+    while (!stack.empty()) {
+      GaebObject* o = stack.back();
+      stack.pop_back();
+      switch (o->TypeId()) {
+        case kTypePosition: WatchPosition(*o); continue;
+        case kTypeZuschlPosition:
+          Watch(*o, m::ZuschlPosition::GBZuschl);
+          Watch(*o, m::ZuschlPosition::GB);
+          continue;
+        case kTypeLVBereich:
+        case kTypeLVInfo: WatchSums(*o); break;
+        case kTypeLV: break;
+        default: continue;
+      }
+      for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
+    }
+  }
+  // An object the edit created below its parent (removed by undo, put back by redo).
+  void Created(GaebObject& child) { created_.push_back(&child); }
+
+  // Reads the values after the edit and keeps those that changed.
+  void Finish() {
+    std::vector<Entry> changed;
+    for (Entry& e : entries_) {
+      e.after = Read(*e.object, e.member, e.nameId);
+      if (!(e.after == e.before)) changed.push_back(std::move(e));
+    }
+    entries_ = std::move(changed);
+    index_.clear();
+    // Elements the edit listed go back into their lists in their order of today on redo:
+    // the entries of one object stand together, those it listed in list order.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return std::less<GaebObject*>()(a.object, b.object); });
+    for (std::size_t i = 0; i < entries_.size();) {
+      std::size_t j = i;
+      bool listedNow = false;
+      while (j < entries_.size() && entries_[j].object == entries_[i].object)
+        listedNow = listedNow || (!entries_[j].before.listed && entries_[j].after.listed), ++j;
+      if (listedNow) {
+        std::unordered_map<const GaebNode*, int> rank;
+        int r = 0;
+        for (GaebNode* n = entries_[i].object->FirstChild(); n; n = n->NextSibling()) rank[n] = ++r;
+        for (std::size_t k = i; k < j; ++k)
+          if (const GaebElement* e = ElementOf(*entries_[k].object, entries_[k].member, entries_[k].nameId))
+            entries_[k].rank = rank.count(e) ? rank[e] : 0;
+        std::stable_sort(entries_.begin() + static_cast<long>(i), entries_.begin() + static_cast<long>(j),
+                         [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
+      }
+      i = j;
+    }
+  }
+
+  std::vector<Entry>& Entries() { return entries_; }
+  std::vector<GaebObject*>& CreatedObjects() { return created_; }
+  bool everything = false;
+
+  // Puts a value back as it was before (or after) the edit.
+  static void Restore(Entry& e, bool after) {
+    const State& s = after ? e.after : e.before;
+    GaebElement* element = ElementOf(*e.object, e.member, e.nameId);
+    if (!s.listed) {
+      // Unlisting destroys a private element and only unlinks a member.
+      if (element && element->IsListed()) e.object->RemoveChild(element);
+      if (element && e.member >= 0) element->RestoreValue(std::nullopt);
+      return;
+    }
+    if (!element) {
+      if (e.member >= 0)
+        element = e.object->Member(e.member);
+      else if (GaebTree* tree = e.object->Root())
+        element = PrivateElement(*e.object, tree->Names().Lookup(e.nameId).c_str(), true);
+    }
+    if (!element) return;
+    element->RestoreValue(s.value);
+    if (!element->IsListed()) e.object->AppendChild(element);
+  }
+
+ private:
+  static GaebElement* ElementOf(const GaebObject& o, int member, int nameId) {
+    if (member >= 0) return o.FindMember(member);
+    for (GaebNode* n = o.FirstPrivateElement(); n; n = n->NextOfKind())
+      if (n->NameId() == nameId) return static_cast<GaebElement*>(n);
+    return nullptr;
+  }
+  static State Read(const GaebObject& o, int member, int nameId) {
+    State s;
+    if (const GaebElement* e = ElementOf(o, member, nameId)) {
+      s.listed = e->IsListed();
+      s.value = e->Value();
+    }
+    return s;
+  }
+  void Add(GaebObject& o, int member, int nameId) {
+    if (!index_.insert({&o, member < 0 ? -1 - nameId : member}).second) return;
+    entries_.push_back({&o, member, nameId, Read(o, member, nameId), State()});
+  }
+
+  struct KeyHash {
+    std::size_t operator()(const std::pair<GaebObject*, int>& k) const noexcept {
+      return std::hash<GaebObject*>()(k.first) * 31u + static_cast<std::size_t>(k.second);
+    }
+  };
+  std::vector<Entry> entries_;
+  std::unordered_set<std::pair<GaebObject*, int>, KeyHash> index_;
+  std::vector<GaebObject*> created_;
+};
+
+// An edit as recorded: its values before and after, and the objects it created. A group is
+// one command holding the steps of its edits in order.
+class Editor::Command : public EditCommand {
+ public:
+  Command(Editor& editor, std::string text) : editor_(editor), text_(std::move(text)) {}
+
+  const std::string& Text() const override { return text_; }
+
+  void Add(Recorder&& rec, bool consistentBefore, bool consistentAfter) {
+    Step step;
+    step.entries = std::move(rec.Entries());
+    step.everything = rec.everything;
+    step.consistentBefore = consistentBefore;
+    step.consistentAfter = consistentAfter;
+    for (GaebObject* o : rec.CreatedObjects()) step.created.push_back({o, nullptr});
+    steps_.push_back(std::move(step));
+  }
+  void Merge(Command&& other) {
+    for (Step& step : other.steps_) steps_.push_back(std::move(step));
+  }
+  bool Empty() const {
+    for (const Step& s : steps_)
+      if (!s.entries.empty() || !s.created.empty() || s.everything) return false;
+    return true;
+  }
+  // What the steps changed, for the observers.
+  ChangeSet Changes() const {
+    ChangeSet changes;
+    for (const Step& s : steps_) {
+      for (const Recorder::Entry& e : s.entries) changes.fields.push_back({e.object, e.nameId});
+      for (const Created& c : s.created)
+        if (GaebObject* parent = c.object->Parent()) changes.parents.push_back(parent);
+      changes.everything = changes.everything || s.everything;
+    }
+    return changes;
+  }
+
+  void Undo() override {
+    for (auto s = steps_.rbegin(); s != steps_.rend(); ++s) {
+      for (auto e = s->entries.rbegin(); e != s->entries.rend(); ++e) Recorder::Restore(*e, false);
+      // Created objects leave last, newest first, and are kept for redo: later edits on the
+      // history refer to them.
+      for (auto c = s->created.rbegin(); c != s->created.rend(); ++c)
+        if (GaebObject* parent = c->object->Parent()) {
+          c->parent = parent;
+          c->owned = parent->ReleaseChild(c->object);
+        }
+    }
+    if (!steps_.empty()) editor_.consistent_ = steps_.front().consistentBefore;
+    editor_.Notify(Changes());
+  }
+
+  void Redo() override {
+    for (Step& s : steps_) {
+      for (Created& c : s.created)
+        if (c.owned && c.parent) {
+          GaebNode* node = c.owned.release();
+          if (!AddChild(*c.parent, node->Name(), *node, -1, -1)) delete node;
+        }
+      for (Recorder::Entry& e : s.entries) Recorder::Restore(e, true);
+    }
+    if (!steps_.empty()) editor_.consistent_ = steps_.back().consistentAfter;
+    editor_.Notify(Changes());
+  }
+
+ private:
+  struct Created {
+    GaebObject* object;
+    GaebObject* parent = nullptr;
+    std::unique_ptr<GaebNode> owned = nullptr;
+  };
+  struct Step {
+    std::vector<Recorder::Entry> entries;
+    std::vector<Created> created;
+    bool everything = false;
+    // Whether the totals were current before and after the step (the first money edit
+    // makes them so; its undo takes that back).
+    bool consistentBefore = false;
+    bool consistentAfter = false;
+  };
+  Editor& editor_;
+  std::string text_;
+  std::vector<Step> steps_;
+};
+
+Editor::Editor(CAngebotsAbgabeDoc& doc) : doc_(doc) {}
+Editor::~Editor() = default;
+
+void Editor::Reset() {
+  consistent_ = false;
+  surchargeIndexBuilt_ = false;
+  surchargesByOz_.clear();
+  positions_.reset();
+}
+
+bool Editor::IsEditable(const GaebObject& o, MemberId field) {
+  switch (o.TypeId()) {
+    case kTypePosition: {
+      if (Is(field, m::Position::Menge)) return IsYes(o, m::Position::FrMenge);
+      if (Is(field, m::Position::EP) || Is(field, m::Position::NachlassProz)) return true;
+      const GaebObject* info = LvInfoOf(o);
+      if (const int n = ComponentNumber(field)) {
+        const GaebElement* count = info ? info->FindMember(m::LVInfo::AnzEPAnteile) : nullptr;
+        return IsYes(o, m::Position::EPAufgl) && count && n <= count->Integer();
+      }
+      if (Is(field, m::Position::Zeit)) return info && !info->MemberText(m::LVInfo::BezZeit).empty();
+      return false;
+    }
+    case kTypeUnterBeschr:
+      return (Is(field, m::UnterBeschr::Menge) || Is(field, m::UnterBeschr::ME)) && IsYes(o, m::UnterBeschr::FrMenge);
+    case kTypeZuschlPosition: return Is(field, m::ZuschlPosition::Zuschlag);
+    case kTypeLVBereich:
+      return Is(field, m::LVBereich::NachlassProz) || Is(field, m::LVBereich::NachlassAbs) ||
+             Is(field, m::LVBereich::SummePsch);
+    case kTypeLVInfo:
+      return Is(field, m::LVInfo::NachlassProz) || Is(field, m::LVInfo::NachlassAbs) ||
+             Is(field, m::LVInfo::SummePsch) || Is(field, m::LVInfo::USt) || Is(field, m::LVInfo::Name) ||
+             Is(field, m::LVInfo::Bez) || Is(field, m::LVInfo::BezZeit);
+    default: return false;
+  }
+}
+
+EditStatus Editor::SetNumber(GaebObject& o, MemberId field, std::string_view text) {
+  if (!IsEditable(o, field) || Is(field, m::LVInfo::Name) || Is(field, m::LVInfo::Bez) ||
+      Is(field, m::LVInfo::BezZeit) || (o.TypeId() == kTypeUnterBeschr && Is(field, m::UnterBeschr::ME)))
+    return EditStatus::kNotEditable;
+  if (!IsValidNumberText(text)) return EditStatus::kInvalidNumber;
+  std::vector<std::pair<MemberId, std::string>> sets = {{field, StoredNumberText(o, field, text)}};
+  int recalc = kRecalcNone;
+  switch (o.TypeId()) {
+    case kTypePosition:
+      recalc = Is(field, m::Position::Menge) || Is(field, m::Position::NachlassProz) || Is(field, m::Position::Zeit)
+                   ? kRecalcPosition
+                   : kRecalcPositionPrice;
+      if (ComponentNumber(field)) {
+        double sum = 0.0;
+        for (MemberId c : kComponents) sum += ToParsePoint(Is(c, field) ? sets[0].second : o.MemberText(c));
+        sets.push_back({m::Position::EP, FormatAmount(sum)});
+      }
+      break;
+    case kTypeZuschlPosition: recalc = kRecalcSurcharge; break;
+    case kTypeLVBereich:
+    case kTypeLVInfo:
+      recalc = o.TypeId() == kTypeLVBereich ? kRecalcSection : kRecalcLv;
+      // A discount is given either as a percentage or as an amount.
+      if (Is(field, m::LVBereich::NachlassProz)) sets.push_back({m::LVBereich::NachlassAbs, ""});
+      if (Is(field, m::LVBereich::NachlassAbs)) sets.push_back({m::LVBereich::NachlassProz, ""});
+      if (Is(field, m::LVInfo::USt)) recalc = kRecalcNone;
+      break;
+    default: break;
+  }
+  return Apply(field.name, o, sets, recalc);
+}
+
+EditStatus Editor::SetText(GaebObject& o, MemberId field, std::string_view text) {
+  if (o.MemberIndex(field) < 0) return EditStatus::kNotEditable;
+  if (o.TypeId() == kTypeUnterBeschr && !IsEditable(o, field)) return EditStatus::kNotEditable;
+  if (o.TypeId() == kTypeLVInfo && Is(field, m::LVInfo::BezZeit)) return SetTimeUnit(o, text);
+  return Apply(field.name, o, {{field, std::string(text)}}, kRecalcNone);
+}
+
+namespace {
+
+// The award's bidder and its address, created when missing; what was created is recorded.
+// Null without Vergabe.
+template <typename Rec>
+GaebObject* BidderAddress(GaebTree& tree, Rec& rec, GaebObject** bidderOut) {
+  GaebObject* vergabe = tree.Slot(kinds::GAEB::Vergabe);
+  if (!vergabe) return nullptr;
+  GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
+  if (!bidder && (bidder = vergabe->CreateAN())) rec.Created(*bidder);
+  GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr;
+  if (bidder && !address && (address = bidder->CreateAdresse())) rec.Created(*address);
+  *bidderOut = bidder;
+  return address;
+}
+
+}  // namespace
+
+void Editor::EnsureBidderAddress() {
+  const bool before = consistent_;
+  Recorder rec;
+  GaebObject* bidder = nullptr;
+  BidderAddress(doc_.Tree(), rec, &bidder);
+  rec.Finish();
+  auto command = std::make_unique<Command>(*this, "AN");
+  command->Add(std::move(rec), before, consistent_);
+  Finish(std::move(command));
+}
+
+EditStatus Editor::SetBidderField(MemberId field, std::string_view text) {
+  GaebObject* vergabe = doc_.Tree().Slot(kinds::GAEB::Vergabe);
+  if (!vergabe) return EditStatus::kNotEditable;
+  const bool ofAddress = field.typeId == kTypeAdresse;
+  GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
+  GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr;
+  GaebObject* target = ofAddress ? address : bidder;
+  if (target && target->MemberText(field) == text && (!text.empty() || target->FindMember(field)))
+    return EditStatus::kUnchanged;
+  if (!target && text.empty()) return EditStatus::kUnchanged;
+  const bool before = consistent_;
+  Recorder rec;
+  address = BidderAddress(doc_.Tree(), rec, &bidder);
+  target = ofAddress ? address : bidder;
+  if (!target) return EditStatus::kNotEditable;
+  rec.Watch(*target, field);
+  target->Member(field)->SetText(text);
+  rec.Finish();
+  auto command = std::make_unique<Command>(*this, field.name);
+  command->Add(std::move(rec), before, consistent_);
+  Finish(std::move(command));
+  return EditStatus::kChanged;
+}
+
+EditStatus Editor::SetTimeUnit(GaebObject& info, std::string_view text) {
+  if (info.TypeId() != kTypeLVInfo) return EditStatus::kNotEditable;
+  std::string unit;
+  if (EqualsNoCase(text, "Stunden"))
+    unit = "Stunden";
+  else if (EqualsNoCase(text, "Minuten"))
+    unit = "Minuten";
+  else if (!text.empty())
+    return EditStatus::kInvalidTimeUnit;
+  const std::string& old = info.MemberText(m::LVInfo::BezZeit);
+  if (old == unit && (!unit.empty() || info.FindMember(m::LVInfo::BezZeit))) return EditStatus::kUnchanged;
+  double factor = 1.0;
+  if (old == "Stunden" && unit == "Minuten") factor = 60.0;
+  if (old == "Minuten" && unit == "Stunden") factor = 1.0 / 60.0;
+  const bool before = consistent_;
+  Recorder rec;
+  rec.Watch(info, m::LVInfo::BezZeit);
+  GaebObject* lv = FindLV(info);
+  if (factor != 1.0 && lv) {
+    // Every time and every total of hours changes; nothing else does.
+    ForEachPosition(*lv, [&](GaebObject& p) {
+      rec.Watch(p, m::Position::Zeit);
+      rec.WatchPosition(p);
+    });
+    ScaleTimes(*lv, factor);
+    ForEachPosition(*lv, [](GaebObject& p) {
+      if (!p.MemberText(m::Position::Zeit).empty()) RecalcPosition(p);
+    });
+  }
+  info.Member(m::LVInfo::BezZeit)->SetText(unit);
+  rec.Finish();
+  auto command = std::make_unique<Command>(*this, "BezZeit");
+  command->Add(std::move(rec), before, consistent_);
+  Finish(std::move(command));
+  return EditStatus::kChanged;
+}
+
+EditStatus Editor::SetLongText(GaebObject& description, std::string_view text) {
+  if (description.TypeId() != kTypeBeschreibung) return EditStatus::kNotEditable;
+  return Apply("Langtext", description, {{m::Beschreibung::Langtext, std::string(text)}}, kRecalcNone);
+}
+
+void Editor::RecalculateAll() {
+  auto command = std::make_unique<Command>(*this, "");
+  consistent_ = false;
+  EnsureConsistent(*command);
+  Finish(std::move(command));
+}
+
+void Editor::BeginGroup(std::string text) {
+  if (groupDepth_++ == 0) group_ = std::make_unique<Command>(*this, std::move(text));
+}
+
+void Editor::EndGroup() {
+  if (groupDepth_ == 0 || --groupDepth_ > 0) return;
+  std::unique_ptr<Command> group = std::move(group_);
+  if (!group->Empty()) doc_.Undo().Push(std::move(group));
+}
+
+EditStatus Editor::Apply(std::string text, GaebObject& o, const std::vector<std::pair<MemberId, std::string>>& sets,
+                         int recalc) {
+  bool same = true;
+  for (const auto& [field, value] : sets) {
+    const GaebElement* e = o.FindMember(field);
+    // Storing an empty text into an element that has none would add an empty element.
+    if (e ? !(e->HasValue() && e->Text() == value) && !(value.empty() && !e->HasValue()) : !value.empty())
+      same = false;
+  }
+  if (same) return EditStatus::kUnchanged;
+  auto command = std::make_unique<Command>(*this, std::move(text));
+  if (recalc != kRecalcNone) EnsureConsistent(*command);
+  const bool before = consistent_;
+  Recorder rec;
+  for (const auto& [field, value] : sets) {
+    GaebElement* e = o.FindMember(field);
+    if (value.empty() && (!e || !e->HasValue())) continue;
+    rec.Watch(o, field);
+    o.Member(field)->SetText(value);
+  }
+  RecalcAfter(rec, o, recalc);
+  rec.Finish();
+  command->Add(std::move(rec), before, consistent_);
+  Finish(std::move(command));
+  return EditStatus::kChanged;
+}
+
+void Editor::EnsureConsistent(Command& command) {
+  if (consistent_) return;
+  // The first edit that changes money makes every total current once, so that the sums of
+  // this and later edits can rest on what the sections hold (a file may bring stale totals
+  // or none). It is a step of that edit: its undo brings the file's totals back.
+  Recorder pass;
+  if (GaebObject* lv = FindLV(doc_.Tree())) {
+    pass.WatchLv(*lv);
+    RecalcAllAndTotals(doc_.Tree());
+  }
+  pass.Finish();
+  pass.everything = !pass.Entries().empty();
+  consistent_ = true;
+  command.Add(std::move(pass), false, true);
+}
+
+const std::vector<GaebObject*>& Editor::PartialQuantitySurcharges(std::string_view oz) {
+  if (!surchargeIndexBuilt_) {
+    surchargeIndexBuilt_ = true;
+    surchargesByOz_.clear();
+    if (GaebObject* lv = FindLV(doc_.Tree())) {
+      std::vector<GaebObject*> stack = {lv};
+      while (!stack.empty()) {
+        GaebObject* o = stack.back();
+        stack.pop_back();
+        if (o->TypeId() == kTypeZuschlPosition) {
+          if (EqualsNoCase(o->MemberText(m::ZuschlPosition::ZuschlArt), "P"))
+            for (GaebObject* t = o->Slot(kinds::ZuschlPosition::ZuschlTMenge); t; t = GaebObject::NextObject(t))
+              if (t->TypeId() == kTypeZuschlTMenge) {
+                std::vector<GaebObject*>& list = surchargesByOz_[Folded(t->MemberText(m::ZuschlTMenge::OZ))];
+                if (list.empty() || list.back() != o) list.push_back(o);
+              }
+          continue;
+        }
+        for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
+      }
+    }
+  }
+  static const std::vector<GaebObject*> kNone;
+  auto it = surchargesByOz_.find(Folded(oz));
+  return it == surchargesByOz_.end() ? kNone : it->second;
+}
+
+void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
+  if (recalc == kRecalcNone) return;
+  GaebObject* lv = FindLV(o);
+  if (!lv) return;
+  // The lists whose surcharge positions follow, and the section whose sum starts the climb.
+  std::vector<GaebObject*> lists;
+  std::vector<GaebObject*> sections;
+  switch (recalc) {
+    case kRecalcPosition:
+    case kRecalcPositionPrice:
+      rec.WatchPosition(o);
+      RecalcPosition(o);
+      if (o.Parent()) lists.push_back(o.Parent());
+      if (recalc == kRecalcPositionPrice)
+        for (GaebObject* z : PartialQuantitySurcharges(o.MemberText(m::Position::OZ)))
+          if (z->Parent() && std::find(lists.begin(), lists.end(), z->Parent()) == lists.end())
+            lists.push_back(z->Parent());
+      break;
+    case kRecalcSurcharge:
+      if (o.Parent()) lists.push_back(o.Parent());
+      break;
+    case kRecalcSection: sections.push_back(&o); break;
+    default: break;
+  }
+  for (GaebObject* list : lists) {
+    rec.WatchList(*list);
+    // The index of positions lives from edit to edit: a lookup of a far position then costs
+    // its walk once, not on every edit.
+    if (!positions_) positions_ = MakePositionIndex(*lv);
+    if (GaebNode* first = list->FirstChildObject()) RecalcSurchargesOf(*first, *positions_);
+    if (list->TypeId() == kTypeLVBereich) sections.push_back(list);
+  }
+  // Every section above a changed list, deepest first, each once: a section's sum rests on
+  // the totals of the sections below it.
+  std::vector<std::pair<int, GaebObject*>> climb;
+  std::unordered_set<GaebObject*> seen;
+  for (GaebObject* s : sections)
+    for (GaebObject* x = s; x && x->TypeId() == kTypeLVBereich; x = x->Parent())
+      if (seen.insert(x).second) climb.push_back({x->Depth(), x});
+  std::stable_sort(climb.begin(), climb.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, s] : climb) {
+    rec.WatchSums(*s);
+    rec.WatchList(*s);
+    SectionSumFromChildTotals(*s);
+  }
+  if (GaebObject* info = lv->Slot(kinds::LV::LVInfo)) {
+    rec.WatchSums(*info);
+    rec.WatchList(*lv);
+    WriteLvTotals(*info, LvSumFromSectionTotals(*lv));
+  }
+}
+
+void Editor::Finish(std::unique_ptr<Command> command) {
+  if (command->Empty()) return;
+  const ChangeSet changes = command->Changes();
+  if (group_)
+    group_->Merge(std::move(*command));
+  else
+    doc_.Undo().Push(std::move(command));
+  Notify(changes);
+}
+
+void Editor::Notify(const ChangeSet& changes) { doc_.NotifyChanged(changes); }
+
+}  // namespace kalvora::document
