@@ -13,7 +13,7 @@
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "ui/Commands.h"
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
 #include "ui/ShellDialogs.h"
@@ -37,29 +37,28 @@ QString HelpPage() {
   return QString();
 }
 
-CAngebotsAbgabeApp::CAngebotsAbgabeApp(Launcher& launcher, Options options)
-    : launcher_(launcher), options_(options) {}
+Application::Application(Launcher& launcher, Options options) : launcher_(launcher), options_(options) {}
 
-CAngebotsAbgabeApp::~CAngebotsAbgabeApp() {
+Application::~Application() {
   if (startup_) delete startup_.data();
   frame_.reset();
 }
 
-bool CAngebotsAbgabeApp::InitInstance(const QStringList& files) {
+bool Application::InitInstance(const QStringList& files) {
   // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
   QCoreApplication::setOrganizationName("XQT");
   QCoreApplication::setApplicationName(UiText(57344, "Kalvora"));
   LoadRecentFiles();
 
   if (options_.startupScreen) {
-    startup_ = new CStartupScreen;
-    connect(startup_, &CStartupScreen::Closed, this, [this] { startup_ = nullptr; });
+    startup_ = new StartupScreen;
+    connect(startup_, &StartupScreen::Closed, this, [this] { startup_ = nullptr; });
     startup_->show();
   }
 
   host_ = std::make_unique<QtDocumentHost>(*this);
   doc_ = std::make_unique<document::CAngebotsAbgabeDoc>(tree_, *host_);
-  frame_ = std::make_unique<CMainFrame>(*this, *doc_);
+  frame_ = std::make_unique<MainWindow>(*this, *doc_);
   frame_->UpdateRecentFiles(recent_);
   frame_->show();
 
@@ -79,7 +78,7 @@ bool CAngebotsAbgabeApp::InitInstance(const QStringList& files) {
   return true;
 }
 
-bool CAngebotsAbgabeApp::OnCommand(int id) {
+bool Application::OnCommand(int id) {
   if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
     const int i = id - kCmdRecentFirst;
     if (i < recent_.size()) {
@@ -97,7 +96,7 @@ bool CAngebotsAbgabeApp::OnCommand(int id) {
     case kCmdOpen: OpenWithDialog(); return true;
     case kCmdExit: frame_->close(); return true;
     case kCmdAbout: {
-      CAboutDialog about(frame_.get());
+      AboutDialog about(frame_.get());
       about.exec();
       return true;
     }
@@ -105,7 +104,7 @@ bool CAngebotsAbgabeApp::OnCommand(int id) {
   }
 }
 
-bool CAngebotsAbgabeApp::DocumentCommand(int id) {
+bool Application::DocumentCommand(int id) {
   switch (id) {
     case kCmdSave: Save(); return true;
     case kCmdSaveAs: SaveAs(); return true;
@@ -119,7 +118,7 @@ bool CAngebotsAbgabeApp::DocumentCommand(int id) {
   }
 }
 
-bool CAngebotsAbgabeApp::SaveModified() {
+bool Application::SaveModified() {
   if (!doc_ || !doc_->IsModified()) return true;
   QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
@@ -137,14 +136,14 @@ bool CAngebotsAbgabeApp::SaveModified() {
   }
 }
 
-bool CAngebotsAbgabeApp::NewFile() {
+bool Application::NewFile() {
   if (!SaveModified()) return false;
   doc_->NewDocument();
   frame_->ReloadTree();
   return true;
 }
 
-bool CAngebotsAbgabeApp::OpenWithDialog() {
+bool Application::OpenWithDialog() {
   document::FileDialogRequest request;
   request.title = FromQ(UiText(26004, "Öffnen"));
   request.defaultExtension = "kvr";
@@ -156,14 +155,14 @@ bool CAngebotsAbgabeApp::OpenWithDialog() {
   return OpenFile(FromCorePath(path));
 }
 
-bool CAngebotsAbgabeApp::OpenFile(const QString& path) {
+bool Application::OpenFile(const QString& path) {
   if (!SaveModified()) return false;
   if (!doc_->OpenDocument(ToCorePath(path))) return false;
   frame_->ReloadTree();
   return true;
 }
 
-bool CAngebotsAbgabeApp::Save() {
+bool Application::Save() {
   // A document without a folder of its own (new, or an import that found no award) is
   // saved under a name the user chooses, never into whatever the current folder is.
   if (doc_->DocumentPath().empty() || QFileInfo(FromCorePath(doc_->DocumentPath())).isRelative()) return SaveAs();
@@ -172,7 +171,7 @@ bool CAngebotsAbgabeApp::Save() {
   return ok;
 }
 
-bool CAngebotsAbgabeApp::SaveAs() {
+bool Application::SaveAs() {
   document::FileDialogRequest request;
   request.save = true;
   request.title = FromQ(UiText(26005, "Speichern unter"));
@@ -188,7 +187,7 @@ bool CAngebotsAbgabeApp::SaveAs() {
   return ok;
 }
 
-void CAngebotsAbgabeApp::Export() {
+void Application::Export() {
   // The export empties the tree pane when it tells the views about the new state; the tree
   // is built again and the node that was selected is selected again.
   GaebObject* selected = doc_->CurrentObject();
@@ -199,7 +198,7 @@ void CAngebotsAbgabeApp::Export() {
   }
 }
 
-void CAngebotsAbgabeApp::SendMail() {
+void Application::SendMail() {
   // The working file as it stands now goes to the desktop's mail program as an attachment;
   // the copy lives in the temporary folder, as the mail program reads it later.
   frame_->CommitDetailView();
@@ -216,7 +215,7 @@ void CAngebotsAbgabeApp::SendMail() {
   host_->ShowMessage(FromQ(UiText(26002, "Das Nachrichtenprogramm konnte nicht gestartet werden.")), "");
 }
 
-void CAngebotsAbgabeApp::LoadRecentFiles() {
+void Application::LoadRecentFiles() {
   QSettings settings("XQT", "Kalvora");
   settings.beginGroup(kRecentSection);
   recent_.clear();
@@ -226,7 +225,7 @@ void CAngebotsAbgabeApp::LoadRecentFiles() {
   }
 }
 
-void CAngebotsAbgabeApp::StoreRecentFiles() {
+void Application::StoreRecentFiles() {
   QSettings settings("XQT", "Kalvora");
   settings.beginGroup(kRecentSection);
   for (int i = 1; i <= kRecentFileCount; ++i) {
@@ -237,7 +236,7 @@ void CAngebotsAbgabeApp::StoreRecentFiles() {
   }
 }
 
-void CAngebotsAbgabeApp::AddToRecentFiles(const QString& path) {
+void Application::AddToRecentFiles(const QString& path) {
   const QString full = QFileInfo(path).absoluteFilePath();
   recent_.removeAll(full);
   recent_.prepend(full);

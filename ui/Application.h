@@ -16,32 +16,32 @@
 
 namespace kalvora::ui {
 
-class CMainFrame;
+class MainWindow;
 class QtDocumentHost;
 
 // The help page of the program: beside the installed program, else in the source tree the
 // program was built from; empty when neither is there.
 QString HelpPage();
 
-class CAngebotsAbgabeApp : public QObject, public CommandTarget {
+class Application : public QObject, public CommandTarget {
   Q_OBJECT
  public:
   struct Options {
     bool startupScreen = true;
   };
 
-  CAngebotsAbgabeApp(Launcher& launcher, Options options);
-  explicit CAngebotsAbgabeApp(Launcher& launcher) : CAngebotsAbgabeApp(launcher, Options()) {}
-  ~CAngebotsAbgabeApp() override;
+  Application(Launcher& launcher, Options options);
+  explicit Application(Launcher& launcher) : Application(launcher, Options()) {}
+  ~Application() override;
 
   // Start-up: settings, start-up screen, main window, then the file of the command line
   // (none: an empty document). False when that file could not be opened.
   bool InitInstance(const QStringList& files);
 
-  CMainFrame* Frame() const { return frame_.get(); }
+  MainWindow* Frame() const { return frame_.get(); }
   document::CAngebotsAbgabeDoc& Doc() { return *doc_; }
   GaebTree& Tree() { return tree_; }
-  CStartupScreen* StartupScreen() const { return startup_; }
+  StartupScreen* Startup() const { return startup_; }
   Launcher& GetLauncher() { return launcher_; }
 
   // Commands of the application (new, open, recent files, exit, About).
@@ -73,8 +73,8 @@ class CAngebotsAbgabeApp : public QObject, public CommandTarget {
   GaebTree tree_;
   std::unique_ptr<QtDocumentHost> host_;
   std::unique_ptr<document::CAngebotsAbgabeDoc> doc_;
-  std::unique_ptr<CMainFrame> frame_;
-  QPointer<CStartupScreen> startup_;
+  std::unique_ptr<MainWindow> frame_;
+  QPointer<StartupScreen> startup_;
   QStringList recent_;
 };
 

@@ -75,12 +75,11 @@ DetailView::DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QWi
   setFocusPolicy(Qt::StrongFocus);
 }
 
-CInfoScreen::CInfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+InfoScreen::InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CInfoScreen");
 }
 
-CAngebotsAbgabeView::CAngebotsAbgabeView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : DetailView(doc, parent) {
+StartView::StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CAngebotsAbgabeView");
 }
 
@@ -118,18 +117,18 @@ void TextView::HideTexts() {
   static_cast<QVBoxLayout*>(layout())->addStretch(1);
 }
 
-void CHinweisView::InitialUpdate() {
+void HinweisView::InitialUpdate() {
   GaebObject* o = doc_.CurrentObject();
   if (!o || o->TypeId() != kTypeHinweis) return;
   if (GaebObject* d = o->Slot(kinds::Position::Beschreibung)) ShowDescription(*d);
 }
 
-void CBeschreibungView::InitialUpdate() {
+void BeschreibungView::InitialUpdate() {
   GaebObject* o = doc_.CurrentObject();
   if (o && o->TypeId() == kTypeBeschreibung) ShowDescription(*o);
 }
 
-void CAusfBeschrView::InitialUpdate() {
+void AusfBeschrView::InitialUpdate() {
   GaebObject* o = doc_.CurrentObject();
   if (!o) return;
   GaebObject* execution = nullptr;

@@ -30,17 +30,17 @@ class DetailView : public QWidget, public CommandTarget {
 };
 
 // The empty view, for every key without a view of its own.
-class CInfoScreen : public DetailView {
+class InfoScreen : public DetailView {
   Q_OBJECT
  public:
-  CInfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
 };
 
 // The first view of the window, until the tree selects something.
-class CAngebotsAbgabeView : public DetailView {
+class StartView : public DetailView {
   Q_OBJECT
  public:
-  CAngebotsAbgabeView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
 };
 
 // Short and long text of a description, read-only; the base of the three text views.
@@ -66,28 +66,28 @@ class TextView : public DetailView {
   QPlainTextEdit* long_ = nullptr;
 };
 
-class CHinweisView : public TextView {
+class HinweisView : public TextView {
   Q_OBJECT
  public:
-  CHinweisView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  HinweisView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CHinweisView");
   }
   void InitialUpdate() override;
 };
 
-class CBeschreibungView : public TextView {
+class BeschreibungView : public TextView {
   Q_OBJECT
  public:
-  CBeschreibungView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  BeschreibungView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CBeschreibungView");
   }
   void InitialUpdate() override;
 };
 
-class CAusfBeschrView : public TextView {
+class AusfBeschrView : public TextView {
   Q_OBJECT
  public:
-  CAusfBeschrView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, true) {
+  AusfBeschrView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, true) {
     setObjectName("CAusfBeschrView");
   }
   void InitialUpdate() override;

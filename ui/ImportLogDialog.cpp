@@ -24,8 +24,10 @@ bool WriteLogFile(const QString& path, const QString& text) {
   return file.commit();
 }
 
-CImportLogDialog::CImportLogDialog(const document::ReportRequest& report, Launcher& launcher, QWidget* parent)
-    : QDialog(parent), text_(ToQ(report.text)), path_(QFile::decodeName(QByteArray::fromStdString(report.path))),
+ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher& launcher, QWidget* parent)
+    : QDialog(parent),
+      text_(ToQ(report.text)),
+      path_(QFile::decodeName(QByteArray::fromStdString(report.path))),
       launcher_(launcher) {
   setObjectName("CImportLogDialog");
   setWindowTitle(ToQ(report.caption));
@@ -54,24 +56,24 @@ CImportLogDialog::CImportLogDialog(const document::ReportRequest& report, Launch
   exportButton->setObjectName("Export");
   exportButton->setVisible(report.withExport);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(print, &QPushButton::clicked, this, &CImportLogDialog::SaveAndOpen);
-  connect(exportButton, &QPushButton::clicked, this, &CImportLogDialog::reject);
+  connect(print, &QPushButton::clicked, this, &ImportLogDialog::SaveAndOpen);
+  connect(exportButton, &QPushButton::clicked, this, &ImportLogDialog::reject);
   layout->addWidget(buttons);
   resize(640, 420);
 }
 
-void CImportLogDialog::reject() {
+void ImportLogDialog::reject() {
   // Escape, the close box and "Export" are one command.
   exportPressed_ = true;
   QDialog::reject();
 }
 
-int CImportLogDialog::Run() {
+int ImportLogDialog::Run() {
   exec();
   return exportPressed_ ? document::kReportExport : document::kReportOk;
 }
 
-void CImportLogDialog::SaveAndOpen() {
+void ImportLogDialog::SaveAndOpen() {
   const QString proposed = QFile::decodeName(QByteArray::fromStdString(
       document::ProposedLogPath(std::string(QFile::encodeName(path_).constData()))));
   QFileDialog dialog(this, QString(), proposed);

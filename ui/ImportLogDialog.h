@@ -15,10 +15,10 @@ namespace kalvora::ui {
 
 class Launcher;
 
-class CImportLogDialog : public QDialog {
+class ImportLogDialog : public QDialog {
   Q_OBJECT
  public:
-  CImportLogDialog(const document::ReportRequest& report, Launcher& launcher, QWidget* parent);
+  ImportLogDialog(const document::ReportRequest& report, Launcher& launcher, QWidget* parent);
 
   // document::kReportExport when left through "Export" (also Escape and the close box),
   // else document::kReportOk.

@@ -1,16 +1,16 @@
 #include "ui/QtDocumentHost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 
 #include "ui/Application.h"
 #include "ui/ImportLogDialog.h"
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
@@ -82,7 +82,7 @@ bool QtDocumentHost::RunFileDialog(const document::FileDialogRequest& request, s
 }
 
 int QtDocumentHost::RunReport(const document::ReportRequest& report) {
-  CImportLogDialog dialog(report, app_.GetLauncher(), app_.Frame());
+  ImportLogDialog dialog(report, app_.GetLauncher(), app_.Frame());
   return dialog.Run();
 }
 
@@ -93,25 +93,25 @@ std::unique_ptr<ProgressSink> QtDocumentHost::OpenProgress(std::string_view capt
 }
 
 void QtDocumentHost::ShowView(std::string_view key) {
-  if (CMainFrame* frame = app_.Frame()) {
+  if (MainWindow* frame = app_.Frame()) {
     frame->ShowDetailView(ToQ(key));
     frame->ReloadDetailView();
   }
 }
 
 void QtDocumentHost::UpdateAllViews() {
-  if (CMainFrame* frame = app_.Frame()) {
+  if (MainWindow* frame = app_.Frame()) {
     frame->Tree()->OnDocumentUpdate();
     frame->UpdateTitle();
   }
 }
 
 void QtDocumentHost::ReloadTree() {
-  if (CMainFrame* frame = app_.Frame()) frame->ReloadTree();
+  if (MainWindow* frame = app_.Frame()) frame->ReloadTree();
 }
 
 void QtDocumentHost::CommitCurrentView() {
-  if (CMainFrame* frame = app_.Frame()) frame->CommitDetailView();
+  if (MainWindow* frame = app_.Frame()) frame->CommitDetailView();
 }
 
 void QtDocumentHost::AddToRecentFiles(std::string_view path) { app_.AddToRecentFiles(FromCorePath(std::string(path))); }

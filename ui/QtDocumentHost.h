@@ -9,11 +9,11 @@
 
 namespace kalvora::ui {
 
-class CAngebotsAbgabeApp;
+class Application;
 
 class QtDocumentHost : public document::DocumentHost {
  public:
-  explicit QtDocumentHost(CAngebotsAbgabeApp& app) : app_(app) {}
+  explicit QtDocumentHost(Application& app) : app_(app) {}
 
   void ShowMessage(std::string_view text, std::string_view caption) override;
   bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override;
@@ -27,7 +27,7 @@ class QtDocumentHost : public document::DocumentHost {
   void AddToRecentFiles(std::string_view path) override;
 
  private:
-  CAngebotsAbgabeApp& app_;
+  Application& app_;
 };
 
 // Paths travel through the core as the file system's bytes, not as Windows-1252 text.

@@ -29,7 +29,7 @@ constexpr int kLogoHeight = 300;
 
 QString BuildText() { return UiText(26007, "Build: ") + KALVORA_BUILD_DATE; }
 
-CStartupScreen::CStartupScreen(QWidget* parent)
+StartupScreen::StartupScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("CStartupScreen");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -38,9 +38,9 @@ CStartupScreen::CStartupScreen(QWidget* parent)
   timer_.start(kTickMilliseconds, this);
 }
 
-CStartupScreen::~CStartupScreen() { Finish(); }
+StartupScreen::~StartupScreen() { Finish(); }
 
-void CStartupScreen::Tick() {
+void StartupScreen::Tick() {
   if (finished_) return;
   setFocus();
   if (++ticks_ > kLastTick) {
@@ -49,28 +49,28 @@ void CStartupScreen::Tick() {
   }
 }
 
-void CStartupScreen::timerEvent(QTimerEvent* event) {
+void StartupScreen::timerEvent(QTimerEvent* event) {
   if (event->timerId() == timer_.timerId()) Tick();
 }
 
-void CStartupScreen::mousePressEvent(QMouseEvent*) {
+void StartupScreen::mousePressEvent(QMouseEvent*) {
   Finish();
   close();
 }
 
-void CStartupScreen::mouseDoubleClickEvent(QMouseEvent*) {
+void StartupScreen::mouseDoubleClickEvent(QMouseEvent*) {
   Finish();
   close();
 }
 
-void CStartupScreen::Finish() {
+void StartupScreen::Finish() {
   if (finished_) return;
   finished_ = true;
   timer_.stop();
   emit Closed();
 }
 
-void CStartupScreen::paintEvent(QPaintEvent*) {
+void StartupScreen::paintEvent(QPaintEvent*) {
   QPainter g(this);
   g.fillRect(rect(), palette().window());
   g.setPen(palette().mid().color());
@@ -80,7 +80,7 @@ void CStartupScreen::paintEvent(QPaintEvent*) {
   g.drawText(QRect(8, kLogoHeight + 16, kLogoWidth, 30), Qt::AlignCenter, BuildText());
 }
 
-CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("CAboutDialog");
   setWindowTitle(UiText(26008, "Info über XQT Kalvora"));
   auto* layout = new QVBoxLayout(this);
@@ -99,9 +99,9 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
 }
 
-QString COptionsDialog::DefaultUrl() { return "https://kalvora.example/"; }
+QString InternetOptionsDialog::DefaultUrl() { return "https://kalvora.example/"; }
 
-COptionsDialog::COptionsDialog(QWidget* parent) : QDialog(parent) {
+InternetOptionsDialog::InternetOptionsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("COptionsDialog");
   setWindowTitle(UiText(26009, "Optionen"));
   QSettings settings("XQT", "Kalvora");
@@ -128,12 +128,12 @@ COptionsDialog::COptionsDialog(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton("OK", QDialogButtonBox::AcceptRole)->setObjectName("OK");
   buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
-  connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &InternetOptionsDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   grid->addWidget(buttons, 5, 0, 1, 2);
 }
 
-void COptionsDialog::accept() {
+void InternetOptionsDialog::accept() {
   QSettings settings("XQT", "Kalvora");
   settings.setValue("Internet/url", url_->text());
   settings.setValue("Internet/run", run_->text());

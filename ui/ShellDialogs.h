@@ -13,11 +13,11 @@ namespace kalvora::ui {
 // "Build: " and the date the program was built (YYYYMMDD).
 QString BuildText();
 
-class CStartupScreen : public QWidget {
+class StartupScreen : public QWidget {
   Q_OBJECT
  public:
-  explicit CStartupScreen(QWidget* parent = nullptr);
-  ~CStartupScreen() override;
+  explicit StartupScreen(QWidget* parent = nullptr);
+  ~StartupScreen() override;
   // One timer tick: takes the focus and counts; the 51st tick closes the screen.
   void Tick();
   int Ticks() const { return ticks_; }
@@ -38,16 +38,16 @@ class CStartupScreen : public QWidget {
   bool finished_ = false;
 };
 
-class CAboutDialog : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDialog(QWidget* parent);
+  explicit AboutDialog(QWidget* parent);
 };
 
-class COptionsDialog : public QDialog {
+class InternetOptionsDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit COptionsDialog(QWidget* parent);
+  explicit InternetOptionsDialog(QWidget* parent);
   void accept() override;
   // The address proposed while none is set.
   static QString DefaultUrl();

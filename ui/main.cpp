@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   kalvora::ui::DesktopLauncher launcher;
-  kalvora::ui::CAngebotsAbgabeApp app(launcher);
+  kalvora::ui::Application app(launcher);
   QStringList files = QApplication::arguments().mid(1);
   if (!app.InitInstance(files)) return 1;
   return QApplication::exec();

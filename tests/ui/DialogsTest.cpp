@@ -38,7 +38,7 @@ class DialogsTest : public QObject {
 
   void reportShowsItsTexts() {
     RecordingLauncher launcher;
-    CImportLogDialog dialog(Report(true), launcher, nullptr);
+    ImportLogDialog dialog(Report(true), launcher, nullptr);
     QCOMPARE(dialog.windowTitle(), QString("D84 Überprüfung"));
     QCOMPARE(dialog.findChild<QLabel*>("Heading")->text(), QString("D84 Fehler:"));
     QCOMPARE(dialog.findChild<QPlainTextEdit*>("Log")->toPlainText(),
@@ -61,7 +61,7 @@ class DialogsTest : public QObject {
     QFETCH(QString, how);
     QFETCH(int, result);
     RecordingLauncher launcher;
-    CImportLogDialog dialog(Report(withExport), launcher, nullptr);
+    ImportLogDialog dialog(Report(withExport), launcher, nullptr);
     bool exportShown = false;
     WhenModal([how, &exportShown](QWidget* w) {
       exportShown = w->findChild<QPushButton*>("Export")->isVisible();
@@ -80,7 +80,7 @@ class DialogsTest : public QObject {
     QTemporaryDir dir;
     const std::string tender = (dir.path() + "/lv.d83").toStdString();
     RecordingLauncher launcher;
-    CImportLogDialog dialog(Report(false, tender), launcher, nullptr);
+    ImportLogDialog dialog(Report(false, tender), launcher, nullptr);
     QString proposed;
     WhenModal([&proposed](QWidget* w) {
       auto* files = qobject_cast<QFileDialog*>(w);
@@ -98,7 +98,7 @@ class DialogsTest : public QObject {
 
   void printIntoAnUnwritableFolderDoesNothing() {
     RecordingLauncher launcher;
-    CImportLogDialog dialog(Report(false, "/proc/kein/lv.d83"), launcher, nullptr);
+    ImportLogDialog dialog(Report(false, "/proc/kein/lv.d83"), launcher, nullptr);
     WhenModal([](QWidget* w) {
       auto* files = qobject_cast<QFileDialog*>(w);
       files->selectFile("/proc/kein/lv.log");
@@ -114,7 +114,7 @@ class DialogsTest : public QObject {
     WhenModal([&](QWidget* w) {
       title = w->windowTitle();
       heading = w->findChild<QLabel*>("Heading")->text();
-      text = qobject_cast<CImportLogDialog*>(w)->LogText();
+      text = qobject_cast<ImportLogDialog*>(w)->LogText();
       QVERIFY(!w->findChild<QPushButton*>("Export")->isVisible());
       w->findChild<QPushButton*>("OK")->click();
     });
@@ -152,25 +152,25 @@ class DialogsTest : public QObject {
 
   void startupScreenClosesOnTheFiftyFirstTick() {
     RecordingLauncher launcher;
-    CAngebotsAbgabeApp app(launcher);
+    Application app(launcher);
     QVERIFY(app.InitInstance({}));
-    CStartupScreen* screen = app.StartupScreen();
+    StartupScreen* screen = app.Startup();
     QVERIFY(screen);
     QVERIFY(screen->isVisible());
     for (int i = 0; i < 50; ++i) screen->Tick();
     QVERIFY(screen->isVisible());
-    QPointer<CStartupScreen> watch = screen;
+    QPointer<StartupScreen> watch = screen;
     screen->Tick();
     QVERIFY(!screen->isVisible());
-    QVERIFY(!app.StartupScreen());
+    QVERIFY(!app.Startup());
     QTRY_VERIFY(!watch);  // and it is gone
   }
 
   void startupScreenClosesOnAClick() {
-    CStartupScreen screen;
+    StartupScreen screen;
     screen.setAttribute(Qt::WA_DeleteOnClose, false);
     screen.show();
-    QSignalSpy closed(&screen, &CStartupScreen::Closed);
+    QSignalSpy closed(&screen, &StartupScreen::Closed);
     QTest::mouseClick(&screen, Qt::RightButton);
     QCOMPARE(closed.size(), 1);
     QVERIFY(!screen.isVisible());

@@ -56,7 +56,7 @@ GaebObject* FirstOfType(GaebObject& from, int typeId) {
   return nullptr;
 }
 
-QWidget* FieldOf(CMainFrame& frame, const char* name) { return frame.Detail()->findChild<QWidget*>(name); }
+QWidget* FieldOf(MainWindow& frame, const char* name) { return frame.Detail()->findChild<QWidget*>(name); }
 
 void ClickButton(QWidget* dialog, const QString& text) {
   for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -187,7 +187,7 @@ class MainWindowTest : public QObject {
       QVERIFY(target);
       target->setFocus();
     }
-    QSignalSpy spy(&p.Frame(), &CMainFrame::CommandDispatched);
+    QSignalSpy spy(&p.Frame(), &MainWindow::CommandDispatched);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(!spy.isEmpty());
     QCOMPARE(spy.first().first().toInt(), command);
@@ -213,7 +213,7 @@ class MainWindowTest : public QObject {
   }
 
   void activeTableTakesNavigationFirst() {
-    CMainFrame::RegisterView("Tabelle",
+    MainWindow::RegisterView("Tabelle",
                              [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new FakeTable(d, parent); });
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
@@ -233,9 +233,8 @@ class MainWindowTest : public QObject {
     p.Frame().FocusTree();
     p.Frame().Action(kCmdNextPosition)->trigger();
     QCOMPARE(p.Tree().SelectedLabel(), QString(" Vorbemerkung"));
-    CMainFrame::RegisterView("Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) {
-      return new CInfoScreen(d, parent);
-    });
+    MainWindow::RegisterView(
+        "Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new InfoScreen(d, parent); });
   }
 
   void helpOpensThePageOrSaysItCannot() {
@@ -302,7 +301,7 @@ class MainWindowTest : public QObject {
     Program p;
     WhenModal([](QWidget* w) {
       QCOMPARE(w->windowTitle(), QString("Optionen"));
-      QCOMPARE(w->findChild<QLineEdit*>("url")->text(), COptionsDialog::DefaultUrl());
+      QCOMPARE(w->findChild<QLineEdit*>("url")->text(), InternetOptionsDialog::DefaultUrl());
       w->findChild<QLineEdit*>("url")->setText("https://a.example/");
       ClickButton(w, "Abbrechen");
     });

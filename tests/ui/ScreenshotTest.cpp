@@ -107,7 +107,7 @@ class ScreenshotTest : public QObject {
   }
 
   void startupScreenAndAbout() {
-    CStartupScreen screen;
+    StartupScreen screen;
     screen.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(screen.grab().save(Shot("startup_screen")));
     Program p;

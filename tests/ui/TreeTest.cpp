@@ -4,13 +4,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "UiTestSupport.h"
 #include "document/PrivateData.h"
 #include "ui/Commands.h"
 #include "ui/DetailViews.h"
-#include "ui/LeftView.h"
+#include "ui/LvTreeView.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -18,7 +18,7 @@ using namespace kalvora::ui::test;
 
 namespace {
 
-QModelIndex FindLabel(CLeftView& tree, const QString& label, const QModelIndex& parent = QModelIndex()) {
+QModelIndex FindLabel(LvTreeView& tree, const QString& label, const QModelIndex& parent = QModelIndex()) {
   LvTreeModel& m = tree.Model();
   for (int r = 0; r < m.rowCount(parent); ++r) {
     QModelIndex i = m.index(r, 0, parent);
@@ -29,7 +29,7 @@ QModelIndex FindLabel(CLeftView& tree, const QString& label, const QModelIndex& 
   return QModelIndex();
 }
 
-QStringList AllLabels(CLeftView& tree, const QModelIndex& parent = QModelIndex()) {
+QStringList AllLabels(LvTreeView& tree, const QModelIndex& parent = QModelIndex()) {
   QStringList out;
   LvTreeModel& m = tree.Model();
   for (int r = 0; r < m.rowCount(parent); ++r) {
@@ -39,7 +39,7 @@ QStringList AllLabels(CLeftView& tree, const QModelIndex& parent = QModelIndex()
   return out;
 }
 
-void SelectLabel(CLeftView& tree, const QString& label) {
+void SelectLabel(LvTreeView& tree, const QString& label) {
   QModelIndex i = FindLabel(tree, label);
   QVERIFY2(i.isValid(), qPrintable(label));
   for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) tree.expand(p);
@@ -73,8 +73,8 @@ class TreeTest : public QObject {
   std::unique_ptr<Program> program_;
   QString importLogTitle_;
 
-  CLeftView& Tree() { return program_->Tree(); }
-  CMainFrame& Frame() { return program_->Frame(); }
+  LvTreeView& Tree() { return program_->Tree(); }
+  MainWindow& Frame() { return program_->Frame(); }
   QString Current() { return Tree().SelectedLabel(); }
 
  private slots:

@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QList>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -19,7 +19,7 @@
 
 #include "ui/Application.h"
 #include "ui/Launcher.h"
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 
 namespace kalvora::ui::test {
 
@@ -116,14 +116,14 @@ inline void ClearSettings() {
 // The program as started without a file, without its start-up screen.
 struct Program {
   RecordingLauncher launcher;
-  std::unique_ptr<CAngebotsAbgabeApp> app;
+  std::unique_ptr<Application> app;
 
   explicit Program(const QStringList& files = {}) {
-    app = std::make_unique<CAngebotsAbgabeApp>(launcher, CAngebotsAbgabeApp::Options{false});
+    app = std::make_unique<Application>(launcher, Application::Options{false});
     started = app->InitInstance(files);
   }
-  CMainFrame& Frame() { return *app->Frame(); }
-  CLeftView& Tree() { return *app->Frame()->Tree(); }
+  MainWindow& Frame() { return *app->Frame(); }
+  LvTreeView& Tree() { return *app->Frame()->Tree(); }
   bool started = false;
 };
 

@@ -10,12 +10,12 @@
 
 namespace kalvora::ui {
 
-class CMainFrame;
+class MainWindow;
 
-class CLeftView : public QTreeView, public CommandTarget {
+class LvTreeView : public QTreeView, public CommandTarget {
   Q_OBJECT
  public:
-  CLeftView(CMainFrame& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  LvTreeView(MainWindow& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent);
 
   // Rebuilds the tree; the last LV ends up expanded and selected.
   void InitialUpdate();
@@ -49,7 +49,7 @@ class CLeftView : public QTreeView, public CommandTarget {
   bool IsEmptyPrice(const QModelIndex& index) const;
   QString ViewKeyFor(const QModelIndex& index) const;
 
-  CMainFrame& frame_;
+  MainWindow& frame_;
   document::CAngebotsAbgabeDoc& doc_;
   LvTreeModel model_;
   bool clearing_ = false;

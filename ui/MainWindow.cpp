@@ -1,4 +1,4 @@
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,22 +16,22 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "document/Texts.h"
 #include "ui/Application.h"
 #include "ui/Commands.h"
-#include "document/Texts.h"
 #include "ui/Icons.h"
-#include "ui/ShellDialogs.h"
 #include "ui/QtText.h"
+#include "ui/ShellDialogs.h"
 
 namespace kalvora::ui {
 
 namespace {
 
-std::map<QString, CMainFrame::ViewFactory>& ViewRegistry() {
-  static std::map<QString, CMainFrame::ViewFactory> registry = {
-      {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CHinweisView(d, p); }},
-      {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CAusfBeschrView(d, p); }},
-      {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new CBeschreibungView(d, p); }},
+std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
+  static std::map<QString, MainWindow::ViewFactory> registry = {
+      {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new HinweisView(d, p); }},
+      {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new AusfBeschrView(d, p); }},
+      {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new BeschreibungView(d, p); }},
   };
   return registry;
 }
@@ -103,7 +103,7 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
-CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& doc) : app_(app), doc_(doc) {
+MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc) : app_(app), doc_(doc) {
   setObjectName("CMainFrame");
   setWindowIcon(ApplicationIcon());
   setAcceptDrops(true);
@@ -115,8 +115,8 @@ CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& do
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setObjectName("Splitter");
   splitter_->setChildrenCollapsible(false);
-  tree_ = new CLeftView(*this, doc_, splitter_);
-  detail_ = new CAngebotsAbgabeView(doc_, splitter_);
+  tree_ = new LvTreeView(*this, doc_, splitter_);
+  detail_ = new StartView(doc_, splitter_);
   splitter_->addWidget(tree_);
   splitter_->addWidget(detail_);
   splitter_->setStretchFactor(1, 1);
@@ -137,14 +137,14 @@ CMainFrame::CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& do
   UpdateTitle();
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   SaveWindowState();
 }
 
-void CMainFrame::RegisterView(const QString& key, ViewFactory factory) { ViewRegistry()[key] = std::move(factory); }
+void MainWindow::RegisterView(const QString& key, ViewFactory factory) { ViewRegistry()[key] = std::move(factory); }
 
-void CMainFrame::CreateActions() {
+void MainWindow::CreateActions() {
   for (const CommandDef& c : CommandTable()) {
     QString text = c.menuText ? QString::fromUtf8(c.menuText) : QString::number(c.id);
     auto* a = new QAction(text, this);
@@ -171,12 +171,12 @@ void CMainFrame::CreateActions() {
   actions_[kCmdStatusBar]->setChecked(true);
 }
 
-QAction* CMainFrame::Action(int id) const {
+QAction* MainWindow::Action(int id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-void CMainFrame::CreateMenus() {
+void MainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu("&Datei");
   fileMenu_->setObjectName("MenuDatei");
@@ -233,7 +233,7 @@ void CMainFrame::CreateMenus() {
   help->addAction(Action(kCmdAbout));
 }
 
-void CMainFrame::CreateToolBar() {
+void MainWindow::CreateToolBar() {
   toolBar_ = new QToolBar("Symbolleiste", this);
   toolBar_->setObjectName("ToolBar");
   toolBar_->setIconSize(QSize(16, 15));
@@ -249,7 +249,7 @@ void CMainFrame::CreateToolBar() {
   addToolBar(Qt::TopToolBarArea, toolBar_);
 }
 
-void CMainFrame::CreateStatusBar() {
+void MainWindow::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
   // The lock keys cannot be read on every desktop; the panes stand in their place, greyed.
@@ -263,7 +263,7 @@ void CMainFrame::CreateStatusBar() {
   bar->showMessage(UiText(26006, "Bereit"));
 }
 
-void CMainFrame::PlaceWindow() {
+void MainWindow::PlaceWindow() {
   QSettings settings("XQT", "Kalvora");
   const QVariant saved = settings.value("Kalvora/Pos");
   std::optional<QRect> desktop;
@@ -272,7 +272,7 @@ void CMainFrame::PlaceWindow() {
     setGeometry(*r);
 }
 
-void CMainFrame::SaveWindowState() {
+void MainWindow::SaveWindowState() {
   if (stateSaved_) return;
   stateSaved_ = true;
   QSettings settings("XQT", "Kalvora");
@@ -280,13 +280,13 @@ void CMainFrame::SaveWindowState() {
   settings.setValue("Kalvora/TabellenView", tableMode_ ? 1 : 0);
 }
 
-void CMainFrame::UpdateTitle() {
+void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
   setWindowTitle(name + " - " + UiText(57344, "Kalvora"));
 }
 
-void CMainFrame::UpdateRecentFiles(const QStringList& files) {
+void MainWindow::UpdateRecentFiles(const QStringList& files) {
   for (QAction* a : recentActions_) {
     fileMenu_->removeAction(a);
     a->deleteLater();
@@ -314,10 +314,10 @@ void CMainFrame::UpdateRecentFiles(const QStringList& files) {
   }
 }
 
-void CMainFrame::ShowDetailView(const QString& key) {
+void MainWindow::ShowDetailView(const QString& key) {
   const QList<int> sizes = splitter_->sizes();
   auto it = ViewRegistry().find(key);
-  DetailView* view = it != ViewRegistry().end() ? it->second(doc_, nullptr) : new CInfoScreen(doc_, nullptr);
+  DetailView* view = it != ViewRegistry().end() ? it->second(doc_, nullptr) : new InfoScreen(doc_, nullptr);
   DetailView* old = detail_;
   const bool hadFocus = old && (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()));
   splitter_->replaceWidget(1, view);
@@ -332,38 +332,38 @@ void CMainFrame::ShowDetailView(const QString& key) {
   if (hadFocus) view->setFocus();
 }
 
-void CMainFrame::ReloadDetailView() {
+void MainWindow::ReloadDetailView() {
   if (detail_) detail_->InitialUpdate();
 }
 
-void CMainFrame::ReloadTree() {
+void MainWindow::ReloadTree() {
   tree_->InitialUpdate();
   UpdateTitle();
 }
 
-void CMainFrame::CommitDetailView() {
+void MainWindow::CommitDetailView() {
   if (detail_) detail_->Commit();
 }
 
-void CMainFrame::FocusTree() { tree_->setFocus(); }
+void MainWindow::FocusTree() { tree_->setFocus(); }
 
-void CMainFrame::FocusDetailView() {
+void MainWindow::FocusDetailView() {
   if (detail_) detail_->FocusView();
 }
 
-void CMainFrame::FocusOtherPane() {
+void MainWindow::FocusOtherPane() {
   if (tree_->hasFocus())
     FocusDetailView();
   else
     FocusTree();
 }
 
-bool CMainFrame::IsInside(QObject* object) const {
+bool MainWindow::IsInside(QObject* object) const {
   auto* w = qobject_cast<QWidget*>(object);
   return w && w->window() == this;
 }
 
-CommandTarget* CMainFrame::ActiveView() const {
+CommandTarget* MainWindow::ActiveView() const {
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == tree_ || tree_->isAncestorOf(focus))) return tree_;
   if (focus && detail_ && (focus == detail_ || detail_->isAncestorOf(focus))) return detail_;
@@ -371,7 +371,7 @@ CommandTarget* CMainFrame::ActiveView() const {
   return tree_;
 }
 
-void CMainFrame::DispatchCommand(int id) {
+void MainWindow::DispatchCommand(int id) {
   emit CommandDispatched(id);
   if (CommandTarget* view = ActiveView(); view && view->OnCommand(id)) return;
   if (app_.DocumentCommand(id)) return;
@@ -379,11 +379,12 @@ void CMainFrame::DispatchCommand(int id) {
   app_.OnCommand(id);
 }
 
-void CMainFrame::PostCommand(int id) {
-  QMetaObject::invokeMethod(this, [this, id] { DispatchCommand(id); }, Qt::QueuedConnection);
+void MainWindow::PostCommand(int id) {
+  QMetaObject::invokeMethod(
+      this, [this, id] { DispatchCommand(id); }, Qt::QueuedConnection);
 }
 
-bool CMainFrame::OnCommand(int id) {
+bool MainWindow::OnCommand(int id) {
   if (IsNavigation(id)) return tree_->OnCommand(id);
   switch (id) {
     case kCmdDownFrame: return tree_->OnCommand(kCmdNextPosition);
@@ -435,7 +436,7 @@ bool CMainFrame::OnCommand(int id) {
   }
 }
 
-void CMainFrame::OpenHelp() {
+void MainWindow::OpenHelp() {
   // A help request ends whatever the window was doing: open menus and a held mouse.
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
@@ -448,7 +449,7 @@ void CMainFrame::OpenHelp() {
   }
 }
 
-void CMainFrame::RunInternet() {
+void MainWindow::RunInternet() {
   QSettings settings("XQT", "Kalvora");
   const QString url = settings.value("Internet/url", QString()).toString();
   Launcher& launcher = app_.GetLauncher();
@@ -466,12 +467,12 @@ void CMainFrame::RunInternet() {
   RunInternetOptions();
 }
 
-void CMainFrame::RunInternetOptions() {
-  COptionsDialog dialog(this);
+void MainWindow::RunInternetOptions() {
+  InternetOptionsDialog dialog(this);
   dialog.exec();
 }
 
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !IsInside(watched)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
@@ -498,7 +499,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (!app_.SaveModified()) {
     event->ignore();
     return;
@@ -507,16 +508,17 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void CMainFrame::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile()) {
       event->acceptProposedAction();
       const QString path = url.toLocalFile();
-      QMetaObject::invokeMethod(this, [this, path] { app_.OpenFile(path); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, path] { app_.OpenFile(path); }, Qt::QueuedConnection);
       return;
     }
 }

@@ -1,14 +1,14 @@
-#include "ui/LeftView.h"
+#include "ui/LvTreeView.h"
 
 #include <QHeaderView>
 
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
-#include "ui/MainFrame.h"
+#include "ui/MainWindow.h"
 
 namespace kalvora::ui {
 
-CLeftView::CLeftView(CMainFrame& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+LvTreeView::LvTreeView(MainWindow& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : QTreeView(parent), frame_(frame), doc_(doc) {
   setObjectName("CLeftView");
   setModel(&model_);
@@ -24,7 +24,7 @@ CLeftView::CLeftView(CMainFrame& frame, document::CAngebotsAbgabeDoc& doc, QWidg
           [this](const QModelIndex& current, const QModelIndex&) { OnCurrentChanged(current); });
 }
 
-void CLeftView::InitialUpdate() {
+void LvTreeView::InitialUpdate() {
   OnDocumentUpdate();
   model_.Rebuild(doc_.Tree());
   // Every LV stands open; the last one is selected, which shows its view.
@@ -40,19 +40,19 @@ void CLeftView::InitialUpdate() {
   }
 }
 
-void CLeftView::OnDocumentUpdate() {
+void LvTreeView::OnDocumentUpdate() {
   clearing_ = true;
   model_.Clear();
   doc_.SetCurrent(nullptr, std::string());
   clearing_ = false;
 }
 
-void CLeftView::ReselectCurrent() {
+void LvTreeView::ReselectCurrent() {
   QModelIndex current = currentIndex();
   if (current.isValid()) OnCurrentChanged(current);
 }
 
-bool CLeftView::SelectObject(const GaebObject* object) {
+bool LvTreeView::SelectObject(const GaebObject* object) {
   QModelIndex i = model_.IndexOfObject(object);
   if (!i.isValid()) return false;
   for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) expand(p);
@@ -60,14 +60,14 @@ bool CLeftView::SelectObject(const GaebObject* object) {
   return true;
 }
 
-QString CLeftView::SelectedLabel() const { return model_.LabelAt(currentIndex()); }
+QString LvTreeView::SelectedLabel() const { return model_.LabelAt(currentIndex()); }
 
-void CLeftView::Select(const QModelIndex& index) {
+void LvTreeView::Select(const QModelIndex& index) {
   setCurrentIndex(index);
   scrollTo(index);
 }
 
-QString CLeftView::ViewKeyFor(const QModelIndex& index) const {
+QString LvTreeView::ViewKeyFor(const QModelIndex& index) const {
   if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return "Allgemein";
   if (frame_.TableMode()) return "Tabelle";
   const GaebObject* o = model_.ObjectAt(index);
@@ -90,7 +90,7 @@ QString CLeftView::ViewKeyFor(const QModelIndex& index) const {
   }
 }
 
-void CLeftView::OnCurrentChanged(const QModelIndex& current) {
+void LvTreeView::OnCurrentChanged(const QModelIndex& current) {
   if (clearing_ || !current.isValid()) {
     doc_.SetCurrent(nullptr, std::string());
     return;
@@ -102,7 +102,7 @@ void CLeftView::OnCurrentChanged(const QModelIndex& current) {
   frame_.FocusTree();
 }
 
-bool CLeftView::OnCommand(int id) {
+bool LvTreeView::OnCommand(int id) {
   switch (id) {
     case kCmdNextPosition: NextPosition(); return true;
     case kCmdPreviousPosition: PreviousPosition(); return true;
@@ -116,15 +116,15 @@ bool CLeftView::OnCommand(int id) {
   }
 }
 
-bool CLeftView::IsPosition(const QModelIndex& index) const {
+bool LvTreeView::IsPosition(const QModelIndex& index) const {
   return model_.ObjectAt(index) && !IsSectionLike(model_.KindAt(index));
 }
 
-bool CLeftView::IsGroup(const QModelIndex& index) const {
+bool LvTreeView::IsGroup(const QModelIndex& index) const {
   return model_.ObjectAt(index) && IsSectionLike(model_.KindAt(index));
 }
 
-bool CLeftView::IsEmptyPrice(const QModelIndex& index) const {
+bool LvTreeView::IsEmptyPrice(const QModelIndex& index) const {
   const GaebObject* o = model_.ObjectAt(index);
   if (!o) return false;
   if (o->TypeId() == kTypePosition) return o->MemberText(members::Position::EP).empty();
@@ -134,14 +134,14 @@ bool CLeftView::IsEmptyPrice(const QModelIndex& index) const {
 
 // Next node in display order, opening the node left on the way so that the walk descends
 // into collapsed sections.
-QModelIndex CLeftView::StepDown(const QModelIndex& from) {
+QModelIndex LvTreeView::StepDown(const QModelIndex& from) {
   expand(from);
   return indexBelow(from);
 }
 
 // Previous node in display order. Collapsed nodes above are opened down to their last
 // descendant, so the walk meets the nodes of a collapsed section in the order shown.
-QModelIndex CLeftView::StepUp(const QModelIndex& from) {
+QModelIndex LvTreeView::StepUp(const QModelIndex& from) {
   QModelIndex above = indexAbove(from);
   while (above.isValid() && model_.hasChildren(above) && !isExpanded(above)) {
     expand(above);
@@ -150,7 +150,7 @@ QModelIndex CLeftView::StepUp(const QModelIndex& from) {
   return above;
 }
 
-void CLeftView::NextPosition() {
+void LvTreeView::NextPosition() {
   frame_.FocusTree();
   for (QModelIndex i = currentIndex(); i.isValid();) {
     i = StepDown(i);
@@ -161,7 +161,7 @@ void CLeftView::NextPosition() {
   frame_.FocusDetailView();
 }
 
-void CLeftView::PreviousPosition() {
+void LvTreeView::PreviousPosition() {
   frame_.FocusTree();
   for (QModelIndex i = currentIndex(); i.isValid();) {
     i = StepUp(i);
@@ -172,7 +172,7 @@ void CLeftView::PreviousPosition() {
   frame_.FocusDetailView();
 }
 
-void CLeftView::NextGroup() {
+void LvTreeView::NextGroup() {
   frame_.FocusTree();
   for (QModelIndex i = StepDown(currentIndex()); i.isValid(); i = StepDown(i))
     if (IsGroup(i)) {
@@ -182,7 +182,7 @@ void CLeftView::NextGroup() {
   frame_.FocusDetailView();
 }
 
-void CLeftView::PreviousGroup() {
+void LvTreeView::PreviousGroup() {
   frame_.FocusTree();
   for (QModelIndex i = StepUp(currentIndex()); i.isValid(); i = StepUp(i))
     if (IsGroup(i)) {
@@ -192,7 +192,7 @@ void CLeftView::PreviousGroup() {
   frame_.FocusDetailView();
 }
 
-void CLeftView::NextEmptyPrice() {
+void LvTreeView::NextEmptyPrice() {
   frame_.FocusTree();
   for (QModelIndex i = StepDown(currentIndex()); i.isValid(); i = StepDown(i))
     if (IsEmptyPrice(i)) {
@@ -202,7 +202,7 @@ void CLeftView::NextEmptyPrice() {
   frame_.FocusDetailView();
 }
 
-void CLeftView::PreviousEmptyPrice() {
+void LvTreeView::PreviousEmptyPrice() {
   frame_.FocusTree();
   for (QModelIndex i = StepUp(currentIndex()); i.isValid(); i = StepUp(i))
     if (IsEmptyPrice(i)) {

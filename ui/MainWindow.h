@@ -15,14 +15,14 @@
 #include "document/Document.h"
 #include "ui/CommandTarget.h"
 #include "ui/DetailViews.h"
-#include "ui/LeftView.h"
+#include "ui/LvTreeView.h"
 
 class QMenu;
 class QToolBar;
 
 namespace kalvora::ui {
 
-class CAngebotsAbgabeApp;
+class Application;
 
 // Where the window goes: the rectangle saved in "Pos" ("bottom left right top") when it is
 // usable on that desktop, else 800 by 600 centred; nothing when neither can be told.
@@ -35,15 +35,15 @@ QString PlacementText(const QRect& window);
 inline constexpr int kTranslateHelp = -1;
 int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
 
-class CMainFrame : public QMainWindow, public CommandTarget {
+class MainWindow : public QMainWindow, public CommandTarget {
   Q_OBJECT
  public:
   using ViewFactory = std::function<DetailView*(document::CAngebotsAbgabeDoc&, QWidget*)>;
 
-  CMainFrame(CAngebotsAbgabeApp& app, document::CAngebotsAbgabeDoc& doc);
-  ~CMainFrame() override;
+  MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc);
+  ~MainWindow() override;
 
-  // The views of the right pane by key; keys without a view show the empty CInfoScreen.
+  // The views of the right pane by key; keys without a view show the empty InfoScreen.
   static void RegisterView(const QString& key, ViewFactory factory);
 
   // Replaces the right pane's view by a new one of the key's class (always a new one).
@@ -58,7 +58,7 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void FocusDetailView();
 
   bool TableMode() const { return tableMode_; }
-  CLeftView* Tree() const { return tree_; }
+  LvTreeView* Tree() const { return tree_; }
   DetailView* Detail() const { return detail_; }
   QString DetailKey() const { return detailKey_; }
   QAction* Action(int id) const;
@@ -98,10 +98,10 @@ class CMainFrame : public QMainWindow, public CommandTarget {
   void RunInternetOptions();
   void FocusOtherPane();
 
-  CAngebotsAbgabeApp& app_;
+  Application& app_;
   document::CAngebotsAbgabeDoc& doc_;
   QSplitter* splitter_ = nullptr;
-  CLeftView* tree_ = nullptr;
+  LvTreeView* tree_ = nullptr;
   DetailView* detail_ = nullptr;
   QString detailKey_;
   QToolBar* toolBar_ = nullptr;
