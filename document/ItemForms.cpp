@@ -1,7 +1,6 @@
 #include "document/ItemForms.h"
 
-#include <algorithm>
-
+#include "document/Edit.h"
 #include "document/FormTexts.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
@@ -67,17 +66,6 @@ std::string TimeUnitOf(const GaebNode& anyNode) {
   return info ? info->MemberText(members::LVInfo::BezZeit) : std::string();
 }
 
-bool QuantityEditable(const GaebObject& item) { return IsYes(item, members::Position::FrMenge); }
-
-int EditableComponents(const GaebObject& position) {
-  if (!IsYes(position, members::Position::EPAufgl)) return 0;
-  const GaebObject* info = FindLvInfo(position);
-  const GaebElement* count = info ? info->FindMember(members::LVInfo::AnzEPAnteile) : nullptr;
-  return count ? static_cast<int>(std::clamp<long long>(count->Integer(), 0, kEpComponents)) : 0;
-}
-
-bool TimeEditable(const GaebObject& position) { return !TimeUnitOf(position).empty(); }
-
 std::string ComponentLabel(const GaebObject& position, int n) {
   const GaebObject* info = FindLvInfo(position);
   if (!info || n < 1 || n > kEpComponents) return std::string();
@@ -94,7 +82,8 @@ PositionPage StartPage(const GaebObject& position) {
 PositionFocus StartFocus(const GaebObject& position) {
   // On the components page without components to enter the time is what is left to type,
   // when the LV takes times at all.
-  if (StartPage(position) == PositionPage::kComponents && EditableComponents(position) == 0 && TimeEditable(position))
+  if (StartPage(position) == PositionPage::kComponents && !Editor::IsEditable(position, members::Position::EPAnteil1) &&
+      Editor::IsEditable(position, members::Position::Zeit))
     return PositionFocus::kTime;
   return PositionFocus::kUnitPrice;
 }

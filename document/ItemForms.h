@@ -49,14 +49,7 @@ TimeLabels TimeLabelsFor(std::string_view bezZeit);
 // The time unit of the LV the node belongs to (LVInfo.BezZeit), "" without one.
 std::string TimeUnitOf(const GaebNode& anyNode);
 
-// Which fields take input.
-// The quantity (and for a sub-description its unit) when FrMenge is "J".
-bool QuantityEditable(const GaebObject& item);
-// How many EP components the bidder enters: none unless EPAufgl is "J", else the LV's
-// AnzEPAnteile (at most six).
-int EditableComponents(const GaebObject& position);
-// The time per unit when the LV names its time unit.
-bool TimeEditable(const GaebObject& position);
+// Which fields take input is Editor::IsEditable's to say.
 // The name of EP component n (1 to 6) from the LV's header.
 std::string ComponentLabel(const GaebObject& position, int n);
 

@@ -111,6 +111,10 @@ bool IsLetter(const std::string& text, char lower) { return text.size() == 1 && 
 
 const std::string kNoText;
 
+// The time units of LVInfo.BezZeit.
+constexpr const char* kHours = "Stunden";
+constexpr const char* kMinutes = "Minuten";
+
 // Stores text unless the element holds it already: a recalculation mostly confirms what is
 // there, and an unchanged value need not be written again.
 void Store(GaebElement& e, std::string_view text) {
@@ -811,6 +815,20 @@ void ScaleTimes(GaebObject& node, double factor) {
     if (o.TypeId() == kTypePosition && !IsEmptyText(o, F::Zeit)) Make(o, F::Zeit)->SetReal(Number(o, F::Zeit) * factor);
     ScaleTimes(o, factor);
   }
+}
+
+std::optional<std::string> NormalizeTimeUnit(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty()) return std::string();
+  for (const char* unit : {kHours, kMinutes})
+    if (EqualsNoCase(text, unit)) return std::string(unit);
+  return std::nullopt;
+}
+
+double TimeScaleFactor(std::string_view from, std::string_view to) {
+  if (EqualsNoCase(from, kHours) && EqualsNoCase(to, kMinutes)) return 60.0;
+  if (EqualsNoCase(from, kMinutes) && EqualsNoCase(to, kHours)) return 1.0 / 60.0;
+  return 1.0;
 }
 
 }  // namespace kalvora::document

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,5 +110,11 @@ std::vector<GaebObject*> FindPositionsByOZ(const GaebNode& start, const std::vec
 // Multiplies the Zeit of every Position below node by factor (a change of the time unit
 // between hours and minutes).
 void ScaleTimes(GaebObject& node, double factor);
+// The time unit as LVInfo.BezZeit stores it: "Stunden", "Minuten" (typed in any case, blanks
+// around ignored) or ""; nothing for any other text.
+std::optional<std::string> NormalizeTimeUnit(std::string_view text);
+// The factor the times of the LV are scaled by when its unit changes: 60 from hours to
+// minutes, 1/60 back, else 1.
+double TimeScaleFactor(std::string_view from, std::string_view to);
 
 }  // namespace kalvora::document

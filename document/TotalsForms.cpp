@@ -22,23 +22,6 @@ std::string VatRateOrFallback(std::string_view setting) {
   return rate.empty() ? kFallbackVatRate : rate;
 }
 
-std::optional<std::string> NormalizeTimeUnit(std::string_view text) {
-  text = TrimBlanks(text);
-  if (text.empty()) return std::string();
-  for (int id : {kTextHours, kTextMinutes}) {
-    std::string unit = DocText(id);
-    if (EqualsNoCase(text, unit)) return unit;
-  }
-  return std::nullopt;
-}
-
-double TimeScaleFactor(std::string_view from, std::string_view to) {
-  const std::string hours = DocText(kTextHours), minutes = DocText(kTextMinutes);
-  if (EqualsNoCase(from, hours) && EqualsNoCase(to, minutes)) return 60.0;
-  if (EqualsNoCase(from, minutes) && EqualsNoCase(to, hours)) return 1.0 / 60.0;
-  return 1.0;
-}
-
 CheckedAmount CheckAmount(std::string_view typed) {
   if (IsValidNumberText(typed)) return {std::string(typed), true};
   return {NormalizeAmountText(typed), false};

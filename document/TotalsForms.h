@@ -19,13 +19,6 @@ inline constexpr const char* kFallbackVatRate = "19,00";
 // else the fallback.
 std::string VatRateOrFallback(std::string_view setting);
 
-// The time unit as stored: "Stunden", "Minuten" or "" (typed in any case, blanks around
-// ignored); nothing for any other text.
-std::optional<std::string> NormalizeTimeUnit(std::string_view text);
-// The factor the times of the LV are scaled by when its unit changes: 60 from hours to
-// minutes, 1/60 back, else 1.
-double TimeScaleFactor(std::string_view from, std::string_view to);
-
 // A typed amount or percentage: the text itself when it is a valid number, else its
 // two-decimal form (the longest number it starts with), which the field then shows.
 struct CheckedAmount {

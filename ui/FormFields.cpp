@@ -3,20 +3,18 @@
 #include <QFocusEvent>
 #include <QMessageBox>
 
-#include "document/FormTexts.h"
 #include "document/Number.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
 
-void ShowEntryError(QWidget* parent, int textId) {
-  QMessageBox box(QMessageBox::Warning, ToQ(document::DocText(document::kTextError)), ToQ(document::DocText(textId)),
-                  QMessageBox::Ok, parent);
+void ShowEntryError(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, ToQ(document::EditErrorCaption()), ToQ(text), QMessageBox::Ok, parent);
   box.setObjectName("KalvoraMessage");
   box.exec();
 }
 
-void ShowInvalidNumber(QWidget* parent) { ShowEntryError(parent, document::kTextInvalidNumber); }
+void ShowInvalidNumber(QWidget* parent) { ShowEntryError(parent, document::InvalidNumberMessage()); }
 
 TextEdit::TextEdit(const char* name, QWidget* parent) : QLineEdit(parent) { setObjectName(name); }
 

@@ -7,12 +7,26 @@
 #include <QPlainTextEdit>
 #include <string>
 
+#include "document/Edit.h"
+
 namespace kalvora::ui {
 
-// A modal message with the caption "Fehler" (text id of the string table).
-void ShowEntryError(QWidget* parent, int textId);
+// A modal message with the caption "Fehler" (Windows-1252 text).
+void ShowEntryError(QWidget* parent, const std::string& text);
 // "Die Eingabe ergibt keine gültige Zahl.", the answer to a text that is no number.
 void ShowInvalidNumber(QWidget* parent);
+
+// The edits of one commit of a form as one step of the undo history.
+class EditGroup {
+ public:
+  EditGroup(document::Editor& editor, std::string name) : editor_(editor) { editor_.BeginGroup(std::move(name)); }
+  ~EditGroup() { editor_.EndGroup(); }
+  EditGroup(const EditGroup&) = delete;
+  EditGroup& operator=(const EditGroup&) = delete;
+
+ private:
+  document::Editor& editor_;
+};
 
 // A text field of a form that knows what it started with: only a field whose text differs
 // from that is written back, so a form that was only looked at changes nothing in the bid.

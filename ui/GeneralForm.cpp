@@ -7,7 +7,6 @@
 #include "document/GeneralData.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
-#include "ui/FormEdit.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
@@ -61,29 +60,25 @@ BidderPage::BidderPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : Gen
     MemberId member;
     int label;
     const char* text;
-    bool ofAddress;
-    bool plain;
+    bool plain = false;
   } rows[] = {
-      {"Name1", A::Name1, 27256, "Name 1, Firma", true, false},
-      {"Name2", A::Name2, 27257, "Name 2 ¹", true, false},
-      {"Name3", A::Name3, 27258, "Name 3 ¹", true, false},
-      {"Name4", A::Name4, 27259, "Name 4 ¹", true, false},
-      {"Strasse", A::Strasse, 27260, "Straße ¹", true, true},
-      {"PLZ", A::PLZ, 27261, "PLZ", true, false},
-      {"Ort", A::Ort, 27262, "Ort ¹", true, true},
-      {"LandBez", A::LandBez, 27263, "Länderbez. ¹", true, true},
-      {"AnsprPartner", A::AnsprPartner, 27264, "Ansprechpartner ¹", true, true},
-      {"Telefon", A::Telefon, 27265, "Telefon ¹", true, false},
-      {"Fax", A::Fax, 27266, "Fax ¹", true, false},
-      {"Email", A::Email, 27267, "Email ¹", true, true},
-      {"UStIdent", A::UStIdent, 27268, "UStIdentnr. ¹", true, true},
-      {"DVNr", members::AN::DVNr, 27269, "DV-Nummer", false, false},
-      {"VergNr", members::AN::VergNr, 27270, "Vergabenummer", false, false},
+      {"Name1", A::Name1, 27256, "Name 1, Firma"},
+      {"Name2", A::Name2, 27257, "Name 2 ¹"},
+      {"Name3", A::Name3, 27258, "Name 3 ¹"},
+      {"Name4", A::Name4, 27259, "Name 4 ¹"},
+      {"Strasse", A::Strasse, 27260, "Straße ¹", true},
+      {"PLZ", A::PLZ, 27261, "PLZ"},
+      {"Ort", A::Ort, 27262, "Ort ¹", true},
+      {"LandBez", A::LandBez, 27263, "Länderbez. ¹", true},
+      {"AnsprPartner", A::AnsprPartner, 27264, "Ansprechpartner ¹", true},
+      {"Telefon", A::Telefon, 27265, "Telefon ¹"},
+      {"Fax", A::Fax, 27266, "Fax ¹"},
+      {"Email", A::Email, 27267, "Email ¹", true},
+      {"UStIdent", A::UStIdent, 27268, "UStIdentnr. ¹", true},
+      {"DVNr", members::AN::DVNr, 27269, "DV-Nummer"},
+      {"VergNr", members::AN::VergNr, 27270, "Vergabenummer"},
   };
-  for (const Row& r : rows) {
-    fields_.push_back({AddLine(r.name, UiText(r.label, r.text), true), r.member, r.plain});
-    ofAddress_.push_back(r.ofAddress);
-  }
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label, r.text), true), r.member, r.plain});
   grid_->setRowStretch(row_, 1);
 }
 
@@ -93,24 +88,18 @@ void BidderPage::Fill(GaebObject& top) {
   GaebObject* vergabe = AwardOf(top);
   GaebObject* bidder = vergabe ? vergabe->Slot(kinds::Vergabe::AN) : nullptr;
   GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr;
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    fields_[i].edit->SetText(Shown(ofAddress_[i] ? address : bidder, fields_[i].member, fields_[i].plain));
+  for (const ShownField& f : fields_)
+    f.edit->SetText(Shown(f.member.typeId == kTypeAdresse ? address : bidder, f.member, f.plain));
 }
 
-void BidderPage::Apply(GaebObject& top) {
-  GaebObject* vergabe = AwardOf(top);
-  if (!vergabe) return;
-  bool changed = false;
-  for (const ShownField& f : fields_) changed = changed || f.edit->IsChanged();
-  if (!changed) return;
-  FormEdit edit(doc_);
-  GaebObject* bidder = edit.Child(*vergabe, kinds::Vergabe::AN);
-  GaebObject* address = bidder ? edit.Child(*bidder, kinds::AN::Adresse) : nullptr;
-  if (!address) return;
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (TextEdit* field = fields_[i].edit; field->IsChanged()) {
-      edit.Write(ofAddress_[i] ? *address : *bidder, fields_[i].member, field->Text());
-      field->SetText(field->Text());
+void BidderPage::Apply(GaebObject&) {
+  document::Editor& edits = doc_.Edits();
+  EditGroup group(edits, "AN");
+  // The bidder and its address are made when the first field is written.
+  for (const ShownField& f : fields_)
+    if (f.edit->IsChanged()) {
+      edits.SetBidderField(f.member, f.edit->Text());
+      f.edit->SetText(f.edit->Text());
     }
 }
 
@@ -202,8 +191,7 @@ TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& 
   return left;
 }
 
-AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : GeneralPage(doc, "VergabeInfoView", parent) {
+AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "VergabeInfoView", parent) {
   kind_ = AddLine("Art", UiText(27287, "Vergabeart ¹"), false);
   TextEdit* right = nullptr;
   fields_.push_back({Pair("Wae", "WaeBez", UiText(27288, "Währung des Angebots"), true, &right), V::Wae});
@@ -263,12 +251,13 @@ void AwardPage::Apply(GaebObject& top) {
   GaebObject* vergabe = AwardOf(top);
   GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr;
   if (!info) return;
-  FormEdit edit(doc_);
+  document::Editor& edits = doc_.Edits();
+  EditGroup group(edits, "VergabeInfo");
   for (const ShownField& f : fields_)
     if (f.edit->IsChanged()) {
       const bool date = f.edit == offerDate_ || f.edit == warrantyEnd_;
       const std::string text = date ? document::DateFieldText(f.edit->Text()) : f.edit->Text();
-      edit.Write(*info, f.member, text);
+      edits.SetText(*info, f.member, text);
       f.edit->SetText(text);
     }
 }
@@ -284,7 +273,8 @@ GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
   sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(27252, "GAEB Informationen"));
   sheet_->addTab(new ProjectPage(doc, sheet_), UiText(27253, "Projektinformationen"));
   sheet_->addTab(new AwardPage(doc, sheet_), UiText(27254, "Vergabeinformationen"));
-  auto* note = new QLabel(UiText(27255, "Mit 1 gekennzeichnete Felder sind ausschließlich mit GAEB2000 übertragbar. "), this);
+  auto* note =
+      new QLabel(UiText(27255, "Mit 1 gekennzeichnete Felder sind ausschließlich mit GAEB2000 übertragbar. "), this);
   note->setObjectName("Hinweis");
   layout->addWidget(sheet_, 1);
   layout->addWidget(note);

@@ -48,7 +48,6 @@ class BidderPage : public GeneralPage {
 
  private:
   std::vector<ShownField> fields_;
-  std::vector<bool> ofAddress_;  // per field: an element of the address, else of the AN
 };
 
 class ClientPage : public GeneralPage {

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "document/Edit.h"
 #include "document/FormTexts.h"
 #include "document/ItemForms.h"
 #include "document/KindTexts.h"
@@ -12,7 +13,6 @@
 #include "document/Settings.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
-#include "ui/FormEdit.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
@@ -21,8 +21,7 @@ namespace {
 
 namespace P = members::Position;
 
-constexpr MemberId kComponents[] = {P::EPAnteil1, P::EPAnteil2, P::EPAnteil3,
-                                    P::EPAnteil4, P::EPAnteil5, P::EPAnteil6};
+constexpr MemberId kComponents[] = {P::EPAnteil1, P::EPAnteil2, P::EPAnteil3, P::EPAnteil4, P::EPAnteil5, P::EPAnteil6};
 
 constexpr int kNumberWidth = 150;
 
@@ -75,8 +74,7 @@ void ItemHeader::Fill(const GaebObject& item, GaebObject* description) {
   long_->setPlainText(description ? ForTextField(LongTextForView(*description)) : QString());
 }
 
-ItemPage::ItemPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent)
-    : QWidget(parent), doc_(doc) {
+ItemPage::ItemPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent) : QWidget(parent), doc_(doc) {
   setObjectName(name);
 }
 
@@ -116,7 +114,7 @@ PositionBasicPage::PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget*
 void PositionBasicPage::Fill(GaebObject& p) {
   position_ = &p;
   menge_->SetText(p.MemberText(P::Menge));
-  SetEditable(menge_, document::QuantityEditable(p));
+  SetEditable(menge_, document::Editor::IsEditable(p, P::Menge));
   unit_->setText(ToQ(p.MemberText(P::ME)));
   ep_->SetText(document::NormalizeAmountText(p.MemberText(P::EP)));
   nachlass_->SetText(p.MemberText(P::NachlassProz));
@@ -132,10 +130,12 @@ void PositionBasicPage::Preview() {
 }
 
 void PositionBasicPage::Apply(GaebObject& p) {
-  FormEdit edit(doc_);
-  if (ep_->IsChanged()) edit.Write(p, P::EP, ep_->Text());
-  if (document::QuantityEditable(p) && menge_->IsChanged()) edit.Write(p, P::Menge, menge_->Text());
-  if (nachlass_->IsChanged()) edit.Write(p, P::NachlassProz, nachlass_->Text());
+  document::Editor& edits = doc_.Edits();
+  EditGroup group(edits, "Grunddaten");
+  // A text that is no number was reported when it was typed; the editor refuses it.
+  if (ep_->IsChanged()) edits.SetNumber(p, P::EP, ep_->Text());
+  if (menge_->IsChanged()) edits.SetNumber(p, P::Menge, menge_->Text());
+  if (nachlass_->IsChanged()) edits.SetNumber(p, P::NachlassProz, nachlass_->Text());
 }
 
 PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
@@ -177,12 +177,11 @@ PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc
 
 void PositionComponentsPage::Fill(GaebObject& p) {
   position_ = &p;
-  const int editable = document::EditableComponents(p);
   for (int n = 0; n < document::kEpComponents; ++n) {
     std::string name = document::ComponentLabel(p, n + 1);
     labels_[n]->setText(name.empty() ? UiText(27206, "EP-Anteil %1:").arg(n + 1) : ToQ(name) + ":");
     components_[n]->SetText(p.MemberText(kComponents[n]));
-    SetEditable(components_[n], n < editable);
+    SetEditable(components_[n], document::Editor::IsEditable(p, kComponents[n]));
   }
   ep_->SetText(document::NormalizeAmountText(p.MemberText(P::EP)));
   const document::TimeLabels labels = document::TimeLabelsFor(document::TimeUnitOf(p));
@@ -190,7 +189,7 @@ void PositionComponentsPage::Fill(GaebObject& p) {
   totalLabel_->setText(ToQ(labels.total));
   unitLabel_->setText(ToQ(labels.unit));
   zeit_->SetText(p.MemberText(P::Zeit));
-  SetEditable(zeit_, document::TimeEditable(p));
+  SetEditable(zeit_, document::Editor::IsEditable(p, P::Zeit));
   hours_->setText(ToQ(document::HoursText(p.MemberText(P::Menge), p.MemberText(P::Zeit)).value_or(std::string())));
   for (QLabel* c : currency_) c->setText(Currency(doc_));
 }
@@ -207,11 +206,13 @@ void PositionComponentsPage::TimeChanged() {
 }
 
 void PositionComponentsPage::Apply(GaebObject& p) {
-  FormEdit edit(doc_);
+  document::Editor& edits = doc_.Edits();
+  EditGroup group(edits, "EP-Anteile");
+  // Each component sets the EP to the sum; an EP typed over the sum comes last.
   for (int n = 0; n < document::kEpComponents; ++n)
-    if (components_[n]->IsChanged()) edit.Write(p, kComponents[n], components_[n]->Text());
-  if (ep_->IsChanged()) edit.Write(p, P::EP, ep_->Text());
-  if (document::TimeEditable(p) && zeit_->IsChanged()) edit.Write(p, P::Zeit, zeit_->Text());
+    if (components_[n]->IsChanged()) edits.SetNumber(p, kComponents[n], components_[n]->Text());
+  if (ep_->IsChanged()) edits.SetNumber(p, P::EP, ep_->Text());
+  if (zeit_->IsChanged()) edits.SetNumber(p, P::Zeit, zeit_->Text());
 }
 
 SubDescriptionPage::SubDescriptionPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
@@ -245,17 +246,16 @@ void SubDescriptionPage::Fill(GaebObject& sub) {
     }
   menge_->SetText(sub.MemberText(U::Menge));
   unit_->SetText(sub.MemberText(U::ME));
-  const bool editable = document::QuantityEditable(sub);
-  SetEditable(menge_, editable);
-  SetEditable(unit_, editable);
+  SetEditable(menge_, document::Editor::IsEditable(sub, U::Menge));
+  SetEditable(unit_, document::Editor::IsEditable(sub, U::ME));
 }
 
 void SubDescriptionPage::Apply(GaebObject& sub) {
   namespace U = members::UnterBeschr;
-  if (!document::QuantityEditable(sub)) return;
-  FormEdit edit(doc_);
-  if (menge_->IsChanged()) edit.Write(sub, U::Menge, document::ToDisplayComma(menge_->Text()));
-  if (unit_->IsChanged()) edit.Write(sub, U::ME, unit_->Text());
+  document::Editor& edits = doc_.Edits();
+  EditGroup group(edits, "Unterbeschreibung");
+  if (menge_->IsChanged()) edits.SetNumber(sub, U::Menge, menge_->Text());
+  if (unit_->IsChanged()) edits.SetText(sub, U::ME, unit_->Text());
 }
 
 SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
@@ -287,7 +287,6 @@ SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
 
 void SurchargePage::Fill(GaebObject& z) {
   surcharge_ = &z;
-  FormEdit(doc_).RecalcSurcharges(z);
   base_->setText(ToQ(document::SurchargeBaseText(z)));
   kind_->setPlainText(ForTextField(document::JoinLines(document::ItemKindLines(z))));
   rate_->SetText(z.MemberText(members::ZuschlPosition::Zuschlag));
@@ -309,9 +308,10 @@ void SurchargePage::RateEdited(bool valid) {
     rate_->SetText(surcharge_->MemberText(Z::Zuschlag));
     return;
   }
-  FormEdit(doc_).Write(*surcharge_, Z::Zuschlag, rate_->Text());
-  rate_->SetText(rate_->Text());
-  if (document::IsPricedContext(*surcharge_)) ShowTotals();
+  // Every change of the rate is written at once: the totals of the surcharge positions
+  // beside it follow.
+  if (doc_.Edits().SetNumber(*surcharge_, Z::Zuschlag, rate_->Text()) == document::EditStatus::kChanged) ShowTotals();
+  rate_->SetBaseline(rate_->Text());
 }
 
 ItemForm::ItemForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent, int typeId, const char* name,
@@ -353,7 +353,10 @@ void ItemForm::PageChanged(int index) {
 }
 
 void ItemForm::Commit() {
-  if (item_ && active_ >= 0) PageAt(active_)->Apply(*item_);
+  if (!item_ || active_ < 0) return;
+  PageAt(active_)->Apply(*item_);
+  // The page shows what the bid now holds, as it would after opening again.
+  PageAt(active_)->Fill(*item_);
 }
 
 PositionForm::PositionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
@@ -376,8 +379,8 @@ void PositionForm::FocusView() {
   }
   QLineEdit* target = basic_->UnitPrice();
   if (Sheet()->currentWidget() == components_)
-    target = document::StartFocus(*p) == document::PositionFocus::kTime ? components_->Time()
-                                                                         : components_->UnitPrice();
+    target =
+        document::StartFocus(*p) == document::PositionFocus::kTime ? components_->Time() : components_->UnitPrice();
   target->setFocus(Qt::OtherFocusReason);
   target->selectAll();
 }

@@ -11,7 +11,6 @@
 #include "document/FormTexts.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
-#include "ui/FormEdit.h"
 #include "ui/FormFields.h"
 #include "ui/QtText.h"
 
@@ -29,8 +28,7 @@ int TextCompletionDialog::Run(document::CAngebotsAbgabeDoc& doc, GaebObject* obj
   document::BidderCompletionEditor editor(*description);
   TextCompletionDialog dialog(editor, parent);
   if (dialog.exec() != QDialog::Accepted) return 0;
-  if (std::optional<std::string> text = editor.CompletedText())
-    FormEdit(doc).Write(*description, members::Beschreibung::Langtext, *text);
+  if (std::optional<std::string> text = editor.CompletedText()) doc.Edits().SetLongText(*description, *text);
   return 1;
 }
 
@@ -72,7 +70,8 @@ TextCompletionDialog::TextCompletionDialog(document::BidderCompletionEditor& edi
   grid->addWidget(buttons, 4, 0, 1, 4);
 
   for (int i = 0; i < editor_.Count(); ++i) number_->addItem(QString::number(i + 1));
-  count_->setText(ToQ(FillFormat(document::DocText(document::kTextCompletionCount), {std::to_string(editor_.Count())})));
+  count_->setText(
+      ToQ(FillFormat(document::DocText(document::kTextCompletionCount), {std::to_string(editor_.Count())})));
   connect(number_, &QComboBox::currentIndexChanged, this, &TextCompletionDialog::Select);
   if (editor_.Count() > 0) Select(0);
 }

@@ -4,14 +4,15 @@
 #include <QGridLayout>
 #include <QTimer>
 
+#include "document/Edit.h"
 #include "document/FormTexts.h"
 #include "document/KindTexts.h"
 #include "document/Number.h"
+#include "document/Pricing.h"
 #include "document/Settings.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
-#include "ui/FormEdit.h"
 #include "ui/QtText.h"
 #include "ui/VatSetting.h"
 
@@ -133,22 +134,34 @@ void SectionForm::Edited(NumberEdit* field, bool (document::SectionTotalsForm::*
   Show();
 }
 
+namespace {
+
+// Percentage and amount discounts exclude each other: the one the bidder left standing is
+// written, which empties the other; when both were emptied, both go.
+void WriteDiscount(document::Editor& edits, GaebObject& totals, const NumberEdit& percent, const NumberEdit& absolute,
+                   MemberId percentField, MemberId absoluteField) {
+  if (!percent.IsChanged() && !absolute.IsChanged()) return;
+  if (!document::TrimBlanks(percent.Text()).empty())
+    edits.SetNumber(totals, percentField, percent.Text());
+  else if (!document::TrimBlanks(absolute.Text()).empty())
+    edits.SetNumber(totals, absoluteField, absolute.Text());
+  else
+    edits.SetNumber(totals, percentField, "");
+}
+
+}  // namespace
+
 void SectionForm::Commit() {
   namespace B = members::LVBereich;
   if (!section_ || !model_) return;
-  FormEdit edit(doc_);
-  if (percent_->IsChanged()) edit.Write(*section_, B::NachlassProz, percent_->Text());
-  if (absolute_->IsChanged()) edit.Write(*section_, B::NachlassAbs, absolute_->Text());
-  if (model_->Priced()) {
-    if (lumpSum_->IsChanged()) edit.Write(*section_, B::SummePsch, document::NormalizeAmountText(lumpSum_->Text()));
-  } else {
-    // A section outside the totals has no sums of its own in the bid; a lump sum stays,
-    // since nothing in the form shows it.
-    edit.ClearSums(*section_);
+  document::Editor& edits = doc_.Edits();
+  {
+    EditGroup group(edits, "LVBereich");
+    WriteDiscount(edits, *section_, *percent_, *absolute_, B::NachlassProz, B::NachlassAbs);
+    // A section outside the totals shows no lump sum; the one it may hold stays.
+    if (model_->Priced() && lumpSum_->IsChanged()) edits.SetNumber(*section_, B::SummePsch, lumpSum_->Text());
   }
-  percent_->SetText(percent_->Text());
-  absolute_->SetText(absolute_->Text());
-  lumpSum_->SetText(lumpSum_->Text());
+  for (NumberEdit* e : {percent_, absolute_, lumpSum_}) e->SetBaseline(e->Text());
 }
 
 LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
@@ -265,7 +278,7 @@ bool LvForm::CheckTimeUnit() {
     return true;
   }
   checkingUnit_ = true;
-  ShowEntryError(this, document::kTextInvalidTimeUnit);
+  ShowEntryError(this, document::InvalidTimeUnitMessage());
   checkingUnit_ = false;
   // The focus goes back once the message has given it up.
   QTimer::singleShot(0, timeUnit_, [field = timeUnit_] { field->setFocus(Qt::OtherFocusReason); });
@@ -282,16 +295,19 @@ void LvForm::Commit() {
   if (!lv_ || !model_) return;
   GaebObject* info = lv_->Slot(kinds::LV::LVInfo);
   if (!info) return;
-  FormEdit edit(doc_);
-  // A time unit still in the field that no rule allows is not written.
-  if (model_->EditTimeUnit(FromQ(timeUnit_->text())) && model_->TimeUnit() != info->MemberText(I::BezZeit))
-    edit.SetTimeUnit(*lv_, model_->TimeUnit());
-  if (percent_->IsChanged()) edit.Write(*info, I::NachlassProz, percent_->Text());
-  if (absolute_->IsChanged()) edit.Write(*info, I::NachlassAbs, absolute_->Text());
-  if (lumpSum_->IsChanged()) edit.Write(*info, I::SummePsch, document::NormalizeAmountText(lumpSum_->Text()));
-  if (vat_->IsChanged()) edit.Write(*info, I::USt, document::NormalizeAmountText(vat_->Text()));
-  edit.StoreLvTotals(*lv_, model_->Sum(), model_->AfterDiscount(), model_->Gross());
-  for (NumberEdit* e : {percent_, absolute_, lumpSum_, vat_}) e->SetText(e->Text());
+  document::Editor& edits = doc_.Edits();
+  {
+    EditGroup group(edits, "LVInfo");
+    // A time unit the rules do not allow was refused when the field was left; it is not
+    // written either.
+    if (model_->EditTimeUnit(FromQ(timeUnit_->text()))) edits.SetTimeUnit(*info, model_->TimeUnit());
+    WriteDiscount(edits, *info, *percent_, *absolute_, I::NachlassProz, I::NachlassAbs);
+    if (lumpSum_->IsChanged()) edits.SetNumber(*info, I::SummePsch, lumpSum_->Text());
+    if (vat_->IsChanged()) edits.SetNumber(*info, I::USt, vat_->Text());
+    // The gross sum follows the totals the edits leave and the rate.
+    if (info->MemberHasValue(I::USt)) edits.SetText(*info, I::SummeBrutto, document::GrossAmountText(*info));
+  }
+  for (NumberEdit* e : {percent_, absolute_, lumpSum_, vat_}) e->SetBaseline(e->Text());
 }
 
 }  // namespace kalvora::ui

@@ -10,6 +10,7 @@
 #include "document/ItemForms.h"
 #include "document/KindTexts.h"
 #include "document/Number.h"
+#include "document/Pricing.h"
 #include "document/Settings.h"
 #include "document/TotalsForms.h"
 #include "tests/core/DocumentTestSupport.h"
@@ -160,25 +161,23 @@ TEST(FormItems, ComponentSumHoursAndFormats) {
   EXPECT_EQ(minutes.total + "|" + minutes.unit + "|" + minutes.perUnit, "Minuten:|Minuten|Minuten/Einh.");
 }
 
-TEST(FormItems, EditableFieldsStartPageAndFocus) {
+TEST(FormItems, StartPageFocusAndComponentNames) {
   LvTree t;
   t.info->Member("AnzEPAnteile")->SetText("3");
   t.info->Member("BezEPAnteil2")->SetText("Stoffe");
   GaebObject* plain = Add(*t.lv, "Position", {{"OZ", "00000001"}});
-  GaebObject* split = Add(*t.lv, "Position", {{"OZ", "00000002"}, {"EPAufgl", "J"}, {"FrMenge", "J"}});
-  EXPECT_FALSE(QuantityEditable(*plain));
-  EXPECT_TRUE(QuantityEditable(*split));
-  EXPECT_EQ(EditableComponents(*plain), 0);
-  EXPECT_EQ(EditableComponents(*split), 3);
+  GaebObject* split = Add(*t.lv, "Position", {{"OZ", "00000002"}, {"EPAufgl", "J"}});
   EXPECT_EQ(ComponentLabel(*split, 2), "Stoffe");
+  EXPECT_EQ(ComponentLabel(*split, 7), "");
   EXPECT_EQ(StartPage(*plain), PositionPage::kBasicData);
   EXPECT_EQ(StartPage(*split), PositionPage::kComponents);
   EXPECT_EQ(StartFocus(*split), PositionFocus::kUnitPrice);
-  EXPECT_FALSE(TimeEditable(*plain));
 
+  // Without components to enter, the components page starts in the time field, when the LV
+  // takes times.
   t.info->Member("AnzEPAnteile")->SetText("0");
+  EXPECT_EQ(StartFocus(*split), PositionFocus::kUnitPrice);
   t.info->Member("BezZeit")->SetText("Stunden");
-  EXPECT_TRUE(TimeEditable(*plain));
   EXPECT_EQ(StartFocus(*split), PositionFocus::kTime);
   EXPECT_EQ(StartFocus(*plain), PositionFocus::kUnitPrice);
 }
