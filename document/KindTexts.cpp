@@ -151,7 +151,10 @@ std::string SurchargeBaseText(const GaebObject& surcharge) {
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
+  for (const std::string& line : lines) {
+    if (!out.empty()) out += "\r\n";
+    out += line;
+  }
   return out;
 }
 

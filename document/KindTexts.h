@@ -21,7 +21,7 @@ std::vector<std::string> SectionKindLines(const GaebObject& section);
 // What a surcharge position is charged on, by its ZuschlArt; "" for an unknown kind.
 std::string SurchargeBaseText(const GaebObject& surcharge);
 
-// The lines as one text for a multi-line field, each line ended by "\r\n".
+// The lines as one text for a multi-line field, separated by "\r\n".
 std::string JoinLines(const std::vector<std::string>& lines);
 
 }  // namespace kalvora::document

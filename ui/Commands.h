@@ -54,6 +54,7 @@ enum CommandId : int {
   kCmdTableView = 32805,
   kCmdNextEmptyPrice = 32806,
   kCmdPreviousEmptyPrice = 32807,
+  kCmdVatDefault = 27400,  // the program's own: the default VAT rate
 };
 
 struct CommandDef {

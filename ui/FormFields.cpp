@@ -34,6 +34,7 @@ NumberEdit::NumberEdit(const char* name, int decimals, QWidget* parent) : TextEd
       reporting_ = true;
       ShowInvalidNumber(this);
       reporting_ = false;
+      activateWindow();
       setFocus(Qt::OtherFocusReason);
     }
     emit Edited(valid);

@@ -19,9 +19,14 @@
 #include "document/Texts.h"
 #include "ui/Application.h"
 #include "ui/Commands.h"
+#include "ui/GeneralForm.h"
 #include "ui/Icons.h"
+#include "ui/ItemForms.h"
 #include "ui/QtText.h"
 #include "ui/ShellDialogs.h"
+#include "ui/TextCompletionDialog.h"
+#include "ui/TotalsForms.h"
+#include "ui/VatSetting.h"
 
 namespace kalvora::ui {
 
@@ -32,6 +37,12 @@ std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
       {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new HinweisView(d, p); }},
       {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new AusfBeschrView(d, p); }},
       {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new BeschreibungView(d, p); }},
+      {"Allgemein", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new GeneralForm(d, p); }},
+      {"LV", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvForm(d, p); }},
+      {"LVBereich", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SectionForm(d, p); }},
+      {"Position", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new PositionForm(d, p); }},
+      {"UnterBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SubDescriptionForm(d, p); }},
+      {"ZuschlPosition", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SurchargeForm(d, p); }},
   };
   return registry;
 }
@@ -225,6 +236,7 @@ void MainWindow::CreateMenus() {
   QMenu* options = bar->addMenu("&Optionen");
   options->setObjectName("MenuOptionen");
   options->addAction(Action(kCmdInternetOptions));
+  options->addAction(Action(kCmdVatDefault));
 
   QMenu* help = bar->addMenu("&?");
   help->setObjectName("MenuHilfe");
@@ -397,11 +409,21 @@ bool MainWindow::OnCommand(int id) {
       tree_->ReselectCurrent();
       return true;
     case kCmdPrintLv:
-    case kCmdTextCompletion:
-      // Both start with the edits of the current form written back; their dialogs follow
-      // with printing and the completion editor.
+      // Printing starts with the edits of the current form written back; its dialog follows
+      // with the print engine.
       CommitDetailView();
       return true;
+    case kCmdTextCompletion: {
+      GaebObject* object = doc_.CurrentObject();
+      CommitDetailView();
+      if (TextCompletionDialog::Run(doc_, object, this) == 1) ReloadDetailView();
+      return true;
+    }
+    case kCmdVatDefault: {
+      VatDefaultDialog dialog(this);
+      dialog.exec();
+      return true;
+    }
     case kCmdPrintView:
       ShowDetailView("LVDruckAnsicht");
       ReloadDetailView();

@@ -281,7 +281,10 @@ bool LvForm::CheckTimeUnit() {
   ShowEntryError(this, document::InvalidTimeUnitMessage());
   checkingUnit_ = false;
   // The focus goes back once the message has given it up.
-  QTimer::singleShot(0, timeUnit_, [field = timeUnit_] { field->setFocus(Qt::OtherFocusReason); });
+  QTimer::singleShot(0, timeUnit_, [field = timeUnit_] {
+    field->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+  });
   return false;
 }
 

@@ -95,7 +95,7 @@ TEST(FormKindTexts, AssignmentsPartQuantitiesAndSurchargeParts) {
     z->Member("ZuschlArt")->SetText(k.art);
     EXPECT_EQ(Utf8(SurchargeBaseText(*z)), k.text) << k.art;
   }
-  EXPECT_EQ(JoinLines({"a", "b"}), "a\r\nb\r\n");
+  EXPECT_EQ(JoinLines({"a", "b"}), "a\r\nb");
 }
 
 TEST(FormKindTexts, SectionLines) {

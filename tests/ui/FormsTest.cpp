@@ -1,0 +1,412 @@
+// The forms as a bidder uses them: typing into the real fields, leaving them, moving on in
+// the tree, and what reaches the bid; the messages of refused entries; the completion dialog
+// and the default VAT rate.
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "document/GeneralData.h"
+#include "document/Number.h"
+#include "document/Settings.h"
+#include "toolbox/catalogue/Members.h"
+#include "ui/Commands.h"
+#include "ui/FormFields.h"
+#include "ui/VatSetting.h"
+#include "UiTestSupport.h"
+
+using namespace kalvora;
+using namespace kalvora::ui;
+using namespace kalvora::ui::test;
+
+namespace {
+
+namespace P = members::Position;
+
+// The object of a class with that OZ (or, without an OZ, the first of the class).
+GaebObject* Find(GaebObject& from, int typeId, const char* oz = nullptr) {
+  for (GaebObject* c = from.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
+    if (c->TypeId() == typeId && (!oz || c->MemberText(P::OZ) == oz)) return c;
+    if (GaebObject* below = Find(*c, typeId, oz)) return below;
+  }
+  return nullptr;
+}
+
+// The program on a copy of the forms fixture, showing forms instead of the table.
+struct FormsProgram : Program {
+  FormsProgram() : Program(Opened()) {
+    Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+    Frame().DispatchCommand(kCmdSingleView);
+  }
+  static QStringList Opened() { return {TempCopy(FixturePath("forms.d83"))}; }
+  GaebTree& Bid() { return app->Tree(); }
+  GaebObject* Item(int typeId, const char* oz = nullptr) { return Find(Bid(), typeId, oz); }
+  // Selects the object in the tree, which shows its form filled anew.
+  void Show(GaebObject* o) {
+    if (Tree().Model().ObjectAt(Tree().currentIndex()) == o) Tree().setCurrentIndex(QModelIndex());
+    QVERIFY(Tree().SelectObject(o));
+  }
+  template <typename T = QLineEdit>
+  T* Field(const char* name, const char* page = nullptr) {
+    QWidget* in = page ? Frame().Detail()->findChild<QWidget*>(page) : Frame().Detail();
+    T* field = in ? in->findChild<T*>(name) : nullptr;
+    if (!field) qWarning("no field %s", name);
+    return field;
+  }
+};
+
+// Types text into a field that has the focus, as the keyboard would.
+void Type(QWidget* field, const QString& text) {
+  field->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(field, text);
+}
+
+// Closes the next message box, remembering its caption and text.
+void AnswerMessage(QString* caption, QString* text) {
+  WhenModal([caption, text](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    QVERIFY(box);
+    *caption = box->windowTitle();
+    *text = box->text();
+    box->accept();
+  });
+}
+
+std::string Member(const GaebObject* o, MemberId m) { return o ? Cp1252ToUtf8(o->MemberText(m)) : "<none>"; }
+
+}  // namespace
+
+class FormsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearSettings(); }
+  void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
+
+  void positionPricePreviewAndCommit() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    p.Show(pos);
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("CPositionView"));
+    QCOMPARE(p.Field("OZ")->text(), QString(" 1. 0.  10"));
+    QCOMPARE(p.Field("Kurztext")->text(), QString("Mauerwerk"));
+    auto* ep = p.Field("EP", "CPositionGrunddaten");
+    auto* nachlass = p.Field("NachlassProz", "CPositionGrunddaten");
+    auto* gb = p.Field("GB", "CPositionGrunddaten");
+    QVERIFY(p.Field("Menge", "CPositionGrunddaten")->isReadOnly());  // no free quantity
+    QCOMPARE(p.Field<QPlainTextEdit>("Positionsart")->toPlainText(), QString("Normalposition\nzu bezuschlagen"));
+
+    Type(ep, "12,5");
+    QCOMPARE(gb->text(), QString("125,00"));
+    QTest::keyClick(ep, Qt::Key_Tab);
+    QCOMPARE(ep->text(), QString("12,50"));
+    Type(nachlass, "10");
+    QCOMPARE(gb->text(), QString("112,50"));
+    QCOMPARE(Member(pos, P::EP), "");  // nothing reaches the bid before the form is left
+
+    p.Show(p.Item(kTypePosition, "01000020"));
+    QCOMPARE(Member(pos, P::EP), "12,50");
+    QCOMPARE(Member(pos, P::NachlassProz), "10,00");
+    QCOMPARE(Member(pos, P::GB), "112,50");
+    QVERIFY(p.app->Doc().IsModified());
+  }
+
+  void invalidNumberIsRefusedAndKeepsTheFocus() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    p.Show(pos);
+    auto* nachlass = p.Field("NachlassProz", "CPositionGrunddaten");
+    QString caption, text;
+    AnswerMessage(&caption, &text);
+    Type(nachlass, "12,5x");
+    QCOMPARE(caption, QString("Fehler"));
+    QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
+    QTRY_COMPARE(QApplication::focusWidget(), nachlass);
+    QCOMPARE(nachlass->text(), QString("12,5x"));
+    p.Show(p.Item(kTypePosition, "01000020"));
+    QVERIFY(!pos->MemberHasValue(P::NachlassProz));
+  }
+
+  void alternativeShowsOnlyItsUnitPrice() {
+    FormsProgram p;
+    GaebObject* alternative = p.Item(kTypePosition, "01000030");
+    p.Show(alternative);
+    auto* gb = p.Field("GB", "CPositionGrunddaten");
+    QCOMPARE(gb->text(), QString("Nur Einh.-Preis"));
+    Type(p.Field("EP", "CPositionGrunddaten"), "3");
+    QCOMPARE(gb->text(), QString("Nur Einh.-Preis"));
+    p.Show(p.Item(kTypePosition, "01000010"));
+    QCOMPARE(Member(alternative, P::EP), "3,00");
+    QCOMPARE(Member(alternative, P::GB), "");
+  }
+
+  void componentsAndHours() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000020");
+    p.Show(pos);
+    auto* sheet = p.Field<QTabWidget>("CPositionPropertySheet");
+    QCOMPARE(sheet->currentWidget()->objectName(), QString("CPositionEPAnteile"));
+    p.Frame().FocusDetailView();
+    QCOMPARE(QApplication::focusWidget(), p.Field("EP", "CPositionEPAnteile"));
+    QWidget* page = sheet->currentWidget();
+    QStringList labels;
+    for (QLabel* l : page->findChildren<QLabel*>()) labels << l->text();
+    for (const char* label : {"Lohn:", "Stoffe:", "Geräte:", "EP-Anteil 4:", "Stunden/Einh.", "Stunden:"})
+      QVERIFY2(labels.contains(QString::fromUtf8(label)), label);
+    QVERIFY(p.Field("EPAnteil4", "CPositionEPAnteile")->isReadOnly());
+
+    Type(p.Field("EPAnteil1", "CPositionEPAnteile"), "10");
+    Type(p.Field("EPAnteil2", "CPositionEPAnteile"), "20,5");
+    Type(p.Field("EPAnteil3", "CPositionEPAnteile"), "0");
+    QCOMPARE(p.Field("EP", "CPositionEPAnteile")->text(), QString("30,50"));
+    Type(p.Field("Zeit", "CPositionEPAnteile"), "1,25");
+    QCOMPARE(p.Field("Stunden", "CPositionEPAnteile")->text(), QString("2,50"));  // 2 units
+
+    // The other page shows what the first one wrote.
+    sheet->setCurrentIndex(0);
+    QCOMPARE(Member(pos, P::EPAnteil2), "20,50");
+    QCOMPARE(Member(pos, P::EP), "30,50");
+    QCOMPARE(Member(pos, P::Zeit), "1,25");
+    QCOMPARE(p.Field("EP", "CPositionGrunddaten")->text(), QString("30,50"));
+    QCOMPARE(p.Field("GB", "CPositionGrunddaten")->text(), QString("61,00"));
+  }
+
+  void subDescriptionQuantity() {
+    FormsProgram p;
+    GaebObject* sub = p.Item(kTypeUnterBeschr);
+    p.Show(sub);
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("CUnterBeschrView"));
+    QCOMPARE(p.Field("OZ")->text(), QString(" 1. 0.  40"));
+    auto* menge = p.Field("Menge", "CUnterBeschrGrunddaten");
+    QVERIFY(!menge->isReadOnly());
+    Type(menge, "12,345");
+    QTest::keyClick(menge, Qt::Key_Tab);
+    QCOMPARE(menge->text(), QString("12,35"));
+    p.Show(p.Item(kTypePosition, "01000010"));
+    QCOMPARE(Member(sub, members::UnterBeschr::Menge), "12,35");
+  }
+
+  void surchargeFollowsEveryRateChange() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    QCOMPARE(p.app->Doc().Edits().SetNumber(*pos, P::EP, "10"), document::EditStatus::kChanged);
+    GaebObject* z = p.Item(kTypeZuschlPosition);
+    p.Show(z);
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("CZuschlPositionView"));
+    QCOMPARE(p.Field("ZuschlArt")->text(), QString("zu bezuschlagende Positionen"));
+    QCOMPARE(p.Field("GBZuschl")->text(), QString("100,00"));
+    Type(p.Field("Zuschlag"), "5");
+    QCOMPARE(Member(z, members::ZuschlPosition::Zuschlag), "5,00");
+    QCOMPARE(p.Field("GB")->text(), QString("5,00"));
+    QString caption, text;
+    AnswerMessage(&caption, &text);
+    Type(p.Field("Zuschlag"), "x");
+    QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
+    QCOMPARE(p.Field("Zuschlag")->text(), QString("5,00"));
+  }
+
+  void sectionDiscountsAndSectionsOutsideTheTotals() {
+    FormsProgram p;
+    QCOMPARE(p.app->Doc().Edits().SetNumber(*p.Item(kTypePosition, "01000010"), P::EP, "10"),
+             document::EditStatus::kChanged);
+    GaebObject* section = p.Item(kTypeLVBereich, "01");
+    p.Show(section);
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("CLVBereich"));
+    QCOMPARE(p.Field<QPlainTextEdit>("Bereichsart")->toPlainText(), QString("Normalbereich"));
+    QCOMPARE(p.Field("Summe")->text(), QString("100,00"));
+    QCOMPARE(p.Field("NachlassAbs")->text(), QString("10"));
+    QCOMPARE(p.Field("SummeNachNL")->text(), QString("90,00"));
+    Type(p.Field("NachlassProz"), "5");
+    QCOMPARE(p.Field("NachlassAbs")->text(), QString());
+    QCOMPARE(p.Field("SummeNachNL")->text(), QString("95,00"));
+    Type(p.Field("SummePsch"), "80");
+    p.Show(p.Item(kTypePosition, "01000010"));
+    namespace B = members::LVBereich;
+    QCOMPARE(Member(section, B::NachlassProz), "5,00");
+    QCOMPARE(Member(section, B::NachlassAbs), "");
+    QCOMPARE(Member(section, B::SummePsch), "80,00");
+    QCOMPARE(Member(section, B::SummeNachNL), "95,00");
+
+    p.Show(p.Item(kTypeLVBereich, "0201"));
+    QCOMPARE(p.Field("Summe")->text(), QString("Nur Einh.-Preise"));
+    QCOMPARE(p.Field("SummeNachNL")->text(), QString());
+    QVERIFY(p.Field("SummePsch")->isReadOnly());
+  }
+
+  void lvTotalsVatAndTimeUnit() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    QCOMPARE(p.app->Doc().Edits().SetNumber(*pos, P::EP, "10"), document::EditStatus::kChanged);
+    GaebObject* lv = p.Item(kTypeLV);
+    GaebObject* info = lv->Slot(kinds::LV::LVInfo);
+    p.Show(lv);
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("LVInfoView"));
+    QCOMPARE(p.Field("Summe")->text(), QString("90,00"));
+    QCOMPARE(p.Field("USt")->text(), QString("19,00"));
+    QCOMPARE(p.Field("SummeBrutto")->text(), QString("107,10"));
+    Type(p.Field("SummePsch"), "100");
+    QCOMPARE(p.Field("SummeBrutto")->text(), QString("119,00"));
+
+    QString caption, text;
+    AnswerMessage(&caption, &text);
+    Type(p.Field("BezZeit"), "Std");
+    p.Field("USt")->setFocus();
+    QCOMPARE(text, QString("Für die Zeiteinheit ist nur 'Stunden', 'Minuten' oder '' erlaubt."));
+    QTRY_COMPARE(QApplication::focusWidget(), p.Field("BezZeit"));
+    p.Field("BezZeit")->clear();
+    Type(p.Field("BezZeit"), "minuten");
+    p.Field("USt")->setFocus();
+    QCOMPARE(p.Field("BezZeit")->text(), QString("Minuten"));
+
+    p.Show(pos);
+    namespace I = members::LVInfo;
+    QCOMPARE(Member(info, I::USt), "19,00");
+    QCOMPARE(Member(info, I::SummePsch), "100,00");
+    QCOMPARE(Member(info, I::SummeBrutto), "119,00");
+    QCOMPARE(Member(info, I::BezZeit), "Minuten");
+    QCOMPARE(document::ToParsePoint(pos->MemberText(P::Zeit)), 90.0);
+  }
+
+  void defaultVatRateIsAUserSetting() {
+    QCOMPARE(DefaultVatRate(), std::string("19,00"));
+    {
+      Program p;
+      WhenModal([](QWidget* w) {
+        auto* rate = w->findChild<QLineEdit*>("UStVorgabe");
+        QVERIFY(rate);
+        QCOMPARE(rate->text(), QString("19,00"));
+        rate->setText("7");
+        static_cast<QDialog*>(w)->accept();
+      });
+      p.Frame().Action(kCmdVatDefault)->trigger();
+      QCOMPARE(QSettings("XQT", "Kalvora").value("Kalvora/UStVorgabe").toString(), QString("7,00"));
+
+      // A rate that is no number is refused and the dialog stays.
+      QString caption, text;
+      bool stayed = false;
+      WhenModal([&caption, &text, &stayed](QWidget* w) {
+        w->findChild<QLineEdit*>("UStVorgabe")->setText("sieben");
+        AnswerMessage(&caption, &text);
+        static_cast<QDialog*>(w)->accept();
+        stayed = w->isVisible();
+        static_cast<QDialog*>(w)->reject();
+      });
+      p.Frame().Action(kCmdVatDefault)->trigger();
+      QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
+      QVERIFY(stayed);
+      QCOMPARE(DefaultVatRate(), std::string("7,00"));
+    }
+    // An LV without a rate gets the user's.
+    FormsProgram p;
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("LVInfoView"));
+    QCOMPARE(p.Field("USt")->text(), QString("7,00"));
+  }
+
+  void generalPages() {
+    FormsProgram p;
+    p.Show(&p.Bid());
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("CAllgemeinInfos"));
+    auto* sheet = p.Field<QTabWidget>("CAllgemeinPropertySheet");
+    QStringList tabs;
+    for (int i = 0; i < sheet->count(); ++i) tabs << sheet->tabText(i);
+    QCOMPARE(tabs, (QStringList{"Informationen zum Auftragnehmer", "Informationen zum Auftraggeber", "GAEB Informationen",
+                                "Projektinformationen", "Vergabeinformationen"}));
+    p.Frame().FocusDetailView();
+    QCOMPARE(QApplication::focusWidget(), p.Field("Name1", "AN_View"));
+    Type(p.Field("Name1", "AN_View"), "Bau GmbH");
+    Type(p.Field("PLZ", "AN_View"), "79100");
+
+    sheet->setCurrentIndex(1);
+    const QString address = p.Field<QPlainTextEdit>("Adresse", "AG_View")->toPlainText();
+    QVERIFY2(address.startsWith("Name1: Stadt Beispiel\nName2 ¹: \n"), qPrintable(address));
+    QVERIFY2(address.endsWith("Bankbezeichnung ¹: Volksbank\nBankleitzahl ¹: 20030040\nKontonummer ¹: 815\n"),
+             qPrintable(address));
+    sheet->setCurrentIndex(2);
+    QCOMPARE(p.Field("Version", "GaebInfoView")->text(), QString("1.1"));
+    sheet->setCurrentIndex(3);
+    QCOMPARE(p.Field<QPlainTextEdit>("ZusText", "CPrjInfoView")->toPlainText(), QString("Pläne\nplan.pdfLageplan\n"));
+    sheet->setCurrentIndex(4);
+    QCOMPARE(p.Field("Art", "VergabeInfoView")->text(), QString("Beschränke Ausschreibung"));
+    auto* offer = p.Field("AngebDatum", "VergabeInfoView");
+    QCOMPARE(offer->text(), QString::fromStdString(document::TodayText()));
+    offer->clear();
+    Type(offer, "1.2.2001");
+    QTest::keyClick(offer, Qt::Key_Tab);
+    QCOMPARE(offer->text(), QString("01.02.2001"));
+
+    p.Show(p.Item(kTypeLV));
+    GaebObject* vergabe = p.Bid().Slot(kinds::GAEB::Vergabe);
+    GaebObject* address2 = vergabe->Slot(kinds::Vergabe::AN)->Slot(kinds::AN::Adresse);
+    QCOMPARE(Member(address2, members::Adresse::Name1), "Bau GmbH");
+    QCOMPARE(Member(address2, members::Adresse::PLZ), "79100");
+    QCOMPARE(Member(vergabe->Slot(kinds::Vergabe::VergabeInfo), members::VergabeInfo::AngebDatum), "01.02.2001");
+
+    // A tender read from GAEB 90 has neither GAEB 2000 file information nor an award kind.
+    document::SetSettingInt(p.Bid(), "_GAEB90", 1);
+    p.Show(&p.Bid());
+    sheet = p.Field<QTabWidget>("CAllgemeinPropertySheet");
+    sheet->setCurrentIndex(2);
+    QCOMPARE(p.Field("Version", "GaebInfoView")->text(), QString());
+    sheet->setCurrentIndex(4);
+    QCOMPARE(p.Field("Art", "VergabeInfoView")->text(), QString());
+  }
+
+  void completionDialog() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    p.Show(pos);
+    QStringList entries;
+    QString count;
+    WhenModal([&entries, &count](QWidget* w) {
+      QCOMPARE(w->objectName(), QString("CTextCompletionDialog"));
+      QCOMPARE(w->windowTitle(), QString("Bietertextergänzung"));
+      auto* number = w->findChild<QComboBox*>("Nummer");
+      for (int i = 0; i < number->count(); ++i) entries << number->itemText(i);
+      count = w->findChild<QLabel*>("Anzahl")->text();
+      auto* answer = w->findChild<QPlainTextEdit*>("Textergaenzung");
+      QCOMPARE(w->findChild<QPlainTextEdit*>("FragenderText")->toPlainText(), QString("Fabrikat: "));
+      QCOMPARE(QApplication::focusWidget(), answer);
+      answer->selectAll();
+      QTest::keyClicks(answer, "KS 12");
+      number->setCurrentIndex(1);
+      QCOMPARE(answer->toPlainText(), QString(" "));
+      answer->selectAll();
+      QTest::keyClicks(answer, "MG III");
+      number->setCurrentIndex(0);
+      QCOMPARE(answer->toPlainText(), QString("KS 12"));
+      w->findChild<QPushButton*>("Einfuegen")->click();
+    });
+    p.Frame().DispatchCommand(kCmdTextCompletion);
+    QCOMPARE(entries, (QStringList{"1", "2"}));
+    QCOMPARE(count, QString("von 2"));
+    const GaebObject* description = pos->Slot(kinds::Position::Beschreibung);
+    QCOMPARE(Member(description, members::Beschreibung::Langtext),
+             "Mauerwerk herstellen. Norm [TA01nach [DIN 1053]], Stein [TB01Fabrikat: [KS 12] oder gleichwertig], "
+             "Mörtel [TB02Typ: [MG III]].");
+    // The form shows the completed text again.
+    QCOMPARE(p.Field<QPlainTextEdit>("Langtext")->toPlainText(),
+             QString("Mauerwerk herstellen. Norm [nach [DIN 1053]], Stein [Fabrikat: [KS 12] oder gleichwertig], "
+                     "Mörtel [Typ: [MG III]]."));
+
+    // Cancelled, the text stays as it is.
+    WhenModal([](QWidget* w) {
+      QTest::keyClicks(w->findChild<QPlainTextEdit*>("Textergaenzung"), "X");
+      w->findChild<QPushButton*>("Abbruch")->click();
+    });
+    p.Frame().DispatchCommand(kCmdTextCompletion);
+    QVERIFY(Member(description, members::Beschreibung::Langtext).find("KS 12]") != std::string::npos);
+
+    p.Show(p.Item(kTypeLVBereich, "01"));
+    QString caption, text;
+    AnswerMessage(&caption, &text);
+    p.Frame().DispatchCommand(kCmdTextCompletion);
+    QCOMPARE(text, QString("Hier ist keine Bietertextergängzung vorhanden."));
+    QCOMPARE(caption, QString("Kalvora"));
+  }
+};
+
+QTEST_MAIN(FormsTest)
+#include "FormsTest.moc"
