@@ -301,6 +301,15 @@ std::string PlainText(const GaebElement& element) {
   return out.substr(b, e - b);
 }
 
+std::string MultiLineText(const GaebElement& element) {
+  std::string_view v = element.Text();
+  if (!IsRtf(v)) return std::string(v);
+  while (!v.empty() && (v.front() == '\r' || v.front() == '\n')) v.remove_prefix(1);
+  std::string out;
+  if (RtfToText(v, out, false) != kRtfOk) return PlainText(element);
+  return out;
+}
+
 // ---------------------------------------------------------------------------------------
 // GaebObject
 

@@ -44,15 +44,6 @@ QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
 
 }  // namespace
 
-std::string MultiLineText(const GaebElement& element) {
-  std::string_view v = element.Text();
-  if (!IsRtf(v)) return std::string(v);
-  while (!v.empty() && (v.front() == '\r' || v.front() == '\n')) v.remove_prefix(1);
-  std::string out;
-  if (RtfToText(v, out, false) != kRtfOk) return PlainText(element);
-  return out;
-}
-
 std::string ShortTextForView(GaebObject& description) {
   GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);
   if (!kurz) return std::string();

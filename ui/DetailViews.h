@@ -97,7 +97,5 @@ class AusfBeschrView : public TextView {
 // long text with bidder completions in display form when the description has them.
 std::string ShortTextForView(GaebObject& description);
 std::string LongTextForView(GaebObject& description);
-// RTF converted to text with its line breaks and blanks kept; other text as it stands.
-std::string MultiLineText(const GaebElement& element);
 
 }  // namespace kalvora::ui

@@ -78,16 +78,24 @@ TextCompletionDialog::TextCompletionDialog(document::BidderCompletionEditor& edi
 
 void TextCompletionDialog::StoreShown() {
   if (shown_ < 0) return;
-  editor_.Store(shown_, {FromQ(question_->toPlainText()), FromQ(answer_->toPlainText()), FromQ(tail_->toPlainText())});
+  // The asking text and the text after the gap cannot be edited here; they stay exactly as
+  // the long text holds them. The gap takes the bidder's lines with the text's line ends.
+  document::BidderCompletionEditor::Parts parts = editor_.Get(shown_);
+  if (answer_->toPlainText() != ForTextField(parts.answer)) {
+    QString typed = answer_->toPlainText();
+    typed.replace("\n", "\r\n");
+    parts.answer = FromQ(typed);
+  }
+  editor_.Store(shown_, parts);
 }
 
 void TextCompletionDialog::Select(int entry) {
   StoreShown();
   shown_ = entry;
   const document::BidderCompletionEditor::Parts parts = editor_.Get(entry);
-  question_->setPlainText(ToQ(parts.question));
-  answer_->setPlainText(ToQ(parts.answer));
-  tail_->setPlainText(ToQ(parts.tail));
+  question_->setPlainText(ForTextField(parts.question));
+  answer_->setPlainText(ForTextField(parts.answer));
+  tail_->setPlainText(ForTextField(parts.tail));
   answer_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -384,6 +384,13 @@ TEST(FormCompletion, EntriesPartsAndTheCompletedText) {
   EXPECT_EQ(editor.CompletedText(), "A [TA01x[1]y] B [TB01Typ [XY 100] z] C [TB02M[5]n].");
   EXPECT_EQ(editor.LongText(), &lang);
 
+  // The lines of the text stay lines; run together they would glue words.
+  LvTree m;
+  GaebObject* lines = DescribedPosition(m, "Zeile eins\r\nzwei [TB01Typ [ ]]\r\ndrei", "J")->Slot("Beschreibung");
+  BidderCompletionEditor multi(*lines);
+  multi.Store(0, {"Typ ", "A", ""});
+  EXPECT_EQ(multi.CompletedText(), "Zeile eins\r\nzwei [TB01Typ [A]]\r\ndrei");
+
   // A text that announces completions but holds none well formed has no entries.
   LvTree u;
   GaebObject* broken = DescribedPosition(u, "Fabrikat [TB01Typ [ ", "J")->Slot("Beschreibung");

@@ -2,20 +2,25 @@
 // the tree, and what reaches the bid; the messages of refused entries; the completion dialog
 // and the default VAT rate.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "UiTestSupport.h"
+#include "document/BidderCompletion.h"
+#include "document/D84Check.h"
 #include "document/GeneralData.h"
+#include "document/ItemForms.h"
 #include "document/Number.h"
 #include "document/Settings.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/FormFields.h"
 #include "ui/VatSetting.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -76,6 +81,33 @@ void AnswerMessage(QString* caption, QString* text) {
 }
 
 std::string Member(const GaebObject* o, MemberId m) { return o ? Cp1252ToUtf8(o->MemberText(m)) : "<none>"; }
+
+// The working file of the bundled example, made as a user makes it: import, then save.
+QString ExampleWorkingFile(const QTemporaryDir& dir) {
+  const QString tender = dir.filePath("Kita.d83");
+  QFile::copy(ExamplePath(), tender);
+  QFile::setPermissions(tender, QFile::ReadOwner | QFile::WriteOwner);
+  Program p({tender});
+  p.Frame().Action(kCmdSave)->trigger();
+  return dir.filePath("Kita.kvr");
+}
+
+// Presses a key where the focus is (in the window, once a dialog has given the focus up)
+// and lets the command it posts run.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  if (!QApplication::focusWidget()) {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+  }
+  QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+  QTest::keyClick(focus, key, modifiers);
+  QCoreApplication::processEvents();
+}
+
+QByteArray FileText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -312,8 +344,8 @@ class FormsTest : public QObject {
     auto* sheet = p.Field<QTabWidget>("CAllgemeinPropertySheet");
     QStringList tabs;
     for (int i = 0; i < sheet->count(); ++i) tabs << sheet->tabText(i);
-    QCOMPARE(tabs, (QStringList{"Informationen zum Auftragnehmer", "Informationen zum Auftraggeber", "GAEB Informationen",
-                                "Projektinformationen", "Vergabeinformationen"}));
+    QCOMPARE(tabs, (QStringList{"Informationen zum Auftragnehmer", "Informationen zum Auftraggeber",
+                                "GAEB Informationen", "Projektinformationen", "Vergabeinformationen"}));
     p.Frame().FocusDetailView();
     QCOMPARE(QApplication::focusWidget(), p.Field("Name1", "AN_View"));
     Type(p.Field("Name1", "AN_View"), "Bau GmbH");
@@ -405,6 +437,124 @@ class FormsTest : public QObject {
     p.Frame().DispatchCommand(kCmdTextCompletion);
     QCOMPARE(text, QString("Hier ist keine Bietertextergängzung vorhanden."));
     QCOMPARE(caption, QString("Kalvora"));
+  }
+
+  void f4ThenAPriceThenCtrlSStoresThePrice() {
+    QTemporaryDir dir;
+    const QString kvr = ExampleWorkingFile(dir);
+    Program p({kvr});
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Frame().FocusTree();
+    Press(&p.Frame(), Qt::Key_F4);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString("EP"));
+    QTest::keyClicks(QApplication::focusWidget(), "47,11");
+    Press(&p.Frame(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(FileText(kvr).contains("[EP]47,11[end]"));
+  }
+
+  void completeBidInTheGuiAlone() {
+    QTemporaryDir dir;
+    const QString kvr = ExampleWorkingFile(dir);
+    Program p({kvr});
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    p.Frame().DispatchCommand(kCmdSingleView);
+    GaebTree& bid = p.app->Tree();
+
+    // The bidder's name and postcode.
+    QVERIFY(p.Tree().SelectObject(&bid));
+    p.Frame().FocusDetailView();
+    QTest::keyClicks(QApplication::focusWidget(), "Hoch- und Tiefbau Muster GmbH");
+    auto* plz = p.Frame().Detail()->findChild<QLineEdit*>("PLZ");
+    plz->setFocus();
+    QTest::keyClicks(plz, "79100");
+
+    // Every empty unit price and surcharge rate, one F4 after the other; the position that
+    // is priced in components gets its components.
+    p.Frame().FocusTree();
+    int priced = 0;
+    for (int step = 0; step < 100; ++step) {
+      GaebObject* before = p.app->Doc().CurrentObject();
+      Press(&p.Frame(), Qt::Key_F4);
+      QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != p.Frame().Tree());
+      GaebObject* now = p.app->Doc().CurrentObject();
+      if (now == before) break;  // no empty price left
+      QWidget* field = QApplication::focusWidget();
+      if (now->TypeId() == kTypeZuschlPosition) {
+        QCOMPARE(field->objectName(), QString("Zuschlag"));
+        QTest::keyClicks(field, "4,5");
+      } else if (document::StartPage(*now) == document::PositionPage::kComponents) {
+        QCOMPARE(field->objectName(), QString("EP"));
+        QWidget* page = p.Frame().Detail()->findChild<QWidget*>("CPositionEPAnteile");
+        Type(page->findChild<QLineEdit*>("EPAnteil1"), "30");
+        Type(page->findChild<QLineEdit*>("EPAnteil2"), "12,5");
+        QCOMPARE(page->findChild<QLineEdit*>("EP")->text(), QString("42,50"));
+      } else {
+        QCOMPARE(field->objectName(), QString("EP"));
+        QTest::keyClicks(field, QString::number(10 + priced % 80) + ",25");
+      }
+      ++priced;
+    }
+    QVERIFY2(priced >= 35, qPrintable(QString::number(priced)));
+
+    // A section discount and a lump sum of the LV.
+    GaebObject* lv = bid.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::LV);
+    GaebObject* section = lv->Slot(kinds::LV::LVBereich);
+    QVERIFY(p.Tree().SelectObject(section));
+    Type(p.Frame().Detail()->findChild<QLineEdit*>("NachlassProz"), "2");
+    QVERIFY(p.Tree().SelectObject(lv));
+    Type(p.Frame().Detail()->findChild<QLineEdit*>("SummePsch"), "250000");
+
+    // The bidder completions of every text that asks for them.
+    int completed = 0;
+    std::vector<GaebObject*> items;
+    std::vector<GaebObject*> stack{lv};
+    while (!stack.empty()) {
+      GaebObject* o = stack.back();
+      stack.pop_back();
+      for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
+      const GaebObject* d = o->TypeId() == kTypePosition ? o->Slot(kinds::Position::Beschreibung) : nullptr;
+      if (d && document::AnnouncesBidderCompletions(*d)) items.push_back(o);
+    }
+    for (GaebObject* item : items) {
+      QVERIFY(p.Tree().SelectObject(item));
+      WhenModal([&completed](QWidget* w) {
+        auto* number = w->findChild<QComboBox*>("Nummer");
+        auto* answer = w->findChild<QPlainTextEdit*>("Textergaenzung");
+        for (int i = 0; i < number->count(); ++i) {
+          number->setCurrentIndex(i);
+          answer->selectAll();
+          QTest::keyClicks(answer, "Muster " + QString::number(++completed));
+        }
+        w->findChild<QPushButton*>("Einfuegen")->click();
+      });
+      Press(&p.Frame(), Qt::Key_B, Qt::ControlModifier);
+    }
+    QCOMPARE(items.size(), std::size_t(7));
+    QVERIFY(completed >= 7);
+
+    // Save, then export: the check finds nothing missing, so no report opens.
+    Press(&p.Frame(), Qt::Key_S, Qt::ControlModifier);
+    const QByteArray saved = FileText(kvr);
+    QVERIFY(saved.contains("[SummePsch]250000,00[end]"));
+    // The completed texts keep their lines.
+    QVERIFY(saved.contains("Turmdrehkran: &#91;TB01Fabrikat/Typ: &#91;Muster "));
+    QVERIFY(
+        saved.contains("ausschlie\xDFlich \xFC"
+                       "ber die\r\n"));
+    const QString d84 = dir.filePath("Kita.d84");
+    WhenModal([d84](QWidget* w) {
+      auto* files = qobject_cast<QFileDialog*>(w);
+      QVERIFY(files);
+      files->selectFile(d84);
+      static_cast<QDialog*>(files)->accept();
+    });
+    p.Frame().Action(kCmdExportD84)->trigger();
+    QVERIFY(QFile::exists(d84));
+    QCOMPARE(document::D84CheckText(bid), std::string());
+    QVERIFY(FileText(d84).contains("[Name1]Hoch- und Tiefbau Muster GmbH[end]"));
   }
 };
 
