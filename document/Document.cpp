@@ -212,7 +212,8 @@ void CAngebotsAbgabeDoc::ImportD83() {
 }
 
 bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
-  SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), true);
+  // The working file does not exist yet: it joins the recent files once it is saved.
+  SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), false);
 
   AboutToReset();
   tree_.Reset();

@@ -53,11 +53,8 @@ class DocumentHost {
     (void)caption;
     return nullptr;
   }
-  // Views: the right-hand pane by key, every view refilled, the tree pane rebuilt, and the
-  // edits of the current view written back into the tree.
-  virtual void ShowView(std::string_view key) { (void)key; }
-  virtual void UpdateAllViews() {}
-  virtual void ReloadTree() {}
+  // The edits of the form being typed into are written back into the tree (before a save, an
+  // export, a print). The windows follow the document's changes through its observers.
   virtual void CommitCurrentView() {}
   virtual void AddToRecentFiles(std::string_view path) { (void)path; }
 };

@@ -21,7 +21,14 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, bool g
     if (m.severity == kSuppressed) continue;
     ++count;
     if (!gaeb90 && m.line > 0) log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
-    log += m.text;
+    // One line a message: the value of an unknown element may be a whole long text, which
+    // the message keeps but the log shows only as far as a line goes.
+    constexpr std::size_t kLineLength = 240;
+    std::string text = m.text.substr(0, kLineLength + 1);
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    if (text.size() > kLineLength) text.replace(kLineLength, std::string::npos, " ...");
+    log += text;
     log += "\r\n";
   }
   if (listed) *listed = count;

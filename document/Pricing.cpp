@@ -500,30 +500,30 @@ double SectionChainTotal(GaebObject* first, PositionIndex* index) {
   return Round2(total.Value());
 }
 
-void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index) {
-  double sum = 0.0;
-  if (GaebObject* child = Kid(s, K::LVBereich)) sum += SectionChainTotal(child, index);
+// sum (what the child sections add) and the counted totals of parent's own positions and
+// surcharge positions, added in the order of the rule.
+double PlusOwnLists(GaebObject& parent, double sum, bool recalcSurcharges, PositionIndex* index) {
   Walk w;
   w.sumPositions = true;
   w.recalcSurcharges = recalcSurcharges;
   w.sumSurcharges = true;
-  WalkList(s, w, index, PrivateIds());
+  WalkList(parent, w, index, PrivateIds());
   if (w.hasPositions) sum += w.positions;
   if (w.hasSurcharges) sum += w.surcharges;
-  SetAmount(s, F::Summe, sum);
+  return sum;
+}
+
+void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index) {
+  double sum = 0.0;
+  if (GaebObject* child = Kid(s, K::LVBereich)) sum += SectionChainTotal(child, index);
+  SetAmount(s, F::Summe, PlusOwnLists(s, sum, recalcSurcharges, index));
   SectionDiscount(s);
 }
 
 double LvSum(GaebObject& lv, PositionIndex* index) {
   double sum = 0.0;
   if (GaebObject* s = Kid(lv, K::LVBereich)) sum += SectionChainTotal(s, index);
-  Walk w;
-  w.sumPositions = true;
-  w.sumSurcharges = true;
-  WalkList(lv, w, index, PrivateIds());
-  if (w.hasPositions) sum += w.positions;
-  if (w.hasSurcharges) sum += w.surcharges;
-  return sum;
+  return PlusOwnLists(lv, sum, false, index);
 }
 
 // The sum of a section's or the LV's own lists and of the totals its child sections hold,
@@ -535,13 +535,7 @@ double SumFromChildTotals(GaebObject& parent) {
     for (GaebObject* s = first; s; s = NextOfKind(s)) AddSectionTotal(chain, *s);
     sum += Round2(chain.Value());
   }
-  Walk w;
-  w.sumPositions = true;
-  w.sumSurcharges = true;
-  WalkList(parent, w, nullptr, PrivateIds());
-  if (w.hasPositions) sum += w.positions;
-  if (w.hasSurcharges) sum += w.surcharges;
-  return sum;
+  return PlusOwnLists(parent, sum, false, nullptr);
 }
 
 }  // namespace

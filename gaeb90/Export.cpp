@@ -548,8 +548,8 @@ unsigned Exporter::Leave(GaebObject& o) {
   return 0;
 }
 
-void RaiseExportMessage(GaebTree& tree, int id, const char* fallback, std::string_view arg = {}) {
-  std::string text = resources::LoadString(id, Utf8ToCp1252(fallback));
+void RaiseExportMessage(GaebTree& tree, int id, std::string_view arg = {}) {
+  std::string text = resources::LoadString(id);
   RaiseFormatted(&tree, nullptr, kError, kMessageCode, -1, -1, "gaeb90", text, arg);
 }
 
@@ -560,20 +560,19 @@ bool Exporter::Run() {
   if (sink_) sink_->SetRange(0, 100);
   vergabe_ = tree_.Slot(kinds::GAEB::Vergabe);
   if (!vergabe_) {
-    RaiseExportMessage(tree_, 25035, "GAEB90: Das Objekt Vergabe fehlt.");
-    RaiseExportMessage(tree_, 25036, "GAEB90: Die Verarbeitung wird abgebrochen.");
+    RaiseExportMessage(tree_, 25035);
+    RaiseExportMessage(tree_, 25036);
     return false;
   }
   const long long phase =
       vergabe_->FindMember(members::Vergabe::DP) ? vergabe_->FindMember(members::Vergabe::DP)->Integer() : 0;
   d84_ = phase == 84;
-  if (!d84_)
-    RaiseExportMessage(tree_, 25037, "GAEB90: Datenaustauschphase DA%d wird nicht unterstützt.", std::to_string(phase));
+  if (!d84_) RaiseExportMessage(tree_, 25037, std::to_string(phase));
   WriteHeader();
   tree_.Accept(*this);
   WriteEnd();
   Flush();
-  if (records_ >= kMaxRecords && failed_) RaiseExportMessage(tree_, 25036, "GAEB90: Die Verarbeitung wird abgebrochen.");
+  if (records_ >= kMaxRecords && failed_) RaiseExportMessage(tree_, 25036);
   return !failed_;
 }
 

@@ -18,24 +18,6 @@ namespace {
 constexpr int kRecordLength = 80;
 constexpr int kMessageCode = 11;
 
-const char* const kFallbackTexts[kImportTextCount] = {
-    "Satznummer stimmt nicht. Zeile %d",
-    "Satznummer 00 wurde nicht gefunden.",
-    "Satznummer 00 wurde auch nach 100 Zeilen nicht gefunden.",
-    "Die Verarbeitung wird abgebrochen.",
-    "ZA %s nicht definiert in Zeile %ld.",
-    "Weitere Meldungen dieser ZA %s erfolgen nicht.",
-    "ZA %s %snicht übernommen in Zeile %ld.",
-    "ZA %s nicht übernommen in Zeile %ld.",
-    "Die GAEB90 Datenaustauschphase %d wird nicht vollständig unterstützt.",
-    "Der Importfilter ist für D83 ausgelegt.",
-    "Es wird nun versucht die Datei als D83 zu lesen.",
-    "Zeile %d, 00 Datenaustauschphase unbekannt.",
-    "Zeile %d, 00 Ausgabejahr %s wird nicht unterstützt.",
-    "ZA %s nicht definiert in Zeile %ld. Laut GAEB 90 ist die ZA 70 - 89 zur freien Verfügung "
-    "zwischen zwei Anwendern, die ihre Schnittstellen entsprechend programmiert haben.",
-};
-
 // What a refused record of a numeric type was, for the message.
 const char* DeclinedDescription(int type) {
   switch (type) {
@@ -63,8 +45,7 @@ bool HasHandler(int type) {
 }  // namespace
 
 Importer::Importer(GaebTree& tree, ProgressSink* sink) : tree_(tree), sink_(sink) {
-  for (int i = 0; i < kImportTextCount; ++i)
-    texts_[i] = resources::LoadString(24000 + i, Utf8ToCp1252(kFallbackTexts[i]));
+  for (int i = 0; i < kImportTextCount; ++i) texts_[i] = resources::LoadString(24000 + i);
   // The texts have "%ld" for line numbers; the filler knows "%d" only.
   for (std::string& t : texts_)
     for (std::size_t at = t.find("%ld"); at != std::string::npos; at = t.find("%ld", at)) t.erase(at + 1, 1);

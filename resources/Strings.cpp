@@ -3,12 +3,11 @@
 #include <unordered_map>
 
 #include "toolbox/Charset.h"
+#include "toolbox/Message.h"
 
 namespace kalvora::resources {
 
 // The rows of each part of the program, in sources of their own.
-extern const StringEntry kToolboxStrings[];
-extern const int kToolboxStringCount;
 extern const StringEntry kGaeb90Strings[];
 extern const int kGaeb90StringCount;
 extern const StringEntry kDocumentStrings[];
@@ -23,7 +22,10 @@ namespace {
 const std::unordered_map<int, std::string>& Table() {
   static const auto* table = [] {
     auto* t = new std::unordered_map<int, std::string>;
-    for (int i = 0; i < kToolboxStringCount; ++i) (*t)[kToolboxStrings[i].id] = Utf8ToCp1252(kToolboxStrings[i].utf8);
+    // Texts 25000 to 25034 are the toolbox's message texts 1 to 35, which the toolbox keeps
+    // itself so that it reads and checks without this table.
+    const auto& toolbox = DefaultMessageTexts();
+    for (int k = 1; k <= 35; ++k) (*t)[25000 + k - 1] = toolbox[static_cast<std::size_t>(k)];
     for (int i = 0; i < kGaeb90StringCount; ++i) (*t)[kGaeb90Strings[i].id] = Utf8ToCp1252(kGaeb90Strings[i].utf8);
     for (int i = 0; i < kDocumentStringCount; ++i)
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);

@@ -20,11 +20,17 @@ extern const StringEntry kDocumentStrings[] = {
     {23004, "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen."},
     {23005, "Die Position (%s) enthält einen EP. Der GB der Position wurde neu berechnet."},
     {23006, "Die Zuschlagsposition (%s) enthält einen Zuschlag. Der GB der Position wurde neu berechnet."},
-    {23007, "Die Datei \"%s\" konnte nicht geschrieben werden.\n\nBitte entfernen sie den Schreibschutz und wiederholen sie den Export."},
+    {23007,
+     "Die Datei \"%s\" konnte nicht geschrieben werden.\n\nBitte entfernen sie den Schreibschutz und wiederholen sie "
+     "den Export."},
     {23008, "Import GAEB D83"},
-    {23009, "GAEB2000 Angebotsaufforderungen (*.d83)|*.d83|GAEB90 Angebotsaufforderungen (*.d83)|*.d83|Alle Dateien (*.*)|*.*||"},
+    {23009,
+     "GAEB2000 Angebotsaufforderungen (*.d83 *.p83)|*.d83;*.p83;*.D83;*.P83|GAEB90 Angebotsaufforderungen "
+     "(*.d83)|*.d83;*.D83|Alle Dateien (*.*)|*.*||"},
     {23010, "Export GAEB D84"},
-    {23011, "GAEB2000 Angebotsabgabe, Tavelo 8.1 (*.d84)|*.d84|GAEB2000 Angebotsabgabe (*.d84)|*.d84|GAEB90 Angebotsabgabe (*.d84)|*.d84|Alle Dateien (*.*)|*.*||"},
+    {23011,
+     "GAEB2000 Angebotsabgabe, Tavelo 8.1 (*.d84)|*.d84|GAEB2000 Angebotsabgabe (*.d84)|*.d84|GAEB90 Angebotsabgabe "
+     "(*.d84)|*.d84|Alle Dateien (*.*)|*.*||"},
     {23012, "Lesen der Datei"},
     {23013, "Schreiben der Datei"},
     {23014, "Warnung"},

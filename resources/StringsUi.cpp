@@ -47,6 +47,7 @@ extern const StringEntry kUiStrings[] = {
     {57635, "Entfernt die Markierung und kopiert sie in die Zwischenablage\nAusschneiden"},
     {57637, "Fügt den Inhalt der Zwischenablage ein\nEinfügen"},
     {57643, "Macht die letzte Aktion rückgängig\nRückgängig"},
+    {57644, "Stellt die zuletzt rückgängig gemachte Aktion wieder her\nWiederherstellen"},
     {57664, "Zeigt Programminformationen, Versionsnummer und Copyright an\nInfo"},
     {57665, "Beendet die Anwendung; fragt, ob Dokumente gespeichert werden sollen\nBeenden"},
     {57667, "Zeigt die Hilfethemen an\nHilfethemen"},

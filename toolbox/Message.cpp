@@ -90,12 +90,13 @@ void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int li
 void RaiseFormatted(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
                     std::string_view name, std::string_view format, std::string_view a1, std::string_view a2,
                     std::string_view a3) {
-  std::string text;
-  if (a1.size() + a2.size() + a3.size() + format.size() > 4095)
-    text.assign(format.substr(0, 4095));
-  else
-    text = FillFormat(format, {a1, a2, a3});
-  RaiseMessage(tree, node, severity, code, line, column, name, std::move(text));
+  // A message always says what it is about: its arguments are filled in, each cut to a size
+  // a reader can take in (a hostile file may hold a value of any length).
+  constexpr std::size_t kMaxArgument = 65536;
+  auto cut = [](std::string_view a) {
+    return a.size() <= kMaxArgument ? std::string(a) : std::string(a.substr(0, kMaxArgument)) + " ...";
+  };
+  RaiseMessage(tree, node, severity, code, line, column, name, FillFormat(format, {cut(a1), cut(a2), cut(a3)}));
 }
 
 void ReportCheck(GaebNode* node, int severity, int code, std::string_view format, std::string_view a1,

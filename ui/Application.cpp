@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -17,6 +19,7 @@
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
 #include "ui/ShellDialogs.h"
+#include "ui/UndoStack.h"
 
 namespace kalvora::ui {
 
@@ -40,14 +43,20 @@ QString HelpPage() {
 Application::Application(Launcher& launcher, Options options) : launcher_(launcher), options_(options) {}
 
 Application::~Application() {
+  QCoreApplication::removeTranslator(&qtTexts_);
   if (startup_) delete startup_.data();
   frame_.reset();
+  if (doc_) doc_->SetUndoSink(nullptr);
 }
 
 bool Application::InitInstance(const QStringList& files) {
   // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
   QCoreApplication::setOrganizationName("XQT");
-  QCoreApplication::setApplicationName(UiText(57344, "Kalvora"));
+  QCoreApplication::setApplicationName(UiText(57344));
+  // The buttons and labels of Qt's own dialogs (file dialogs, message boxes) in the user's
+  // language, as the program's own texts are German.
+  if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts_);
   LoadRecentFiles();
 
   if (options_.startupScreen) {
@@ -57,20 +66,15 @@ bool Application::InitInstance(const QStringList& files) {
   }
 
   host_ = std::make_unique<QtDocumentHost>(*this);
+  undo_ = std::make_unique<UndoStack>();
   doc_ = std::make_unique<document::CAngebotsAbgabeDoc>(tree_, *host_);
-  frame_ = std::make_unique<MainWindow>(*this, *doc_);
+  doc_->SetUndoSink(undo_.get());
+  frame_ = std::make_unique<MainWindow>(*this, *doc_, *undo_);
   frame_->UpdateRecentFiles(recent_);
   frame_->show();
 
   // The file of the command line opens as through "Öffnen"; none gives an empty document.
-  bool ok;
-  if (!files.isEmpty()) {
-    ok = doc_->OpenDocument(ToCorePath(files.first()));
-    if (ok) frame_->ReloadTree();
-  } else {
-    ok = doc_->NewDocument();
-    frame_->ReloadTree();
-  }
+  const bool ok = files.isEmpty() ? doc_->NewDocument() : doc_->OpenDocument(ToCorePath(files.first()));
   if (!ok) return false;
   frame_->show();
   frame_->raise();
@@ -122,8 +126,7 @@ bool Application::SaveModified() {
   if (!doc_ || !doc_->IsModified()) return true;
   QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  QMessageBox box(QMessageBox::Question, UiText(57344, "Kalvora"),
-                  UiText(26001, "Änderungen an %s speichern?").replace("%s", name),
+  QMessageBox box(QMessageBox::Question, UiText(57344), UiText(26001).replace("%s", name),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, frame_.get());
   box.setObjectName("SaveChangesPrompt");
   box.button(QMessageBox::Yes)->setText("&Ja");
@@ -139,15 +142,14 @@ bool Application::SaveModified() {
 bool Application::NewFile() {
   if (!SaveModified()) return false;
   doc_->NewDocument();
-  frame_->ReloadTree();
   return true;
 }
 
 bool Application::OpenWithDialog() {
   document::FileDialogRequest request;
-  request.title = FromQ(UiText(26004, "Öffnen"));
+  request.title = FromQ(UiText(26004));
   request.defaultExtension = "kvr";
-  request.filter = FromQ(UiText(26003, "Dateityp Kalvora (*.kvr)|*.kvr|Alle Dateien (*.*)|*.*||"));
+  request.filter = FromQ(UiText(26003));
   request.fileMustExist = true;
   std::string path;
   int index = 1;
@@ -157,9 +159,7 @@ bool Application::OpenWithDialog() {
 
 bool Application::OpenFile(const QString& path) {
   if (!SaveModified()) return false;
-  if (!doc_->OpenDocument(ToCorePath(path))) return false;
-  frame_->ReloadTree();
-  return true;
+  return doc_->OpenDocument(ToCorePath(path));
 }
 
 bool Application::Save() {
@@ -174,10 +174,10 @@ bool Application::Save() {
 bool Application::SaveAs() {
   document::FileDialogRequest request;
   request.save = true;
-  request.title = FromQ(UiText(26005, "Speichern unter"));
+  request.title = FromQ(UiText(26005));
   request.defaultExtension = "kvr";
   request.defaultFileName = doc_->DocumentPath();
-  request.filter = FromQ(UiText(26003, "Dateityp Kalvora (*.kvr)|*.kvr|Alle Dateien (*.*)|*.*||"));
+  request.filter = FromQ(UiText(26003));
   request.promptOverwrite = true;
   std::string path;
   int index = 1;
@@ -187,16 +187,7 @@ bool Application::SaveAs() {
   return ok;
 }
 
-void Application::Export() {
-  // The export empties the tree pane when it tells the views about the new state; the tree
-  // is built again and the node that was selected is selected again.
-  GaebObject* selected = doc_->CurrentObject();
-  doc_->ExportD84();
-  if (frame_->Tree()->Model().NodeCount() == 0) {
-    frame_->ReloadTree();
-    if (selected) frame_->Tree()->SelectObject(selected);
-  }
-}
+void Application::Export() { doc_->ExportD84(); }
 
 void Application::SendMail() {
   // The working file as it stands now goes to the desktop's mail program as an attachment;
@@ -212,7 +203,7 @@ void Application::SendMail() {
   const bool written = tree_.WriteFile(ToCorePath(file).c_str()) == 1;
   tree_.AllMessagesMutable().resize(messages);
   if (written && launcher_.StartProgram("xdg-email", {"--attach", file})) return;
-  host_->ShowMessage(FromQ(UiText(26002, "Das Nachrichtenprogramm konnte nicht gestartet werden.")), "");
+  host_->ShowMessage(FromQ(UiText(26002)), "");
 }
 
 void Application::LoadRecentFiles() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 
 #include "document/Document.h"
@@ -18,6 +19,7 @@ namespace kalvora::ui {
 
 class MainWindow;
 class QtDocumentHost;
+class UndoStack;
 
 // The help page of the program: beside the installed program, else in the source tree the
 // program was built from; empty when neither is there.
@@ -40,6 +42,7 @@ class Application : public QObject, public CommandTarget {
 
   MainWindow* Frame() const { return frame_.get(); }
   document::CAngebotsAbgabeDoc& Doc() { return *doc_; }
+  UndoStack& Undo() { return *undo_; }
   GaebTree& Tree() { return tree_; }
   StartupScreen* Startup() const { return startup_; }
   Launcher& GetLauncher() { return launcher_; }
@@ -72,9 +75,11 @@ class Application : public QObject, public CommandTarget {
   Options options_;
   GaebTree tree_;
   std::unique_ptr<QtDocumentHost> host_;
+  std::unique_ptr<UndoStack> undo_;
   std::unique_ptr<document::CAngebotsAbgabeDoc> doc_;
   std::unique_ptr<MainWindow> frame_;
   QPointer<StartupScreen> startup_;
+  QTranslator qtTexts_;  // Qt's own dialog texts in the user's language
   QStringList recent_;
 };
 

@@ -17,6 +17,7 @@ const std::vector<CommandDef>& CommandTable() {
       {kCmdSendMail, "Na&chricht senden...", {}},
       {kCmdExit, "&Beenden", {}},
       {kCmdUndo, "&Rückgängig\tStrg+Z", {K(Qt::CTRL | Qt::Key_Z), K(Qt::ALT | Qt::Key_Backspace)}},
+      {kCmdRedo, "&Wiederherstellen\tStrg+Y", {K(Qt::CTRL | Qt::Key_Y), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
       {kCmdCut, "&Ausschneiden\tStrg+X", {K(Qt::CTRL | Qt::Key_X), K(Qt::SHIFT | Qt::Key_Delete)}},
       {kCmdCopy, "&Kopieren\tStrg+C", {K(Qt::CTRL | Qt::Key_C), K(Qt::CTRL | Qt::Key_Insert)}},
       {kCmdPaste, "E&infügen\tStrg+V", {K(Qt::CTRL | Qt::Key_V), K(Qt::SHIFT | Qt::Key_Insert)}},

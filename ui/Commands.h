@@ -24,6 +24,7 @@ enum CommandId : int {
   kCmdCut = 57635,
   kCmdPaste = 57637,
   kCmdUndo = 57643,
+  kCmdRedo = 57644,
   kCmdAbout = 57664,
   kCmdExit = 57665,
   kCmdHelpTopics = 57667,

@@ -80,46 +80,69 @@ TextView::TextView(document::CAngebotsAbgabeDoc& doc, QWidget* parent, bool with
     auto* form = new QFormLayout;
     number_ = ReadOnlyLine(this, "AusfNr");
     name_ = ReadOnlyLine(this, "AusfBez");
-    form->addRow(UiText(26020, "Ausführungsnummer:"), number_);
-    form->addRow(UiText(26021, "Ausführungsbezeichnung:"), name_);
+    form->addRow(UiText(26020), number_);
+    form->addRow(UiText(26021), name_);
     layout->addLayout(form);
   }
-  shortLabel_ = new QLabel(UiText(26022, "Kurztext:"), this);
+  shortLabel_ = new QLabel(UiText(26022), this);
   short_ = ReadOnlyText(this, "Kurztext");
   short_->setMaximumHeight(short_->fontMetrics().lineSpacing() * 4 + 12);
-  longLabel_ = new QLabel(UiText(26023, "Langtext:"), this);
+  longLabel_ = new QLabel(UiText(26023), this);
   long_ = ReadOnlyText(this, "Langtext");
   layout->addWidget(shortLabel_);
   layout->addWidget(short_);
   layout->addWidget(longLabel_);
   layout->addWidget(long_, 1);
+  stretch_ = new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Ignored);
+  layout->addItem(stretch_);
+}
+
+void TextView::Clear() {
+  shown_ = nullptr;
+  if (number_) number_->clear();
+  if (name_) name_->clear();
+  short_->clear();
+  long_->clear();
+  for (QWidget* w : {static_cast<QWidget*>(shortLabel_), static_cast<QWidget*>(longLabel_),
+                     static_cast<QWidget*>(short_), static_cast<QWidget*>(long_)})
+    w->show();
+  stretch_->changeSize(0, 0, QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
 void TextView::ShowDescription(GaebObject& description) {
+  shown_ = &description;
   short_->setPlainText(ForField(ShortTextForView(description)));
   long_->setPlainText(ForField(LongTextForView(description)));
 }
 
 void TextView::HideTexts() {
-  shortLabel_->hide();
-  longLabel_->hide();
-  short_->hide();
-  long_->hide();
-  static_cast<QVBoxLayout*>(layout())->addStretch(1);
+  for (QWidget* w : {static_cast<QWidget*>(shortLabel_), static_cast<QWidget*>(longLabel_),
+                     static_cast<QWidget*>(short_), static_cast<QWidget*>(long_)})
+    w->hide();
+  stretch_->changeSize(0, 0, QSizePolicy::Ignored, QSizePolicy::Expanding);
+  layout()->invalidate();
 }
 
-void HinweisView::InitialUpdate() {
+void TextView::OnDocumentChanged(const document::ChangeSet& changes) {
+  // A completed long text, say: the description's texts are shown anew.
+  if (shown_ && changes.Touches(shown_)) Fill();
+}
+
+void HinweisView::Fill() {
+  Clear();
   GaebObject* o = doc_.CurrentObject();
   if (!o || o->TypeId() != kTypeHinweis) return;
   if (GaebObject* d = o->Slot(kinds::Position::Beschreibung)) ShowDescription(*d);
 }
 
-void BeschreibungView::InitialUpdate() {
+void BeschreibungView::Fill() {
+  Clear();
   GaebObject* o = doc_.CurrentObject();
   if (o && o->TypeId() == kTypeBeschreibung) ShowDescription(*o);
 }
 
-void AusfBeschrView::InitialUpdate() {
+void AusfBeschrView::Fill() {
+  Clear();
   GaebObject* o = doc_.CurrentObject();
   if (!o) return;
   GaebObject* execution = nullptr;

@@ -6,21 +6,29 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpacerItem>
 #include <QWidget>
 
+#include "document/Changes.h"
 #include "document/Document.h"
 #include "ui/CommandTarget.h"
 
 namespace kalvora::ui {
 
+// A view of the right-hand pane. The window keeps one of each kind and fills it again for
+// every selection, so a view holds no state of an earlier object after Fill.
 class DetailView : public QWidget, public CommandTarget {
   Q_OBJECT
  public:
   DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
   // Fills the view from the document's current object.
-  virtual void InitialUpdate() {}
+  virtual void Fill() {}
   // Writes pending edits back into the GAEB objects.
   virtual void Commit() {}
+  // The document changed while the view is shown: show what changed.
+  virtual void OnDocumentChanged(const document::ChangeSet& changes) { (void)changes; }
+  // The tree is about to go: forget every object of it.
+  virtual void Release() {}
   // Puts the keyboard focus where typing starts.
   virtual void FocusView() { setFocus(); }
   bool OnCommand(int) override { return false; }
@@ -53,7 +61,12 @@ class TextView : public DetailView {
   QPlainTextEdit* ShortText() const { return short_; }
   QPlainTextEdit* LongText() const { return long_; }
 
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  void Release() override { shown_ = nullptr; }
+
  protected:
+  // Empties every field and shows the text fields again.
+  void Clear();
   // Fills the two text fields from a Beschreibung (trimming its stored texts first).
   void ShowDescription(GaebObject& description);
   void HideTexts();
@@ -64,6 +77,8 @@ class TextView : public DetailView {
   QLabel* longLabel_ = nullptr;
   QPlainTextEdit* short_ = nullptr;
   QPlainTextEdit* long_ = nullptr;
+  QSpacerItem* stretch_ = nullptr;  // takes the height when the text fields are hidden
+  GaebObject* shown_ = nullptr;     // the description whose texts are shown
 };
 
 class HinweisView : public TextView {
@@ -72,7 +87,7 @@ class HinweisView : public TextView {
   HinweisView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CHinweisView");
   }
-  void InitialUpdate() override;
+  void Fill() override;
 };
 
 class BeschreibungView : public TextView {
@@ -81,7 +96,7 @@ class BeschreibungView : public TextView {
   BeschreibungView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CBeschreibungView");
   }
-  void InitialUpdate() override;
+  void Fill() override;
 };
 
 class AusfBeschrView : public TextView {
@@ -90,7 +105,7 @@ class AusfBeschrView : public TextView {
   AusfBeschrView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, true) {
     setObjectName("CAusfBeschrView");
   }
-  void InitialUpdate() override;
+  void Fill() override;
 };
 
 // The texts the views show, without windows: the short text with its line breaks, and the

@@ -16,16 +16,25 @@ void ShowEntryError(QWidget* parent, const std::string& text);
 // "Die Eingabe ergibt keine gültige Zahl.", the answer to a text that is no number.
 void ShowInvalidNumber(QWidget* parent);
 
-// The edits of one commit of a form as one step of the undo history.
+// The edits of one commit of a form as one step of the undo history. While it lasts the
+// form's busy flag is set: the events of its own edits need no refresh of the form.
 class EditGroup {
  public:
-  EditGroup(document::Editor& editor, std::string name) : editor_(editor) { editor_.BeginGroup(std::move(name)); }
-  ~EditGroup() { editor_.EndGroup(); }
+  EditGroup(document::Editor& editor, std::string name, bool& busy) : editor_(editor), busy_(busy), was_(busy) {
+    busy_ = true;
+    editor_.BeginGroup(std::move(name));
+  }
+  ~EditGroup() {
+    editor_.EndGroup();
+    busy_ = was_;
+  }
   EditGroup(const EditGroup&) = delete;
   EditGroup& operator=(const EditGroup&) = delete;
 
  private:
   document::Editor& editor_;
+  bool& busy_;
+  bool was_;
 };
 
 // A text field of a form that knows what it started with: only a field whose text differs

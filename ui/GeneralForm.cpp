@@ -59,26 +59,25 @@ BidderPage::BidderPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : Gen
     const char* name;
     MemberId member;
     int label;
-    const char* text;
     bool plain = false;
   } rows[] = {
-      {"Name1", A::Name1, 27256, "Name 1, Firma"},
-      {"Name2", A::Name2, 27257, "Name 2 ¹"},
-      {"Name3", A::Name3, 27258, "Name 3 ¹"},
-      {"Name4", A::Name4, 27259, "Name 4 ¹"},
-      {"Strasse", A::Strasse, 27260, "Straße ¹", true},
-      {"PLZ", A::PLZ, 27261, "PLZ"},
-      {"Ort", A::Ort, 27262, "Ort ¹", true},
-      {"LandBez", A::LandBez, 27263, "Länderbez. ¹", true},
-      {"AnsprPartner", A::AnsprPartner, 27264, "Ansprechpartner ¹", true},
-      {"Telefon", A::Telefon, 27265, "Telefon ¹"},
-      {"Fax", A::Fax, 27266, "Fax ¹"},
-      {"Email", A::Email, 27267, "Email ¹", true},
-      {"UStIdent", A::UStIdent, 27268, "UStIdentnr. ¹", true},
-      {"DVNr", members::AN::DVNr, 27269, "DV-Nummer"},
-      {"VergNr", members::AN::VergNr, 27270, "Vergabenummer"},
+      {"Name1", A::Name1, 27256},
+      {"Name2", A::Name2, 27257},
+      {"Name3", A::Name3, 27258},
+      {"Name4", A::Name4, 27259},
+      {"Strasse", A::Strasse, 27260, true},
+      {"PLZ", A::PLZ, 27261},
+      {"Ort", A::Ort, 27262, true},
+      {"LandBez", A::LandBez, 27263, true},
+      {"AnsprPartner", A::AnsprPartner, 27264, true},
+      {"Telefon", A::Telefon, 27265},
+      {"Fax", A::Fax, 27266},
+      {"Email", A::Email, 27267, true},
+      {"UStIdent", A::UStIdent, 27268, true},
+      {"DVNr", members::AN::DVNr, 27269},
+      {"VergNr", members::AN::VergNr, 27270},
   };
-  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label, r.text), true), r.member, r.plain});
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), true), r.member, r.plain});
   grid_->setRowStretch(row_, 1);
 }
 
@@ -94,7 +93,7 @@ void BidderPage::Fill(GaebObject& top) {
 
 void BidderPage::Apply(GaebObject&) {
   document::Editor& edits = doc_.Edits();
-  EditGroup group(edits, "AN");
+  EditGroup group(edits, "AN", writing_);
   // The bidder and its address are made when the first field is written.
   for (const ShownField& f : fields_)
     if (f.edit->IsChanged()) {
@@ -104,10 +103,10 @@ void BidderPage::Apply(GaebObject&) {
 }
 
 ClientPage::ClientPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AG_View", parent) {
-  address_ = AddText("Adresse", UiText(27271, "Adresse"));
-  dvNr_ = AddLine("DVNr", UiText(27269, "DV-Nummer"), false);
-  vergNr_ = AddLine("VergNr", UiText(27270, "Vergabenummer"), false);
-  info_ = AddText("Info", UiText(27272, "Info ¹"));
+  address_ = AddText("Adresse", UiText(27271));
+  dvNr_ = AddLine("DVNr", UiText(27269), false);
+  vergNr_ = AddLine("VergNr", UiText(27270), false);
+  info_ = AddText("Info", UiText(27272));
 }
 
 void ClientPage::Fill(GaebObject& top) {
@@ -128,7 +127,7 @@ void ClientPage::Fill(GaebObject& top) {
 GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : GeneralPage(doc, "GaebInfoView", parent) {
   namespace G = members::GAEBInfo;
-  auto* heading = new QLabel(UiText(27273, "Informationen zur GAEB2000 Datei"), this);
+  auto* heading = new QLabel(UiText(27273), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -137,20 +136,19 @@ GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     const char* name;
     MemberId member;
     int label;
-    const char* text;
     bool plain = false;
   } rows[] = {
-      {"Version", G::Version, 27274, "Version ¹"},
-      {"VersMon", G::VersMon, 27275, "Ausgabemonat ¹"},
-      {"VersJahr", G::VersJahr, 27276, "Ausgabejahr ¹"},
-      {"Datum", G::Datum, 27277, "Erstellungsdatum ¹"},
-      {"Uhrzeit", G::Uhrzeit, 27278, "Erstellungsuhrzeit ¹"},
-      {"ProgSystem", G::ProgSystem, 27279, "Programmsystem ¹", true},
-      {"ProgName", G::ProgName, 27280, "Umsetzprogram ¹", true},
-      {"Zertifikat", G::Zertifikat, 27281, "Zertifikat ¹"},
-      {"Zeichensatz", G::Zeichensatz, 27282, "Zeichensatz ¹"},
+      {"Version", G::Version, 27274},
+      {"VersMon", G::VersMon, 27275},
+      {"VersJahr", G::VersJahr, 27276},
+      {"Datum", G::Datum, 27277},
+      {"Uhrzeit", G::Uhrzeit, 27278},
+      {"ProgSystem", G::ProgSystem, 27279, true},
+      {"ProgName", G::ProgName, 27280, true},
+      {"Zertifikat", G::Zertifikat, 27281},
+      {"Zeichensatz", G::Zeichensatz, 27282},
   };
-  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label, r.text), false), r.member, r.plain});
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), false), r.member, r.plain});
   grid_->setRowStretch(row_, 1);
 }
 
@@ -163,10 +161,10 @@ void GaebInfoPage::Fill(GaebObject& top) {
 
 ProjectPage::ProjectPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : GeneralPage(doc, "CPrjInfoView", parent) {
-  name_ = AddLine("Name", UiText(27283, "Projektname"), false);
-  designation_ = AddLine("Bez", UiText(27231, "Bezeichnung"), false);
-  description_ = AddText("Beschreib", UiText(27285, "Beschreibung ¹"));
-  additional_ = AddText("ZusText", UiText(27286, "Zusätzlicher Text ¹"));
+  name_ = AddLine("Name", UiText(27283), false);
+  designation_ = AddLine("Bez", UiText(27231), false);
+  description_ = AddText("Beschreib", UiText(27285));
+  additional_ = AddText("ZusText", UiText(27286));
 }
 
 void ProjectPage::Fill(GaebObject& top) {
@@ -192,34 +190,33 @@ TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& 
 }
 
 AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "VergabeInfoView", parent) {
-  kind_ = AddLine("Art", UiText(27287, "Vergabeart ¹"), false);
+  kind_ = AddLine("Art", UiText(27287), false);
   TextEdit* right = nullptr;
-  fields_.push_back({Pair("Wae", "WaeBez", UiText(27288, "Währung des Angebots"), true, &right), V::Wae});
+  fields_.push_back({Pair("Wae", "WaeBez", UiText(27288), true, &right), V::Wae});
   fields_.push_back({right, V::WaeBez, true});
-  offerDate_ = AddLine("AngebDatum", UiText(27289, "Angebotsdatum "), true);
+  offerDate_ = AddLine("AngebDatum", UiText(27289), true);
   offerDate_->installEventFilter(this);
   fields_.push_back({offerDate_, V::AngebDatum});
-  fields_.push_back({Pair("ErDatum", "ErUhrzeit", UiText(27290, "Eröffnungstermin"), false, &right), V::ErDatum});
+  fields_.push_back({Pair("ErDatum", "ErUhrzeit", UiText(27290), false, &right), V::ErDatum});
   fields_.push_back({right, V::ErUhrzeit});
   struct Row {
     const char* name;
     MemberId member;
     int label;
-    const char* text;
     bool plain = false;
   } rows[] = {
-      {"ZusEnde", V::ZusEnde, 27291, "Zuschlagsfrist"},
-      {"AbgabeOrt", V::AbgabeOrt, 27292, "Ort der Abgabe ¹", true},
-      {"AusfBeginn", V::AusfBeginn, 27293, "Beginn der Ausführung ¹"},
-      {"AusfEnde", V::AusfEnde, 27294, "Ende der Ausführung ¹"},
-      {"AbnahmeArt", V::AbnahmeArt, 27295, "Art der Abnahme ¹", true},
-      {"AbnahmeDatum", V::AbnahmeDatum, 27296, "Datum der Abnahme ¹"},
+      {"ZusEnde", V::ZusEnde, 27291},
+      {"AbgabeOrt", V::AbgabeOrt, 27292, true},
+      {"AusfBeginn", V::AusfBeginn, 27293},
+      {"AusfEnde", V::AusfEnde, 27294},
+      {"AbnahmeArt", V::AbnahmeArt, 27295, true},
+      {"AbnahmeDatum", V::AbnahmeDatum, 27296},
   };
-  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label, r.text), false), r.member, r.plain});
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), false), r.member, r.plain});
   fields_.push_back(
-      {Pair("GwlDauer", "GwlEinheit", UiText(27297, "Gewährleistungsdauer ¹"), false, &right), V::GwlDauer});
+      {Pair("GwlDauer", "GwlEinheit", UiText(27297), false, &right), V::GwlDauer});
   fields_.push_back({right, V::GwlEinheit});
-  warrantyEnd_ = AddLine("GwlEnde", UiText(27298, "Ende der Gewährleistung ¹"), false);
+  warrantyEnd_ = AddLine("GwlEnde", UiText(27298), false);
   warrantyEnd_->installEventFilter(this);
   fields_.push_back({warrantyEnd_, V::GwlEnde});
   grid_->setRowStretch(row_, 1);
@@ -252,7 +249,7 @@ void AwardPage::Apply(GaebObject& top) {
   GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr;
   if (!info) return;
   document::Editor& edits = doc_.Edits();
-  EditGroup group(edits, "VergabeInfo");
+  EditGroup group(edits, "VergabeInfo", writing_);
   for (const ShownField& f : fields_)
     if (f.edit->IsChanged()) {
       const bool date = f.edit == offerDate_ || f.edit == warrantyEnd_;
@@ -268,13 +265,13 @@ GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
   sheet_ = new QTabWidget(this);
   sheet_->setObjectName("CAllgemeinPropertySheet");
   bidder_ = new BidderPage(doc, sheet_);
-  sheet_->addTab(bidder_, UiText(27250, "Informationen zum Auftragnehmer"));
-  sheet_->addTab(new ClientPage(doc, sheet_), UiText(27251, "Informationen zum Auftraggeber"));
-  sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(27252, "GAEB Informationen"));
-  sheet_->addTab(new ProjectPage(doc, sheet_), UiText(27253, "Projektinformationen"));
-  sheet_->addTab(new AwardPage(doc, sheet_), UiText(27254, "Vergabeinformationen"));
+  sheet_->addTab(bidder_, UiText(27250));
+  sheet_->addTab(new ClientPage(doc, sheet_), UiText(27251));
+  sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(27252));
+  sheet_->addTab(new ProjectPage(doc, sheet_), UiText(27253));
+  sheet_->addTab(new AwardPage(doc, sheet_), UiText(27254));
   auto* note =
-      new QLabel(UiText(27255, "Mit 1 gekennzeichnete Felder sind ausschließlich mit GAEB2000 übertragbar. "), this);
+      new QLabel(UiText(27255), this);
   note->setObjectName("Hinweis");
   layout->addWidget(sheet_, 1);
   layout->addWidget(note);
@@ -283,7 +280,7 @@ GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
 
 GeneralPage* GeneralForm::PageAt(int index) const { return static_cast<GeneralPage*>(sheet_->widget(index)); }
 
-void GeneralForm::InitialUpdate() {
+void GeneralForm::Fill() {
   top_ = doc_.CurrentObject();
   active_ = -1;
   if (!top_) return;
@@ -305,6 +302,18 @@ void GeneralForm::PageChanged(int index) {
 void GeneralForm::Commit() {
   if (!top_) return;
   for (int i = 0; i < sheet_->count(); ++i) PageAt(i)->Apply(*top_);
+}
+
+void GeneralForm::OnDocumentChanged(const document::ChangeSet&) {
+  // The pages show few values of many objects; an undo or an edit from elsewhere refills
+  // the page that is open.
+  if (!top_ || active_ < 0 || PageAt(active_)->Writing()) return;
+  PageAt(active_)->Fill(*top_);
+}
+
+void GeneralForm::Release() {
+  top_ = nullptr;
+  active_ = -1;
 }
 
 void GeneralForm::FocusView() {

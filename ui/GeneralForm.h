@@ -27,6 +27,8 @@ class GeneralPage : public QWidget {
   virtual void Fill(GaebObject& top) = 0;
   // Writes what the bidder changed; pages that only show write nothing.
   virtual void Apply(GaebObject&) {}
+  // True while the page writes: the events of its own edits need no refresh.
+  bool Writing() const { return writing_; }
 
  protected:
   // A single-line field under its label, in the page's grid.
@@ -36,6 +38,7 @@ class GeneralPage : public QWidget {
   document::CAngebotsAbgabeDoc& doc_;
   QGridLayout* grid_ = nullptr;
   int row_ = 0;
+  bool writing_ = false;
 };
 
 class BidderPage : public GeneralPage {
@@ -109,9 +112,11 @@ class GeneralForm : public DetailView {
   Q_OBJECT
  public:
   GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
-  void InitialUpdate() override;
+  void Fill() override;
   void Commit() override;
   void FocusView() override;
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  void Release() override;
   QTabWidget* Sheet() const { return sheet_; }
 
  private:

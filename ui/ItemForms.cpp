@@ -55,11 +55,11 @@ ItemHeader::ItemHeader(QWidget* parent) : QWidget(parent) {
   oz_->setMaximumWidth(220);
   short_ = ReadOnlyLine(this, "Kurztext");
   long_ = ReadOnlyText(this, "Langtext");
-  grid->addWidget(FieldLabel(UiText(27200, "OZ:"), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(27200), this), 0, 0);
   grid->addWidget(oz_, 0, 1, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(26022, "Kurztext:"), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(26022), this), 1, 0);
   grid->addWidget(short_, 1, 1);
-  grid->addWidget(FieldLabel(UiText(26023, "Langtext:"), this), 2, 0, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(26023), this), 2, 0, Qt::AlignTop);
   grid->addWidget(long_, 2, 1);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(2, 1);
@@ -89,18 +89,18 @@ PositionBasicPage::PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget*
   nachlass_ = NumberField(this, "NachlassProz", document::kAmountDecimals);
   kind_ = ReadOnlyText(this, "Positionsart");
   for (QLabel*& c : currency_) c = new QLabel(this);
-  grid->addWidget(FieldLabel(UiText(27201, "Menge:"), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(27201), this), 0, 0);
   grid->addWidget(menge_, 0, 1);
   grid->addWidget(unit_, 0, 2);
-  grid->addWidget(FieldLabel(UiText(27202, "EP:"), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(27202), this), 1, 0);
   grid->addWidget(ep_, 1, 1);
   grid->addWidget(currency_[0], 1, 2);
-  grid->addWidget(FieldLabel(UiText(27203, "GB:"), this), 2, 0);
+  grid->addWidget(FieldLabel(UiText(27203), this), 2, 0);
   grid->addWidget(gb_, 2, 1);
   grid->addWidget(currency_[1], 2, 2);
-  grid->addWidget(FieldLabel(UiText(27204, "Nachlass %:"), this), 3, 0);
+  grid->addWidget(FieldLabel(UiText(27204), this), 3, 0);
   grid->addWidget(nachlass_, 3, 1);
-  grid->addWidget(FieldLabel(UiText(27205, "Positionsart:"), this), 0, 3, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(27205), this), 0, 3, Qt::AlignTop);
   grid->addWidget(kind_, 1, 3, 4, 1);
   grid->setColumnStretch(3, 1);
   grid->setColumnMinimumWidth(2, 50);
@@ -131,7 +131,7 @@ void PositionBasicPage::Preview() {
 
 void PositionBasicPage::Apply(GaebObject& p) {
   document::Editor& edits = doc_.Edits();
-  EditGroup group(edits, "Grunddaten");
+  EditGroup group(edits, "Grunddaten", writing_);
   // A text that is no number was reported when it was typed; the editor refuses it.
   if (ep_->IsChanged()) edits.SetNumber(p, P::EP, ep_->Text());
   if (menge_->IsChanged()) edits.SetNumber(p, P::Menge, menge_->Text());
@@ -154,7 +154,7 @@ PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc
     });
   }
   ep_ = NumberField(this, "EP", document::kAmountDecimals);
-  grid->addWidget(FieldLabel(UiText(27202, "EP:"), this), 6, 0);
+  grid->addWidget(FieldLabel(UiText(27202), this), 6, 0);
   grid->addWidget(ep_, 6, 1);
   grid->addWidget(currency_[6], 6, 2);
   perUnitLabel_ = FieldLabel(QString(), this);
@@ -179,7 +179,7 @@ void PositionComponentsPage::Fill(GaebObject& p) {
   position_ = &p;
   for (int n = 0; n < document::kEpComponents; ++n) {
     std::string name = document::ComponentLabel(p, n + 1);
-    labels_[n]->setText(name.empty() ? UiText(27206, "EP-Anteil %1:").arg(n + 1) : ToQ(name) + ":");
+    labels_[n]->setText(name.empty() ? UiText(27206).arg(n + 1) : ToQ(name) + ":");
     components_[n]->SetText(p.MemberText(kComponents[n]));
     SetEditable(components_[n], document::Editor::IsEditable(p, kComponents[n]));
   }
@@ -207,7 +207,7 @@ void PositionComponentsPage::TimeChanged() {
 
 void PositionComponentsPage::Apply(GaebObject& p) {
   document::Editor& edits = doc_.Edits();
-  EditGroup group(edits, "EP-Anteile");
+  EditGroup group(edits, "EP-Anteile", writing_);
   // Each component sets the EP to the sum; an EP typed over the sum comes last.
   for (int n = 0; n < document::kEpComponents; ++n)
     if (components_[n]->IsChanged()) edits.SetNumber(p, kComponents[n], components_[n]->Text());
@@ -226,9 +226,9 @@ SubDescriptionPage::SubDescriptionPage(document::CAngebotsAbgabeDoc& doc, QWidge
   unit_ = new TextEdit("ME", this);
   unit_->setMaxLength(4);
   unit_->setMaximumWidth(80);
-  grid->addWidget(FieldLabel(UiText(27207, "Nummer:"), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(27207), this), 0, 0);
   grid->addWidget(number_, 0, 1, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(27201, "Menge:"), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(27201), this), 1, 0);
   grid->addWidget(menge_, 1, 1);
   grid->addWidget(unit_, 1, 2);
   grid->setColumnStretch(3, 1);
@@ -253,7 +253,7 @@ void SubDescriptionPage::Fill(GaebObject& sub) {
 void SubDescriptionPage::Apply(GaebObject& sub) {
   namespace U = members::UnterBeschr;
   document::Editor& edits = doc_.Edits();
-  EditGroup group(edits, "Unterbeschreibung");
+  EditGroup group(edits, "Unterbeschreibung", writing_);
   if (menge_->IsChanged()) edits.SetNumber(sub, U::Menge, menge_->Text());
   if (unit_->IsChanged()) edits.SetText(sub, U::ME, unit_->Text());
 }
@@ -267,17 +267,17 @@ SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   rate_ = NumberField(this, "Zuschlag", document::kAmountDecimals);
   gb_ = ResultField(this, "GB");
   for (QLabel*& c : currency_) c = new QLabel(this);
-  grid->addWidget(FieldLabel(UiText(27208, "Bezuschlagt werden:"), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(27208), this), 0, 0);
   grid->addWidget(base_, 0, 1, 1, 2);
-  grid->addWidget(FieldLabel(UiText(27209, "GB der Positionen:"), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(27209), this), 1, 0);
   grid->addWidget(baseTotal_, 1, 1);
   grid->addWidget(currency_[0], 1, 2);
-  grid->addWidget(FieldLabel(UiText(27210, "Zuschlag %:"), this), 2, 0);
+  grid->addWidget(FieldLabel(UiText(27210), this), 2, 0);
   grid->addWidget(rate_, 2, 1);
-  grid->addWidget(FieldLabel(UiText(27203, "GB:"), this), 3, 0);
+  grid->addWidget(FieldLabel(UiText(27203), this), 3, 0);
   grid->addWidget(gb_, 3, 1);
   grid->addWidget(currency_[1], 3, 2);
-  grid->addWidget(FieldLabel(UiText(27205, "Positionsart:"), this), 0, 3, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(27205), this), 0, 3, Qt::AlignTop);
   grid->addWidget(kind_, 1, 3, 4, 1);
   grid->setColumnMinimumWidth(2, 50);
   grid->setColumnStretch(3, 1);
@@ -331,7 +331,7 @@ void ItemForm::AddPage(ItemPage* page, const QString& title) { sheet_->addTab(pa
 
 ItemPage* ItemForm::PageAt(int index) const { return static_cast<ItemPage*>(sheet_->widget(index)); }
 
-void ItemForm::InitialUpdate() {
+void ItemForm::Fill() {
   GaebObject* o = doc_.CurrentObject();
   item_ = o && o->TypeId() == typeId_ ? o : nullptr;
   active_ = -1;
@@ -352,6 +352,23 @@ void ItemForm::PageChanged(int index) {
   if (ItemPage* page = PageAt(index)) page->Fill(*item_);
 }
 
+void ItemForm::OnDocumentChanged(const document::ChangeSet& changes) {
+  // An undo, or an edit from elsewhere, that touches the item shows on the page; the
+  // page's own edits are on it already.
+  if (!item_ || active_ < 0 || PageAt(active_)->Writing()) return;
+  if (!changes.everything && !changes.Touches(item_) &&
+      !changes.Touches(item_->Slot(kinds::Position::Beschreibung)))
+    return;
+  header_->Fill(*item_, item_->Slot(kinds::Position::Beschreibung));
+  PageAt(active_)->Fill(*item_);
+}
+
+void ItemForm::Release() {
+  item_ = nullptr;
+  active_ = -1;
+  for (int i = 0; i < sheet_->count(); ++i) PageAt(i)->Release();
+}
+
 void ItemForm::Commit() {
   if (!item_ || active_ < 0) return;
   PageAt(active_)->Apply(*item_);
@@ -363,8 +380,8 @@ PositionForm::PositionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypePosition, "CPositionView", "CPositionPropertySheet") {
   basic_ = new PositionBasicPage(doc, this);
   components_ = new PositionComponentsPage(doc, this);
-  AddPage(basic_, UiText(27211, "Grunddaten"));
-  AddPage(components_, UiText(27212, "EP-Anteile"));
+  AddPage(basic_, UiText(27211));
+  AddPage(components_, UiText(27212));
 }
 
 int PositionForm::StartPage(GaebObject& position) {
@@ -387,13 +404,13 @@ void PositionForm::FocusView() {
 
 SubDescriptionForm::SubDescriptionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeUnterBeschr, "CUnterBeschrView", "CUnterBeschrPropertySheet") {
-  AddPage(new SubDescriptionPage(doc, this), UiText(27213, "Unterbeschreibung"));
+  AddPage(new SubDescriptionPage(doc, this), UiText(27213));
 }
 
 SurchargeForm::SurchargeForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeZuschlPosition, "CZuschlPositionView", "CZuschlPositionPropertySheet") {
   page_ = new SurchargePage(doc, this);
-  AddPage(page_, UiText(27211, "Grunddaten"));
+  AddPage(page_, UiText(27211));
 }
 
 void SurchargeForm::FocusView() {

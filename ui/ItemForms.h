@@ -37,9 +37,14 @@ class ItemPage : public QWidget {
   virtual void Fill(GaebObject& item) = 0;
   // Writes what the bidder changed back into the item.
   virtual void Apply(GaebObject& item) = 0;
+  // The tree is about to go.
+  virtual void Release() {}
+  // True while the page writes: the events of its own edits need no refresh.
+  bool Writing() const { return writing_; }
 
  protected:
   document::CAngebotsAbgabeDoc& doc_;
+  bool writing_ = false;
 };
 
 class PositionBasicPage : public ItemPage {
@@ -48,6 +53,7 @@ class PositionBasicPage : public ItemPage {
   PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
   void Fill(GaebObject& position) override;
   void Apply(GaebObject& position) override;
+  void Release() override { position_ = nullptr; }
   NumberEdit* UnitPrice() const { return ep_; }
 
  private:
@@ -69,6 +75,7 @@ class PositionComponentsPage : public ItemPage {
   PositionComponentsPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
   void Fill(GaebObject& position) override;
   void Apply(GaebObject& position) override;
+  void Release() override { position_ = nullptr; }
   NumberEdit* UnitPrice() const { return ep_; }
   NumberEdit* Time() const { return zeit_; }
 
@@ -108,6 +115,7 @@ class SurchargePage : public ItemPage {
   void Fill(GaebObject& surcharge) override;
   // The rate is written at every change already; nothing is left to apply.
   void Apply(GaebObject&) override {}
+  void Release() override { surcharge_ = nullptr; }
   NumberEdit* Rate() const { return rate_; }
 
  private:
@@ -128,8 +136,10 @@ class ItemForm : public DetailView {
   Q_OBJECT
  public:
   ItemForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent, int typeId, const char* name, const char* sheetName);
-  void InitialUpdate() override;
+  void Fill() override;
   void Commit() override;
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  void Release() override;
   QTabWidget* Sheet() const { return sheet_; }
 
  protected:

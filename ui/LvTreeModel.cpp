@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "toolbox/catalogue/TypeIds.h"
 #include "ui/Icons.h"
 #include "ui/QtText.h"
 
@@ -23,6 +24,7 @@ class LvTreeModel::Builder : public TreeHandler {
     if (kind == NodeKind::kGeneral) {
       // The general data stay a leaf: what lies below the top object stands at the root.
       node->object = &object;
+      model_.byObject_.emplace(&object, node);
       return 0;
     }
     Push(node);
@@ -34,6 +36,7 @@ class LvTreeModel::Builder : public TreeHandler {
     if (kind == NodeKind::kNone || kind == NodeKind::kGeneral || depth_ < 0) return 0;
     Node* node = stack_[static_cast<std::size_t>(depth_)];
     node->object = &object;
+    model_.byObject_.emplace(&object, node);
     if (kind == NodeKind::kLV) model_.lastLv_ = node;
     --depth_;
     return 0;
@@ -74,6 +77,7 @@ void LvTreeModel::Rebuild(GaebTree& tree) {
   beginResetModel();
   nodes_.clear();
   roots_.clear();
+  byObject_.clear();
   lastLv_ = nullptr;
   labels_ = std::make_unique<LabelMaker>(tree);
   Builder builder(*this);
@@ -85,9 +89,32 @@ void LvTreeModel::Clear() {
   beginResetModel();
   nodes_.clear();
   roots_.clear();
+  byObject_.clear();
   lastLv_ = nullptr;
   labels_.reset();
   endResetModel();
+}
+
+LvTreeModel::Node* LvTreeModel::LabelNodeOf(const GaebObject* object) const {
+  for (int up = 0; object && up < 2; ++up, object = object->Parent()) {
+    auto it = byObject_.find(object);
+    if (it != byObject_.end()) return it->second;
+    // Only a few objects are shown in the label of the node above them.
+    if (object->TypeId() != kTypeLVInfo && object->TypeId() != kTypeBeschreibung) return nullptr;
+  }
+  return nullptr;
+}
+
+void LvTreeModel::OnDocumentChanged(const document::ChangeSet& changes) {
+  const Node* last = nullptr;
+  for (const document::FieldChange& f : changes.fields) {
+    Node* node = LabelNodeOf(f.object);
+    if (!node || node == last) continue;
+    last = node;
+    node->labelled = false;
+    const QModelIndex i = IndexOf(node);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::ToolTipRole});
+  }
 }
 
 QModelIndex LvTreeModel::IndexOf(Node* node) const { return node ? createIndex(node->row, 0, node) : QModelIndex(); }
@@ -95,10 +122,8 @@ QModelIndex LvTreeModel::IndexOf(Node* node) const { return node ? createIndex(n
 QModelIndex LvTreeModel::LastLv() const { return IndexOf(lastLv_); }
 
 QModelIndex LvTreeModel::IndexOfObject(const GaebObject* object) const {
-  if (!object) return QModelIndex();
-  for (const Node& n : nodes_)
-    if (n.object == object) return IndexOf(const_cast<Node*>(&n));
-  return QModelIndex();
+  auto it = object ? byObject_.find(object) : byObject_.end();
+  return it == byObject_.end() ? QModelIndex() : IndexOf(it->second);
 }
 
 GaebObject* LvTreeModel::ObjectAt(const QModelIndex& index) const {

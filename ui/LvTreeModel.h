@@ -6,8 +6,10 @@
 #include <QAbstractItemModel>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "document/Changes.h"
 #include "toolbox/GaebTree.h"
 #include "ui/TreeLabels.h"
 
@@ -23,6 +25,8 @@ class LvTreeModel : public QAbstractItemModel {
   void Rebuild(GaebTree& tree);
   // Removes every node (before the tree they point into is emptied).
   void Clear();
+  // Labels again for the nodes whose objects (or whose texts: LVInfo, Beschreibung) changed.
+  void OnDocumentChanged(const document::ChangeSet& changes);
 
   // The node of the last LV built, or an invalid index.
   QModelIndex LastLv() const;
@@ -53,7 +57,12 @@ class LvTreeModel : public QAbstractItemModel {
   Node* NodeOf(const QModelIndex& index) const { return static_cast<Node*>(index.internalPointer()); }
   QModelIndex IndexOf(Node* node) const;
 
+  // The node showing object, or the node whose label shows it (an LV's LVInfo, the
+  // Beschreibung of a position or note); null when none does.
+  Node* LabelNodeOf(const GaebObject* object) const;
+
   std::deque<Node> nodes_;
+  std::unordered_map<const GaebObject*, Node*> byObject_;
   std::vector<Node*> roots_;
   Node* lastLv_ = nullptr;
   std::unique_ptr<LabelMaker> labels_;

@@ -24,8 +24,8 @@ LvTreeView::LvTreeView(MainWindow& frame, document::CAngebotsAbgabeDoc& doc, QWi
           [this](const QModelIndex& current, const QModelIndex&) { OnCurrentChanged(current); });
 }
 
-void LvTreeView::InitialUpdate() {
-  OnDocumentUpdate();
+void LvTreeView::Rebuild() {
+  Clear();
   model_.Rebuild(doc_.Tree());
   // Every LV stands open; the last one is selected, which shows its view.
   for (int row = 0; row < model_.rowCount(); ++row) {
@@ -40,7 +40,7 @@ void LvTreeView::InitialUpdate() {
   }
 }
 
-void LvTreeView::OnDocumentUpdate() {
+void LvTreeView::Clear() {
   clearing_ = true;
   model_.Clear();
   doc_.SetCurrent(nullptr, std::string());

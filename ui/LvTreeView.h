@@ -18,9 +18,9 @@ class LvTreeView : public QTreeView, public CommandTarget {
   LvTreeView(MainWindow& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent);
 
   // Rebuilds the tree; the last LV ends up expanded and selected.
-  void InitialUpdate();
+  void Rebuild();
   // Removes every node: the document is about to empty or replace its tree.
-  void OnDocumentUpdate();
+  void Clear();
   // Runs the selection handling for the selected node again (after a table-mode change).
   void ReselectCurrent();
   // Selects the node of object (nothing when it has none).

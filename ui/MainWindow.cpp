@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -26,6 +28,7 @@
 #include "ui/ShellDialogs.h"
 #include "ui/TextCompletionDialog.h"
 #include "ui/TotalsForms.h"
+#include "ui/UndoStack.h"
 #include "ui/VatSetting.h"
 
 namespace kalvora::ui {
@@ -114,7 +117,8 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
-MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc) : app_(app), doc_(doc) {
+MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo)
+    : app_(app), doc_(doc), undo_(undo) {
   setObjectName("CMainFrame");
   setWindowIcon(ApplicationIcon());
   setAcceptDrops(true);
@@ -127,15 +131,19 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc) : ap
   splitter_->setObjectName("Splitter");
   splitter_->setChildrenCollapsible(false);
   tree_ = new LvTreeView(*this, doc_, splitter_);
-  detail_ = new StartView(doc_, splitter_);
+  details_ = new QStackedWidget(splitter_);
+  details_->setObjectName("DetailViews");
+  detail_ = new StartView(doc_, details_);
+  details_->addWidget(detail_);
   splitter_->addWidget(tree_);
-  splitter_->addWidget(detail_);
+  splitter_->addWidget(details_);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({200, 600});
   setCentralWidget(splitter_);
 
   PlaceWindow();
-  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
+  // The table is the usual view once it exists; until then the forms are.
+  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 0).toInt() != 0;
 
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -145,10 +153,13 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc) : ap
     else if (detail_ && (now == detail_ || detail_->isAncestorOf(now)))
       detailWasActive_ = true;
   });
+  connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
+  doc_.AddObserver(this);
   UpdateTitle();
 }
 
 MainWindow::~MainWindow() {
+  doc_.RemoveObserver(this);
   qApp->removeEventFilter(this);
   SaveWindowState();
 }
@@ -206,6 +217,7 @@ void MainWindow::CreateMenus() {
   QMenu* edit = bar->addMenu("&Bearbeiten");
   edit->setObjectName("MenuBearbeiten");
   edit->addAction(Action(kCmdUndo));
+  edit->addAction(Action(kCmdRedo));
   edit->addSeparator();
   for (int id : {kCmdCut, kCmdCopy, kCmdPaste}) edit->addAction(Action(id));
   edit->addSeparator();
@@ -272,7 +284,7 @@ void MainWindow::CreateStatusBar() {
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addPermanentWidget(pane);
   }
-  bar->showMessage(UiText(26006, "Bereit"));
+  bar->showMessage(UiText(26006));
 }
 
 void MainWindow::PlaceWindow() {
@@ -295,7 +307,8 @@ void MainWindow::SaveWindowState() {
 void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  setWindowTitle(name + " - " + UiText(57344, "Kalvora"));
+  // A "*" behind the name while there are edits not yet saved.
+  setWindowTitle(name + (undo_.isClean() ? "" : "*") + " - " + UiText(57344));
 }
 
 void MainWindow::UpdateRecentFiles(const QStringList& files) {
@@ -327,34 +340,49 @@ void MainWindow::UpdateRecentFiles(const QStringList& files) {
 }
 
 void MainWindow::ShowDetailView(const QString& key) {
-  const QList<int> sizes = splitter_->sizes();
-  auto it = ViewRegistry().find(key);
-  DetailView* view = it != ViewRegistry().end() ? it->second(doc_, nullptr) : new InfoScreen(doc_, nullptr);
-  DetailView* old = detail_;
-  const bool hadFocus = old && (old->hasFocus() || old->isAncestorOf(QApplication::focusWidget()));
-  splitter_->replaceWidget(1, view);
+  auto factory = ViewRegistry().find(key);
+  const QString slot = factory != ViewRegistry().end() ? key : QString();
+  DetailView*& view = views_[slot];
+  if (!view) {
+    view = factory != ViewRegistry().end() ? factory->second(doc_, details_) : new InfoScreen(doc_, details_);
+    details_->addWidget(view);
+  }
+  const bool hadFocus = detail_ && (detail_->hasFocus() || detail_->isAncestorOf(QApplication::focusWidget()));
+  details_->setCurrentWidget(view);
   detail_ = view;
   detailKey_ = key;
-  if (old) {
-    old->hide();
-    old->setParent(nullptr);
-    old->deleteLater();
-  }
-  splitter_->setSizes(sizes);
   if (hadFocus) view->setFocus();
 }
 
 void MainWindow::ReloadDetailView() {
-  if (detail_) detail_->InitialUpdate();
+  if (detail_) detail_->Fill();
 }
 
 void MainWindow::ReloadTree() {
-  tree_->InitialUpdate();
+  tree_->Rebuild();
   UpdateTitle();
 }
 
 void MainWindow::CommitDetailView() {
   if (detail_) detail_->Commit();
+}
+
+void MainWindow::OnDocumentAboutToReset() {
+  // Nothing may point into the tree that goes: the tree pane empties, every view forgets its
+  // object and the empty view stands in the right pane until the new tree selects.
+  tree_->Clear();
+  for (auto& [key, view] : views_) view->Release();
+  ShowDetailView("FehlerMeldung");
+}
+
+void MainWindow::OnDocumentReset() {
+  tree_->Rebuild();
+  UpdateTitle();
+}
+
+void MainWindow::OnDocumentChanged(const document::ChangeSet& changes) {
+  tree_->Model().OnDocumentChanged(changes);
+  if (detail_) detail_->OnDocumentChanged(changes);
 }
 
 void MainWindow::FocusTree() { tree_->setFocus(); }
@@ -444,10 +472,11 @@ bool MainWindow::OnCommand(int id) {
     case kCmdNextPane:
     case kCmdPreviousPane: FocusOtherPane(); return true;
     case kCmdUndo:
+    case kCmdRedo: UndoOrRedo(id == kCmdRedo, true); return true;
     case kCmdCut:
     case kCmdCopy:
     case kCmdPaste: {
-      const char* slot = id == kCmdUndo ? "undo" : id == kCmdCut ? "cut" : id == kCmdCopy ? "copy" : "paste";
+      const char* slot = id == kCmdCut ? "cut" : id == kCmdCopy ? "copy" : "paste";
       // Only text fields know these; in the tree they do nothing.
       QWidget* focus = QApplication::focusWidget();
       if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
@@ -458,14 +487,30 @@ bool MainWindow::OnCommand(int id) {
   }
 }
 
+bool MainWindow::UndoOrRedo(bool redo, bool apply) {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* line = qobject_cast<QLineEdit*>(focus); line && !line->isReadOnly()) {
+    if (redo ? line->isRedoAvailable() : line->isUndoAvailable()) {
+      if (apply) redo ? line->redo() : line->undo();
+      return false;
+    }
+  } else if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text && !text->isReadOnly()) {
+    if (redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable()) {
+      if (apply) redo ? text->redo() : text->undo();
+      return false;
+    }
+  }
+  if (apply) redo ? undo_.redo() : undo_.undo();
+  return true;
+}
+
 void MainWindow::OpenHelp() {
   // A help request ends whatever the window was doing: open menus and a held mouse.
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   const QString page = HelpPage();
   if (page.isEmpty() || !app_.GetLauncher().OpenUrl(QUrl::fromLocalFile(page))) {
-    QMessageBox box(QMessageBox::Warning, UiText(57344, "Kalvora"),
-                    UiText(26000, "Die Hilfe konnte nicht aufgerufen werden."), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, UiText(57344), UiText(26000), QMessageBox::Ok, this);
     box.setObjectName("KalvoraMessage");
     box.exec();
   }
@@ -507,6 +552,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
       }
+  // A text field keeps Ctrl+Z for itself while it has something to take back; after that the
+  // keys take back the document's edits.
+  const bool undoKey = key->matches(QKeySequence::Undo);
+  const bool redoKey =
+      key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
+  if (undoKey || redoKey) {
+    if (!UndoOrRedo(redoKey, false)) return false;
+    event->accept();
+    if (type == QEvent::KeyPress) PostCommand(redoKey ? kCmdRedo : kCmdUndo);
+    return true;
+  }
   const int command = TranslateKey(key->key(), modifiers);
   if (command == 0) return false;
   // Taking the shortcut request keeps the accelerators from firing; the key press that

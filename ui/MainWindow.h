@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QRect>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <functional>
 #include <map>
 #include <optional>
 
+#include "document/Changes.h"
 #include "document/Document.h"
 #include "ui/CommandTarget.h"
 #include "ui/DetailViews.h"
@@ -35,18 +37,21 @@ QString PlacementText(const QRect& window);
 inline constexpr int kTranslateHelp = -1;
 int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
 
-class MainWindow : public QMainWindow, public CommandTarget {
+class UndoStack;
+
+class MainWindow : public QMainWindow, public CommandTarget, public document::DocumentObserver {
   Q_OBJECT
  public:
   using ViewFactory = std::function<DetailView*(document::CAngebotsAbgabeDoc&, QWidget*)>;
 
-  MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc);
+  MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo);
   ~MainWindow() override;
 
-  // The views of the right pane by key; keys without a view show the empty InfoScreen.
+  // The views of the right pane by key; keys without a view show the empty InfoScreen. A
+  // window makes one view of each key when it is first shown and keeps it.
   static void RegisterView(const QString& key, ViewFactory factory);
 
-  // Replaces the right pane's view by a new one of the key's class (always a new one).
+  // Shows the key's view in the right pane (the same one each time, to be filled again).
   void ShowDetailView(const QString& key);
   // Fills the right pane's view from the document's current object.
   void ReloadDetailView();
@@ -75,6 +80,11 @@ class MainWindow : public QMainWindow, public CommandTarget {
   // Writes "Pos" and "TabellenView" (done when the window closes).
   void SaveWindowState();
 
+  // The document's events: the tree and the shown view follow them.
+  void OnDocumentAboutToReset() override;
+  void OnDocumentReset() override;
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+
  signals:
   // Every command as it enters the routing (menu, keys, tool bar, posted commands).
   void CommandDispatched(int id);
@@ -97,11 +107,17 @@ class MainWindow : public QMainWindow, public CommandTarget {
   void RunInternet();
   void RunInternetOptions();
   void FocusOtherPane();
+  // Ctrl+Z and friends: the focused text field's own undo while it has one, else the
+  // document's. True when the document's history took the command.
+  bool UndoOrRedo(bool redo, bool apply);
 
   Application& app_;
   document::CAngebotsAbgabeDoc& doc_;
+  UndoStack& undo_;
   QSplitter* splitter_ = nullptr;
   LvTreeView* tree_ = nullptr;
+  QStackedWidget* details_ = nullptr;
+  std::map<QString, DetailView*> views_;  // by key; keys without a view of their own share ""
   DetailView* detail_ = nullptr;
   QString detailKey_;
   QToolBar* toolBar_ = nullptr;

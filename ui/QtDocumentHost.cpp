@@ -48,7 +48,7 @@ std::string ToCorePath(const QString& path) { return std::string(QFile::encodeNa
 QString FromCorePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 void QtDocumentHost::ShowMessage(std::string_view text, std::string_view caption) {
-  const QString title = caption.empty() ? UiText(57344, "Kalvora") : ToQ(caption);
+  const QString title = caption.empty() ? UiText(57344) : ToQ(caption);
   const bool warning = !caption.empty();
   QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, ToQ(text), QMessageBox::Ok,
                   app_.Frame());
@@ -90,24 +90,6 @@ void QtDocumentHost::PromptSaveChanges() { app_.SaveModified(); }
 
 std::unique_ptr<ProgressSink> QtDocumentHost::OpenProgress(std::string_view caption) {
   return std::make_unique<ProgressWindow>(ToQ(caption), app_.Frame());
-}
-
-void QtDocumentHost::ShowView(std::string_view key) {
-  if (MainWindow* frame = app_.Frame()) {
-    frame->ShowDetailView(ToQ(key));
-    frame->ReloadDetailView();
-  }
-}
-
-void QtDocumentHost::UpdateAllViews() {
-  if (MainWindow* frame = app_.Frame()) {
-    frame->Tree()->OnDocumentUpdate();
-    frame->UpdateTitle();
-  }
-}
-
-void QtDocumentHost::ReloadTree() {
-  if (MainWindow* frame = app_.Frame()) frame->ReloadTree();
 }
 
 void QtDocumentHost::CommitCurrentView() {

@@ -1,5 +1,5 @@
 // The document's questions and messages answered by the desktop: message boxes, file
-// dialogs, the log dialog, the save prompt, a progress window, and the views of the window.
+// dialogs, the log dialog, the save prompt, a progress window, and the commit of the form.
 #pragma once
 
 #include <QString>
@@ -20,9 +20,6 @@ class QtDocumentHost : public document::DocumentHost {
   int RunReport(const document::ReportRequest& report) override;
   void PromptSaveChanges() override;
   std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override;
-  void ShowView(std::string_view key) override;
-  void UpdateAllViews() override;
-  void ReloadTree() override;
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;
 

@@ -14,10 +14,8 @@ namespace kalvora::ui {
 inline QString ToQ(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 inline std::string FromQ(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
-// Text id of the string table, or the built-in German text (UTF-8) when the table has none.
-inline QString UiText(int id, const char* fallbackUtf8) {
-  return ToQ(resources::LoadString(id, Utf8ToCp1252(fallbackUtf8)));
-}
+// The string table's text of that number.
+inline QString UiText(int id) { return ToQ(resources::LoadString(id)); }
 
 // A filter of the form "Text|*.ext|...||" as the entries of a Qt file dialog.
 QStringList FilterList(const QString& filter);

@@ -27,7 +27,7 @@ constexpr int kLogoWidth = 290;
 constexpr int kLogoHeight = 300;
 }  // namespace
 
-QString BuildText() { return UiText(26007, "Build: ") + KALVORA_BUILD_DATE; }
+QString BuildText() { return UiText(26007) + KALVORA_BUILD_DATE; }
 
 StartupScreen::StartupScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -82,7 +82,7 @@ void StartupScreen::paintEvent(QPaintEvent*) {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("CAboutDialog");
-  setWindowTitle(UiText(26008, "Info über XQT Kalvora"));
+  setWindowTitle(UiText(26008));
   auto* layout = new QVBoxLayout(this);
   auto* logo = new QLabel(this);
   logo->setObjectName("Logo");
@@ -103,7 +103,7 @@ QString InternetOptionsDialog::DefaultUrl() { return "https://kalvora.example/";
 
 InternetOptionsDialog::InternetOptionsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("COptionsDialog");
-  setWindowTitle(UiText(26009, "Optionen"));
+  setWindowTitle(UiText(26009));
   QSettings settings("XQT", "Kalvora");
   auto* grid = new QGridLayout(this);
   url_ = new QLineEdit(settings.value("Internet/url", DefaultUrl()).toString(), this);

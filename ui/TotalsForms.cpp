@@ -67,24 +67,24 @@ SectionForm::SectionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
   absolute_ = AmountField(this, "NachlassAbs");
   afterDiscount_ = ResultField(this, "SummeNachNL");
   lumpSum_ = AmountField(this, "SummePsch");
-  grid->addWidget(FieldLabel(UiText(27200, "OZ:"), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(27200), this), 0, 0);
   grid->addWidget(oz_, 0, 1, 1, 3, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(27220, "Bezeichnung:"), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(27220), this), 1, 0);
   grid->addWidget(title_, 1, 1, 1, 5);
-  grid->addWidget(FieldLabel(UiText(27221, "Bereichsart:"), this), 2, 0, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(27221), this), 2, 0, Qt::AlignTop);
   grid->addWidget(kind_, 2, 1, 1, 5);
-  grid->addWidget(FieldLabel(UiText(27222, "Summe:"), this), 3, 0);
+  grid->addWidget(FieldLabel(UiText(27222), this), 3, 0);
   grid->addWidget(sum_, 3, 1);
   grid->addWidget(CurrencyLabel(this, currency_), 3, 2);
-  grid->addWidget(FieldLabel(UiText(27223, "Nachlass:"), this), 4, 0);
+  grid->addWidget(FieldLabel(UiText(27223), this), 4, 0);
   grid->addWidget(percent_, 4, 1);
   grid->addWidget(new QLabel("%", this), 4, 2);
   grid->addWidget(absolute_, 4, 3);
   grid->addWidget(CurrencyLabel(this, currency_), 4, 4);
-  grid->addWidget(FieldLabel(UiText(27224, "Summe nach Nachlass:"), this), 5, 0);
+  grid->addWidget(FieldLabel(UiText(27224), this), 5, 0);
   grid->addWidget(afterDiscount_, 5, 1);
   grid->addWidget(CurrencyLabel(this, currency_), 5, 2);
-  grid->addWidget(FieldLabel(UiText(27225, "Pauschalsumme:"), this), 6, 0);
+  grid->addWidget(FieldLabel(UiText(27225), this), 6, 0);
   grid->addWidget(lumpSum_, 6, 1);
   grid->addWidget(CurrencyLabel(this, currency_), 6, 2);
   grid->setColumnStretch(5, 1);
@@ -95,7 +95,7 @@ SectionForm::SectionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
   connect(lumpSum_, &NumberEdit::Edited, this, [this] { Edited(lumpSum_, &document::SectionTotalsForm::EditLumpSum); });
 }
 
-void SectionForm::InitialUpdate() {
+void SectionForm::Fill() {
   namespace B = members::LVBereich;
   GaebObject* o = doc_.CurrentObject();
   section_ = o && o->TypeId() == kTypeLVBereich ? o : nullptr;
@@ -114,6 +114,16 @@ void SectionForm::InitialUpdate() {
   lumpSum_->setReadOnly(!model_->Priced());
   lumpSum_->setFocusPolicy(model_->Priced() ? Qt::StrongFocus : Qt::ClickFocus);
   Show();
+}
+
+void SectionForm::OnDocumentChanged(const document::ChangeSet& changes) {
+  // An undo or an edit from elsewhere: the sums are taken again.
+  if (section_ && !writing_ && (changes.everything || !changes.Empty())) Fill();
+}
+
+void SectionForm::Release() {
+  section_ = nullptr;
+  model_.reset();
 }
 
 void SectionForm::Show() {
@@ -156,7 +166,7 @@ void SectionForm::Commit() {
   if (!section_ || !model_) return;
   document::Editor& edits = doc_.Edits();
   {
-    EditGroup group(edits, "LVBereich");
+    EditGroup group(edits, "LVBereich", writing_);
     WriteDiscount(edits, *section_, *percent_, *absolute_, B::NachlassProz, B::NachlassAbs);
     // A section outside the totals shows no lump sum; the one it may hold stays.
     if (model_->Priced() && lumpSum_->IsChanged()) edits.SetNumber(*section_, B::SummePsch, lumpSum_->Text());
@@ -173,17 +183,17 @@ LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(
   date_ = ReadOnlyLine(this, "Datum");
   date_->setMaximumWidth(kNumberWidth);
   int row = 0;
-  grid->addWidget(FieldLabel(UiText(27230, "Name"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27230), this), row, 0);
   grid->addWidget(name_, row++, 1, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(27231, "Bezeichnung"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27231), this), row, 0);
   grid->addWidget(designation_, row++, 1, 1, 5);
-  grid->addWidget(FieldLabel(UiText(27232, "Erstellungsdatum"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27232), this), row, 0);
   grid->addWidget(date_, row++, 1, 1, 2, Qt::AlignLeft);
   for (int n = 0; n < 6; ++n) {
     const QByteArray name = "BezEPAnteil" + QByteArray::number(n + 1);
     components_[n] = ReadOnlyLine(this, name.constData());
     components_[n]->setMaximumWidth(220);
-    grid->addWidget(FieldLabel(UiText(27233, "%1. Einheitspreisanteil").arg(n + 1), this), row, 0);
+    grid->addWidget(FieldLabel(UiText(27233).arg(n + 1), this), row, 0);
     grid->addWidget(components_[n], row++, 1, 1, 2, Qt::AlignLeft);
   }
   timeUnit_ = new QLineEdit(this);
@@ -191,7 +201,7 @@ LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(
   timeUnit_->setMaximumWidth(kNumberWidth);
   timeUnit_->setMaxLength(20);
   timeUnit_->installEventFilter(this);
-  grid->addWidget(FieldLabel(UiText(27234, "Bezeichnung Zeiteinheit"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27234), this), row, 0);
   grid->addWidget(timeUnit_, row++, 1);
   sum_ = ResultField(this, "Summe");
   percent_ = AmountField(this, "NachlassProz");
@@ -200,25 +210,25 @@ LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(
   lumpSum_ = AmountField(this, "SummePsch");
   vat_ = AmountField(this, "USt");
   gross_ = ResultField(this, "SummeBrutto");
-  grid->addWidget(FieldLabel(UiText(27235, "Summe"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27235), this), row, 0);
   grid->addWidget(sum_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27223, "Nachlass:"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27223), this), row, 0);
   grid->addWidget(percent_, row, 1);
   grid->addWidget(new QLabel("%", this), row, 2);
-  grid->addWidget(FieldLabel(UiText(27236, "Absolut:"), this), row, 3);
+  grid->addWidget(FieldLabel(UiText(27236), this), row, 3);
   grid->addWidget(absolute_, row, 4);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 5);
-  grid->addWidget(FieldLabel(UiText(27237, "Gesamtbetrag nach\nNachlass"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27237), this), row, 0);
   grid->addWidget(afterDiscount_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27225, "Pauschalsumme:"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27225), this), row, 0);
   grid->addWidget(lumpSum_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27238, "Umsatzsteuer"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27238), this), row, 0);
   grid->addWidget(vat_, row, 1);
   grid->addWidget(new QLabel("%", this), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27239, "Summe Brutto"), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(27239), this), row, 0);
   grid->addWidget(gross_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
   grid->setColumnStretch(6, 1);
@@ -229,7 +239,7 @@ LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(
   connect(vat_, &NumberEdit::Edited, this, [this] { Edited(vat_, &document::LvTotalsForm::EditVat); });
 }
 
-void LvForm::InitialUpdate() {
+void LvForm::Fill() {
   GaebObject* o = doc_.CurrentObject();
   if (o && o->TypeId() == kTypeLVInfo) o = o->Parent();
   lv_ = o && o->TypeId() == kTypeLV ? o : nullptr;
@@ -252,6 +262,15 @@ void LvForm::InitialUpdate() {
   vat_->SetBaseline(info ? info->MemberText(members::LVInfo::USt) : std::string());
   showing_ = false;
   Show();
+}
+
+void LvForm::OnDocumentChanged(const document::ChangeSet& changes) {
+  if (lv_ && !writing_ && (changes.everything || !changes.Empty())) Fill();
+}
+
+void LvForm::Release() {
+  lv_ = nullptr;
+  model_.reset();
 }
 
 void LvForm::Show() {
@@ -300,7 +319,7 @@ void LvForm::Commit() {
   if (!info) return;
   document::Editor& edits = doc_.Edits();
   {
-    EditGroup group(edits, "LVInfo");
+    EditGroup group(edits, "LVInfo", writing_);
     // A time unit the rules do not allow was refused when the field was left; it is not
     // written either.
     if (model_->EditTimeUnit(FromQ(timeUnit_->text()))) edits.SetTimeUnit(*info, model_->TimeUnit());

@@ -15,8 +15,10 @@ class SectionForm : public DetailView {
   Q_OBJECT
  public:
   SectionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
-  void InitialUpdate() override;
+  void Fill() override;
   void Commit() override;
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  void Release() override;
 
  private:
   // Shows the model's fields; guarded, since setting a field must not count as an edit.
@@ -35,14 +37,17 @@ class SectionForm : public DetailView {
   NumberEdit* lumpSum_ = nullptr;
   QList<QLabel*> currency_;
   bool showing_ = false;
+  bool writing_ = false;
 };
 
 class LvForm : public DetailView {
   Q_OBJECT
  public:
   LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
-  void InitialUpdate() override;
+  void Fill() override;
   void Commit() override;
+  void OnDocumentChanged(const document::ChangeSet& changes) override;
+  void Release() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +74,7 @@ class LvForm : public DetailView {
   QLineEdit* gross_ = nullptr;
   QList<QLabel*> currency_;
   bool showing_ = false;
+  bool writing_ = false;
   bool checkingUnit_ = false;
 };
 

@@ -9,7 +9,7 @@ namespace kalvora::ui {
 
 namespace {
 
-std::string Abbreviation(int id, const char* fallback) { return resources::LoadString(id, fallback); }
+std::string Abbreviation(int id) { return resources::LoadString(id); }
 
 bool IsYes(const GaebObject& o, MemberId member, char letter) {
   const std::string& t = o.MemberText(member);
@@ -52,7 +52,7 @@ GaebObject* FirstObjectOfType(const GaebObject& parent, int typeId) {
 // description labels show it: "[TB] text" or " text".
 std::string DescriptionTail(const GaebObject& d) {
   const std::string tb =
-      IsYes(d, members::Beschreibung::LangtextTB, 'J') ? Bracketed(Abbreviation(21574, "TB")) : std::string();
+      IsYes(d, members::Beschreibung::LangtextTB, 'J') ? Bracketed(Abbreviation(21574)) : std::string();
   return Join({tb, " ", Plain(d, members::Beschreibung::Kurztext)});
 }
 
@@ -147,10 +147,10 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
     case NodeKind::kSection: {
       std::string flags;
       if (document::IsSectionExcluded(o))
-        AddFlag(flags, Abbreviation(21567, "W"));
+        AddFlag(flags, Abbreviation(21567));
       else if (IsPresentZero(o, members::LVBereich::ZZVLfdNr))
-        AddFlag(flags, Abbreviation(21568, "G"));
-      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
+        AddFlag(flags, Abbreviation(21568));
+      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569));
       return Join({Segment(o), ".", Bracketed(flags), " ", Plain(o, members::LVBereich::Bez)});
     }
     case NodeKind::kPosition:
@@ -158,17 +158,17 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       const bool position = kind == NodeKind::kPosition;
       std::string flags;
       if (document::IsPositionExcluded(o, false, false))
-        AddFlag(flags, Abbreviation(21567, "W"));
+        AddFlag(flags, Abbreviation(21567));
       else if (IsPresentZero(o, members::Position::ZZLfdNr))
-        AddFlag(flags, Abbreviation(21568, "G"));
-      if (IsYes(o, members::Position::Bedarf, 'M')) AddFlag(flags, Abbreviation(21572, "Bm"));
-      if (IsYes(o, members::Position::Bedarf, 'E')) AddFlag(flags, Abbreviation(21573, "Bo"));
-      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569, "Entf"));
-      if (position && IsYes(o, members::Position::LeitBeschr, 'J')) AddFlag(flags, Abbreviation(21570, "L"));
-      if (position && IsYes(o, members::Position::Bezuschl, 'J')) AddFlag(flags, Abbreviation(21571, "Z"));
+        AddFlag(flags, Abbreviation(21568));
+      if (IsYes(o, members::Position::Bedarf, 'M')) AddFlag(flags, Abbreviation(21572));
+      if (IsYes(o, members::Position::Bedarf, 'E')) AddFlag(flags, Abbreviation(21573));
+      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569));
+      if (position && IsYes(o, members::Position::LeitBeschr, 'J')) AddFlag(flags, Abbreviation(21570));
+      if (position && IsYes(o, members::Position::Bezuschl, 'J')) AddFlag(flags, Abbreviation(21571));
       const GaebObject* d = o.Slot(kinds::Position::Beschreibung);
       if (!d) return Join({Segment(o), Bracketed(flags)});
-      if (IsYes(*d, members::Beschreibung::LangtextTB, 'J')) AddFlag(flags, Abbreviation(21574, "TB"));
+      if (IsYes(*d, members::Beschreibung::LangtextTB, 'J')) AddFlag(flags, Abbreviation(21574));
       return Join({Segment(o), ".", Bracketed(flags), " ", Plain(*d, members::Beschreibung::Kurztext)});
     }
     case NodeKind::kSubDescription: {

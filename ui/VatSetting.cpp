@@ -30,9 +30,9 @@ void SetDefaultVatRate(const std::string& rate) {
 
 VatDefaultDialog::VatDefaultDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("VatDefaultDialog");
-  setWindowTitle(UiText(27300, "Umsatzsteuer-Vorgabe"));
+  setWindowTitle(UiText(27300));
   auto* layout = new QVBoxLayout(this);
-  auto* hint = new QLabel(UiText(27301, "Umsatzsteuer für Angebote, deren LV keinen Satz nennt:"), this);
+  auto* hint = new QLabel(UiText(27301), this);
   hint->setWordWrap(true);
   layout->addWidget(hint);
   auto* row = new QHBoxLayout;

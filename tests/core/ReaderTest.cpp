@@ -609,10 +609,15 @@ TEST(ReaderHostile, NamesAreCutAt255Characters) {
   EXPECT_EQ(cli::FormatMessages(tree), "1 11 7:1 PrjInfo: Objekt " + unknownName.substr(0, 255) + " unbekannt.\n");
 }
 
-TEST(ReaderHostile, OverlongMessageTextKeepsTheUnfilledText) {
+TEST(ReaderHostile, OverlongMessageTextsAreFilledAndCut) {
   const std::string name(5000, 'B');
   EXPECT_EQ(DumpOf(InPrjInfo("[" + name + "]v[end]\n")),
-            "GAEB\n  PrjInfo\n1 15 3:5009 Unbekanntes Element %s im Objekt %s, Argumente: %s.\n");
+            "GAEB\n  PrjInfo\n1 15 3:5009 Unbekanntes Element [" + name + "] im Objekt PrjInfo, Argumente: v.\n");
+  // A giant value is named by its first 64 KiB.
+  const std::string value(100000, 'v');
+  const std::string dump = DumpOf(InPrjInfo("[Unbekannt]" + value + "[end]\n"));
+  EXPECT_NE(dump.find("Argumente: " + value.substr(0, 65536) + " ...."), std::string::npos);
+  EXPECT_LT(dump.size(), 70000u);
 }
 
 }  // namespace

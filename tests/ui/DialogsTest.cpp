@@ -6,10 +6,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "document/DocumentHost.h"
 #include "ui/ImportLogDialog.h"
 #include "ui/ShellDialogs.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -190,5 +191,5 @@ class DialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DialogsTest)
+KALVORA_UI_TEST_MAIN(DialogsTest)
 #include "DialogsTest.moc"

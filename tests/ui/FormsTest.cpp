@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "document/BidderCompletion.h"
 #include "document/D84Check.h"
@@ -558,5 +559,5 @@ class FormsTest : public QObject {
   }
 };
 
-QTEST_MAIN(FormsTest)
+KALVORA_UI_TEST_MAIN(FormsTest)
 #include "FormsTest.moc"

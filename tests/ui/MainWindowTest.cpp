@@ -2,24 +2,25 @@
 // the routing of commands, help, the Internet command, saving, reopening, exporting and
 // leaving with the save prompt.
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QFileDialog>
-#include <QMenu>
 #include <QToolBar>
 #include <QtTest>
 
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "bench/lv_generator.h"
 #include "ui/Commands.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TreeLabels.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -57,15 +58,6 @@ GaebObject* FirstOfType(GaebObject& from, int typeId) {
 }
 
 QWidget* FieldOf(MainWindow& frame, const char* name) { return frame.Detail()->findChild<QWidget*>(name); }
-
-void ClickButton(QWidget* dialog, const QString& text) {
-  for (QPushButton* b : dialog->findChildren<QPushButton*>())
-    if (b->text().remove('&') == text) {
-      b->click();
-      return;
-    }
-  QFAIL(qPrintable("no button " + text));
-}
 
 // Answers a file dialog with path.
 void ChooseFile(const QString& path) {
@@ -116,7 +108,8 @@ class MainWindowTest : public QObject {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(p.Frame().geometry(),
              QRect((desktop.x() + desktop.width()) / 2 - 400, (desktop.y() + desktop.height()) / 2 - 300, 800, 600));
-    QVERIFY(p.Frame().TableMode());
+    // The forms are the view of empty settings until the table exists.
+    QVERIFY(!p.Frame().TableMode());
     QCOMPARE(p.Frame().windowTitle(), QString("Unbenannt - Kalvora"));
     // An empty document has the general data only.
     QCOMPARE(p.Tree().Model().rowCount(), 1);
@@ -217,6 +210,7 @@ class MainWindowTest : public QObject {
   void activeTableTakesNavigationFirst() {
     MainWindow::RegisterView("Tabelle",
                              [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new FakeTable(d, parent); });
+    QSettings("XQT", "Kalvora").setValue("Kalvora/TabellenView", 1);
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
     p.Frame().activateWindow();
@@ -330,10 +324,12 @@ class MainWindowTest : public QObject {
     CloseNextModal();
     Program p({tender});
     QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
-    QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
+    // The working file of an import joins the recent files when it exists, not before.
+    QVERIFY(!QSettings("XQT", "Kalvora").contains("Recent File List/File1"));
 
     p.Frame().Action(kCmdSave)->trigger();
     QVERIFY(QFile::exists(dir.filePath("los.kvr")));
+    QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
 
     // Reopening asks first; "Nein" goes on without saving.
     QString prompt;
@@ -532,5 +528,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+KALVORA_UI_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

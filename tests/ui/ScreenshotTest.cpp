@@ -9,11 +9,12 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "ui/Commands.h"
 #include "ui/Icons.h"
 #include "ui/ImportLogDialog.h"
 #include "ui/ShellDialogs.h"
-#include "UiTestSupport.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -124,5 +125,5 @@ class ScreenshotTest : public QObject {
   }
 };
 
-QTEST_MAIN(ScreenshotTest)
+KALVORA_UI_TEST_MAIN(ScreenshotTest)
 #include "ScreenshotTest.moc"

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "document/PrivateData.h"
 #include "ui/Commands.h"
@@ -96,8 +97,8 @@ class TreeTest : public QObject {
     QCOMPARE(Current(), QString("NAV Navigationstest"));
     QVERIFY(Tree().isExpanded(Tree().currentIndex()));
     QCOMPARE(program_->app->Doc().CurrentObject()->TypeId(), kTypeLV);
-    // Table mode is on with empty settings.
-    QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
+    // Until the table exists, the forms are the view of empty settings.
+    QCOMPARE(Frame().DetailKey(), QString("LV"));
     QCOMPARE(Tree().Model().LabelAt(Tree().Model().index(0, 0)), QString("Allgemein"));
   }
 
@@ -352,5 +353,5 @@ class TreeTest : public QObject {
   }
 };
 
-QTEST_MAIN(TreeTest)
+KALVORA_UI_TEST_MAIN(TreeTest)
 #include "TreeTest.moc"

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QPushButton>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -105,6 +107,16 @@ inline bool NoAnswerLeft() {
   for (QTimer* t : PendingAnswers()) delete t;
   PendingAnswers().clear();
   return none;
+}
+
+// Clicks the dialog's button of that text (without its "&").
+inline void ClickButton(QWidget* dialog, const QString& text) {
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->text().remove('&') == text) {
+      b->click();
+      return;
+    }
+  QFAIL(qPrintable("no button " + text));
 }
 
 inline void ClearSettings() {
