@@ -138,14 +138,10 @@ GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     int label;
     bool plain = false;
   } rows[] = {
-      {"Version", G::Version, 27274},
-      {"VersMon", G::VersMon, 27275},
-      {"VersJahr", G::VersJahr, 27276},
-      {"Datum", G::Datum, 27277},
-      {"Uhrzeit", G::Uhrzeit, 27278},
-      {"ProgSystem", G::ProgSystem, 27279, true},
-      {"ProgName", G::ProgName, 27280, true},
-      {"Zertifikat", G::Zertifikat, 27281},
+      {"Version", G::Version, 27274},         {"VersMon", G::VersMon, 27275},
+      {"VersJahr", G::VersJahr, 27276},       {"Datum", G::Datum, 27277},
+      {"Uhrzeit", G::Uhrzeit, 27278},         {"ProgSystem", G::ProgSystem, 27279, true},
+      {"ProgName", G::ProgName, 27280, true}, {"Zertifikat", G::Zertifikat, 27281},
       {"Zeichensatz", G::Zeichensatz, 27282},
   };
   for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), false), r.member, r.plain});
@@ -213,8 +209,7 @@ AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : Gener
       {"AbnahmeDatum", V::AbnahmeDatum, 27296},
   };
   for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), false), r.member, r.plain});
-  fields_.push_back(
-      {Pair("GwlDauer", "GwlEinheit", UiText(27297), false, &right), V::GwlDauer});
+  fields_.push_back({Pair("GwlDauer", "GwlEinheit", UiText(27297), false, &right), V::GwlDauer});
   fields_.push_back({right, V::GwlEinheit});
   warrantyEnd_ = AddLine("GwlEnde", UiText(27298), false);
   warrantyEnd_->installEventFilter(this);
@@ -270,8 +265,7 @@ GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
   sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(27252));
   sheet_->addTab(new ProjectPage(doc, sheet_), UiText(27253));
   sheet_->addTab(new AwardPage(doc, sheet_), UiText(27254));
-  auto* note =
-      new QLabel(UiText(27255), this);
+  auto* note = new QLabel(UiText(27255), this);
   note->setObjectName("Hinweis");
   layout->addWidget(sheet_, 1);
   layout->addWidget(note);

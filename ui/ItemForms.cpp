@@ -310,7 +310,13 @@ void SurchargePage::RateEdited(bool valid) {
   }
   // Every change of the rate is written at once: the totals of the surcharge positions
   // beside it follow.
-  if (doc_.Edits().SetNumber(*surcharge_, Z::Zuschlag, rate_->Text()) == document::EditStatus::kChanged) ShowTotals();
+  document::Editor& edits = doc_.Edits();
+  document::EditStatus status;
+  {
+    EditGroup group(edits, "Zuschlag", writing_);
+    status = edits.SetNumber(*surcharge_, Z::Zuschlag, rate_->Text());
+  }
+  if (status == document::EditStatus::kChanged) ShowTotals();
   rate_->SetBaseline(rate_->Text());
 }
 
@@ -356,8 +362,7 @@ void ItemForm::OnDocumentChanged(const document::ChangeSet& changes) {
   // An undo, or an edit from elsewhere, that touches the item shows on the page; the
   // page's own edits are on it already.
   if (!item_ || active_ < 0 || PageAt(active_)->Writing()) return;
-  if (!changes.everything && !changes.Touches(item_) &&
-      !changes.Touches(item_->Slot(kinds::Position::Beschreibung)))
+  if (!changes.everything && !changes.Touches(item_) && !changes.Touches(item_->Slot(kinds::Position::Beschreibung)))
     return;
   header_->Fill(*item_, item_->Slot(kinds::Position::Beschreibung));
   PageAt(active_)->Fill(*item_);

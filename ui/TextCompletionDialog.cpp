@@ -19,8 +19,8 @@ namespace kalvora::ui {
 int TextCompletionDialog::Run(document::CAngebotsAbgabeDoc& doc, GaebObject* object, QWidget* parent) {
   GaebObject* description = document::CompletionDescription(object);
   if (!description || !document::AnnouncesBidderCompletions(*description)) {
-    QMessageBox box(QMessageBox::Information, UiText(57344),
-                    ToQ(document::DocText(document::kTextNoBidderCompletion)), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, UiText(57344), ToQ(document::DocText(document::kTextNoBidderCompletion)),
+                    QMessageBox::Ok, parent);
     box.setObjectName("KalvoraMessage");
     box.exec();
     return 0;

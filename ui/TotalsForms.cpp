@@ -148,15 +148,12 @@ namespace {
 
 // Percentage and amount discounts exclude each other: the one the bidder left standing is
 // written, which empties the other; when both were emptied, both go.
-void WriteDiscount(document::Editor& edits, GaebObject& totals, const NumberEdit& percent, const NumberEdit& absolute,
-                   MemberId percentField, MemberId absoluteField) {
-  if (!percent.IsChanged() && !absolute.IsChanged()) return;
-  if (!document::TrimBlanks(percent.Text()).empty())
-    edits.SetNumber(totals, percentField, percent.Text());
-  else if (!document::TrimBlanks(absolute.Text()).empty())
-    edits.SetNumber(totals, absoluteField, absolute.Text());
-  else
-    edits.SetNumber(totals, percentField, "");
+document::EditStatus WriteDiscount(document::Editor& edits, GaebObject& totals, const NumberEdit& percent,
+                                   const NumberEdit& absolute, MemberId percentField, MemberId absoluteField) {
+  if (!percent.IsChanged() && !absolute.IsChanged()) return document::EditStatus::kUnchanged;
+  if (!document::TrimBlanks(percent.Text()).empty()) return edits.SetNumber(totals, percentField, percent.Text());
+  if (!document::TrimBlanks(absolute.Text()).empty()) return edits.SetNumber(totals, absoluteField, absolute.Text());
+  return edits.SetNumber(totals, percentField, "");
 }
 
 }  // namespace
@@ -320,14 +317,18 @@ void LvForm::Commit() {
   document::Editor& edits = doc_.Edits();
   {
     EditGroup group(edits, "LVInfo", writing_);
+    bool changed = false;
+    auto note = [&changed](document::EditStatus s) { changed = changed || s == document::EditStatus::kChanged; };
     // A time unit the rules do not allow was refused when the field was left; it is not
     // written either.
-    if (model_->EditTimeUnit(FromQ(timeUnit_->text()))) edits.SetTimeUnit(*info, model_->TimeUnit());
-    WriteDiscount(edits, *info, *percent_, *absolute_, I::NachlassProz, I::NachlassAbs);
-    if (lumpSum_->IsChanged()) edits.SetNumber(*info, I::SummePsch, lumpSum_->Text());
-    if (vat_->IsChanged()) edits.SetNumber(*info, I::USt, vat_->Text());
-    // The gross sum follows the totals the edits leave and the rate.
-    if (info->MemberHasValue(I::USt)) edits.SetText(*info, I::SummeBrutto, document::GrossAmountText(*info));
+    if (model_->EditTimeUnit(FromQ(timeUnit_->text())) && model_->TimeUnit() != info->MemberText(I::BezZeit))
+      note(edits.SetTimeUnit(*info, model_->TimeUnit()));
+    note(WriteDiscount(edits, *info, *percent_, *absolute_, I::NachlassProz, I::NachlassAbs));
+    if (lumpSum_->IsChanged()) note(edits.SetNumber(*info, I::SummePsch, lumpSum_->Text()));
+    // An LV without a rate takes the one the form proposed.
+    if (vat_->IsChanged()) note(edits.SetNumber(*info, I::USt, vat_->Text()));
+    // The gross sum follows the totals and the rate the edits leave.
+    if (changed) edits.SetText(*info, I::SummeBrutto, document::GrossAmountText(*info));
   }
   for (NumberEdit* e : {percent_, absolute_, lumpSum_, vat_}) e->SetBaseline(e->Text());
 }
