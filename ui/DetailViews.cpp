@@ -7,6 +7,7 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/Members.h"
+#include "ui/FormFields.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
 
@@ -17,29 +18,6 @@ namespace {
 bool IsYes(const GaebObject& o, MemberId member) {
   const std::string& t = o.MemberText(member);
   return t.size() == 1 && AsciiLower(t[0]) == 'j';
-}
-
-QString ForField(const std::string& text) {
-  QString q = ToQ(text);
-  q.replace("\r\n", "\n");
-  q.replace('\r', '\n');
-  return q;
-}
-
-QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
-  auto* edit = new QPlainTextEdit(parent);
-  edit->setObjectName(name);
-  edit->setReadOnly(true);
-  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  return edit;
-}
-
-QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setReadOnly(true);
-  return edit;
 }
 
 }  // namespace
@@ -57,8 +35,12 @@ std::string LongTextForView(GaebObject& description) {
   lang->TrimLeading();
   if ((IsYes(description, members::Beschreibung::LangtextTA) ||
        IsYes(description, members::Beschreibung::LangtextTB)) &&
-      lang->Kind() == KindLongText)
-    return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
+      lang->Kind() == KindLongText) {
+    // Parsed with its line breaks: plain text would run the lines together, word on word.
+    catalogue::CompletionList lines(static_cast<LongTextElement&>(*lang));
+    lines.ParseText(MultiLineText(*lang));
+    return lines.CompletionDisplayText();
+  }
   return MultiLineText(*lang);
 }
 
@@ -111,8 +93,8 @@ void TextView::Clear() {
 
 void TextView::ShowDescription(GaebObject& description) {
   shown_ = &description;
-  short_->setPlainText(ForField(ShortTextForView(description)));
-  long_->setPlainText(ForField(LongTextForView(description)));
+  short_->setPlainText(ForTextField(ShortTextForView(description)));
+  long_->setPlainText(ForTextField(LongTextForView(description)));
 }
 
 void TextView::HideTexts() {

@@ -1,5 +1,6 @@
 #include "ui/FormFields.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QMessageBox>
 
@@ -52,21 +53,29 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
   }
 }
 
+void SetEditable(QWidget* field, bool editable) {
+  if (auto* line = qobject_cast<QLineEdit*>(field)) line->setReadOnly(!editable);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(field)) text->setReadOnly(!editable);
+  // Read-only fields are passed over by the tab key but can still be clicked and copied.
+  field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, QApplication::palette().color(editable ? QPalette::Base : QPalette::Window));
+  field->setPalette(palette);
+}
+
 QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
-  edit->setReadOnly(true);
-  edit->setFocusPolicy(Qt::ClickFocus);
+  SetEditable(edit, false);
   return edit;
 }
 
 QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
   auto* edit = new QPlainTextEdit(parent);
   edit->setObjectName(name);
-  edit->setReadOnly(true);
   edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  edit->setFocusPolicy(Qt::ClickFocus);
+  SetEditable(edit, false);
   return edit;
 }
 

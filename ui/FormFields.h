@@ -78,6 +78,10 @@ class NumberEdit : public TextEdit {
   bool reporting_ = false;
 };
 
+// Makes a field take input or not; one that does not shows the window's background, so
+// the bidder sees at once where typing goes.
+void SetEditable(QWidget* field, bool editable);
+
 // Read-only fields and the labels beside them.
 QLineEdit* ReadOnlyLine(QWidget* parent, const char* name);
 QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name);

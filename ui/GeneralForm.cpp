@@ -39,8 +39,7 @@ GeneralPage::GeneralPage(document::CAngebotsAbgabeDoc& doc, const char* name, QW
 
 TextEdit* GeneralPage::AddLine(const char* name, const QString& label, bool editable) {
   auto* edit = new TextEdit(name, this);
-  edit->setReadOnly(!editable);
-  if (!editable) edit->setFocusPolicy(Qt::ClickFocus);
+  SetEditable(edit, editable);
   grid_->addWidget(FieldLabel(label, this), row_, 0);
   grid_->addWidget(edit, row_++, 1, 1, 2);
   return edit;
@@ -179,8 +178,7 @@ TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& 
   grid_->removeWidget(left);
   grid_->addWidget(left, row_ - 1, 1);
   *right = new TextEdit(second, this);
-  (*right)->setReadOnly(!editable);
-  if (!editable) (*right)->setFocusPolicy(Qt::ClickFocus);
+  SetEditable(*right, editable);
   grid_->addWidget(*right, row_ - 1, 2);
   return left;
 }

@@ -40,12 +40,6 @@ QLineEdit* ResultField(QWidget* parent, const char* name) {
   return edit;
 }
 
-// A number field that takes input only where the rules allow it.
-void SetEditable(QLineEdit* edit, bool editable) {
-  edit->setReadOnly(!editable);
-  edit->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
 }  // namespace
 
 ItemHeader::ItemHeader(QWidget* parent) : QWidget(parent) {
@@ -262,6 +256,7 @@ SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : ItemPage(doc, "CZuschlPositionGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
   base_ = ReadOnlyLine(this, "ZuschlArt");
+  base_->setMinimumWidth(240);
   kind_ = ReadOnlyText(this, "Positionsart");
   baseTotal_ = ResultField(this, "GBZuschl");
   rate_ = NumberField(this, "Zuschlag", document::kAmountDecimals);

@@ -111,8 +111,7 @@ void SectionForm::Fill() {
   absolute_->SetText(model_->Absolute());
   lumpSum_->SetText(model_->LumpSum());
   showing_ = false;
-  lumpSum_->setReadOnly(!model_->Priced());
-  lumpSum_->setFocusPolicy(model_->Priced() ? Qt::StrongFocus : Qt::ClickFocus);
+  SetEditable(lumpSum_, model_->Priced());
   Show();
 }
 

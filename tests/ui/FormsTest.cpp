@@ -2,10 +2,12 @@
 // the tree, and what reaches the bid; the messages of refused entries; the completion dialog
 // and the default VAT rate.
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,6 +105,11 @@ void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
   QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window;
   QTest::keyClick(focus, key, modifiers);
   QCoreApplication::processEvents();
+}
+
+QString Shot(const QString& name) {
+  QDir().mkpath(KALVORA_SCREENSHOT_DIR);
+  return QString(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png";
 }
 
 QByteArray FileText(const QString& path) {
@@ -556,6 +563,67 @@ class FormsTest : public QObject {
     QVERIFY(QFile::exists(d84));
     QCOMPARE(document::D84CheckText(bid), std::string());
     QVERIFY(FileText(d84).contains("[Name1]Hoch- und Tiefbau Muster GmbH[end]"));
+  }
+
+  // Every form on the example, its prices entered, as the bidder sees it.
+  void screenshotsOfEveryForm() {
+    QTemporaryDir dir;
+    const QString kvr = ExampleWorkingFile(dir);
+    Program p({kvr});
+    p.Frame().resize(1180, 760);
+    p.Frame().findChild<QSplitter*>("Splitter")->setSizes({360, 820});
+    GaebTree& bid = p.app->Tree();
+    document::Editor& edits = p.app->Doc().Edits();
+    GaebObject* lv = bid.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::LV);
+    int n = 0;
+    std::vector<GaebObject*> stack{lv};
+    while (!stack.empty()) {
+      GaebObject* o = stack.back();
+      stack.pop_back();
+      for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
+      if (o->TypeId() == kTypePosition && !document::Editor::IsEditable(*o, P::EPAnteil1))
+        edits.SetNumber(*o, P::EP, std::to_string(12 + n++ * 7 % 180) + ",40");
+      if (o->TypeId() == kTypePosition && document::Editor::IsEditable(*o, P::EPAnteil1)) {
+        edits.SetNumber(*o, P::EPAnteil1, "28,50");
+        edits.SetNumber(*o, P::EPAnteil2, "14,20");
+      }
+      if (o->TypeId() == kTypeZuschlPosition) edits.SetNumber(*o, members::ZuschlPosition::Zuschlag, "3,5");
+    }
+    p.Tree().expandAll();
+    // The layout follows new label texts once the events have run, as on the screen.
+    auto grab = [&p](const QString& name) {
+      QCoreApplication::processEvents();
+      QVERIFY(p.Frame().grab().save(Shot(name)));
+    };
+    auto shoot = [&p, &grab](GaebObject* o, const char* name) {
+      QVERIFY(p.Tree().SelectObject(o));
+      grab(name);
+    };
+    shoot(Find(*lv, kTypePosition, "010101010"), "form_position_grunddaten");
+    shoot(Find(*lv, kTypePosition, "030101020"), "form_position_ep_anteile");
+    shoot(Find(*lv, kTypeUnterBeschr), "form_unterbeschreibung");
+    shoot(Find(*lv, kTypeZuschlPosition), "form_zuschlagsposition");
+    shoot(Find(*lv, kTypeLVBereich, "0301"), "form_lvbereich");
+    shoot(lv, "form_lv");
+    QVERIFY(p.Tree().SelectObject(&bid));
+    auto* sheet = p.Frame().Detail()->findChild<QTabWidget*>("CAllgemeinPropertySheet");
+    const char* pages[] = {"allgemein_auftragnehmer", "allgemein_auftraggeber", "allgemein_gaeb", "allgemein_projekt",
+                           "allgemein_vergabe"};
+    for (int i = 0; i < sheet->count(); ++i) {
+      sheet->setCurrentIndex(i);
+      grab(QString("form_") + pages[i]);
+    }
+    QVERIFY(p.Tree().SelectObject(Find(*lv, kTypePosition, "010101010")));
+    WhenModal([](QWidget* w) {
+      QVERIFY(w->grab().save(Shot("dialog_bietertextergaenzung")));
+      static_cast<QDialog*>(w)->reject();
+    });
+    p.Frame().DispatchCommand(kCmdTextCompletion);
+    WhenModal([](QWidget* w) {
+      QVERIFY(w->grab().save(Shot("dialog_umsatzsteuer_vorgabe")));
+      static_cast<QDialog*>(w)->reject();
+    });
+    p.Frame().Action(kCmdVatDefault)->trigger();
   }
 };
 
