@@ -6,14 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "bench/lv_generator.h"
+#include "bench/priced_tender.h"
 #include "document/D84Export.h"
 #include "document/Document.h"
 #include "document/Pricing.h"
@@ -22,93 +20,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using kalvora::GaebNode;
 using kalvora::GaebObject;
 using kalvora::GaebTree;
+using kalvora::bench::Prepared;
+using kalvora::bench::PricedTree;
 
-void AddLine(GaebObject& parent, const char* name, const std::string& a, const std::string& b) {
-  std::vector<std::string> args{name, a, b};
-  if (GaebNode* n = parent.ReadElement(kalvora::Arguments(args.data(), args.size()))) parent.AppendChild(n);
-}
-
-// Prices every item, marks every third for surcharge, and appends a surcharge item to every
-// section that holds items, the kinds in turn (some 3 000 of each on 100 000 items, on top
-// of the generator's own); the partial quantities name items of their own section.
-void Price(GaebTree& tree, int& surcharges) {
-  std::vector<GaebObject*> sections, positions;
-  std::vector<GaebNode*> stack{tree.FirstChild()};
-  while (!stack.empty()) {
-    GaebNode* n = stack.back();
-    stack.pop_back();
-    if (!n) continue;
-    stack.push_back(n->NextSibling());
-    if (!n->IsObject()) continue;
-    auto& o = static_cast<GaebObject&>(*n);
-    if (o.TypeId() == kalvora::kTypePosition) {
-      positions.push_back(&o);
-      continue;
-    }
-    if (o.TypeId() == kalvora::kTypeLVBereich && o.Slot("Position")) sections.push_back(&o);
-    stack.push_back(o.FirstChild());
-  }
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    GaebObject& p = *positions[i];
-    p.Member("EP")->SetText(std::to_string(1 + i % 997) + "," + std::to_string(100 + i % 900));
-    if (i % 3 == 0) p.Member("Bezuschl")->SetText("J");
-    if (i % 7 == 0) p.Member("NachlassProz")->SetText("2,5");
-  }
-  surcharges = 0;
-  for (std::size_t s = 0; s < sections.size(); ++s) {
-    const std::string base = sections[s]->MemberText("OZ");
-    const char* kind = s % 3 == 0 ? "Z" : s % 3 == 1 ? "A" : "P";
-    GaebObject* z = sections[s]->CreateZuschlPosition();
-    if (!z) continue;
-    z->Member("OZ")->SetText(base + "999" + kind);
-    z->Member("ZuschlArt")->SetText(kind);
-    z->Member("Zuschlag")->SetText("3,5");
-    // Partial quantities of items of the same section, as a surcharge item names them.
-    if (*kind == 'P') {
-      GaebNode* named = sections[s]->Slot("Position");
-      for (int k = 0; k < 3 && named; ++k, named = named->NextOfKind())
-        AddLine(*z, "ZuschlTMenge", static_cast<GaebObject*>(named)->MemberText("OZ"), "2,5");
-    }
-    ++surcharges;
-  }
-}
-
-struct Prepared {
-  GaebTree tree;
-  int surcharges = 0;
-  bool ok = false;
-};
-
-Prepared& PricedTree(int positions) {
-  static std::map<int, std::unique_ptr<Prepared>> trees;
-  auto& slot = trees[positions];
-  if (!slot) {
-    slot = std::make_unique<Prepared>();
-    slot->ok = slot->tree.Read(kalvora::bench::CachedTenderPath(positions).c_str()) == 1 && kalvora::document::FindLV(slot->tree);
-    if (slot->ok) Price(slot->tree, slot->surcharges);
-  }
-  return *slot;
-}
-
-void BM_Read(benchmark::State& state) {
-  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto tree = std::make_unique<GaebTree>();
-    if (tree->Read(path.c_str()) != 1) {
-      state.SkipWithError("the tender could not be read");
-      break;
-    }
-    state.PauseTiming();  // destroying the tree is not part of reading it
-    tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kalvora::bench::FileSizeOf(path)));
-}
+void BM_Read(benchmark::State& state) { kalvora::bench::MeasureRead(state); }
 
 // Everything the export recalculates: every item and surcharge item, then the sections and
 // the LV totals (which walk the surcharge items once more).

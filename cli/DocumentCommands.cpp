@@ -1,8 +1,8 @@
 #include "cli/DocumentCommands.h"
 
 #include <cstdio>
-#include <optional>
 
+#include "cli/CliHost.h"
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/DocumentHost.h"
@@ -28,46 +28,6 @@ const char* const kDocumentUsage =
 namespace {
 
 using document::CAngebotsAbgabeDoc;
-
-// Log and report texts use CR LF; the terminal gets plain line feeds.
-std::string ForTerminal(std::string_view cp1252) {
-  std::string text = Cp1252ToUtf8(cp1252);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
-
-class CliHost : public document::DocumentHost {
- public:
-  CliHost(std::string& out, std::string& err) : out_(out), err_(err) {}
-
-  void ShowMessage(std::string_view text, std::string_view caption) override {
-    std::string c = caption.empty() ? document::DocText(document::kTextApplicationTitle) : std::string(caption);
-    err_ += ForTerminal(c) + ": " + ForTerminal(text);
-    if (err_.empty() || err_.back() != '\n') err_ += '\n';
-  }
-  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override {
-    if (!savePath) return false;
-    path = *savePath;
-    filterIndex = saveFilter ? saveFilter : request.filterIndex;
-    return true;
-  }
-  int RunReport(const document::ReportRequest& report) override {
-    out_ += ForTerminal(report.text);
-    if (!out_.empty() && out_.back() != '\n') out_ += '\n';
-    return report.withExport && force ? document::kReportExport : document::kReportOk;
-  }
-
-  std::optional<std::string> savePath;  // the answer of a save dialog
-  int saveFilter = 0;                   // 0 keeps the entry the dialog offers
-  bool force = false;                   // reports with "Export" are answered with it
-
- private:
-  std::string& out_;
-  std::string& err_;
-};
 
 struct Options {
   std::vector<std::string> positional;
@@ -96,21 +56,7 @@ bool Parse(const std::vector<std::string>& args, bool format, bool output, bool 
   return true;
 }
 
-int Usage(std::string& err, const std::string& problem) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + kDocumentUsage;
-  return 2;
-}
-
-// Opens a working file; false (the document or err says why) when it is none. Other files
-// are refused rather than imported: the command would save over nothing the user chose.
-bool OpenWorkingFile(CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
-  const std::string ext = document::kWorkingFileExtension;
-  if (path.size() < ext.size() || !EqualsNoCase(path.substr(path.size() - ext.size()), ext)) {
-    err += "kalvora-cli: " + path + " is not a working file (" + ext + "); import it first\n";
-    return false;
-  }
-  return doc.OpenDocument(path) && doc.Tree().FindPrivateObject(document::kSettingsObject);
-}
+int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kDocumentUsage); }
 
 }  // namespace
 
@@ -127,6 +73,12 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
   if (!doc.ImportFile(o.positional[0], choice)) return 1;
+  if (tree.readStoppedEarly) {
+    // The log above says where reading stopped; a working file of the part before would
+    // pass for the whole tender.
+    err += "kalvora-cli: " + o.positional[0] + " was not read to its end; nothing was saved\n";
+    return 1;
+  }
   const std::string target = o.output.empty() ? doc.DocumentPath() : o.output;
   if (!doc.SaveDocument(target)) return 1;
   err += "kalvora-cli: saved " + Cp1252ToUtf8(target) + "\n";

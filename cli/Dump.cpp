@@ -2,30 +2,39 @@
 
 #include <cstdio>
 
+#include "document/Texts.h"
 #include "toolbox/Charset.h"
 
 namespace kalvora::cli {
 
-std::string Quote(std::string_view text) {
-  std::string esc = "\"";
-  for (char c : text) {
+std::string Printable(std::string_view text, Escaping how) {
+  std::string esc;
+  esc.reserve(text.size() + 2);
+  if (how == Escaping::kQuoted) esc += '"';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (how == Escaping::kReport && (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))) {
+      if (c == '\n') esc += '\n';
+      continue;
+    }
     switch (c) {
-      case '\\': esc += "\\\\"; break;
-      case '"': esc += "\\\""; break;
+      case '\\': esc += how == Escaping::kQuoted ? "\\\\" : "\\"; break;
+      case '"': esc += how == Escaping::kQuoted ? "\\\"" : "\""; break;
       case '\r': esc += "\\r"; break;
       case '\n': esc += "\\n"; break;
       case '\t': esc += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
           char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(c));
+          std::snprintf(buf, sizeof buf, "\\x%02X", b);
           esc += buf;
         } else {
           esc += c;
         }
     }
   }
-  esc += '"';
+  if (how == Escaping::kQuoted) esc += '"';
   return Cp1252ToUtf8(esc);
 }
 
@@ -36,7 +45,7 @@ class DumpHandler : public TreeHandler {
   explicit DumpHandler(std::string& out) : out_(out) {}
   int OnBeginObject(GaebObject&, const std::string& name) override {
     Indent(depth_++);
-    out_ += Cp1252ToUtf8(name);
+    out_ += Printable(name, Escaping::kMessage);
     out_ += '\n';
     return 0;
   }
@@ -47,7 +56,7 @@ class DumpHandler : public TreeHandler {
   }
   int OnElement(GaebElement& element, const std::string& name) override {
     Indent(depth_);
-    out_ += Cp1252ToUtf8(name);
+    out_ += Printable(name, Escaping::kMessage);
     out_ += element.HasValue() ? " = " + Quote(*element.Value()) : std::string(" = null");
     out_ += '\n';
     return 0;
@@ -76,10 +85,8 @@ std::string FormatMessages(const GaebTree& tree) {
   std::string out;
   for (const MessageRecord& m : tree.AllMessages()) {
     // One message per line: line breaks quoted from a value are shown escaped.
-    std::string text = Quote(m.text);
-    text = text.substr(1, text.size() - 2);
     out += std::to_string(m.severity) + ' ' + std::to_string(m.code) + ' ' + std::to_string(m.line) + ':' +
-           std::to_string(m.column) + ' ' + text + '\n';
+           std::to_string(m.column) + ' ' + Printable(m.text, Escaping::kMessage) + '\n';
   }
   return out;
 }
@@ -92,6 +99,30 @@ int ReadForInspection(GaebTree& tree, const char* path) {
   tree.keepCharacters = false;
   tree.SetActiveHook(nullptr);
   return tree.Read(path);
+}
+
+bool NothingRead(const GaebTree& tree) {
+  for (const auto& m : tree.AllMessages())
+    if (m.code == 17 || m.code == 10) return true;
+  return false;
+}
+
+int ReadForWriting(GaebTree& tree, const std::string& in, const std::string& out, std::string& err) {
+  if (!ReadForInspection(tree, in.c_str())) {
+    err += FormatMessages(tree) + "kalvora-cli: " + in + ": the file could not be read\n";
+    return 2;
+  }
+  if (NothingRead(tree) || tree.readStoppedEarly) {
+    err += FormatMessages(tree) + "kalvora-cli: " + in + ": nothing or not all of it was read; " + out +
+           " was not written\n";
+    return 1;
+  }
+  return 0;
+}
+
+std::string WriteFailureReason(const GaebTree& tree, const std::string& out) {
+  if (!tree.writeError) return std::string();
+  return "kalvora-cli: " + out + ": " + Printable(document::SystemReason(tree.writeError), Escaping::kMessage) + "\n";
 }
 
 }  // namespace kalvora::cli

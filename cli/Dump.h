@@ -14,11 +14,33 @@ namespace kalvora::cli {
 std::string DumpTree(GaebTree& tree);
 // Every message of the tree-wide list as `SEVERITY CODE LINE:COLUMN TEXT`.
 std::string FormatMessages(const GaebTree& tree);
+// How a text from a file is made safe for the terminal. Control characters (also DEL and
+// the five bytes Windows-1252 leaves undefined, which would reach the terminal as C1
+// controls) are always written as "\r", "\n", "\t" or "\xHH", so a hostile file cannot
+// send escape sequences.
+enum class Escaping {
+  kQuoted,   // a dump value: in double quotes, with '"' and "\" escaped as well
+  kMessage,  // one line of text: control characters only, line breaks included
+  kReport,   // a text of several lines: its line breaks (CR LF or LF) stay line feeds
+};
+// The Windows-1252 text escaped that way, in UTF-8.
+std::string Printable(std::string_view text, Escaping how);
 // Escapes a Windows-1252 text for the dump and converts it to UTF-8.
-std::string Quote(std::string_view text);
+inline std::string Quote(std::string_view text) { return Printable(text, Escaping::kQuoted); }
 
 // Prepares the tree as the dump and check commands read: reset, charset decided cleared,
 // convert-to-ANSI mode, no hook. Returns what Read returns.
 int ReadForInspection(GaebTree& tree, const char* path);
+// True when a read found nothing of GAEB DA 2000: the file looked like GAEB 90, or held no
+// block at all (messages 17 and 10).
+bool NothingRead(const GaebTree& tree);
+// Reads IN as ReadForInspection does for a command that writes what it read to OUT. 0 when
+// that may go ahead; else the exit code (2: IN unreadable, 1: nothing of GAEB DA 2000 in it
+// or not read to its end, so OUT would get less than IN holds), with the messages and the
+// reason in err.
+int ReadForWriting(GaebTree& tree, const std::string& in, const std::string& out, std::string& err);
+// The line that gives the system's reason why the last write of the tree to out failed; ""
+// when the system gave none.
+std::string WriteFailureReason(const GaebTree& tree, const std::string& out);
 
 }  // namespace kalvora::cli

@@ -18,17 +18,14 @@ int Import90(const char* path, std::string& out) {
 
 int Export90(const char* in, const char* out, std::string& err) {
   GaebTree tree;
-  if (!ReadForInspection(tree, in)) {
-    err = FormatMessages(tree);
-    err += "kalvora-cli: " + std::string(in) + ": the file could not be read\n";
-    return 2;
-  }
+  if (int code = ReadForWriting(tree, in, out, err)) return code;
   std::size_t before = tree.AllMessages().size();
   int ok = ExportGaeb90(tree, out, nullptr);
   for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
-    err += "kalvora-cli: " + std::string(out) + ": " + Cp1252ToUtf8(tree.AllMessages()[i].text) + "\n";
+    err += "kalvora-cli: " + std::string(out) + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
   if (!ok) {
     err += "kalvora-cli: " + std::string(out) + ": the file could not be written\n";
+    err += WriteFailureReason(tree, out);
     return 1;
   }
   return 0;

@@ -26,11 +26,9 @@ bool AnnouncesBidderCompletions(const GaebObject& description) {
 BidderCompletionEditor::BidderCompletionEditor(GaebObject& description) {
   longText_ = description.FindMember(members::Beschreibung::Langtext);
   if (!longText_ || longText_->Kind() != KindLongText) return;
-  // The text with its line breaks: the completed text is written back from the segments,
-  // and lines run together would glue the last word of one to the first of the next.
-  list_.emplace(static_cast<LongTextElement&>(*longText_));
-  list_->ParseText(MultiLineText(*longText_));
-  const int count = list_->SegmentCount();
+  catalogue::CompletionList& parsed = static_cast<LongTextElement&>(*longText_).Completions();
+  const int count = parsed.SegmentCount();  // parses the text before it is copied
+  list_.emplace(parsed);
   for (int i = 0; i < count; ++i)
     if (list_->IsBidderCompletion(i)) entries_.push_back(i);
 }

@@ -29,9 +29,8 @@ class BidderCompletionEditor {
     std::string tail;
   };
 
-  // Works on a parse of its own of the description's long text, line breaks kept: what
-  // the bidder types stays here until the text is taken over, so a cancelled dialog leaves
-  // the bid as it was.
+  // Works on a copy of the description's parsed long text: what the bidder types stays
+  // here until the text is taken over, so a cancelled dialog leaves the bid as it was.
   explicit BidderCompletionEditor(GaebObject& description);
 
   // The bidder completions ("B", either case) in text order; entry i is shown as "i+1".

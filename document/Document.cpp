@@ -1,7 +1,9 @@
 #include "document/Document.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
@@ -47,11 +49,23 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualsNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// Opening does not wait for a writer when the path is a pipe; the reader then says why it
+// does not read it.
 bool CanRead(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
+}
+
+// Why the reader did not read a file at all (a pipe, a device, a file too large for it): its
+// last message; "" when it gave none.
+std::string RefusalOf(const GaebTree& tree) { return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text; }
+
+// A message about a failed write with the system's reason on a line of its own.
+std::string WithReason(std::string message, int error) {
+  if (error == 0) return message;
+  return message + SystemReason(error) + "\n";
 }
 
 int ElementNumber(const char* className, const char* member) {
@@ -75,6 +89,8 @@ CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb9
 void CAngebotsAbgabeDoc::InstallMessageTexts() {
   const auto& builtIn = DefaultMessageTexts();
   for (int k = 1; k <= 35; ++k) tree_.SetMessageText(k, resources::LoadString(25000 + k - 1, builtIn[k]));
+  for (int k = kTextNulByte; k <= kTextOutOfMemory; ++k)
+    tree_.SetMessageText(k, resources::LoadString(29500 + k - kTextNulByte, builtIn[k]));
 }
 
 void CAngebotsAbgabeDoc::SetDocumentPath(const std::string& path, bool addToRecentList) {
@@ -156,7 +172,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.SetProgress(progress.get());
-  tree_.Read(path.c_str());
+  const std::string refused = tree_.Read(path.c_str()) == 0 ? RefusalOf(tree_) : std::string();
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
@@ -165,7 +181,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     return true;
   }
   progress.reset();
-  host_.ShowMessage(FillFormat(DocText(kTextNotAWorkingFile), {path}), "");
+  host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {path}) : refused, "");
   tree_.Reset();
   ResetDone();
   return false;
@@ -188,7 +204,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     // told here, and the tree stays as it was.
     tree_.AllMessagesMutable().resize(messagesBefore);
     if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
-    host_.ShowMessage(FillFormat(DocText(kTextSaveFailed), {path}), "");
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {path}), tree_.writeError), "");
     return false;
   }
   modified_ = true;
@@ -222,9 +238,10 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
 
   readAsGaeb90_ = false;
+  std::string refused;  // why the GAEB 2000 reader would not read the file at all
   auto readGaeb2000 = [&] {
     tree_.SetProgress(progress.get());
-    tree_.Read(path.c_str());
+    if (tree_.Read(path.c_str()) == 0) refused = RefusalOf(tree_);
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
@@ -258,7 +275,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     // The import is aborted with an empty tree; checking that would only report the
     // emptiness, so the check and the log are left out.
     progress.reset();
-    host_.ShowMessage(DocText(kTextNoAward), DocText(kTextError));
+    host_.ShowMessage(refused.empty() ? DocText(kTextNoAward) : refused, DocText(kTextError));
     tree_.Reset();
   } else {
     GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
@@ -356,12 +373,19 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
 }
 
 bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
+  // The bid written over its own working file would leave only the D84.
+  if (SameFile(path, path_)) {
+    host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {path}), "");
+    return false;
+  }
   if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
   bool written;
+  int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
     if (filterIndex == kExportGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
+      error = tree_.writeError;
     } else {
       const bool tavelo = filterIndex == kExportTavelo;
       GaebTree copy;
@@ -372,9 +396,10 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
         copy.SetOptions("noWriteCheck");
       }
       written = copy.WriteFile(path.c_str()) == 1;
+      error = copy.writeError;
     }
   }
-  if (!written) host_.ShowMessage(FillFormat(DocText(kTextExportFailed), {path}), "");
+  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {path}) + "\n", error), "");
   return written;
 }
 

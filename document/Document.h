@@ -80,7 +80,8 @@ class CAngebotsAbgabeDoc {
   // dialog of ExportD84).
   bool WriteD84(const std::string& path, int filterIndex);
 
-  // Texts 25000 to 25034 as toolbox messages 1 to 35.
+  // Texts 25000 to 25034 as toolbox messages 1 to 35, texts 29500 to 29503 as its messages
+  // 38 to 41.
   void InstallMessageTexts();
 
   // The object shown in the right-hand pane and the view that shows it.

@@ -109,15 +109,14 @@ std::vector<std::string> ItemKindLines(const GaebObject& item) {
   }
   if (item.TypeId() == kTypeZuschlPosition && Is(item, members::ZuschlPosition::ZuschlArt, 'p')) {
     lines.push_back(DocText(kTextKindPartQuantities) + ":");
-    std::vector<std::string> ozs;
-    for (const GaebNode* n = item.Slot(kinds::ZuschlPosition::ZuschlTMenge); n; n = n->NextOfKind())
-      ozs.push_back(static_cast<const GaebObject&>(*n).MemberText(members::ZuschlTMenge::OZ));
-    const std::vector<GaebObject*> found = FindPositionsByOZ(item, ozs);
-    std::size_t i = 0;
-    for (const GaebNode* n = item.Slot(kinds::ZuschlPosition::ZuschlTMenge); n; n = n->NextOfKind(), ++i) {
+    // One OZ index for all the named positions.
+    PositionIndexPtr index = MakePositionIndex(item);
+    for (const GaebNode* n = item.Slot(kinds::ZuschlPosition::ZuschlTMenge); n; n = n->NextOfKind()) {
       const auto& part = static_cast<const GaebObject&>(*n);
-      lines.push_back(Joined(ShownOz(item, ozs[i]),
-                             found[i] ? part.MemberText(members::ZuschlTMenge::TMenge) : DocText(kTextError)));
+      const std::string& oz = part.MemberText(members::ZuschlTMenge::OZ);
+      const bool found = index && FindPosition(*index, oz);
+      lines.push_back(
+          Joined(ShownOz(item, oz), found ? part.MemberText(members::ZuschlTMenge::TMenge) : DocText(kTextError)));
     }
   }
   return lines;

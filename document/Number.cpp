@@ -147,6 +147,8 @@ bool IsValidNumberText(std::optional<std::string_view> text) {
   if (t.empty()) return true;
   int separators = 0;
   int exponents = 0;
+  int digits = 0;          // of the number before any exponent mark
+  int exponentDigits = 0;  // after it
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
     const char before = i ? t[i - 1] : '\0';
@@ -158,11 +160,18 @@ bool IsValidNumberText(std::optional<std::string_view> text) {
     } else if (c == 'e' || c == 'E') {
       if (++exponents > 1) return false;
       if (i == 0 || before == '+' || before == '-') return false;
-    } else if (c < '0' || c > '9') {
+    } else if (c >= '0' && c <= '9') {
+      ++(exponents ? exponentDigits : digits);
+    } else {
       return false;
     }
   }
-  return true;
+  // A sign, a separator or an exponent mark without digits is no number ("-", ",", "1e").
+  return digits > 0 && (exponents == 0 || exponentDigits > 0);
+}
+
+bool IsNumberBeingTyped(std::string_view text) {
+  return IsValidNumberText(text) || IsValidNumberText(std::string(text) + "1");
 }
 
 std::string_view TrimBlanks(std::string_view t) {

@@ -32,8 +32,12 @@ std::size_t FormatAmountTo(double x, char* out, std::size_t size);
 // The entry check of every number field: blanks around the text are ignored, an empty text
 // is valid; otherwise only digits, one decimal separator ("," or "."), signs at the start
 // or right after the exponent mark, and one exponent mark that is neither first nor right
-// after a sign. No value counts as empty.
+// after a sign; digits before the exponent mark and, when there is one, after it. No value
+// counts as empty.
 bool IsValidNumberText(std::optional<std::string_view> text);
+// True for a text on its way to a number as it is typed: a number, or the start of one that
+// more digits complete ("-", ",", "1e", "1e-").
+bool IsNumberBeingTyped(std::string_view text);
 // The text without the blanks before and after it.
 std::string_view TrimBlanks(std::string_view text);
 // A non-empty text becomes its value with two decimals and a comma; empty stays empty.

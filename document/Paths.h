@@ -25,5 +25,7 @@ std::string WithExtension(std::string_view path, std::string_view extension);
 std::string FreePath(std::string path, const std::function<bool(const std::string&)>& exists);
 
 bool FileExists(const std::string& path);
+// True when both paths name one existing file, also through links or another spelling.
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace kalvora::document

@@ -614,6 +614,8 @@ void PositionIndexDeleter::operator()(PositionIndex* index) const { delete index
 
 PositionIndexPtr MakePositionIndex(const GaebNode& anyNode) { return PositionIndexPtr(new PositionIndex(&anyNode)); }
 
+GaebObject* FindPosition(PositionIndex& index, std::string_view oz) { return index.Find(oz); }
+
 void RecalcSurchargesOf(GaebNode& node, PositionIndex& index) { RecalcSurchargesOf(node, &index); }
 
 void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes) {
@@ -753,7 +755,8 @@ bool ComputeLvTotals(GaebTree& tree) {
 }
 
 double SectionAfterPercent(double sum, double percent) { return Round2(sum - sum * percent * 0.01); }
-double LvAfterPercent(double sum, double percent) { return Round2(sum - Round2(sum * percent * 0.01)); }
+double DiscountOf(double sum, double percent) { return Round2(sum * percent * 0.01); }
+double LvAfterPercent(double sum, double percent) { return Round2(sum - DiscountOf(sum, percent)); }
 double AfterAbsolute(double sum, double amount) { return Round2(sum - amount); }
 double VatOf(double base, double rate) { return Round2(base * rate * 0.01); }
 
@@ -768,21 +771,29 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
   Make(info, F::Summe)->SetText(FormatAmount(lvSum));
   const double sum = Number(info, F::Summe);
   if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, LvAfterPercent(sum, Number(info, F::NachlassProz)));
+    SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
   else if (!IsEmptyText(info, F::NachlassAbs))
     SetAmount(info, F::SummeNachNL, AfterAbsolute(sum, Number(info, F::NachlassAbs)));
   else
     Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
 }
 
-double VatAmount(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return VatOf(base, Number(totals, F::USt));
+double VatBase(const GaebObject& totals) {
+  return Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
 }
 
-std::string GrossAmountText(const GaebObject& totals) {
-  const double base = Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
-  return FormatAmount(GrossOf(base, Number(totals, F::USt)));
+double VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }
+
+double VatAmount(const GaebObject& totals, double ratePercent) { return VatOf(VatBase(totals), ratePercent); }
+
+std::string GrossAmountText(const GaebObject& totals) { return GrossAmountText(totals, Number(totals, F::USt)); }
+
+std::string GrossAmountText(const GaebObject& totals, double ratePercent) {
+  return FormatAmount(GrossOf(VatBase(totals), ratePercent));
+}
+
+double PercentDiscount(const GaebObject& totals) {
+  return DiscountOf(Number(totals, F::Summe), Number(totals, F::NachlassProz));
 }
 
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
@@ -790,14 +801,6 @@ GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
   if (!lv) return nullptr;
   if (GaebObject* p = SearchPositions(lv->Slot(kinds::LV::Position), oz)) return p;
   return SearchSections(lv->Slot(kinds::LV::LVBereich), oz);
-}
-
-std::vector<GaebObject*> FindPositionsByOZ(const GaebNode& start, const std::vector<std::string>& ozs) {
-  PositionIndex index(&start);
-  std::vector<GaebObject*> found;
-  found.reserve(ozs.size());
-  for (const std::string& oz : ozs) found.push_back(index.Find(oz));
-  return found;
 }
 
 void ScaleTimes(GaebObject& node, double factor) {

@@ -47,6 +47,8 @@ struct PositionIndexDeleter {
 };
 using PositionIndexPtr = std::unique_ptr<PositionIndex, PositionIndexDeleter>;
 PositionIndexPtr MakePositionIndex(const GaebNode& anyNode);
+// What FindPositionByOZ finds, through the index.
+GaebObject* FindPosition(PositionIndex& index, std::string_view oz);
 // RecalcSurchargesOf with a lasting index.
 void RecalcSurchargesOf(GaebNode& node, PositionIndex& index);
 // RecalcSurchargesOf for each of nodes, with one OZ index for all of them.
@@ -77,8 +79,9 @@ bool ComputeLvTotals(GaebTree& tree);
 bool RecalcAllAndTotals(GaebTree& tree);
 
 // The discount rules on a sum. A section takes its percentage off unrounded; the LV rounds
-// the discount amount first. An absolute discount is taken off as it stands.
+// the discount amount (DiscountOf) first. An absolute discount is taken off as it stands.
 double SectionAfterPercent(double sum, double percent);
+double DiscountOf(double sum, double percent);
 double LvAfterPercent(double sum, double percent);
 double AfterAbsolute(double sum, double amount);
 // The VAT on a base at a rate in percent, rounded, and base plus that VAT.
@@ -95,17 +98,23 @@ double LvSumFromSectionTotals(GaebObject& lv);
 // amount).
 void WriteLvTotals(GaebObject& info, double lvSum);
 
+// The VAT rate of a bid whose LV names none, until the user sets another default: the
+// German standard rate.
+inline constexpr const char* kFallbackVatRate = "19,00";
+
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
-// else SummeNachNL.
+// else SummeNachNL; the rate is the object's USt, or the one given.
+double VatBase(const GaebObject& totals);
 double VatAmount(const GaebObject& totals);
+double VatAmount(const GaebObject& totals, double ratePercent);
 std::string GrossAmountText(const GaebObject& totals);
+std::string GrossAmountText(const GaebObject& totals, double ratePercent);
+// The discount NachlassProz takes off Summe, rounded to the cent.
+double PercentDiscount(const GaebObject& totals);
 
 // The first Position of the LV whose OZ equals oz ignoring case: the LV's own positions
 // first, then each section's positions before its child sections.
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz);
-// What FindPositionByOZ finds for each of ozs (null where nothing), with one OZ index for
-// all of them.
-std::vector<GaebObject*> FindPositionsByOZ(const GaebNode& start, const std::vector<std::string>& ozs);
 
 // Multiplies the Zeit of every Position below node by factor (a change of the time unit
 // between hours and minutes).

@@ -50,8 +50,12 @@ enum TextId : int {
   kTextApplicationTitle = 23032,
   kTextInvalidNumber = 23040,
   kTextInvalidTimeUnit = 23041,
+  kTextExportOverInput = 29550,
 };
 
 std::string DocText(int id);
+// The system's reason for a failed file operation (an errno value), as one German sentence;
+// "" for 0.
+std::string SystemReason(int error);
 
 }  // namespace kalvora::document

@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "document/Pricing.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
 
-// The VAT rate a bid gets when its LV names none.
-inline constexpr const char* kFallbackVatRate = "19,00";
 // A default rate as read from a setting: its two-decimal form when it is a valid number,
 // else the fallback.
 std::string VatRateOrFallback(std::string_view setting);

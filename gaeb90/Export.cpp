@@ -61,7 +61,7 @@ using gaeb90::NumberField;
 
 constexpr int kRecordLength = 80;
 constexpr int kMaxRecords = 999999;  // the record number has six digits
-constexpr int kMessageCode = 11;
+using gaeb90::kMessageCode;
 
 double RealOf(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
@@ -595,11 +595,18 @@ int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
   // Written beside the target and renamed over it only when complete: a failed export
   // leaves no partial file and keeps an older bid of the same name.
   SafeFileWriter file(path);
-  if (!file.Open()) return 0;
+  tree.writeError = 0;
+  if (!file.Open()) {
+    tree.writeError = file.Error();
+    return 0;
+  }
   std::string buffer;
   buffer.reserve((1u << 20) + 128);
   Exporter exporter(tree, sink, buffer, &file);
-  if (!exporter.Run() || !file.Commit()) return 0;
+  if (!exporter.Run() || !file.Commit()) {
+    tree.writeError = file.Error();
+    return 0;
+  }
   if (sink) sink->SetPosition(100);
   return 1;
 }

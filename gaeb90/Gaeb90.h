@@ -26,6 +26,9 @@ int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink);
 
 namespace gaeb90 {
 
+// The code of every message of the import and the export; their name is "gaeb90".
+inline constexpr int kMessageCode = 11;
+
 // "3.4.02" -> "03.04.2002": day, month and a two-digit year (up to 80 is 20xx); "" when
 // the text does not hold three numbers.
 std::string DateFromGaeb90(std::string_view text);

@@ -1,7 +1,7 @@
 // Reading GAEB 90 records: every line must be 80 columns long and carry its own line number
 // in columns 75-80; it is converted from the DOS code page and handed to the handler of its
 // record type. What cannot be taken over is reported once per record type.
-#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "gaeb90/Importer.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/InputFile.h"
 #include "toolbox/Text.h"
 
 namespace kalvora::gaeb90 {
@@ -16,7 +17,6 @@ namespace kalvora::gaeb90 {
 namespace {
 
 constexpr int kRecordLength = 80;
-constexpr int kMessageCode = 11;
 
 // What a refused record of a numeric type was, for the message.
 const char* DeclinedDescription(int type) {
@@ -179,24 +179,26 @@ int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, 
   ReaderHook* hook = tree.ActiveHook();
   tree.SetActiveHook(nullptr);
   gaeb90::Importer importer(tree, sink);
-  bool ok = importer.Read(data);
-  importer.Finish(path);
+  bool ok = false;
+  try {
+    ok = importer.Read(data);
+    importer.Finish(path);
+  } catch (const std::bad_alloc&) {
+    // What was read so far stays, as after any other stop; the import counts as failed.
+    RaiseLoadFailure(tree, LoadResult::kOutOfMemory, path ? path : "", gaeb90::kMessageCode, "gaeb90");
+  }
   tree.SetActiveHook(hook);
   return ok ? 1 : 0;
 }
 
 int ImportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
   if (!path) return 0;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
   std::string data;
-  char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) return 0;
-  return ImportGaeb90Buffer(tree, data, path, sink);
+  LoadResult loaded = LoadInputFile(path, data);
+  if (loaded == LoadResult::kLoaded) return ImportGaeb90Buffer(tree, data, path, sink);
+  // A file that cannot be opened is left to the caller, as always; the refusals say why.
+  if (loaded != LoadResult::kCannotOpen) RaiseLoadFailure(tree, loaded, path, gaeb90::kMessageCode, "gaeb90");
+  return 0;
 }
 
 }  // namespace kalvora

@@ -14,6 +14,8 @@ extern const StringEntry kDocumentStrings[];
 extern const int kDocumentStringCount;
 extern const StringEntry kUiStrings[];
 extern const int kUiStringCount;
+extern const StringEntry kPrintStrings[];
+extern const int kPrintStringCount;
 extern const StringEntry kFormsStrings[];
 extern const int kFormsStringCount;
 
@@ -26,10 +28,14 @@ const std::unordered_map<int, std::string>& Table() {
     // itself so that it reads and checks without this table.
     const auto& toolbox = DefaultMessageTexts();
     for (int k = 1; k <= 35; ++k) (*t)[25000 + k - 1] = toolbox[static_cast<std::size_t>(k)];
+    // Texts 29500 to 29503 are its message texts 38 to 41 (a read refused or cut short).
+    for (int k = kTextNulByte; k <= kTextOutOfMemory; ++k)
+      (*t)[29500 + k - kTextNulByte] = toolbox[static_cast<std::size_t>(k)];
     for (int i = 0; i < kGaeb90StringCount; ++i) (*t)[kGaeb90Strings[i].id] = Utf8ToCp1252(kGaeb90Strings[i].utf8);
     for (int i = 0; i < kDocumentStringCount; ++i)
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
     for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
+    for (int i = 0; i < kPrintStringCount; ++i) (*t)[kPrintStrings[i].id] = Utf8ToCp1252(kPrintStrings[i].utf8);
     for (int i = 0; i < kFormsStringCount; ++i) (*t)[kFormsStrings[i].id] = Utf8ToCp1252(kFormsStrings[i].utf8);
     return t;
   }();

@@ -52,6 +52,20 @@ extern const StringEntry kDocumentStrings[] = {
     {23032, "Kalvora"},
     {23040, "Die Eingabe ergibt keine gültige Zahl."},
     {23041, "Für die Zeiteinheit ist nur 'Stunden', 'Minuten' oder '' erlaubt."},
+    {29550, "Die Datei \"%s\" ist die Arbeitsdatei des Angebots und wird durch den Export nicht überschrieben.\n\nBitte wählen sie einen anderen Dateinamen."},
+    {29560, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar."},
+    {29561, "Der zugewiesene Plattenplatz (Quota) ist überschritten."},
+    {29562, "Die Datei ist zu groß."},
+    {29563, "Keine Berechtigung."},
+    {29564, "Die Operation ist nicht erlaubt."},
+    {29565, "Das Dateisystem ist nur lesbar."},
+    {29566, "Die Datei oder der Ordner ist nicht vorhanden."},
+    {29567, "Ein Teil des Pfades ist kein Ordner."},
+    {29568, "Das Ziel ist ein Ordner."},
+    {29569, "Ein- oder Ausgabefehler."},
+    {29570, "Der Dateiname ist zu lang."},
+    {29571, "Zu viele Ebenen symbolischer Verknüpfungen."},
+    {29572, "Systemfehler %d (%s)."},
 };
 extern const int kDocumentStringCount = sizeof(kDocumentStrings) / sizeof(kDocumentStrings[0]);
 

@@ -98,16 +98,17 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       u = 0xFFFD;
     }
     i += len;
-    char c = '?';
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      c = static_cast<char>(u);
-    } else {
-      for (int k = 0; k < 32; ++k)
-        if (kCp1252High[k] == u) c = static_cast<char>(0x80 + k);
-    }
-    out.push_back(c);
+    const int c = Cp1252FromUnicode(u);
+    out.push_back(c < 0 ? '?' : static_cast<char>(c));
   }
   return out;
+}
+
+int Cp1252FromUnicode(char32_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
+  for (int k = 0; k < 32; ++k)
+    if (kCp1252High[k] == u) return 0x80 + k;
+  return -1;
 }
 
 }  // namespace kalvora

@@ -16,5 +16,7 @@ void AnsiToOem(std::string& text);
 // UTF-8 literals; characters outside 1252 become "?").
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view utf8);
+// The Windows-1252 byte of a Unicode character, or -1 when 1252 has none.
+int Cp1252FromUnicode(char32_t u);
 
 }  // namespace kalvora

@@ -18,6 +18,7 @@ GaebTree::~GaebTree() {
 void GaebTree::Reset() {
   GaebObject::Reset();
   messages_.clear();
+  readStoppedEarly = false;
 }
 
 int GaebTree::SetMessageText(int index, std::string_view text) {
@@ -76,7 +77,7 @@ void GaebTree::SetOwnedHook(std::unique_ptr<ReaderHook> hook) {
 void GaebTree::ConvertCharset(std::string& text) {
   if (!charsetDecided) {
     converter_ = Converter::None;
-    const GaebObject* info = Slot("GAEBInfo");
+    GaebObject* info = Slot("GAEBInfo");
     const std::string* declared = info ? &info->MemberText("Zeichensatz") : nullptr;
     if (declared && !declared->empty()) {
       bool ansi = EqualsNoCase(*declared, "ANSI");
@@ -88,6 +89,10 @@ void GaebTree::ConvertCharset(std::string& text) {
       if (convertToAnsi && oem) converter_ = Converter::OemToAnsi;
       if (convertToAnsi && unicode) converter_ = Converter::None;
       if (keepCharacters && (ansi || oem)) converter_ = Converter::None;
+      // The tree now holds the other code page, and a file written from it must say so:
+      // else the next read would convert its characters a second time.
+      if (converter_ == Converter::OemToAnsi) info->Member("Zeichensatz")->SetText("ANSI");
+      if (converter_ == Converter::AnsiToOem) info->Member("Zeichensatz")->SetText("OEM");
     }
   }
   switch (converter_) {

@@ -57,7 +57,8 @@ class GaebTree : public GaebObject {
   int Check(int mode) override;
 
   // Reads a GAEB DA 2000 file into this tree. 1 when the file was read or recognised as
-  // GAEB 90, 0 when there was nothing to read. Details are in the messages.
+  // GAEB 90, 0 when there was nothing to read (also a file that is no regular file, is
+  // too large or does not fit into memory). Details are in the messages.
   int Read(const char* path);
   // Reads from a memory buffer; path is only used in messages.
   int ReadBuffer(std::string_view data, const char* path);
@@ -106,6 +107,12 @@ class GaebTree : public GaebObject {
   int readerLine = 0;
   int readerColumn = 0;
   int valueColumn = -1;
+  // Set by a read that did not get to the end of its file (a NUL byte, memory running
+  // out): the tree holds only the part before, and the messages say where reading stopped.
+  bool readStoppedEarly = false;
+  // The system's error number of the last failed write of a file (errno), 0 when the last
+  // write succeeded or failed without one.
+  int writeError = 0;
 
  private:
   enum class Converter { None, AnsiToOem, OemToAnsi };

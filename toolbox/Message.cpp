@@ -47,6 +47,10 @@ const std::array<std::string, kMessageTextCount>& DefaultMessageTexts() {
         "Die Datei konnte nicht geöffnet werden.",
         "Die Datei enthält Tabulatoren.",
         "Im Element %s.%s ist der unbekannte Wert %s vorhanden. (Erlaubt sind %s)",
+        "Die Datei enthält ein Nullzeichen. Der Rest der Datei wurde nicht gelesen.",
+        "Die Datei %s ist keine gewöhnliche Datei und wird nicht gelesen.",
+        "Die Datei %s ist größer als 2 GB und wird nicht gelesen.",
+        "Für die Datei %s reicht der Arbeitsspeicher nicht.",
     };
     std::array<std::string, kMessageTextCount> t;
     for (int i = 0; i < kMessageTextCount; ++i) t[i] = Utf8ToCp1252(utf8[i]);

@@ -39,9 +39,15 @@ struct SeverityOverride {
   int elementId;
 };
 
-inline constexpr int kMessageTextCount = 38;
+inline constexpr int kMessageTextCount = 42;
 
-// The built-in message texts, index 0 to 37, in Windows-1252.
+// Texts of the reader's refusals and of a read that stopped early.
+inline constexpr int kTextNulByte = 38;
+inline constexpr int kTextNotRegularFile = 39;
+inline constexpr int kTextFileTooLarge = 40;
+inline constexpr int kTextOutOfMemory = 41;
+
+// The built-in message texts, index 0 to 41, in Windows-1252.
 const std::array<std::string, kMessageTextCount>& DefaultMessageTexts();
 
 // Records a message: about node (if any) in its own list and in the tree-wide list.

@@ -228,8 +228,9 @@ std::unique_ptr<GaebElement> CreateElementOfType(const ElementType* type);
 // The single-line plain text of an element's value: RTF converted to text, line breaks
 // removed, ends trimmed.
 std::string PlainText(const GaebElement& element);
-// The text of a value with its line breaks and blanks kept: RTF converted (a value that
-// cannot be converted gives its plain text), any other value as it stands.
+// The value as it is shown and printed over several lines: RTF converted to text with its
+// line breaks and blanks kept (PlainText when the RTF cannot be read), other text as it
+// stands.
 std::string MultiLineText(const GaebElement& element);
 
 // Flags returned by TreeVisitor operations.

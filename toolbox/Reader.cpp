@@ -2,13 +2,14 @@
 // with one level per object block. Every fault becomes a positioned message and reading
 // goes on with the rest of the file.
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/InputFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 
@@ -49,11 +50,18 @@ std::size_t InputSize(std::string_view data) {
 class Reader {
  public:
   Reader(GaebTree& tree, std::string_view data, std::string path)
-      : tree_(tree), data_(data.data()), size_(InputSize(data)), path_(std::move(path)) {}
+      : tree_(tree), data_(data.data()), size_(InputSize(data)), fullSize_(data.size()), path_(std::move(path)) {}
 
   void ParseFile();
+  // True when reading ran into a NUL byte with more of the file behind it. NUL bytes,
+  // blanks and line ends that merely pad a file out lose nothing, and neither does what
+  // stands behind a "#end" at file level, which ends the reading anyway.
+  bool StoppedAtNul() const;
 
  private:
+  // A carriage return not followed by a line feed ends a line by itself (files from old
+  // Macs); in CR LF the line feed ends it.
+  bool LoneCr(std::size_t at) const { return data_[at] == '\r' && (at + 1 >= size_ || data_[at + 1] != '\n'); }
   bool ReadToken(int mode, std::string& token, std::string& comment);
   void SkipLine();
   void DropSameLineComment();
@@ -75,7 +83,9 @@ class Reader {
   GaebTree& tree_;
   const char* data_;
   std::size_t size_;
+  std::size_t fullSize_;
   std::size_t pos_ = 0;
+  bool endedAtFileEnd_ = false;  // a "#end" at file level ended the reading
   std::string path_;
   GaebNode* current_ = nullptr;  // the object being read, messages are filed against it
   std::vector<std::string> args_;
@@ -122,7 +132,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
       if (c == '\r' || c == '\n') {
         column = 0;
         token.push_back(c);
-        if (c == '\n') {
+        if (c == '\n' || LoneCr(pos_ - 1)) {
           RaiseFormatted(&tree_, current_, kWarning, 107, line, 0, current_ ? current_->Name() : "",
                          tree_.GetMessageText(1));
           ++line;
@@ -137,7 +147,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
           while (pos_ < size_) {
             char d = data_[pos_++];
             comment.push_back(d);
-            if (d == '\n') ++line;
+            if (d == '\n' || LoneCr(pos_ - 1)) ++line;
             if (d == '\r' || d == '\n') {
               column = 0;
               break;
@@ -153,10 +163,11 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
         if (mode == kValue || !token.empty()) token.push_back(c);
         break;
       case '\n':
-        ++line;
-        column = 0;
-        [[fallthrough]];
       case '\r':
+        if (c == '\n' || LoneCr(pos_ - 1)) {
+          ++line;
+          column = 0;
+        }
         if (mode == kValue)
           token.push_back(c);
         else if (!token.empty())
@@ -203,7 +214,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
 void Reader::SkipLine() {
   while (pos_ < size_) {
     char c = data_[pos_++];
-    if (c == '\n') {
+    if (c == '\n' || LoneCr(pos_ - 1)) {
       ++tree_.readerLine;
       tree_.readerColumn = 0;
       return;
@@ -233,7 +244,7 @@ void Reader::DropSameLineComment() {
   pos_ += 2;
   while (pos_ < size_) {
     char d = data_[pos_++];
-    if (d == '\n') ++tree_.readerLine;
+    if (d == '\n' || LoneCr(pos_ - 1)) ++tree_.readerLine;
     if (d == '\r' || d == '\n') {
       column = 0;
       return;
@@ -510,6 +521,7 @@ void Reader::ParseFile() {
         dropRest = true;
       }
     } else if (token == "#end") {
+      endedAtFileEnd_ = true;
       break;
     } else if (!ReadElementLine(last, token)) {
       break;
@@ -519,6 +531,15 @@ void Reader::ParseFile() {
   if (first && first != &tree_) delete first;
 }
 
+bool Reader::StoppedAtNul() const {
+  if (size_ == fullSize_ || pos_ < size_ || endedAtFileEnd_) return false;
+  for (std::size_t i = size_ + 1; i < fullSize_; ++i) {
+    char c = data_[i];
+    if (c != '\0' && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int GaebTree::ReadBuffer(std::string_view data, const char* path) {
@@ -526,15 +547,31 @@ int GaebTree::ReadBuffer(std::string_view data, const char* path) {
   readerColumn = 0;
   valueColumn = -1;
   std::string shownPath = path ? path : "";
+  readStoppedEarly = false;
   if (LooksLikeGaeb90(data)) {
     RaiseFormatted(this, nullptr, kError, 17, 0, 0, "", GetMessageText(12), shownPath);
   } else {
     if (progress_) progress_->SetRange(0, 100);
     Reader reader(*this, data, shownPath);
-    reader.ParseFile();
+    bool outOfMemory = false;
+    try {
+      reader.ParseFile();
+    } catch (const std::bad_alloc&) {
+      // What was read so far stays; the message says the rest is missing.
+      outOfMemory = true;
+    }
     if (!FirstChild()) {  // no element and no object anywhere in the tree
       messages_.clear();
       RaiseFormatted(this, nullptr, kError, 10, 0, 0, "", GetMessageText(13), shownPath);
+    }
+    if (!outOfMemory && reader.StoppedAtNul()) {
+      // Where the reading stopped; everything behind it is missing from the tree.
+      RaiseFormatted(this, nullptr, kError, 12, readerLine, readerColumn, "", GetMessageText(kTextNulByte));
+      readStoppedEarly = true;
+    }
+    if (outOfMemory) {
+      RaiseLoadFailure(*this, LoadResult::kOutOfMemory, shownPath, 16, "");
+      readStoppedEarly = true;
     }
   }
   progress_ = nullptr;
@@ -546,6 +583,7 @@ int GaebTree::Read(const char* path) {
   readerLine = 0;
   readerColumn = 0;
   valueColumn = -1;
+  readStoppedEarly = false;
   auto finish = [this](int result) {
     progress_ = nullptr;
     activeHook_ = nullptr;
@@ -557,27 +595,8 @@ int GaebTree::Read(const char* path) {
   }
   if (!*path) return finish(0);
   std::string data;
-  std::FILE* f = std::fopen(path, "rb");
-  if (f) {
-    char buf[1 << 16];
-    std::size_t n;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-      size = std::ftell(f);
-      std::fseek(f, 0, SEEK_SET);
-    }
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-      // The size is trusted only once the stream has given data: a directory opens, claims
-      // the largest possible size and then fails to read.
-      if (data.empty() && size > 0) data.reserve(static_cast<std::size_t>(size));
-      data.append(buf, n);
-    }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) f = nullptr;
-  }
-  if (!f) {
-    RaiseFormatted(this, nullptr, kError, 16, 0, 0, "", GetMessageText(14), path);
+  if (LoadResult loaded = LoadInputFile(path, data); loaded != LoadResult::kLoaded) {
+    RaiseLoadFailure(*this, loaded, path, 16, "");
     return finish(0);
   }
   return ReadBuffer(data, path);

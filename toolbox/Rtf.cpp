@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolbox/Charset.h"
 #include "toolbox/Text.h"
 
 namespace kalvora {
@@ -37,6 +38,8 @@ enum class Act : unsigned char {
   Bin,            // the parameter counts raw bytes that follow
   Hex,            // "\'hh": one byte in two hexadecimal digits
   SkipUnlisted,   // an unknown word right after this drops its whole group
+  Unicode,        // "\uN": a character by its Unicode number, then its stand-ins to skip
+  UnicodeSkip,    // "\ucN": how many stand-in characters follow each "\uN"
 };
 
 constexpr int kAnyParam = INT_MIN;
@@ -52,9 +55,9 @@ constexpr bool NameLess(const Keyword& a, const Keyword& b) { return a.name < b.
 // Everything a long text may carry that matters for its plain text; kept in groups for
 // reading and sorted once at compile time for the binary search.
 constexpr auto kKeywords = [] {
-  std::array<Keyword, 81> table = {{
+  std::array<Keyword, 83> table = {{
       // Formatting only.
-      {"b", Act::Format}, {"u", Act::Format}, {"i", Act::Format}, {"li", Act::Format},
+      {"b", Act::Format}, {"u", Act::Unicode}, {"i", Act::Format}, {"li", Act::Format},
       {"ri", Act::Format}, {"fi", Act::Format}, {"cols", Act::Format},
       {"sbknone", Act::Format}, {"sbkcol", Act::Format}, {"sbkeven", Act::Format},
       {"sbkodd", Act::Format}, {"sbkpage", Act::Format}, {"pgnx", Act::Format},
@@ -72,7 +75,7 @@ constexpr auto kKeywords = [] {
       {"rdblquote", Act::Quote}, {"{", Act::Literal}, {"}", Act::Literal},
       {"\\", Act::Literal},
       // Escapes and the unknown-destination marker.
-      {"bin", Act::Bin}, {"'", Act::Hex}, {"*", Act::SkipUnlisted},
+      {"bin", Act::Bin}, {"'", Act::Hex}, {"*", Act::SkipUnlisted}, {"uc", Act::UnicodeSkip},
       {"fldinst", Act::SkipUnlisted},
       // Destinations dropped whole. "\private1" is a letters-only word with parameter 1.
       {"author", Act::Destination}, {"buptim", Act::Destination},
@@ -131,6 +134,7 @@ struct GroupState {
   unsigned char hexByte = 0;
   Dest dest = Dest::Normal;
   bool skipUnlisted = false;
+  unsigned char standIns = 1;  // characters after "\uN" that stand in for it ("\ucN")
 };
 
 // Parameters beyond this are clamped: no count in a long text comes close, and clamping
@@ -156,11 +160,13 @@ class Converter {
         case '{':
           // The heap-allocated stack keeps hostile nesting from touching the call stack.
           stack_.push_back(st_);
+          skipLeft_ = 0;
           break;
         case '}':
           if (stack_.empty()) return kRtfUnmatchedClose;
           st_ = stack_.back();
           stack_.pop_back();
+          skipLeft_ = 0;
           break;
         case '\\':
           if (pos_ == n) return kRtfEndAfterBackslash;
@@ -173,10 +179,10 @@ class Converter {
             st_.hexByte = static_cast<unsigned char>((st_.hexByte << 4) | v);
             if (++st_.nibbles == 2) {
               st_.mode = Mode::Normal;
-              Emit(static_cast<char>(st_.hexByte));
+              EmitUnlessStandIn(static_cast<char>(st_.hexByte));
             }
           } else {
-            Emit(c);
+            EmitUnlessStandIn(c);
           }
           break;
       }
@@ -205,6 +211,7 @@ class Converter {
   void ReadControl() {
     const std::size_t n = in_.size();
     if (!IsLetter(in_[pos_])) {
+      if (in_[pos_] != '\'') skipLeft_ = 0;
       Apply(in_.substr(pos_++, 1), false, 0);
       return;
     }
@@ -222,6 +229,8 @@ class Converter {
     }
     if (negative) param = -param;
     if (pos_ < n && in_[pos_] == ' ') ++pos_;
+    // Stand-ins of a "\uN" are plain characters or "\'hh"; any other word ends them.
+    skipLeft_ = 0;
     Apply(word, hasParam, param);
   }
 
@@ -246,6 +255,9 @@ class Converter {
           st_.mode = Mode::Raw;
           rawLeft_ = static_cast<std::size_t>(param);
         }
+        return;
+      case Act::UnicodeSkip:
+        st_.standIns = static_cast<unsigned char>(hasParam && param >= 0 && param <= 255 ? param : 1);
         return;
       default:
         break;
@@ -280,11 +292,31 @@ class Converter {
       case Act::SkipUnlisted:
         st_.skipUnlisted = true;
         break;
+      case Act::Unicode:
+        // Without a number the word is underlining. A character that Windows-1252 has
+        // replaces its stand-ins; for any other one the stand-ins are the text.
+        if (hasParam) {
+          const int byte = Cp1252FromUnicode(static_cast<char32_t>(param < 0 ? param + 65536 : param));
+          if (byte >= 0) {
+            Emit(static_cast<char>(byte));
+            skipLeft_ = st_.standIns;
+          }
+        }
+        break;
       case Act::Format:
       case Act::Destination:
       case Act::Bin:
+      case Act::UnicodeSkip:
         break;
     }
+  }
+
+  void EmitUnlessStandIn(char c) {
+    if (skipLeft_ > 0) {
+      --skipLeft_;
+      return;
+    }
+    Emit(c);
   }
 
   void Emit(char c) {
@@ -308,6 +340,7 @@ class Converter {
   bool crlf_;
   std::size_t pos_ = 0;
   std::size_t rawLeft_ = 0;
+  int skipLeft_ = 0;  // stand-in characters of the last "\uN" still to drop
   GroupState st_;
   std::vector<GroupState> stack_;
   std::string text_;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,46 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file a path finally names: each symbolic link of the last component is replaced by
+// what it points to (relative to the link's folder), also when that does not exist yet.
+// Saving through a link so writes the file and keeps the link. False for a loop of links
+// (or one that cannot be read), which must not be replaced by a file.
+bool FollowLinks(std::string& path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return false;
+    to.resize(static_cast<std::size_t>(n));
+    path = to[0] == '/' ? to : FolderOf(path) + "/" + to;
+  }
+  return false;
+}
+
+// Whether the user may write the file, by its permission bits and the system's judgement.
+// A file that nobody may write is write-protected even for root, who could replace it: that
+// mark is the user's own word that the file must stay as it is.
+bool MayWrite(const std::string& path, const struct stat& st) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+// A new file beside the target under an unpredictable name, created with mode 0666 so that
+// the process's umask applies as for any new file (no process-wide umask to change).
+int CreateTemporary(const std::string& folder, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "/.kalvora-";
+    for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 SafeFileWriter::~SafeFileWriter() {
@@ -24,21 +65,28 @@ SafeFileWriter::~SafeFileWriter() {
   if (!temp_.empty() && !committed_) std::remove(temp_.c_str());
 }
 
+bool SafeFileWriter::Fail(int error) {
+  if (!error_) error_ = error;
+  failed_ = true;
+  return false;
+}
+
 bool SafeFileWriter::Open() {
   if (target_.empty()) return false;
-  temp_ = FolderOf(target_) + "/.kalvora-XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  if (!FollowLinks(target_)) return Fail(ELOOP);
+  struct stat old {};
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && !S_ISDIR(old.st_mode) && !MayWrite(target_, old)) return Fail(EACCES);
+  fd_ = CreateTemporary(FolderOf(target_), temp_);
   if (fd_ < 0) {
     temp_.clear();
-    return false;
+    return Fail(errno);
   }
-  struct stat old {};
-  if (::stat(target_.c_str(), &old) == 0) {
+  if (exists) {
+    // The replacement takes the place of the old file: same mode, and the same owner and
+    // group as far as the user may give them (root may; anybody may keep a group of theirs).
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
     ::fchmod(fd_, old.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
   }
   return true;
 }
@@ -49,10 +97,8 @@ bool SafeFileWriter::Write(std::string_view data) {
   while (!failed_ && done < data.size()) {
     ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      break;
-    }
+    // A write that takes nothing without saying why has met a full disk.
+    if (n <= 0) return Fail(n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
   }
   return !failed_;
@@ -60,17 +106,25 @@ bool SafeFileWriter::Write(std::string_view data) {
 
 bool SafeFileWriter::Commit() {
   if (fd_ < 0) return false;
-  bool ok = !failed_ && ::fsync(fd_) == 0;
-  if (::close(fd_) != 0) ok = false;
+  bool ok = !failed_ && (::fsync(fd_) == 0 || Fail(errno));
+  if (::close(fd_) != 0 && ok) ok = Fail(errno);
   fd_ = -1;
-  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(errno);
   if (!ok) {
     std::remove(temp_.c_str());
     temp_.clear();
     return false;
   }
   committed_ = true;
-  return true;
+  // The rename lives in the folder: until the folder is on disk, a power cut may bring the
+  // old file back after the save was reported as done. A folder the user may not read, and
+  // file systems that cannot flush a folder (EINVAL), leave it to the system.
+  int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return true;
+  bool flushed = ::fsync(folder) == 0 || errno == EINVAL;
+  int flushError = errno;
+  ::close(folder);
+  return flushed || Fail(flushError);
 }
 
 }  // namespace kalvora

@@ -16,22 +16,33 @@ class SafeFileWriter {
   // Removes the temporary file unless Commit succeeded.
   ~SafeFileWriter();
 
-  // Creates the temporary file (with the permissions of the file it will replace); false
-  // when that is impossible, for example in a missing or read-only folder.
+  // Creates the temporary file; false when that is impossible (a missing or read-only
+  // folder) or when the target may not be written: a file without write permission for the
+  // user, or marked read-only for everybody (also for root). A symbolic link is followed to
+  // the file it names, which is the one replaced; the link stays. A new file gets the
+  // permissions the process's umask gives, a replaced one keeps its mode, and its owner and
+  // group where the user may set them.
   bool Open();
   // Appends data; false once any write has failed (a full disk, a size limit).
   bool Write(std::string_view data);
   bool Failed() const { return failed_; }
-  // Flushes, closes and renames the temporary file over the target; false on any failure,
-  // in which case the temporary file is gone and the target untouched.
+  // The system's error number (errno) of the first failure, 0 when there was none; a target
+  // refused for its write protection gives EACCES.
+  int Error() const { return error_; }
+  // Flushes, closes and renames the temporary file over the target, then flushes the folder
+  // so the new name survives a power cut; false on any failure, in which case the temporary
+  // file is gone and the target untouched (unless only the folder's flush failed).
   bool Commit();
 
  private:
-  std::string target_;
+  bool Fail(int error);
+
+  std::string target_;  // after Open: the file the path finally names, links followed
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;
   bool committed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace kalvora

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/Rtf.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
 
@@ -38,6 +40,7 @@ class Writer {
   void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
   void Eol() { Put("\r\n"); }
   void PutEscaped(std::string_view text, bool bar);
+  void PutEscapedLines(std::string_view text, bool bar, int indent);
   void WriteComment(const std::string& comment, int indent);
   void WriteObject(GaebObject& o, int indent);
   void WriteChildren(GaebObject& o, int indent);
@@ -65,11 +68,13 @@ class Writer {
   int elementsWritten_ = 0;
 };
 
+// In a line of several arguments a reader takes "|" as the end of an argument and drops a
+// backslash or takes the character after it literally, so both are written as codes there.
 void Writer::PutEscaped(std::string_view text, bool bar) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '#' || c == '&' || c == '[' || c == ']' || (bar && c == '|')) {
+    if (c == '#' || c == '&' || c == '[' || c == ']' || (bar && (c == '|' || c == '\\'))) {
       out_.append(text.data() + start, i - start);
       out_ += "&#";
       out_ += std::to_string(static_cast<unsigned char>(c));
@@ -79,6 +84,30 @@ void Writer::PutEscaped(std::string_view text, bool bar) {
   }
   out_.append(text.data() + start, text.size() - start);
   if (out_.size() >= kFlushAt) Flush();
+}
+
+// A value that spans lines: every line break is written as a line end (CR LF for a line
+// feed, with or without a carriage return before it; a lone carriage return as it stands)
+// followed by the indentation of the element line, because a reader drops that much from
+// the front of every continuation line. Written flush left, the further lines would lose
+// their first characters on every save.
+void Writer::PutEscapedLines(std::string_view text, bool bar, int indent) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r') continue;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // ends with the line feed
+    std::size_t end = i;
+    if (c == '\n' && end > start && text[end - 1] == '\r') --end;
+    PutEscaped(text.substr(start, end - start), bar);
+    if (c == '\n')
+      Eol();
+    else
+      Put("\r");
+    Indent(indent);
+    start = i + 1;
+  }
+  PutEscaped(text.substr(start), bar);
 }
 
 // Each comment line is written behind "##". A line ends with a line feed, or with a
@@ -114,7 +143,7 @@ void Writer::WriteArgumentLine(GaebObject& o, int indent) {
   for (int i = 0; i < count; ++i) {
     if (i) Put("|");
     const GaebElement* m = o.FindMember(i);
-    if (m) PutEscaped(m->Text(), true);
+    if (m) PutEscapedLines(m->Text(), true, indent);
   }
   Put("[end]");
   Eol();
@@ -128,30 +157,20 @@ void Writer::WriteElement(GaebElement& e, int indent) {
   Put(e.Name());
   Put("]");
   const ElementKind kind = e.Kind();
-  // A formula is kept as it stands, line breaks included; its further lines are indented
-  // like those of a long text, because a reader drops that indentation again. Written flush
-  // left they would lose their first characters.
+  std::string unconverted;
+  // A formula is kept as it stands, line breaks included, like a long text.
   if (IsMultiLineKind(kind) || kind == KindFormula) {
-    std::string_view v = e.Text();
-    std::size_t start = 0;
-    bool first = true;
-    while (true) {
-      std::size_t lf = v.find('\n', start);
-      std::size_t end = lf == std::string_view::npos ? v.size() : lf;
-      std::size_t cut = (lf != std::string_view::npos && end > start && v[end - 1] == '\r') ? end - 1 : end;
-      if (!first) Indent(indent);
-      first = false;
-      PutEscaped(v.substr(start, cut - start), false);
-      if (lf == std::string_view::npos) break;
-      Eol();
-      start = lf + 1;
-    }
+    PutEscapedLines(e.Text(), false, indent);
   } else if (e.ElementId() == kOzElementNumber) {
     // The OZ keeps its blanks, which carry the level structure; a line break cannot stand
     // in a single-line value and would break the line.
     std::string oz = e.Text();
     oz.erase(std::remove_if(oz.begin(), oz.end(), [](char c) { return c == '\r' || c == '\n'; }), oz.end());
     PutEscaped(oz, false);
+  } else if (IsRtf(e.Text()) && RtfToText(e.Text(), unconverted) != kRtfOk) {
+    // RTF that does not convert has no plain text to write; its stored text is written as
+    // it stands instead of nothing.
+    PutEscapedLines(e.Text(), false, indent);
   } else {
     PutEscaped(PlainText(e), false);
   }
@@ -213,6 +232,10 @@ namespace {
 // the program system the file came with.
 void StampHeader(GaebTree& tree) {
   GaebObject* info = tree.Slot("GAEBInfo");
+  // Under a private top object (a file that began with a private block) every block is a
+  // private child, the header too; stamping a new one would add a header on every save.
+  if (!info)
+    if (GaebObject* kept = tree.FindPrivateObject("GAEBInfo"); kept && kept->TypeId() == kTypeGAEBInfo) info = kept;
   if (!info) {
     info = tree.CreateGAEBInfo();
     if (!info) return;
@@ -269,15 +292,18 @@ int GaebTree::WriteFile(const char* path) {
     activeHook_ = nullptr;
     return result;
   };
+  writeError = 0;
   if (!path || !*path) return finish(0);
   SafeFileWriter file(path);
   if (!file.Open()) {
+    writeError = file.Error();
     RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(35));
     return finish(0);
   }
   if (progress_) progress_->SetRange(0, 100);
   Writer writer(*this, &file);
   if (!writer.WriteTree() || !file.Commit()) {
+    writeError = file.Error();
     RaiseMessage(this, this, kError, 18, -1, -1, Name(), GetMessageText(34));
     return finish(0);
   }

@@ -15,9 +15,11 @@
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "ui/Commands.h"
+#include "ui/MailFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
+#include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
 
@@ -58,6 +60,7 @@ bool Application::InitInstance(const QStringList& files) {
   if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&qtTexts_);
   LoadRecentFiles();
+  RemoveOldMailFolders();
 
   if (options_.startupScreen) {
     startup_ = new StartupScreen;
@@ -82,6 +85,8 @@ bool Application::InitInstance(const QStringList& files) {
   return true;
 }
 
+document::DocumentHost& Application::Host() { return *host_; }
+
 bool Application::OnCommand(int id) {
   if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
     const int i = id - kCmdRecentFirst;
@@ -99,6 +104,7 @@ bool Application::OnCommand(int id) {
     case kCmdNew: NewFile(); return true;
     case kCmdOpen: OpenWithDialog(); return true;
     case kCmdExit: frame_->close(); return true;
+    case kCmdPrintSetup: frame_->Printing().PageSetup(); return true;
     case kCmdAbout: {
       AboutDialog about(frame_.get());
       about.exec();
@@ -191,10 +197,13 @@ void Application::Export() { doc_->ExportD84(); }
 
 void Application::SendMail() {
   // The working file as it stands now goes to the desktop's mail program as an attachment;
-  // the copy lives in the temporary folder, as the mail program reads it later.
+  // the copy lives in a private temporary folder, as the mail program reads it later.
   frame_->CommitDetailView();
-  const QString folder = QDir::tempPath() + QString("/kalvora-mail-%1").arg(QCoreApplication::applicationPid());
-  QDir().mkpath(folder);
+  const QString folder = CreateMailFolder();
+  if (folder.isEmpty()) {
+    host_->ShowMessage(FromQ(UiText(26002)), "");
+    return;
+  }
   QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled)) + ".kvr";
   const QString file = folder + "/" + name;
@@ -203,6 +212,8 @@ void Application::SendMail() {
   const bool written = tree_.WriteFile(ToCorePath(file).c_str()) == 1;
   tree_.AllMessagesMutable().resize(messages);
   if (written && launcher_.StartProgram("xdg-email", {"--attach", file})) return;
+  // No mail program will read the copy.
+  QDir(folder).removeRecursively();
   host_->ShowMessage(FromQ(UiText(26002)), "");
 }
 

@@ -43,6 +43,7 @@ class Application : public QObject, public CommandTarget {
   MainWindow* Frame() const { return frame_.get(); }
   document::CAngebotsAbgabeDoc& Doc() { return *doc_; }
   UndoStack& Undo() { return *undo_; }
+  document::DocumentHost& Host();
   GaebTree& Tree() { return tree_; }
   StartupScreen* Startup() const { return startup_; }
   Launcher& GetLauncher() { return launcher_; }

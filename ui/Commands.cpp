@@ -14,6 +14,8 @@ const std::vector<CommandDef>& CommandTable() {
       {kCmdImportD83, "Import D83", {}},
       {kCmdExportD84, "Export D84", {}},
       {kCmdPrintLv, "&Drucken...\tStrg+P", {K(Qt::CTRL | Qt::Key_P)}},
+      {kCmdPrintPreview, "Seiten&ansicht", {}},
+      {kCmdExportPdf, "Als PDF exportieren ...", {}},
       {kCmdSendMail, "Na&chricht senden...", {}},
       {kCmdExit, "&Beenden", {}},
       {kCmdUndo, "&Rückgängig\tStrg+Z", {K(Qt::CTRL | Qt::Key_Z), K(Qt::ALT | Qt::Key_Backspace)}},

@@ -55,6 +55,7 @@ enum CommandId : int {
   kCmdTableView = 32805,
   kCmdNextEmptyPrice = 32806,
   kCmdPreviousEmptyPrice = 32807,
+  kCmdExportPdf = 28120,
   kCmdVatDefault = 27400,  // the program's own: the default VAT rate
 };
 

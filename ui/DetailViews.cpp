@@ -3,7 +3,6 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "toolbox/Rtf.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/Members.h"
@@ -35,12 +34,8 @@ std::string LongTextForView(GaebObject& description) {
   lang->TrimLeading();
   if ((IsYes(description, members::Beschreibung::LangtextTA) ||
        IsYes(description, members::Beschreibung::LangtextTB)) &&
-      lang->Kind() == KindLongText) {
-    // Parsed with its line breaks: plain text would run the lines together, word on word.
-    catalogue::CompletionList lines(static_cast<LongTextElement&>(*lang));
-    lines.ParseText(MultiLineText(*lang));
-    return lines.CompletionDisplayText();
-  }
+      lang->Kind() == KindLongText)
+    return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
   return MultiLineText(*lang);
 }
 

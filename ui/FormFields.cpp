@@ -29,17 +29,23 @@ void TextEdit::SetText(const std::string& text) {
 NumberEdit::NumberEdit(const char* name, int decimals, QWidget* parent) : TextEdit(name, parent), decimals_(decimals) {
   setAlignment(Qt::AlignRight);
   connect(this, &QLineEdit::textEdited, this, [this] {
-    const bool valid = IsValid();
-    if (!valid && !reporting_) {
-      // The message takes the focus while it is open; the field gets it back afterwards.
-      reporting_ = true;
-      ShowInvalidNumber(this);
-      reporting_ = false;
-      activateWindow();
-      setFocus(Qt::OtherFocusReason);
+    if (IsValid()) {
+      emit Edited(true);
+    } else if (!document::IsNumberBeingTyped(Text())) {
+      Report();
+      emit Edited(false);
     }
-    emit Edited(valid);
   });
+}
+
+void NumberEdit::Report() {
+  if (reporting_) return;
+  // The message takes the focus while it is open; the field gets it back afterwards.
+  reporting_ = true;
+  ShowInvalidNumber(this);
+  reporting_ = false;
+  activateWindow();
+  setFocus(Qt::OtherFocusReason);
 }
 
 bool NumberEdit::IsValid() const { return document::IsValidNumberText(Text()); }
@@ -50,7 +56,11 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
   if (IsValid()) {
     const std::string formatted = document::NormalizeDecimalText(Text(), decimals_);
     if (formatted != Text()) setText(ToQ(formatted));
+    return;
   }
+  // The bidder leaves a number unfinished ("-"): it is no number, and the field says so.
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) Report();
 }
 
 void SetEditable(QWidget* field, bool editable) {

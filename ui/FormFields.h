@@ -58,8 +58,10 @@ class TextEdit : public QLineEdit {
 };
 
 // A field for an amount, quantity or percentage. Each keystroke is checked with the entry
-// rule of the bid: a text that is no number is reported and the focus stays in the field;
-// leaving the field shows a valid number with its decimals.
+// rule of the bid: a text that is no number and cannot become one is reported and the focus
+// stays in the field; the start of a number ("-", "1e") waits for its digits, and is
+// reported when the bidder moves on without them. Leaving the field shows a valid number
+// with its decimals.
 class NumberEdit : public TextEdit {
   Q_OBJECT
  public:
@@ -67,13 +69,16 @@ class NumberEdit : public TextEdit {
   bool IsValid() const;
 
  signals:
-  // The bidder changed the text (after the check; valid tells its outcome).
+  // The bidder changed the text to a number (valid) or to a text that is reported (not
+  // valid); the start of a number is neither.
   void Edited(bool valid);
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void Report();
+
   int decimals_;
   bool reporting_ = false;
 };

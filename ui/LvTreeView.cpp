@@ -5,6 +5,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/MainWindow.h"
+#include "ui/ReportPrinter.h"
 
 namespace kalvora::ui {
 
@@ -112,6 +113,9 @@ bool LvTreeView::OnCommand(int id) {
     case kCmdNextEmptyPrice: NextEmptyPrice(); return true;
     case kCmdPreviousEmptyPriceMenu:
     case kCmdPreviousEmptyPrice: PreviousEmptyPrice(); return true;
+    // The tree is the printed view of the window: the print command sends it these.
+    case kCmdPrint: frame_.Printing().Print(); return true;
+    case kCmdPrintPreview: frame_.Printing().Preview(); return true;
     default: return false;
   }
 }

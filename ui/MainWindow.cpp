@@ -25,6 +25,7 @@
 #include "ui/Icons.h"
 #include "ui/ItemForms.h"
 #include "ui/QtText.h"
+#include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TextCompletionDialog.h"
 #include "ui/TotalsForms.h"
@@ -155,10 +156,13 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   });
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
   doc_.AddObserver(this);
+  printer_ = std::make_unique<ReportPrinter>(doc_, app_.Host(), this);
+  doc_.AddObserver(printer_.get());
   UpdateTitle();
 }
 
 MainWindow::~MainWindow() {
+  doc_.RemoveObserver(printer_.get());
   doc_.RemoveObserver(this);
   qApp->removeEventFilter(this);
   SaveWindowState();
@@ -187,8 +191,6 @@ void MainWindow::CreateActions() {
     addAction(a);  // keys of commands without a menu item work too
     actions_[c.id] = a;
   }
-  // Printing comes with the print engine; until then its command stays unavailable.
-  actions_[kCmdPrintLv]->setEnabled(false);
   actions_[kCmdToolBar]->setChecked(true);
   actions_[kCmdStatusBar]->setChecked(true);
 }
@@ -208,6 +210,8 @@ void MainWindow::CreateMenus() {
   fileMenu_->addAction(Action(kCmdExportD84));
   fileMenu_->addSeparator();
   fileMenu_->addAction(Action(kCmdPrintLv));
+  fileMenu_->addAction(Action(kCmdPrintPreview));
+  fileMenu_->addAction(Action(kCmdExportPdf));
   fileMenu_->addSeparator();
   fileMenu_->addAction(Action(kCmdSendMail));
   recentSeparator_ = fileMenu_->addSeparator();
@@ -437,9 +441,16 @@ bool MainWindow::OnCommand(int id) {
       tree_->ReselectCurrent();
       return true;
     case kCmdPrintLv:
-      // Printing starts with the edits of the current form written back; its dialog follows
-      // with the print engine.
       CommitDetailView();
+      printer_->PrintWithOptions();
+      return true;
+    case kCmdPrintPreview:
+      CommitDetailView();
+      printer_->Preview();
+      return true;
+    case kCmdExportPdf:
+      CommitDetailView();
+      printer_->ExportPdf();
       return true;
     case kCmdTextCompletion: {
       GaebObject* object = doc_.CurrentObject();

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "document/Changes.h"
@@ -25,6 +26,7 @@ class QToolBar;
 namespace kalvora::ui {
 
 class Application;
+class ReportPrinter;
 
 // Where the window goes: the rectangle saved in "Pos" ("bottom left right top") when it is
 // usable on that desktop, else 800 by 600 centred; nothing when neither can be told.
@@ -67,6 +69,7 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   DetailView* Detail() const { return detail_; }
   QString DetailKey() const { return detailKey_; }
   QAction* Action(int id) const;
+  ReportPrinter& Printing() { return *printer_; }
 
   // Runs a command through the routing: active view, document, frame, application.
   void DispatchCommand(int id);
@@ -128,6 +131,7 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   bool tableMode_ = true;
   bool stateSaved_ = false;
   bool detailWasActive_ = false;
+  std::unique_ptr<ReportPrinter> printer_;
 };
 
 }  // namespace kalvora::ui

@@ -186,6 +186,27 @@ struct LongText {
   catalogue::CompletionList& list() { return element->Completions(); }
 };
 
+// The list keeps the lines of the text (an RTF text converted with them): filling in a gap
+// and storing the text again must not join them.
+TEST(Completions, KeepTheLinesOfTheText) {
+  struct Case {
+    const char* text;
+    const char* lf;  // the line break the text has, or RTF gives
+  };
+  for (const Case& c : {Case{"Zeile A\r\nFabrikat [TB01Typ [ ]]\r\nZeile C", "\r\n"},
+                        Case{"{\\rtf1 Zeile A\\par Fabrikat [TB01Typ [ ]]\\par Zeile C}", "\n"}}) {
+    SCOPED_TRACE(c.text);
+    LongText t(c.text);
+    auto& list = t.list();
+    ASSERT_EQ(list.SegmentCount(), 3);
+    list.SetSegmentText(1, "XY");
+    list.StoreText();
+    const std::string lf = c.lf;
+    EXPECT_EQ(t.element->Text(), "Zeile A" + lf + "Fabrikat [TB01Typ [XY]]" + lf + "Zeile C");
+    EXPECT_EQ(list.CompletionDisplayText(), "Zeile A" + lf + "Fabrikat [Typ [XY]]" + lf + "Zeile C");
+  }
+}
+
 TEST(Completions, SplitIntoRunsAndGaps) {
   LongText t("Fabrikat: [TB01Typ [ ] angeboten].");
   auto& c = t.list();

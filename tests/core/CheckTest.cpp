@@ -226,11 +226,11 @@ TEST(CheckValueTest, AllowedValues) {
       {info, "Zeichensatz", "unicode", ""},
       {info, "Zeichensatz", "UTF8",
        "1 114 Im Element GAEB.GAEBInfo.Zeichensatz ist der unbekannte Wert UTF8 vorhanden. "
-       "(Erlaubt sind \\\"ANSI,OEM,UNICODE\\\")\n"},
+       "(Erlaubt sind \"ANSI,OEM,UNICODE\")\n"},
       {pos, "Entf", "j", ""},
       {pos, "Entf", "X",
        std::string("1 114 Im Element ") + kPos +
-           ".Entf ist der unbekannte Wert X vorhanden. (Erlaubt sind \\\"J,N\\\")\n"},
+           ".Entf ist der unbekannte Wert X vorhanden. (Erlaubt sind \"J,N\")\n"},
       // A value with another fault is not also compared with the list.
       {info, "Zeichensatz", "UNICODE8BIT",
        "2 100 Die Anzahl der Zeichen im Element GAEB.GAEBInfo.Zeichensatz ist grösser als 10.\n"},
@@ -242,15 +242,15 @@ TEST(CheckValueTest, AllowedValues) {
        "DP",
        "87",
        "1 114 Im Element GAEB.Vergabe.DP ist der unbekannte Wert 87 vorhanden. (Erlaubt sind "
-       "\\\"81,82,83,84,85,86,88\\\")\n"},
+       "\"81,82,83,84,85,86,88\")\n"},
       {{"Vergabe"}, "DP", "8x", "1 110 Im Element GAEB.Vergabe.DP ist die ungültige Zahl 8x vorhanden.\n"},
       {lvInfo, "AnzEPAnteile", "0", ""},
       {lvInfo, "AnzEPAnteile", "1",
        "1 114 Im Element GAEB.Vergabe.LV.LVInfo.AnzEPAnteile ist der unbekannte Wert 1 vorhanden. "
-       "(Erlaubt sind \\\"0,2,3,4,5,6\\\")\n"},
+       "(Erlaubt sind \"0,2,3,4,5,6\")\n"},
       {lvInfo, "KurzLang", "4",
        "1 114 Im Element GAEB.Vergabe.LV.LVInfo.KurzLang ist der unbekannte Wert 4 vorhanden. (Erlaubt sind "
-       "\\\"1,2,3\\\")\n"},
+       "\"1,2,3\")\n"},
   });
 }
 
@@ -329,7 +329,7 @@ TEST(CheckValueTest, NumberRepetitionsAreTrimmedAndChecked) {
   EXPECT_EQ(again->Text(), "87");
   EXPECT_EQ(Findings(tree),
             "1 114 Im Element GAEB.Vergabe.DP ist der unbekannte Wert 87 vorhanden. "
-            "(Erlaubt sind \\\"81,82,83,84,85,86,88\\\")\n");
+            "(Erlaubt sind \"81,82,83,84,85,86,88\")\n");
 }
 
 TEST(CheckValueTest, OverlongMessageTextsAreReplaced) {
@@ -423,7 +423,7 @@ TEST(CheckMessagesTest, FindingsAreFiledWithTheNodeAndItsPosition) {
 
 TEST(CheckMessagesTest, MessageTable) {
   GaebTree tree;
-  EXPECT_EQ(tree.SetMessageText(38, "x"), 0);
+  EXPECT_EQ(tree.SetMessageText(kMessageTextCount, "x"), 0);
   EXPECT_EQ(tree.SetMessageText(-1, "x"), 0);
   for (int i = 0; i < kMessageTextCount; ++i) EXPECT_EQ(tree.MessageText(i), DefaultMessageTexts()[i]) << i;
   EXPECT_EQ(tree.MessageText(99), "");
@@ -580,7 +580,7 @@ TEST(CheckStructureTest, AwardAndParties) {
        "2 101 Im Element GAEB.Vergabe.DP muss ein Wert vorhanden sein.\n"},
       {"DP 87", Gaeb(Vergabe(kLv, "87")),
        "1 114 Im Element GAEB.Vergabe.DP ist der unbekannte Wert 87 vorhanden. (Erlaubt sind "
-       "\\\"81,82,83,84,85,86,88\\\")\n"},
+       "\"81,82,83,84,85,86,88\")\n"},
       {"client with address", Gaeb(Vergabe("#begin[AG]\n" + kAdresse + "#end[AG]\n" + kLv)), ""},
       {"client without address", Gaeb(Vergabe("#begin[AG]\n[VergNr]VG-17[end]\n#end[AG]\n" + kLv)),
        "1 103 Das Objekt GAEB.Vergabe.AG.Adresse fehlt.\n"},
@@ -603,7 +603,7 @@ TEST(CheckStructureTest, AwardAndParties) {
        Gaeb(Vergabe(Lv(Position("[ME]Stueck[end]\n")) + "#begin[AN]\n#end[AN]\n#begin[AG]\n#end[AG]\n"
                                                         "#begin[VergabeInfo]\n[Art]9[end]\n#end[VergabeInfo]\n")),
        Lines({"1 114 Im Element GAEB.Vergabe.VergabeInfo.Art ist der unbekannte Wert 9 vorhanden. "
-              "(Erlaubt sind \\\"1,2,3,4,5,6,7\\\")",
+              "(Erlaubt sind \"1,2,3,4,5,6,7\")",
               "1 103 Das Objekt GAEB.Vergabe.AG.Adresse fehlt.", "1 103 Das Objekt GAEB.Vergabe.AN.Adresse fehlt.",
               std::string("2 100 Die Anzahl der Zeichen im Element ") + kPos + ".ME ist grösser als 4."})},
       {"every party needs an address",
@@ -643,9 +643,9 @@ TEST(CheckStructureTest, ProjectData) {
                     kLv)),
        Lines({"2 101 Im Element GAEB.Vergabe.VergabeInfo.NaInfo.NachtrNr muss ein Wert vorhanden sein.",
               "1 114 Im Element GAEB.Vergabe.VergabeInfo.NaInfo.NachtrStatus ist der unbekannte Wert 9 vorhanden. "
-              "(Erlaubt sind \\\"1,2,3,4,5,6,7,8\\\")",
+              "(Erlaubt sind \"1,2,3,4,5,6,7,8\")",
               "1 114 Im Element GAEB.Vergabe.VergabeInfo.InstHaltInfo.BehandlArt ist der unbekannte Wert XX vorhanden. "
-              "(Erlaubt sind \\\"NA,VS,AM,WA,FR\\\")",
+              "(Erlaubt sind \"NA,VS,AM,WA,FR\")",
               "2 101 Im Element GAEB.Vergabe.VergabeInfo.RahmVertrInfo.AuftrWertSchl.Anzahl muss ein Wert vorhanden "
               "sein."})},
       {"communication entries and additional texts",
@@ -658,7 +658,7 @@ TEST(CheckStructureTest, ProjectData) {
        Gaeb(Vergabe("#begin[VergabeInfo]\n[WaeBez]" + longName + "[end]\n[GwlEinheit]Wochen[end]\n#end[VergabeInfo]\n" +
                     kLv)),
        "1 114 Im Element GAEB.Vergabe.VergabeInfo.GwlEinheit ist der unbekannte Wert Wochen vorhanden. "
-       "(Erlaubt sind \\\"Jahre,Monate\\\")\n"},
+       "(Erlaubt sind \"Jahre,Monate\")\n"},
   });
 }
 
@@ -720,14 +720,14 @@ TEST(CheckLvTest, Header) {
        Gaeb(Vergabe(Lv(Position(), Info("1", "#begin[LVGlied]\n[Typ]Stufe[end]\n#end[LVGlied]\n")))),
        Lines({"1 114 Im Element " + faults +
                   ".LVGlied.Typ ist der unbekannte Wert Stufe vorhanden. "
-                  "(Erlaubt sind \\\"Los,LVStufe,Position,Index\\\")",
+                  "(Erlaubt sind \"Los,LVStufe,Position,Index\")",
               "2 101 Im Element " + faults + ".LVGlied.Laenge muss ein Wert vorhanden sein."})},
       {"classification entries", Gaeb(Vergabe(Lv(Position(), Info("1", "[CPVSchl]45210000|[end]\n")))),
        "2 101 Im Element " + faults + ".CPVSchl.CPVText muss ein Wert vorhanden sein.\n"},
       {"AnzEPAnteile 0", Gaeb(Vergabe(Lv(Position(), Info("1", "[AnzEPAnteile]0[end]\n")))), ""},
       {"AnzEPAnteile 1", Gaeb(Vergabe(Lv(Position(), Info("1", "[AnzEPAnteile]1[end]\n")))),
        "1 114 Im Element " + faults +
-           ".AnzEPAnteile ist der unbekannte Wert 1 vorhanden. (Erlaubt sind \\\"0,2,3,4,5,6\\\")\n"},
+           ".AnzEPAnteile ist der unbekannte Wert 1 vorhanden. (Erlaubt sind \"0,2,3,4,5,6\")\n"},
       {"share names only with AnzEPAnteile",
        Gaeb(Vergabe(Lv(Position(), Info("1", "[BezEPAnteil1]" + std::string(21, 'L') + "[end]\n")))), ""},
       {"discount members without a lump sum",

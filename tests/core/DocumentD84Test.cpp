@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -25,15 +24,9 @@ using namespace document;
 using testing::Add;
 using testing::AddLine;
 using testing::LvTree;
+using testing::ReadAll;
 using testing::ScratchDir;
 using testing::ScriptedHost;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 TEST(D84Check, EmptyTreeAndDialogAnswers) {
   GaebTree tree;

@@ -1,12 +1,14 @@
 // The bid document's lifecycle: import with its fallbacks and working-file names, open and
 // save of working files, settings, the import log and the 1999 hook.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "document/Document.h"
 #include "document/ImportLog.h"
@@ -21,21 +23,11 @@ namespace {
 
 using namespace document;
 using testing::PrivateText;
+using testing::ReadAll;
 using testing::RecordingObserver;
 using testing::ScratchDir;
 using testing::ScriptedHost;
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using testing::WriteFile;
 
 // A small tender: a project name longer than its 8 characters (the import keeps that out
 // of the log), a bidder without address, one position priced already and one not.
@@ -317,28 +309,88 @@ TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
   EXPECT_EQ(again.observer.events.back(), "reset");
 }
 
-TEST(DocumentFiles, FailedSaveKeepsThePreviousFile) {
+// A save that fails keeps the file that was there and says why: the message asks to remove
+// a write protection and adds the system's reason. Each way of failing holds for root too.
+TEST(DocumentFiles, FailedSaveKeepsThePreviousFileAndSaysWhy) {
+  namespace fs = std::filesystem;
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
   ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
   const std::size_t messages = d.tree.AllMessages().size();
-  const std::string nowhere = dir.File("fehlt/t.kvr");
-  EXPECT_FALSE(d.doc.SaveDocument(nowhere));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].text,
-            "Die Datei \"" + nowhere + "\" konnte nicht gespeichert werden.\nBitte entfernen sie den Schreibschutz.\n");
-  EXPECT_EQ(d.tree.AllMessages().size(), messages);
-  EXPECT_EQ(d.doc.DocumentPath(), dir.File("t.kvr"));
+  const std::string readOnly = dir.File("ro.kvr");
+  WriteFile(readOnly, "vorher");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto failed = [](const std::string& path, const std::string& reason) {
+    return "Die Datei \"" + path + "\" konnte nicht gespeichert werden.\nBitte entfernen sie den Schreibschutz.\n" +
+           reason + "\n";
+  };
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {dir.File("fehlt/t.kvr"), "Die Datei oder der Ordner ist nicht vorhanden."},
+      {readOnly, "Keine Berechtigung."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    d.host.messages.clear();
+    EXPECT_FALSE(d.doc.SaveDocument(c.path));
+    ASSERT_EQ(d.host.messages.size(), 1u);
+    EXPECT_EQ(d.host.messages[0].text, failed(c.path, c.reason));
+    EXPECT_EQ(d.tree.AllMessages().size(), messages);
+    EXPECT_EQ(d.doc.DocumentPath(), dir.File("t.kvr"));
+  }
+  EXPECT_EQ(ReadAll(readOnly), "vorher");
 
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
-  const std::string target = dir.File("ro/t.kvr");
-  std::filesystem::create_directories(dir.File("ro"));
+  // A disk that fills up midway: the file size limit of a child process stops the writes.
+  const std::string target = dir.File("alt.kvr");
   WriteFile(target, "vorher");
-  std::filesystem::permissions(dir.File("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_FALSE(d.doc.SaveDocument(target));
+  d.host.messages.clear();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool told = !d.doc.SaveDocument(target) && d.host.messages.size() == 1 &&
+                d.host.messages[0].text == failed(target, "Die Datei ist zu gro\xC3\x9F.");
+    ::_exit(told ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail with the reason";
   EXPECT_EQ(ReadAll(target), "vorher");
-  std::filesystem::permissions(dir.File("ro"), std::filesystem::perms::owner_all);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 3) << "no temporary file is left behind";
+}
+
+// A pipe would hang the program and a device fill its memory: the user is told why the file
+// is not read, and the document is empty.
+TEST(DocumentFiles, PipesAndDevicesAreNotReadAndTheUserIsToldWhy) {
+  ScratchDir dir;
+  const std::string pipe = dir.File("pipe.kvr");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    bool open;  // through Open (a working file), else through the import
+    std::string caption;
+  };
+  const std::vector<Case> cases = {{pipe, true, ""}, {pipe, false, "Fehler"}, {"/dev/zero", false, "Fehler"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Doc d;
+    if (c.open)
+      d.doc.OpenDocument(c.path);
+    else
+      d.doc.ImportFile(c.path, kImportGaeb2000);
+    ASSERT_EQ(d.host.messages.size(), 1u);
+    EXPECT_EQ(d.host.messages[0].caption, c.caption);
+    EXPECT_EQ(d.host.messages[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
+    EXPECT_EQ(d.tree.FirstChild(), nullptr);
+  }
 }
 
 TEST(DocumentFiles, ImportD83CommandAsksForTheFileAndFormat) {
@@ -365,6 +417,11 @@ TEST(DocumentTexts, InstallsTheToolboxTextsFromTheTable) {
   for (int k = 1; k <= 35; ++k)
     EXPECT_EQ(d.tree.GetMessageText(k), resources::LoadString(25000 + k - 1, DefaultMessageTexts()[k])) << k;
   EXPECT_EQ(d.tree.GetMessageText(36), DefaultMessageTexts()[36]);
+  // The reader's later texts stand in the table as 29500 to 29503.
+  for (int k = kTextNulByte; k <= kTextOutOfMemory; ++k) {
+    EXPECT_EQ(resources::LoadString(29500 + k - kTextNulByte), DefaultMessageTexts()[k]) << k;
+    EXPECT_EQ(d.tree.GetMessageText(k), DefaultMessageTexts()[k]) << k;
+  }
 }
 
 TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {

@@ -6,7 +6,9 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +76,15 @@ class RecordingObserver : public document::DocumentObserver {
   std::vector<std::string> events;
   std::vector<document::ChangeSet> changes;
 };
+
+// The whole content of a file ("" when it cannot be read), and a file written with text.
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A folder of its own per test, removed afterwards.
 class ScratchDir {

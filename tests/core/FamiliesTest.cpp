@@ -130,24 +130,35 @@ TEST(Charsets, OemFilesArriveInTheWindowsCodePage) {
   const std::string file =
       "#begin[GAEB]\n#begin[GAEBInfo]\n[Version]\x81[end]\n[Zeichensatz]OEM[end]\n#end[GAEBInfo]\n"
       "#begin[PrjInfo]\n[Name]\x81\xF5\x9A[end]\n#end[PrjInfo]\n#end[GAEB]\n";
+  // A converted tree declares the code page it now holds, so that a file written from it
+  // and read again is not converted a second time.
   struct Case {
     bool toAnsi, keep;
     const char* zeichensatz;
     std::string name;
+    const char* declared;
   };
-  for (const Case& c : std::vector<Case>{{true, false, "OEM", "\xFC\xA7\xDC"},
-                                         {false, false, "OEM", "\x81\xF5\x9A"},
-                                         {true, true, "OEM", "\x81\xF5\x9A"},
-                                         {true, false, "ANSI", "\x81\xF5\x9A"},
-                                         {true, false, "unicode", "\x81\xF5\x9A"}}) {
-    GaebTree tree;
-    tree.convertToAnsi = c.toAnsi;
-    tree.keepCharacters = c.keep;
+  for (const Case& c : std::vector<Case>{{true, false, "OEM", "\xFC\xA7\xDC", "ANSI"},
+                                         {false, false, "OEM", "\x81\xF5\x9A", "OEM"},
+                                         {true, true, "OEM", "\x81\xF5\x9A", "OEM"},
+                                         {true, false, "ANSI", "\x81\xF5\x9A", "ANSI"},
+                                         {true, false, "unicode", "\x81\xF5\x9A", "unicode"}}) {
+    SCOPED_TRACE(std::string(c.zeichensatz) + (c.toAnsi ? " to ANSI" : "") + (c.keep ? " kept" : ""));
     std::string f = file;
     f.replace(f.find("OEM"), 3, c.zeichensatz);
-    tree.ReadBuffer(f, "oem.d83");
-    EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("Version"), "\x81") << "the header itself is never converted";
-    EXPECT_EQ(tree.Slot("PrjInfo")->MemberText("Name"), c.name) << c.zeichensatz << c.toAnsi << c.keep;
+    std::string written;
+    for (int read = 0; read < 2; ++read) {
+      GaebTree tree;
+      tree.convertToAnsi = c.toAnsi;
+      tree.keepCharacters = c.keep;
+      tree.ReadBuffer(read == 0 ? f : written, "oem.d83");
+      if (read == 0) {
+        EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("Version"), "\x81") << "the header itself is never converted";
+      }
+      EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("Zeichensatz"), c.declared);
+      EXPECT_EQ(tree.Slot("PrjInfo")->MemberText("Name"), c.name) << "read " << read;
+      tree.WriteToBuffer(written);
+    }
   }
   std::string text = "\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xA7\x80";
   std::string round = text;

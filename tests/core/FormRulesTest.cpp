@@ -156,6 +156,13 @@ TEST(FormItems, ComponentSumHoursAndFormats) {
                  {"2,345", 2, "2,35"}};
   for (const Format& f : formats) EXPECT_EQ(NormalizeDecimalText(f.text, f.decimals), f.expected) << f.text;
 
+  struct Typing {
+    const char* text;
+    bool onItsWay;
+  } typing[] = {{"-", true},   {",", true},   {"1e", true},    {"1e-", true},  {"-1,5", true},
+                {"", true},    {"12a", false}, {"1,2,", false}, {"e3", false}, {"+-", false}};
+  for (const Typing& t : typing) EXPECT_EQ(IsNumberBeingTyped(t.text), t.onItsWay) << t.text;
+
   const TimeLabels hours = TimeLabelsFor(""), minutes = TimeLabelsFor("minuten");
   EXPECT_EQ(hours.total + "|" + hours.unit + "|" + hours.perUnit, "Stunden:|Stunden|Stunden/Einh.");
   EXPECT_EQ(minutes.total + "|" + minutes.unit + "|" + minutes.perUnit, "Minuten:|Minuten|Minuten/Einh.");

@@ -240,6 +240,27 @@ TEST(Gaeb90Export, CompletionLinesAndBidRestrictions) {
   EXPECT_TRUE(OfType(bid.Export(), "26").empty());
 }
 
+// Every line of a text is a record line of its own, also when the text is RTF: words at the
+// end of one line and the start of the next never run together.
+TEST(Gaeb90Export, TextsKeepOneRecordLinePerLine) {
+  for (const char* text : {"Zeile A\r\nZeile B", "Zeile A\nZeile B", "{\\rtf1 Zeile A\\par Zeile B}"}) {
+    SCOPED_TRACE(text);
+    Bid bid("83");
+    GaebObject* description = bid.position->CreateBeschreibung();
+    Set(description, "LangtextTB", "J");
+    Set(description, "Langtext", text);
+    GaebObject* hint = bid.section->CreateHinweis()->CreateBeschreibung();
+    Set(hint, "Kurztext", text);
+    std::vector<std::string> lines;
+    for (const std::string& r : bid.Export()) {
+      std::string head = r.substr(0, 74);
+      head.erase(head.find_last_not_of(' ') + 1);
+      if (r.rfind("25", 0) == 0 || r.rfind("26", 0) == 0) lines.push_back(head);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"26   Zeile A", "26   Zeile B", "25Zeile A", "25Zeile B"}));
+  }
+}
+
 TEST(Gaeb90Export, DosCodePageAndHeaderTexts) {
   Bid bid;
   Set(bid.tree.CreatePrjInfo(), "Bez", "Kita Grünwald § 3");
@@ -510,7 +531,7 @@ TEST(Gaeb90RoundTrip, ImportedPricedExportedAgrees) {
   EXPECT_EQ(Col(r21[0], 3, 11), "01010030 ");
   // Only the bidder's completions go into the bid.
   std::vector<std::string> r26 = OfType(recs, "26");
-  ASSERT_EQ(r26.size(), 2u);
+  ASSERT_EQ(r26.size(), 3u);
   auto text = [](const std::string& r) {
     std::string s = Col(r, 6, 60);
     OemToAnsi(s);
@@ -519,9 +540,11 @@ TEST(Gaeb90RoundTrip, ImportedPricedExportedAgrees) {
   };
   EXPECT_EQ(Col(r26[0], 3, 5), "02B");
   EXPECT_EQ(text(r26[0]), "Gerät 'Hydraulikbagger'");
-  // The completion that ran over two lines of the tender is one completion of the bid.
+  // The completion that ran over two lines of the tender keeps them, both under its number.
   EXPECT_EQ(Col(r26[1], 3, 5), "03B");
-  EXPECT_EQ(text(r26[1]).substr(0, 26), "Verbauart 'Trägerbohlwand");
+  EXPECT_EQ(text(r26[1]), "Verbauart 'Trägerbohlwand");
+  EXPECT_EQ(Col(r26[2], 3, 5), "03B");
+  EXPECT_EQ(text(r26[2]), "mit Holzausfachung'liefern");
   std::vector<std::string> r32 = OfType(recs, "32");
   ASSERT_EQ(r32.size(), 3u);
   EXPECT_EQ(Col(r32.back(), 3, 11), "01       ");

@@ -2,8 +2,13 @@
 // record kind onto the tree.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gaeb90/Gaeb90.h"
 #include "toolbox/Charset.h"
@@ -177,6 +182,41 @@ TEST(Gaeb90Reader, DosCodePageArrivesAsWindowsText) {
   Imported im;
   Import(im, File({Header()}) + WithNumber(line, 2));
   EXPECT_EQ(Text(im.tree.Slot("PrjInfo"), "Bez").substr(0, 14), "Grünwald § 3");
+}
+
+// Only regular files are read: a pipe would wait for a writer forever and a device never
+// ends. A file that is not there fails without a message, as the caller reports it.
+TEST(Gaeb90Reader, ReadsRegularFilesOnly) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kalvora_g90_files_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "pipe.d83").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string good = (dir / "good.d83").string();
+  std::ofstream(good, std::ios::binary) << File({Header()});
+  struct Case {
+    std::string path;
+    int result;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {fifo, 0, {"Die Datei " + fifo + " ist keine gewöhnliche Datei und wird nicht gelesen."}},
+      {"/dev/zero", 0, {"Die Datei /dev/zero ist keine gewöhnliche Datei und wird nicht gelesen."}},
+      {(dir / "missing.d83").string(), 0, {}},
+      {good, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    GaebTree tree;
+    EXPECT_EQ(ImportGaeb90(tree, c.path.c_str(), nullptr), c.result);
+    std::vector<std::string> messages;
+    for (const MessageRecord& m : tree.AllMessages()) {
+      EXPECT_EQ(m.code, 11);
+      EXPECT_EQ(m.name, "gaeb90");
+      messages.push_back(Cp1252ToUtf8(m.text));
+    }
+    EXPECT_EQ(messages, c.messages);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Gaeb90Reader, PhasesAndEditions) {

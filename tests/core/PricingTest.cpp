@@ -60,6 +60,9 @@ TEST(PricingNumbers, NumberEntryCheck) {
       {"1,5", true},   {"-2", true},     {"1e3", true},   {"", true},     {"  12  ", true}, {"1.5", true},
       {"1e-3", true},  {"+4", true},     {"1,2,3", false}, {"1-2", false}, {"e3", false},    {"+-1", false},
       {"12a", false},  {"1,2.3", false}, {"1e2e3", false}, {"-e3", false}, {"1 2", false},   {"1\n", false},
+      // Signs, separators and exponent marks need digits.
+      {"-", false},    {"+", false},     {",", false},    {"-,", false},  {"1e", false},    {"1e-", false},
+      {",e5", false},  {"5,", true},     {",5", true},    {"-,5", true},  {"2E+7", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidNumberText(std::string_view(c.text)), c.valid) << '"' << c.text << '"';
   EXPECT_TRUE(IsValidNumberText(std::nullopt));

@@ -12,8 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cli/Dump.h"
 #include "toolbox/GaebTree.h"
+#include "toolbox/InputFile.h"
 
 namespace kalvora {
 namespace {
@@ -222,6 +228,25 @@ TEST(ReaderLayout, ContinuationLinesLoseTheIndentationOfTheElement) {
             "GAEB\n"
             "  PrjInfo\n"
             "    Bez = \"ab\\n\\n cd\"\n");
+}
+
+TEST(ReaderLayout, CarriageReturnAloneEndsALineLikeALineFeed) {
+  // The same file with the line ends of Unix, DOS and old Macs: the same tree (line breaks
+  // in values as they stand in the file) and every message at the same line and column.
+  const std::string unix = InPrjInfo("  [Bez]ab\n  cd\n\n  ef[end]\n  [Unsinn]x[end] ## c\n[Name]N[end]\n");
+  for (const std::string eol : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(cli::Quote(eol));
+    std::string file;
+    for (char c : unix) file += c == '\n' ? eol : std::string(1, c);
+    GaebTree tree;
+    tree.ReadBuffer(file, "test.d83");
+    EXPECT_EQ(cli::FormatMessages(tree),
+              "2 107 5:1 Die Zeile ist zur kurz.\n"
+              "1 15 7:17 Unbekanntes Element [Unsinn] im Objekt PrjInfo, Argumente: x.\n");
+    ASSERT_NE(PrjInfo(tree), nullptr);
+    EXPECT_EQ(PrjInfo(tree)->MemberText("Bez"), "ab" + eol + "cd" + eol + eol + "ef");
+    EXPECT_EQ(PrjInfo(tree)->FindMember("Name")->Line(), 7);
+  }
 }
 
 TEST(ReaderLayout, EveryTabIsReportedAndCountsEightColumns) {
@@ -488,7 +513,6 @@ TEST_F(ReaderFiles, NothingGaeb2000GivesOnlyMessage13) {
       "#begin[GAEB]\n\t\n#end[GAEB]\n",
       // A first block that is not the top object has nowhere to go.
       "#begin[Vergabe]\n[DP]83[end]\n#end[Vergabe]\n",
-      std::string("\0#begin[GAEB]\n", 14) + "[_x]1[end]\n#end[GAEB]\n",
   };
   for (const std::string& content : contents) {
     SCOPED_TRACE(content);
@@ -503,6 +527,12 @@ TEST_F(ReaderFiles, NothingGaeb2000GivesOnlyMessage13) {
 TEST_F(ReaderFiles, UnreadablePaths) {
   const std::string missing = (dir_ / "fehlt.d83").string();
   const std::string directory = dir_.string();
+  // A pipe would wait for a writer forever, a device never ends, a huge file would fill the
+  // memory: all are refused before anything is read.
+  const std::string fifo = (dir_ / "pipe.d83").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = Write("huge.d83", "#begin[GAEB]\n");
+  ASSERT_EQ(::truncate(huge.c_str(), kMaxInputFileSize + 1), 0);
   struct Case {
     const char* path;
     std::string messages;
@@ -512,6 +542,9 @@ TEST_F(ReaderFiles, UnreadablePaths) {
       {"", ""},
       {missing.c_str(), "1 16 1:1 Die Datei " + missing + " konnte nicht ge\xC3\xB6" "ffnet werden.\n"},
       {directory.c_str(), "1 16 1:1 Die Datei " + directory + " konnte nicht ge\xC3\xB6" "ffnet werden.\n"},
+      {fifo.c_str(), "1 16 1:1 Die Datei " + fifo + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.\n"},
+      {"/dev/zero", "1 16 1:1 Die Datei /dev/zero ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.\n"},
+      {huge.c_str(), "1 16 1:1 Die Datei " + huge + " ist gr\xC3\xB6\xC3\x9F" "er als 2 GB und wird nicht gelesen.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path ? c.path : "null");
@@ -519,6 +552,30 @@ TEST_F(ReaderFiles, UnreadablePaths) {
     EXPECT_EQ(tree.Read(c.path), 0);
     EXPECT_EQ(cli::FormatMessages(tree), c.messages);
   }
+}
+
+// A file that does not fit into the memory left is reported, not an abort: here a large
+// sparse file read by a child process whose address space is limited.
+TEST_F(ReaderFiles, FileBeyondTheMemoryLeftIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  const std::string big = Write("big.d83", "#begin[GAEB]\n");
+  ASSERT_EQ(::truncate(big.c_str(), off_t{1} << 30), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{512 << 20, 512 << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+    GaebTree tree;
+    bool reported = tree.Read(big.c_str()) == 0 &&
+                    cli::FormatMessages(tree) == "1 16 1:1 F\xC3\xBCr die Datei " + big +
+                                                     " reicht der Arbeitsspeicher nicht.\n";
+    ::_exit(reported ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(ReaderFiles, ReadClearsHookAndProgressAndReportsProgress) {
@@ -574,26 +631,39 @@ TEST(ReaderHostile, DeepNestingIsCutAtTheDepthLimitAndReadingGoesOn) {
   }
 }
 
-TEST(ReaderHostile, NulByteEndsTheInput) {
+TEST(ReaderHostile, NulByteEndsTheInputAndSaysWhere) {
+  const std::string stopped = " Die Datei enth\xC3\xA4lt ein Nullzeichen. Der Rest der Datei wurde nicht gelesen.\n";
+  const std::string nothing = "1 10 1:1 Wahrscheinlich ist die Datei test.d83 keine GAEB2000 Datei.\n";
   struct Case {
     std::string input;
     std::string dump;
+    bool stoppedEarly;
   };
   const std::vector<Case> cases = {
-      {InPrjInfo(std::string("[Name]N[end]\n\0[Bez]x[end]\n", 26)), "GAEB\n  PrjInfo\n    Name = \"N\"\n"},
+      {InPrjInfo(std::string("[Name]N[end]\n\0[Bez]x[end]\n", 26)),
+       "GAEB\n  PrjInfo\n    Name = \"N\"\n1 12 4:1" + stopped, true},
       {InPrjInfo(std::string("[Name]N[end]\n[Bez]a\0b[end]\n", 27)),
-       "GAEB\n  PrjInfo\n    Name = \"N\"\n1 15 4:7 PrjInfo: Fehler im Element [Bez].\n"},
-      {std::string("#begin[GAEB]\n\0", 14) + InPrjInfo("[Name]N[end]\n"),
-       "GAEB\n1 10 1:1 Wahrscheinlich ist die Datei test.d83 keine GAEB2000 Datei.\n"},
+       "GAEB\n  PrjInfo\n    Name = \"N\"\n1 15 4:7 PrjInfo: Fehler im Element [Bez].\n1 12 4:7" + stopped, true},
+      {std::string("#begin[GAEB]\n\0", 14) + InPrjInfo("[Name]N[end]\n"), "GAEB\n" + nothing + "1 12 2:1" + stopped,
+       true},
+      {std::string("\0#begin[GAEB]\n", 14) + "[_x]1[end]\n#end[GAEB]\n", "GAEB\n" + nothing + "1 12 1:1" + stopped, true},
+      // NUL bytes that only pad the file out, or stand behind a "#end" at file level, which
+      // ends the reading anyway, cut nothing off.
+      {InPrjInfo("[Name]N[end]\n") + std::string("\0\0\r\n\0", 5), "GAEB\n  PrjInfo\n    Name = \"N\"\n", false},
+      {InPrjInfo("[Name]N[end]\n") + "#end\n" + std::string("\0#begin[x]", 10), "GAEB\n  PrjInfo\n    Name = \"N\"\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dump);
-    EXPECT_EQ(DumpOf(c.input), c.dump);
+    GaebTree tree;
+    tree.ReadBuffer(c.input, "test.d83");
+    EXPECT_EQ(cli::DumpTree(tree), c.dump);
+    EXPECT_EQ(tree.readStoppedEarly, c.stoppedEarly);
   }
 }
 
 TEST(ReaderHostile, NamesAreCutAt255Characters) {
-  const std::string privateName = "_" + std::string(300, 'a');
+  const std::string privateName = std::string(1, '_').append(300, 'a');
   const std::string unknownName(300, 'Q');
   GaebTree tree;
   tree.ReadBuffer(InPrjInfo("[" + privateName + "]v[end]\n#begin[" + privateName + "]\n#end[" + privateName + "]\n" +

@@ -128,7 +128,14 @@ TEST(RtfConvert, EscapedBytes) {
       // Word writes a Unicode character followed by its Windows-1252 fallback.
       {"{\\rtf1\\uc1 \\u8222\\'84Anf\\u252\\'fchrung\\u8220\\'93}", "\x84" "Anf\xfchrung\x93",
        kRtfOk},
-      {"{\\rtf1 \\u8364?}", "?", kRtfOk},
+      // A Unicode character that Windows-1252 has replaces its stand-ins ("\\ucN", one by
+      // default, a "\\'hh" counting as one); for any other the stand-ins are the text.
+      {"{\\rtf1 \\u8364?}", "\x80", kRtfOk},
+      {"{\\rtf1 \\u228?b\\u223\\'dfc}", "\xe4" "b\xdf" "c", kRtfOk},
+      {"{\\rtf1 \\uc2\\u8222??x\\uc0 \\u8220 y}", "\x84x\x93y", kRtfOk},
+      {"{\\rtf1 {\\uc2 \\u228??}\\u228?x}", "\xe4\xe4x", kRtfOk},
+      {"{\\rtf1 \\u20013?\\u-3998?}", "??", kRtfOk},
+      {"{\\rtf1 \\u228\\par x}", "\xe4\nx", kRtfOk},
       // Raw bytes: braces, backslashes and line breaks among them are plain bytes.
       {"{\\rtf1 \\bin5 a{\\}\nb}", "a{\\}\nb", kRtfOk},
       {"{\\rtf1 \\bin2 \0\xff}"sv, "\0\xff"sv, kRtfOk},
@@ -190,7 +197,8 @@ TEST(RtfConvert, FormattingWordsWriteNothing) {
   std::vector<std::string> inputs;
   for (std::string_view w : words) {
     inputs.push_back("{\\rtf1 a{\\" + std::string(w) + " b}c}");
-    inputs.push_back("{\\rtf1 a{\\*\\" + std::string(w) + "12 b}c}");  // listed: not dropped
+    // Listed: not dropped. ("\\u" with a number is a character, see EscapedBytes.)
+    if (w != "u") inputs.push_back("{\\rtf1 a{\\*\\" + std::string(w) + "12 b}c}");
   }
   std::vector<Case> cases;
   for (const std::string& in : inputs) cases.push_back({in, "abc", kRtfOk});

@@ -8,6 +8,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,6 +67,22 @@ TEST(Writer, NewHeaderGoesFirst) {
   std::string out = Written(tree, dir);
   EXPECT_EQ(out.find("#begin[GAEB]\r\n #begin[GAEBInfo]\r\n"), 0u) << out;
   EXPECT_LT(out.find("#end[GAEBInfo]"), out.find("#begin[Vergabe]"));
+}
+
+// A file that begins with a private block has a private top object, under which every block
+// is private, the header too: saving it again and again keeps one header.
+TEST(Writer, PrivateTopObjectKeepsOneHeader) {
+  std::string text = "#begin[_Format]\r\n[_x]1[end]\r\n#end[_Format]\r\n";
+  for (int save = 0; save < 3; ++save) {
+    GaebTree tree;
+    tree.ReadBuffer(text, "t.d83");
+    ASSERT_EQ(tree.WriteToBuffer(text), 1);
+  }
+  std::size_t headers = 0;
+  for (std::size_t at = text.find("#begin[GAEBInfo]"); at != std::string::npos; at = text.find("#begin[GAEBInfo]", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 1u) << text;
+  EXPECT_EQ(text.find("#begin[_Format]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]"), 0u) << text;
 }
 
 TEST(Writer, ProgramSystemStamp) {
@@ -125,6 +143,87 @@ TEST(Writer, ArgumentObjectsAndCommentsAndEmptyElements) {
   tree.SetOptions("noWriteRules");
   std::string rules = Written(tree, dir);
   EXPECT_NE(rules.find("\r\n##   [Bez][end]\r\n"), std::string::npos) << rules;
+}
+
+// Argument lines are written so that reading gives every argument back as it was, however
+// often the file is saved: further lines of a value are indented like the element line
+// (a reader drops that indentation), backslashes and bars are written as codes.
+TEST(Writer, ArgumentLinesReadBackUnchanged) {
+  struct Case {
+    const char* object;  // an argument object below PrjInfo, or below its ZusText
+    std::vector<std::pair<const char*, std::string>> members;
+  };
+  const std::vector<Case> cases = {
+      {"Kommunikation", {{"Frage", "Wer baut\r\nden Zaun?"}, {"Antwort", "ja"}}},
+      {"Kommunikation", {{"Frage", "a\r\nb"}, {"Antwort", "c\r\n"}}},
+      {"Kommunikation", {{"Frage", "eins\rzwei\r\n\r\n  drei"}, {"Antwort", ""}}},
+      {"ExtDat", {{"ExtDatName", "plaene\\los1.pdf"}, {"ExtDatBeschr", "Ende\\"}}},
+      {"ExtDat", {{"ExtDatName", "a|b\\|c"}, {"ExtDatBeschr", "\\"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    GaebTree tree;
+    GaebObject* prj = tree.CreatePrjInfo();
+    prj->Member("Name")->SetText("P");
+    GaebObject* holder = prj;
+    if (std::string_view(c.object) == "ExtDat") {
+      holder = prj->CreateZusText();
+      holder->Member("Text")->SetText("t");
+    }
+    GaebObject* created = holder->CreateChild(c.object);
+    for (const auto& [member, value] : c.members) created->Member(member)->SetText(value);
+    std::string text;
+    for (int save = 0; save < 3; ++save) {
+      ASSERT_EQ(tree.WriteToBuffer(text), 1);
+      tree.Reset();
+      tree.ReadBuffer(text, "t.d83");
+      EXPECT_EQ(cli::FormatMessages(tree), "") << text;
+    }
+    GaebObject* again = tree.Slot("PrjInfo");
+    ASSERT_NE(again, nullptr);
+    if (std::string_view(c.object) == "ExtDat") again = again->Slot("ZusText");
+    ASSERT_NE(again, nullptr);
+    GaebObject* line = again->Slot(c.object);
+    ASSERT_NE(line, nullptr) << text;
+    for (const auto& [member, value] : c.members) EXPECT_EQ(line->MemberText(member), value) << member;
+  }
+
+  GaebTree tree;
+  GaebObject* question = tree.CreatePrjInfo()->CreateChild("Kommunikation");
+  question->Member("Frage")->SetText("Wer baut\r\nden Zaun?");
+  question->Member("Antwort")->SetText("C:\\zaun|ja");
+  std::string text;
+  tree.WriteToBuffer(text);
+  EXPECT_NE(text.find("\r\n  [Kommunikation]Wer baut\r\n  den Zaun?|C:&#92;zaun&#124;ja[end]\r\n"), std::string::npos)
+      << text;
+}
+
+// A single-line value that looks like RTF but does not convert has no plain text; it is
+// written as it stands rather than as nothing. RTF that converts is written as plain text.
+TEST(Writer, UnconvertibleRtfInASingleLineFieldIsKept) {
+  struct Case {
+    std::string value;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"{\\rtf1 Rohbau}}", "{\\rtf1 Rohbau}}"},
+      {"{\\rtf1 {Roh\r\nbau}", "{\\rtf1 {Roh\r\n  bau}"},
+      {"{\\rtf1 Rohbau\\", "{\\rtf1 Rohbau\\"},
+      {"{\\rtf1 Roh\\par bau}", "Rohbau"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    GaebTree tree;
+    GaebObject* prj = tree.CreatePrjInfo();
+    prj->Member("Bez")->SetText(c.value);
+    std::string text;
+    tree.WriteToBuffer(text);
+    EXPECT_NE(text.find("\r\n  [Bez]" + c.written + "[end]\r\n"), std::string::npos) << text;
+    GaebTree again;
+    again.ReadBuffer(text, "t.d83");
+    ASSERT_NE(again.Slot("PrjInfo"), nullptr);
+    EXPECT_EQ(again.Slot("PrjInfo")->MemberText("Bez"), c.written == "Rohbau" ? "Rohbau" : c.value);
+  }
 }
 
 TEST(Writer, OptionKeywords) {

@@ -166,8 +166,17 @@ class FormsTest : public QObject {
     QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
     QTRY_COMPARE(QApplication::focusWidget(), nachlass);
     QCOMPARE(nachlass->text(), QString("12,5x"));
+
+    // The start of a number waits for its digits; left without them, it is reported.
+    nachlass->clear();
+    Type(nachlass, "-");
+    AnswerMessage(&caption, &text);
+    QTest::keyClick(nachlass, Qt::Key_Tab);
+    QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
+    QTRY_COMPARE(QApplication::focusWidget(), nachlass);
+    QTest::keyClicks(nachlass, "2,5");
     p.Show(p.Item(kTypePosition, "01000020"));
-    QVERIFY(!pos->MemberHasValue(P::NachlassProz));
+    QCOMPARE(Member(pos, P::NachlassProz), "-2,50");
   }
 
   void alternativeShowsOnlyItsUnitPrice() {

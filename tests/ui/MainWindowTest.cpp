@@ -1,6 +1,10 @@
 // The main window as a user meets it: placement from the settings, the keyboard translation,
 // the routing of commands, help, the Internet command, saving, reopening, exporting and
 // leaving with the save prompt.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -13,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <ctime>
 
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
@@ -427,6 +432,16 @@ class MainWindowTest : public QObject {
     const QStringList call = p.launcher.programs.first();
     QCOMPARE(call.mid(0, 2), (QStringList{"xdg-email", "--attach"}));
     QVERIFY(call.value(2).endsWith("/navigation.kvr"));
+    // The copy lies in a folder of the user's own that nobody else may enter, under a name
+    // nobody can guess; every send makes a new one.
+    const QString folder = QFileInfo(call.value(2)).absolutePath();
+    QVERIFY(QFileInfo(folder).fileName().startsWith("kalvora-mail-"));
+    QVERIFY(!folder.endsWith(QString::number(QCoreApplication::applicationPid())));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_mode & 0777, 0700u);
+    QCOMPARE(st.st_uid, ::geteuid());
     QFile copy(call.value(2));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     const QByteArray text = copy.readAll();
@@ -434,6 +449,13 @@ class MainWindowTest : public QObject {
     QVERIFY(text.contains("[Kurztext]Mauerwerk[end]"));
     // The working file itself was not written.
     QVERIFY(!QFile::exists(QFileInfo(FromCorePath(p.app->Doc().DocumentPath())).absoluteFilePath()));
+
+    p.Frame().Action(kCmdSendMail)->trigger();
+    QCOMPARE(p.launcher.programs.size(), 2);
+    const QString second = QFileInfo(p.launcher.programs.last().value(2)).absolutePath();
+    QVERIFY(second != folder);
+    QDir(folder).removeRecursively();
+    QDir(second).removeRecursively();
 
     p.launcher.startSucceeds = false;
     QString text2;
@@ -443,6 +465,32 @@ class MainWindowTest : public QObject {
     });
     p.Frame().Action(kCmdSendMail)->trigger();
     QCOMPARE(text2, QString("Das Nachrichtenprogramm konnte nicht gestartet werden."));
+    QVERIFY(QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  }
+
+  void startRemovesOldMailFoldersOfTheUserOnly() {
+    const QDir temp(QDir::tempPath());
+    auto make = [&temp](const QString& name, std::time_t age) {
+      temp.mkpath(name + "/sub");
+      QFile(temp.filePath(name + "/sub/bid.kvr")).open(QIODevice::WriteOnly);
+      const std::time_t when = std::time(nullptr) - age;
+      utimbuf times{when, when};
+      ::utime(QFile::encodeName(temp.filePath(name)).constData(), &times);
+    };
+    make("kalvora-mail-old", 2 * 24 * 3600);
+    make("kalvora-mail-4711", 3 * 24 * 3600);  // as earlier versions named them
+    make("kalvora-mail-fresh", 60);
+    make("elsewhere", 3 * 24 * 3600);
+    QVERIFY(QFile::link(temp.filePath("elsewhere"), temp.filePath("kalvora-mail-link")));
+    { Program p; }
+    QVERIFY(!temp.exists("kalvora-mail-old"));
+    QVERIFY(!temp.exists("kalvora-mail-4711"));
+    QVERIFY(temp.exists("kalvora-mail-fresh/sub/bid.kvr"));
+    QVERIFY(QFileInfo(temp.filePath("kalvora-mail-link")).isSymLink());
+    QVERIFY(temp.exists("elsewhere/sub/bid.kvr"));
+    QDir(temp.filePath("kalvora-mail-fresh")).removeRecursively();
+    QDir(temp.filePath("elsewhere")).removeRecursively();
+    QFile::remove(temp.filePath("kalvora-mail-link"));
   }
 
   void largeImportKeepsTheWindowAlive() {

@@ -11,15 +11,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void CompletionList::Build() {
   if (built_) return;
-  Parse(PlainText(owner_), true);
-}
-
-void CompletionList::ParseText(const std::string& text) { Parse(text, false); }
-
-void CompletionList::Parse(const std::string& text, bool report) {
   built_ = true;
   segments_.clear();
   bidder_ = false;
+  // The text with its lines: a rebuilt value and every text line written from the list
+  // (the GAEB 90 records) keep the line breaks.
+  const std::string text = MultiLineText(owner_);
   std::size_t search = 0, mark = 0;
   while (true) {
     std::size_t open = text.find('[', search);
@@ -34,10 +31,8 @@ void CompletionList::Parse(const std::string& text, bool report) {
     std::size_t valueEnd = inner == std::string::npos ? inner : text.find(']', inner + 1);
     std::size_t close = valueEnd == std::string::npos ? valueEnd : text.find(']', valueEnd + 1);
     if (close == std::string::npos) {
-      if (report) {
-        std::string msg = "Die Textergänzung in " + owner_.Path() + " ist nicht korrekt.";
-        RaiseMessage(owner_.Root(), &owner_, kWarning, 111, -1, -1, owner_.Name(), Utf8ToCp1252(msg));
-      }
+      std::string msg = "Die Textergänzung in " + owner_.Path() + " ist nicht korrekt.";
+      RaiseMessage(owner_.Root(), &owner_, kWarning, 111, -1, -1, owner_.Name(), Utf8ToCp1252(msg));
       break;
     }
     Segment plain;

@@ -43,9 +43,6 @@ class CompletionList {
 
   // Drops the parsed segments; the next access parses the value again.
   void Invalidate() { built_ = false; }
-  // Parses text in place of the element's plain text, without messages: for an editor
-  // that works on the text with its line breaks (plain text runs lines together).
-  void ParseText(const std::string& text);
 
  private:
   struct Segment {
@@ -57,7 +54,6 @@ class CompletionList {
     std::string tail;
   };
   void Build();
-  void Parse(const std::string& text, bool report);
   const Segment* At(int i);
 
   LongTextElement& owner_;

@@ -9,14 +9,14 @@ namespace kalvora::catalogue {
 
 namespace {
 
-struct Level {
-  int width;     // characters the level takes in the raw OZ, and the printed width
-  bool zeroPad;  // the stored length was written with a leading zero ("02")
-  bool alpha;
-};
+void PadLeft(std::string& out, std::string_view text, int width, char pad) {
+  if (static_cast<int>(text.size()) < width) out.append(width - text.size(), pad);
+  out.append(text);
+}
 
-std::vector<Level> Mask(const GaebNode& node) {
-  std::vector<Level> mask;
+}  // namespace
+
+OzMask::OzMask(const GaebNode& node) {
   GaebTree* tree = node.Root();
   GaebObject* vergabe = tree ? tree->Slot("Vergabe") : nullptr;
   GaebObject* lv = vergabe ? vergabe->Slot("LV") : nullptr;
@@ -33,20 +33,14 @@ std::vector<Level> Mask(const GaebNode& node) {
     std::size_t b = text.find_first_not_of(' ');
     level.zeroPad = b != std::string_view::npos && text[b] == '0' && text.size() > b + 1;
     level.alpha = EqualsNoCase(glied.MemberText("Format"), "A") || EqualsNoCase(glied.MemberText("Typ"), "Index");
-    mask.push_back(level);
+    levels_.push_back(level);
   }
-  return mask;
 }
 
-void PadLeft(std::string& out, std::string_view text, int width, char pad) {
-  if (static_cast<int>(text.size()) < width) out.append(width - text.size(), pad);
-  out.append(text);
-}
+std::string FormatOZ(const GaebNode& node, std::string_view rawOZ) { return OzMask(node).Format(rawOZ); }
 
-}  // namespace
-
-std::string FormatOZ(const GaebNode& node, std::string_view rawOZ) {
-  std::vector<Level> mask = Mask(node);
+std::string OzMask::Format(std::string_view rawOZ) const {
+  const std::vector<Level>& mask = levels_;
   std::string result;
   std::size_t pos = 0;
   for (std::size_t i = 0; i < mask.size(); ++i) {

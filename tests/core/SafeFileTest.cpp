@@ -1,0 +1,140 @@
+// Replacing files safely: write-protected targets are refused, links are written through,
+// permissions and owners carry over, and the process's umask is never touched.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/core/DocumentTestSupport.h"
+#include "toolbox/SafeFile.h"
+
+namespace kalvora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+using testing::ReadAll;
+using testing::WriteFile;
+
+// Replaces path with text through the writer; the writer's error number, 0 on success.
+int Save(const std::string& path, const std::string& text) {
+  SafeFileWriter file(path);
+  if (!file.Open()) return file.Error() ? file.Error() : -1;
+  if (!file.Write(text) || !file.Commit()) return file.Error() ? file.Error() : -1;
+  return 0;
+}
+
+int Entries(const fs::path& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(SafeFile, WriteProtectedTargetsAreRefused) {
+  ScratchDir dir;
+  const std::string target = dir.File("bid.d84");
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perms::none}) {
+    WriteFile(target, "vorher");
+    fs::permissions(target, mode);
+    EXPECT_EQ(Save(target, "neu"), EACCES);
+    fs::permissions(target, fs::perms::owner_read);
+    EXPECT_EQ(ReadAll(target), "vorher");
+    EXPECT_EQ(Entries(dir.Path()), 1) << "no temporary file is left behind";
+    fs::permissions(target, fs::perms::owner_all);
+  }
+}
+
+TEST(SafeFile, LinksAreWrittenThroughToTheFileTheyName) {
+  ScratchDir dir;
+  fs::create_directories(dir.Path() / "real");
+  const std::string file = dir.File("real/bid.kvr");
+  WriteFile(file, "vorher");
+  struct Case {
+    std::string link;
+    std::string to;  // as the link holds it
+  };
+  const std::vector<Case> cases = {
+      {dir.File("absolute.kvr"), file},
+      {dir.File("relative.kvr"), "real/bid.kvr"},
+      {dir.File("chain.kvr"), "relative.kvr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink(c.to, c.link);
+    ASSERT_EQ(Save(c.link, "neu " + c.link), 0);
+    EXPECT_TRUE(fs::is_symlink(c.link)) << "the link stays a link";
+    EXPECT_EQ(ReadAll(file), "neu " + c.link);
+  }
+  // A link to a file that is not there yet creates that file.
+  fs::create_symlink("real/new.kvr", dir.File("dangling.kvr"));
+  ASSERT_EQ(Save(dir.File("dangling.kvr"), "neu"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir.File("dangling.kvr")));
+  EXPECT_EQ(ReadAll(dir.File("real/new.kvr")), "neu");
+  // A loop of links is no file to write, and is not replaced by one.
+  fs::create_symlink("loop2.kvr", dir.File("loop1.kvr"));
+  fs::create_symlink("loop1.kvr", dir.File("loop2.kvr"));
+  EXPECT_EQ(Save(dir.File("loop1.kvr"), "neu"), ELOOP);
+  EXPECT_TRUE(fs::is_symlink(dir.File("loop1.kvr")));
+  EXPECT_EQ(Entries(dir.Path() / "real"), 2) << "no temporary file is left behind";
+}
+
+TEST(SafeFile, NewFilesFollowTheUmaskReplacedOnesKeepModeAndOwner) {
+  ScratchDir dir;
+  for (mode_t mask : {022, 077}) {
+    const mode_t before = ::umask(mask);
+    const std::string file = dir.File("new" + std::to_string(mask) + ".kvr");
+    ASSERT_EQ(Save(file, "x"), 0);
+    EXPECT_EQ(ModeOf(file), 0666 & ~mask);
+    ::umask(before);
+  }
+  const std::string kept = dir.File("kept.kvr");
+  WriteFile(kept, "vorher");
+  ::chmod(kept.c_str(), 0640);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(kept.c_str(), 4321, 4321), 0);
+  }
+  ASSERT_EQ(Save(kept, "neu"), 0);
+  EXPECT_EQ(ModeOf(kept), 0640u);
+  struct stat st {};
+  ::stat(kept.c_str(), &st);
+  EXPECT_EQ(st.st_uid, root ? 4321u : ::geteuid());
+  EXPECT_EQ(st.st_gid, root ? 4321u : ::getegid());
+}
+
+// The desktop program saves while other threads run: the process-wide umask must never
+// change, not even for a moment, or their new files would get the wrong permissions.
+TEST(SafeFile, TheUmaskNeverChanges) {
+  ScratchDir dir;
+  const mode_t mask = ::umask(022);
+  std::atomic<bool> done{false};
+  std::atomic<int> changes{0};
+  std::thread watcher([&] {
+    while (!done) {
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0 && line.find("0022") == std::string::npos) ++changes;
+    }
+  });
+  for (int i = 0; i < 300; ++i) Save(dir.File("x.kvr"), "x");
+  done = true;
+  watcher.join();
+  ::umask(mask);
+  EXPECT_EQ(changes, 0);
+}
+
+}  // namespace
+}  // namespace kalvora

@@ -1,0 +1,87 @@
+#include "toolbox/InputFile.h"
+
+#include <cerrno>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora {
+
+namespace {
+
+// Closes the descriptor however the load ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// One read(2), repeated when a signal interrupts it: the bytes read, 0 at the end, -1 on an
+// error.
+long ReadSome(int fd, char* to, std::size_t size) {
+  while (true) {
+    ssize_t n = ::read(fd, to, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+}  // namespace
+
+LoadResult LoadInputFile(const char* path, std::string& data) {
+  data.clear();
+  if (!path || !*path) return LoadResult::kCannotOpen;
+  // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+  Descriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (file.fd < 0) return LoadResult::kCannotOpen;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || S_ISDIR(st.st_mode)) return LoadResult::kCannotOpen;
+  if (!S_ISREG(st.st_mode)) return LoadResult::kNotRegular;
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxInputFileSize) return LoadResult::kTooLarge;
+  try {
+    // The file may change while it is read: what the reads give counts, not the size.
+    data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
+    long n = 0;
+    while (have < data.size() && (n = ReadSome(file.fd, data.data() + have, data.size() - have)) > 0)
+      have += static_cast<std::size_t>(n);
+    if (n >= 0 && have == data.size()) {
+      char piece[1 << 16];
+      while ((n = ReadSome(file.fd, piece, sizeof piece)) > 0) {
+        if (data.size() + static_cast<std::size_t>(n) > kMaxInputFileSize) {
+          std::string().swap(data);
+          return LoadResult::kTooLarge;
+        }
+        data.append(piece, static_cast<std::size_t>(n));
+      }
+      have = data.size();
+    }
+    if (n < 0) {
+      std::string().swap(data);
+      return LoadResult::kCannotOpen;
+    }
+    data.resize(have);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(data);
+    return LoadResult::kOutOfMemory;
+  }
+  return LoadResult::kLoaded;
+}
+
+void RaiseLoadFailure(GaebTree& tree, LoadResult result, std::string_view path, int code, std::string_view name) {
+  int text = 0;
+  switch (result) {
+    case LoadResult::kLoaded: return;
+    case LoadResult::kCannotOpen: text = 14; break;
+    case LoadResult::kNotRegular: text = kTextNotRegularFile; break;
+    case LoadResult::kTooLarge: text = kTextFileTooLarge; break;
+    case LoadResult::kOutOfMemory: text = kTextOutOfMemory; break;
+  }
+  RaiseFormatted(&tree, nullptr, kError, code, 0, 0, name, tree.GetMessageText(text), path);
+}
+
+}  // namespace kalvora

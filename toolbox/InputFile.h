@@ -1,0 +1,34 @@
+// Loading an input file whole into memory, as every reader of the program does: regular
+// files only (a pipe would hang the program, a device would fill the memory), a size limit,
+// and a shortage of memory reported instead of aborting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kalvora {
+
+class GaebTree;
+
+// Files beyond this size are refused: no tender comes near it, and the tree built from it
+// would take many times as much memory.
+inline constexpr std::uint64_t kMaxInputFileSize = std::uint64_t{2} << 30;
+
+enum class LoadResult {
+  kLoaded,
+  kCannotOpen,   // missing, not readable, a folder, or a read error
+  kNotRegular,   // a pipe, a device, a socket
+  kTooLarge,     // beyond kMaxInputFileSize
+  kOutOfMemory,  // the file does not fit into the memory left
+};
+
+// Reads the whole file at path into data (replacing its content). Never blocks on a pipe and
+// never throws.
+LoadResult LoadInputFile(const char* path, std::string& data);
+
+// Raises the message that tells why a file was not loaded (none for kLoaded), with the path,
+// as an error with that code and name.
+void RaiseLoadFailure(GaebTree& tree, LoadResult result, std::string_view path, int code, std::string_view name);
+
+}  // namespace kalvora

@@ -1,0 +1,158 @@
+#include "ui/ReportPrinter.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+
+#include "document/Pricing.h"
+#include "document/Texts.h"
+#include "toolbox/Text.h"
+#include "ui/PrintOptionsDialog.h"
+#include "ui/QtText.h"
+#include "ui/VatSetting.h"
+#include "ui/print/PageReplay.h"
+#include "ui/print/PdfOutput.h"
+#include "ui/print/QtTextMeasurer.h"
+
+namespace kalvora::ui {
+
+ReportPrinter::ReportPrinter(document::CAngebotsAbgabeDoc& doc, document::DocumentHost& host, QWidget* parent)
+    : QObject(parent),
+      doc_(doc),
+      host_(host),
+      parent_(parent),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  printer_->setPageSize(QPageSize(QPageSize::A4));
+  printer_->setDocName(QStringLiteral("Kalvora"));
+}
+
+ReportPrinter::~ReportPrinter() {
+  if (preview_) delete preview_.data();
+}
+
+print::PrintOptions ReportPrinter::Options() {
+  print::PrintOptions options = print::ReadPrintOptions(doc_.Tree());
+  if (options.date.empty()) options.date = print::TodayText();
+  options.defaultVatRate = DefaultVatRate();
+  return options;
+}
+
+void ReportPrinter::NothingToPrint() { host_.ShowMessage(resources::LoadString(28113), std::string_view()); }
+
+bool ReportPrinter::LayOut(QPrinter& printer) {
+  measurer_ = std::make_unique<QtTextMeasurer>(&printer);
+  layout_ = std::make_unique<print::PrintLayout>(*measurer_, Options());
+  if (!layout_->BeginPrint(doc_.Tree(), printer.width(), printer.height(), &host_)) {
+    layout_.reset();
+    return false;
+  }
+  laidOutFor_ = QSize(printer.width(), printer.height());
+  stale_ = false;
+  return true;
+}
+
+void ReportPrinter::PaintPages(QPrinter& printer, int from, int to) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return;
+  const QRect page(0, 0, printer.width(), printer.height());
+  for (int n = from; n <= to; ++n) {
+    if (n > from) printer.newPage();
+    ReplayPage(*layout_, n, painter, page);
+  }
+}
+
+void ReportPrinter::PrintWithOptions() {
+  PrintOptionsDialog dialog(doc_, *printer_, parent_);
+  dialog.exec();
+  if (dialog.Result() == PrintOptionsDialog::kPrint) Print();
+  if (dialog.Result() == PrintOptionsDialog::kPreview) Preview();
+}
+
+void ReportPrinter::Print() {
+  if (!document::FindLV(doc_.Tree())) return NothingToPrint();
+  QPrintDialog dialog(printer_.get(), parent_);
+  dialog.setObjectName("PrintDialog");
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintTo(*printer_);
+}
+
+void ReportPrinter::PrintTo(QPrinter& printer) {
+  if (!LayOut(printer)) return NothingToPrint();
+  const int last = layout_->PageCount();
+  const int from = printer.fromPage() > 0 ? std::min(printer.fromPage(), last) : 1;
+  const int to = printer.toPage() > 0 ? std::min(printer.toPage(), last) : last;
+  PaintPages(printer, from, to);
+}
+
+void ReportPrinter::Preview() {
+  if (preview_) {
+    preview_->raise();
+    preview_->activateWindow();
+    return;
+  }
+  if (!document::FindLV(doc_.Tree())) return NothingToPrint();
+  auto* dialog = new QPrintPreviewDialog(printer_.get(), parent_);
+  dialog->setObjectName("Seitenansicht");
+  dialog->setWindowTitle(UiText(28115));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->resize(900, 1000);
+  // The preview asks again whenever the page changes (set-up, orientation) or the document
+  // did; in between it replays the pages already laid out.
+  connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+    if ((stale_ || !layout_ || laidOutFor_ != QSize(printer->width(), printer->height())) && !LayOut(*printer)) return;
+    PaintPages(*printer, 1, layout_->PageCount());
+  });
+  preview_ = dialog;
+  stale_ = true;
+  dialog->show();
+}
+
+void ReportPrinter::PageSetup() {
+  QPageSetupDialog dialog(printer_.get(), parent_);
+  dialog.setObjectName("PageSetup");
+  if (dialog.exec() == QDialog::Accepted) stale_ = true;
+}
+
+void ReportPrinter::ExportPdf() {
+  if (!document::FindLV(doc_.Tree())) return NothingToPrint();
+  document::FileDialogRequest request;
+  request.save = true;
+  request.title = resources::LoadString(28116);
+  request.defaultExtension = "pdf";
+  std::string name = doc_.DocumentPath();
+  const std::string ext = document::kWorkingFileExtension;
+  if (name.size() > ext.size() && EqualsNoCase(name.substr(name.size() - ext.size()), ext))
+    name.replace(name.size() - ext.size(), ext.size(), ".pdf");
+  request.defaultFileName = name;
+  request.filter = resources::LoadString(28117);
+  request.promptOverwrite = true;
+  std::string path;
+  int filter = 1;
+  if (!host_.RunFileDialog(request, path, filter)) return;
+  if (WritePdf(doc_.Tree(), Options(), path, &host_) == PdfResult::kWriteFailed)
+    host_.ShowMessage(FillFormat(resources::LoadString(28118), {path}), document::DocText(document::kTextError));
+}
+
+void ReportPrinter::OnDocumentAboutToReset() {
+  if (preview_) preview_->close();
+  layout_.reset();
+  stale_ = true;
+}
+
+void ReportPrinter::OnDocumentChanged(const document::ChangeSet& changes) {
+  if (changes.Empty()) return;
+  const bool queued = stale_ && preview_;
+  stale_ = true;
+  if (!preview_ || queued) return;
+  // After the edit's events are through: one new layout for any number of changes.
+  QTimer::singleShot(0, preview_, [this] {
+    if (!preview_) return;
+    if (auto* widget = preview_->findChild<QPrintPreviewWidget*>()) widget->updatePreview();
+  });
+}
+
+}  // namespace kalvora::ui

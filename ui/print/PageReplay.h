@@ -1,0 +1,17 @@
+// Draws a recorded page of the printed bid onto any Qt surface (printer, preview, PDF,
+// image): the logical page is mapped onto the surface's page without keeping its aspect.
+#pragma once
+
+#include <QRect>
+
+#include "print/PrintLayout.h"
+
+class QPainter;
+
+namespace kalvora::ui {
+
+// Draws page number (from 1) of layout onto painter, its logical page stretched over
+// target (device coordinates). The painter's state is restored afterwards.
+void ReplayPage(const print::PrintLayout& layout, int number, QPainter& painter, const QRect& target);
+
+}  // namespace kalvora::ui
