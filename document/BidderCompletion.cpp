@@ -20,7 +20,7 @@ GaebObject* CompletionDescription(GaebObject* object) {
 }
 
 bool AnnouncesBidderCompletions(const GaebObject& description) {
-  return EqualsNoCase(description.MemberText(members::Beschreibung::LangtextTB), "J");
+  return description.MemberIsLetter(members::Beschreibung::LangtextTB, 'J');
 }
 
 BidderCompletionEditor::BidderCompletionEditor(GaebObject& description) {

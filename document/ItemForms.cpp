@@ -9,15 +9,6 @@
 
 namespace kalvora::document {
 
-namespace {
-
-bool IsYes(const GaebObject& o, MemberId member) {
-  const std::string& t = o.MemberText(member);
-  return t.size() == 1 && AsciiLower(t[0]) == 'j';
-}
-
-}  // namespace
-
 GaebObject* FindLvInfo(const GaebNode& anyNode) {
   GaebObject* lv = FindLV(anyNode);
   return lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
@@ -76,7 +67,8 @@ std::string ComponentLabel(const GaebObject& position, int n) {
 }
 
 PositionPage StartPage(const GaebObject& position) {
-  return IsYes(position, members::Position::EPAufgl) ? PositionPage::kComponents : PositionPage::kBasicData;
+  return position.MemberIsLetter(members::Position::EPAufgl, 'J') ? PositionPage::kComponents
+                                                                  : PositionPage::kBasicData;
 }
 
 PositionFocus StartFocus(const GaebObject& position) {

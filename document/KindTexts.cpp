@@ -12,11 +12,6 @@ namespace {
 
 namespace P = members::Position;
 
-bool Is(const GaebObject& o, MemberId member, char lower) {
-  const std::string& t = o.MemberText(member);
-  return t.size() == 1 && AsciiLower(t[0]) == lower;
-}
-
 bool Has(const GaebObject& o, MemberId member) { return o.MemberHasValue(member); }
 
 long long Integer(const GaebObject& o, MemberId member) {
@@ -56,9 +51,9 @@ std::vector<std::string> ItemKindLines(const GaebObject& item) {
   std::vector<std::string> lines;
   if (!Has(item, P::Bedarf))
     lines.push_back(DocText(kTextKindNormal));
-  else if (Is(item, P::Bedarf, 'e'))
+  else if (item.MemberIsLetter(P::Bedarf, 'e'))
     lines.push_back(DocText(kTextKindContingencyNoTotal));
-  else if (Is(item, P::Bedarf, 'm'))
+  else if (item.MemberIsLetter(P::Bedarf, 'm'))
     lines.push_back(DocText(kTextKindContingencyWithTotal));
   if (Has(item, P::ZZLfdNr)) {
     const long long running = Integer(item, P::ZZLfdNr);
@@ -68,13 +63,13 @@ std::vector<std::string> ItemKindLines(const GaebObject& item) {
     else if (running > 0)
       lines.push_back(WithNumber(kTextKindAlternative, group));
   }
-  if (Is(item, P::Beauftragt, 'b')) lines.push_back(DocText(kTextKindAwarded));
-  if (Is(item, P::Beauftragt, 'z')) lines.push_back(DocText(kTextKindDeferred));
-  if (Is(item, P::Entf, 'j')) lines.push_back(DocText(kTextKindPositionRemoved));
-  if (Is(item, P::StPos, 'j')) lines.push_back(DocText(kTextKindDayWork));
-  if (Is(item, P::SPos, 'j')) lines.push_back(DocText(kTextKindKeyPosition));
-  if (Is(item, P::Bezuschl, 'j')) lines.push_back(DocText(kTextKindToSurcharge));
-  if (Is(item, P::EPAufgl, 'j')) lines.push_back(DocText(kTextKindPriceBreakdown));
+  if (item.MemberIsLetter(P::Beauftragt, 'b')) lines.push_back(DocText(kTextKindAwarded));
+  if (item.MemberIsLetter(P::Beauftragt, 'z')) lines.push_back(DocText(kTextKindDeferred));
+  if (item.MemberIsLetter(P::Entf, 'j')) lines.push_back(DocText(kTextKindPositionRemoved));
+  if (item.MemberIsLetter(P::StPos, 'j')) lines.push_back(DocText(kTextKindDayWork));
+  if (item.MemberIsLetter(P::SPos, 'j')) lines.push_back(DocText(kTextKindKeyPosition));
+  if (item.MemberIsLetter(P::Bezuschl, 'j')) lines.push_back(DocText(kTextKindToSurcharge));
+  if (item.MemberIsLetter(P::EPAufgl, 'j')) lines.push_back(DocText(kTextKindPriceBreakdown));
   if (Has(item, P::NachtrNr)) lines.push_back(Joined(DocText(kTextKindAddendumNumber), item.MemberText(P::NachtrNr)));
   if (Has(item, P::NachtrStatus)) {
     const std::string& status = item.MemberText(P::NachtrStatus);
@@ -84,8 +79,8 @@ std::vector<std::string> ItemKindLines(const GaebObject& item) {
     lines.push_back(Joined(DocText(kTextKindAddendumStatus), DocText(text)));
   }
   const std::string& bezugOz = item.MemberText(P::BezugOZ);
-  if (Is(item, P::BezugBeschr, 'b')) lines.push_back(DocText(kTextKindReferenceDescription));
-  if (Is(item, P::BezugBeschr, 'w')) {
+  if (item.MemberIsLetter(P::BezugBeschr, 'b')) lines.push_back(DocText(kTextKindReferenceDescription));
+  if (item.MemberIsLetter(P::BezugBeschr, 'w')) {
     std::string line = DocText(kTextKindRepeatDescription);
     if (!bezugOz.empty()) line = Joined(std::move(line), ShownOz(item, bezugOz));
     lines.push_back(std::move(line));
@@ -94,8 +89,8 @@ std::vector<std::string> ItemKindLines(const GaebObject& item) {
     lines.push_back(Joined(DocText(kTextKindPerExecution), item.MemberText(P::BezugAusfNr)));
   else if (!bezugOz.empty())
     lines.push_back(Joined(DocText(kTextKindReferenceOz), ShownOz(item, bezugOz)));
-  if (Is(item, P::LeitBeschr, 'j')) lines.push_back(DocText(kTextKindLeadDescription));
-  if (Is(item, P::FrMenge, 'j')) lines.push_back(DocText(kTextKindFreeQuantity));
+  if (item.MemberIsLetter(P::LeitBeschr, 'j')) lines.push_back(DocText(kTextKindLeadDescription));
+  if (item.MemberIsLetter(P::FrMenge, 'j')) lines.push_back(DocText(kTextKindFreeQuantity));
   AddAssignments(item, kTextKindAssignment, lines);
   for (const GaebNode* n = item.Slot(kinds::Position::Mengensplit); n; n = n->NextOfKind()) {
     const auto& split = static_cast<const GaebObject&>(*n);
@@ -107,7 +102,7 @@ std::vector<std::string> ItemKindLines(const GaebObject& item) {
     lines.push_back(std::move(line));
     AddAssignments(split, kTextKindPartAssignment, lines);
   }
-  if (item.TypeId() == kTypeZuschlPosition && Is(item, members::ZuschlPosition::ZuschlArt, 'p')) {
+  if (item.TypeId() == kTypeZuschlPosition && item.MemberIsLetter(members::ZuschlPosition::ZuschlArt, 'p')) {
     lines.push_back(DocText(kTextKindPartQuantities) + ":");
     // One OZ index for all the named positions.
     PositionIndexPtr index = MakePositionIndex(item);
@@ -134,17 +129,17 @@ std::vector<std::string> SectionKindLines(const GaebObject& section) {
     else if (running > 0)
       lines.push_back(Joined(std::to_string(running) + ".", WithNumber(kTextKindAlternative, group)));
   }
-  if (Is(section, members::LVBereich::Beauftragt, 'b')) lines.push_back(DocText(kTextKindAwarded));
-  if (Is(section, members::LVBereich::Beauftragt, 'z')) lines.push_back(DocText(kTextKindDeferred));
-  if (Is(section, members::LVBereich::Entf, 'j')) lines.push_back(DocText(kTextKindSectionRemoved));
+  if (section.MemberIsLetter(members::LVBereich::Beauftragt, 'b')) lines.push_back(DocText(kTextKindAwarded));
+  if (section.MemberIsLetter(members::LVBereich::Beauftragt, 'z')) lines.push_back(DocText(kTextKindDeferred));
+  if (section.MemberIsLetter(members::LVBereich::Entf, 'j')) lines.push_back(DocText(kTextKindSectionRemoved));
   AddAssignments(section, kTextKindAssignment, lines);
   return lines;
 }
 
 std::string SurchargeBaseText(const GaebObject& surcharge) {
-  if (Is(surcharge, members::ZuschlPosition::ZuschlArt, 'z')) return DocText(kTextSurchargeMarked);
-  if (Is(surcharge, members::ZuschlPosition::ZuschlArt, 'a')) return DocText(kTextSurchargeAll);
-  if (Is(surcharge, members::ZuschlPosition::ZuschlArt, 'p')) return DocText(kTextSurchargeParts);
+  if (surcharge.MemberIsLetter(members::ZuschlPosition::ZuschlArt, 'z')) return DocText(kTextSurchargeMarked);
+  if (surcharge.MemberIsLetter(members::ZuschlPosition::ZuschlArt, 'a')) return DocText(kTextSurchargeAll);
+  if (surcharge.MemberIsLetter(members::ZuschlPosition::ZuschlArt, 'p')) return DocText(kTextSurchargeParts);
   return std::string();
 }
 

@@ -12,15 +12,6 @@
 
 namespace kalvora::ui {
 
-namespace {
-
-bool IsYes(const GaebObject& o, MemberId member) {
-  const std::string& t = o.MemberText(member);
-  return t.size() == 1 && AsciiLower(t[0]) == 'j';
-}
-
-}  // namespace
-
 std::string ShortTextForView(GaebObject& description) {
   GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);
   if (!kurz) return std::string();
@@ -32,8 +23,8 @@ std::string LongTextForView(GaebObject& description) {
   GaebElement* lang = description.FindMember(members::Beschreibung::Langtext);
   if (!lang) return std::string();
   lang->TrimLeading();
-  if ((IsYes(description, members::Beschreibung::LangtextTA) ||
-       IsYes(description, members::Beschreibung::LangtextTB)) &&
+  if ((description.MemberIsLetter(members::Beschreibung::LangtextTA, 'J') ||
+       description.MemberIsLetter(members::Beschreibung::LangtextTB, 'J')) &&
       lang->Kind() == KindLongText)
     return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
   return MultiLineText(*lang);

@@ -45,6 +45,10 @@ TextEdit* GeneralPage::AddLine(const char* name, const QString& label, bool edit
   return edit;
 }
 
+void GeneralPage::AddLines(std::initializer_list<Row> rows, bool editable) {
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), editable), r.member, r.plain});
+}
+
 QPlainTextEdit* GeneralPage::AddText(const char* name, const QString& label) {
   QPlainTextEdit* edit = ReadOnlyText(this, name);
   grid_->addWidget(FieldLabel(label, this), row_, 0, Qt::AlignTop);
@@ -54,29 +58,25 @@ QPlainTextEdit* GeneralPage::AddText(const char* name, const QString& label) {
 }
 
 BidderPage::BidderPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AN_View", parent) {
-  struct Row {
-    const char* name;
-    MemberId member;
-    int label;
-    bool plain = false;
-  } rows[] = {
-      {"Name1", A::Name1, 27256},
-      {"Name2", A::Name2, 27257},
-      {"Name3", A::Name3, 27258},
-      {"Name4", A::Name4, 27259},
-      {"Strasse", A::Strasse, 27260, true},
-      {"PLZ", A::PLZ, 27261},
-      {"Ort", A::Ort, 27262, true},
-      {"LandBez", A::LandBez, 27263, true},
-      {"AnsprPartner", A::AnsprPartner, 27264, true},
-      {"Telefon", A::Telefon, 27265},
-      {"Fax", A::Fax, 27266},
-      {"Email", A::Email, 27267, true},
-      {"UStIdent", A::UStIdent, 27268, true},
-      {"DVNr", members::AN::DVNr, 27269},
-      {"VergNr", members::AN::VergNr, 27270},
-  };
-  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), true), r.member, r.plain});
+  AddLines(
+      {
+          {"Name1", A::Name1, 27256},
+          {"Name2", A::Name2, 27257},
+          {"Name3", A::Name3, 27258},
+          {"Name4", A::Name4, 27259},
+          {"Strasse", A::Strasse, 27260, true},
+          {"PLZ", A::PLZ, 27261},
+          {"Ort", A::Ort, 27262, true},
+          {"LandBez", A::LandBez, 27263, true},
+          {"AnsprPartner", A::AnsprPartner, 27264, true},
+          {"Telefon", A::Telefon, 27265},
+          {"Fax", A::Fax, 27266},
+          {"Email", A::Email, 27267, true},
+          {"UStIdent", A::UStIdent, 27268, true},
+          {"DVNr", members::AN::DVNr, 27269},
+          {"VergNr", members::AN::VergNr, 27270},
+      },
+      true);
   grid_->setRowStretch(row_, 1);
 }
 
@@ -131,19 +131,19 @@ GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   bold.setBold(true);
   heading->setFont(bold);
   grid_->addWidget(heading, row_++, 0, 1, 3);
-  struct Row {
-    const char* name;
-    MemberId member;
-    int label;
-    bool plain = false;
-  } rows[] = {
-      {"Version", G::Version, 27274},         {"VersMon", G::VersMon, 27275},
-      {"VersJahr", G::VersJahr, 27276},       {"Datum", G::Datum, 27277},
-      {"Uhrzeit", G::Uhrzeit, 27278},         {"ProgSystem", G::ProgSystem, 27279, true},
-      {"ProgName", G::ProgName, 27280, true}, {"Zertifikat", G::Zertifikat, 27281},
-      {"Zeichensatz", G::Zeichensatz, 27282},
-  };
-  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), false), r.member, r.plain});
+  AddLines(
+      {
+          {"Version", G::Version, 27274},
+          {"VersMon", G::VersMon, 27275},
+          {"VersJahr", G::VersJahr, 27276},
+          {"Datum", G::Datum, 27277},
+          {"Uhrzeit", G::Uhrzeit, 27278},
+          {"ProgSystem", G::ProgSystem, 27279, true},
+          {"ProgName", G::ProgName, 27280, true},
+          {"Zertifikat", G::Zertifikat, 27281},
+          {"Zeichensatz", G::Zeichensatz, 27282},
+      },
+      false);
   grid_->setRowStretch(row_, 1);
 }
 
@@ -193,20 +193,16 @@ AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : Gener
   fields_.push_back({offerDate_, V::AngebDatum});
   fields_.push_back({Pair("ErDatum", "ErUhrzeit", UiText(27290), false, &right), V::ErDatum});
   fields_.push_back({right, V::ErUhrzeit});
-  struct Row {
-    const char* name;
-    MemberId member;
-    int label;
-    bool plain = false;
-  } rows[] = {
-      {"ZusEnde", V::ZusEnde, 27291},
-      {"AbgabeOrt", V::AbgabeOrt, 27292, true},
-      {"AusfBeginn", V::AusfBeginn, 27293},
-      {"AusfEnde", V::AusfEnde, 27294},
-      {"AbnahmeArt", V::AbnahmeArt, 27295, true},
-      {"AbnahmeDatum", V::AbnahmeDatum, 27296},
-  };
-  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), false), r.member, r.plain});
+  AddLines(
+      {
+          {"ZusEnde", V::ZusEnde, 27291},
+          {"AbgabeOrt", V::AbgabeOrt, 27292, true},
+          {"AusfBeginn", V::AusfBeginn, 27293},
+          {"AusfEnde", V::AusfEnde, 27294},
+          {"AbnahmeArt", V::AbnahmeArt, 27295, true},
+          {"AbnahmeDatum", V::AbnahmeDatum, 27296},
+      },
+      false);
   fields_.push_back({Pair("GwlDauer", "GwlEinheit", UiText(27297), false, &right), V::GwlDauer});
   fields_.push_back({right, V::GwlEinheit});
   warrantyEnd_ = AddLine("GwlEnde", UiText(27298), false);

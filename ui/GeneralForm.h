@@ -34,6 +34,18 @@ class GeneralPage : public QWidget {
   // A single-line field under its label, in the page's grid.
   TextEdit* AddLine(const char* name, const QString& label, bool editable);
   QPlainTextEdit* AddText(const char* name, const QString& label);
+  // A field of a page: its object name, the element it shows, its label (text number),
+  // and whether it shows plain text.
+  struct Row {
+    const char* name;
+    MemberId member;
+    int label;
+    bool plain = false;
+  };
+  // A line for each row, each kept in fields_.
+  void AddLines(std::initializer_list<Row> rows, bool editable);
+
+  std::vector<ShownField> fields_;
 
   document::CAngebotsAbgabeDoc& doc_;
   QGridLayout* grid_ = nullptr;
@@ -48,9 +60,6 @@ class BidderPage : public GeneralPage {
   void Fill(GaebObject& top) override;
   void Apply(GaebObject& top) override;
   QLineEdit* FirstField() const;
-
- private:
-  std::vector<ShownField> fields_;
 };
 
 class ClientPage : public GeneralPage {
@@ -71,9 +80,6 @@ class GaebInfoPage : public GeneralPage {
  public:
   GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
   void Fill(GaebObject& top) override;
-
- private:
-  std::vector<ShownField> fields_;
 };
 
 class ProjectPage : public GeneralPage {
@@ -103,7 +109,6 @@ class AwardPage : public GeneralPage {
   TextEdit* Pair(const char* first, const char* second, const QString& label, bool editable, TextEdit** right);
 
   TextEdit* kind_ = nullptr;
-  std::vector<ShownField> fields_;
   TextEdit* offerDate_ = nullptr;
   TextEdit* warrantyEnd_ = nullptr;
 };

@@ -42,14 +42,14 @@ GaebObject* Find(GaebObject& from, int typeId, const char* oz = nullptr) {
   return nullptr;
 }
 
-// The program on a copy of the forms fixture, showing forms instead of the table.
+// The program on a file (a copy of the forms fixture unless told otherwise), active and
+// showing forms instead of the table.
 struct FormsProgram : Program {
-  FormsProgram() : Program(Opened()) {
+  explicit FormsProgram(const QStringList& files = {TempCopy(FixturePath("forms.d83"))}) : Program(files) {
     Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Frame()));
     Frame().DispatchCommand(kCmdSingleView);
   }
-  static QStringList Opened() { return {TempCopy(FixturePath("forms.d83"))}; }
   GaebTree& Bid() { return app->Tree(); }
   GaebObject* Item(int typeId, const char* oz = nullptr) { return Find(Bid(), typeId, oz); }
   // Selects the object in the tree, which shows its form filled anew.
@@ -459,10 +459,7 @@ class FormsTest : public QObject {
   void f4ThenAPriceThenCtrlSStoresThePrice() {
     QTemporaryDir dir;
     const QString kvr = ExampleWorkingFile(dir);
-    Program p({kvr});
-    p.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
-    p.Frame().DispatchCommand(kCmdSingleView);
+    FormsProgram p({kvr});
     p.Frame().FocusTree();
     Press(&p.Frame(), Qt::Key_F4);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString("EP"));
@@ -474,10 +471,7 @@ class FormsTest : public QObject {
   void completeBidInTheGuiAlone() {
     QTemporaryDir dir;
     const QString kvr = ExampleWorkingFile(dir);
-    Program p({kvr});
-    p.Frame().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
-    p.Frame().DispatchCommand(kCmdSingleView);
+    FormsProgram p({kvr});
     GaebTree& bid = p.app->Tree();
 
     // The bidder's name and postcode.
