@@ -177,6 +177,8 @@ extern const StringEntry kFormsStrings[] = {
     // The default VAT rate.
     {27300, "Umsatzsteuer-Vorgabe"},
     {27301, "Umsatzsteuer für Angebote, deren LV keinen Satz nennt:"},
+    {27302, "OK"},
+    {27303, "Abbrechen"},
     {27400, "Legt die Umsatzsteuer für LVs ohne eigenen Satz fest\nUmsatzsteuer-Vorgabe"},
 };
 extern const int kFormsStringCount = sizeof(kFormsStrings) / sizeof(kFormsStrings[0]);

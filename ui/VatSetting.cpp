@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -42,7 +43,9 @@ VatDefaultDialog::VatDefaultDialog(QWidget* parent) : QDialog(parent) {
   row->addWidget(rate_, 1);
   row->addWidget(new QLabel("%", this));
   layout->addLayout(row);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(UiText(27302), QDialogButtonBox::AcceptRole)->setObjectName("OK");
+  buttons->addButton(UiText(27303), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
   connect(buttons, &QDialogButtonBox::accepted, this, &VatDefaultDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &VatDefaultDialog::reject);
   layout->addWidget(buttons);

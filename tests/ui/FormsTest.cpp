@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -72,9 +73,23 @@ void Type(QWidget* field, const QString& text) {
   QTest::keyClicks(field, text);
 }
 
+// Like WhenModal; a check that fails inside answer still closes the dialog, so the test
+// reports the failure instead of waiting for a dialog that nobody closes.
+void AnswerModal(std::function<void(QWidget*)> answer) {
+  WhenModal([answer](QWidget* w) {
+    QPointer<QWidget> dialog = w;
+    answer(w);
+    if (!dialog || !dialog->isVisible()) return;
+    if (auto* d = qobject_cast<QDialog*>(dialog.data()))
+      d->reject();
+    else
+      dialog->close();
+  });
+}
+
 // Closes the next message box, remembering its caption and text.
 void AnswerMessage(QString* caption, QString* text) {
-  WhenModal([caption, text](QWidget* w) {
+  AnswerModal([caption, text](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     QVERIFY(box);
     *caption = box->windowTitle();
@@ -323,7 +338,7 @@ class FormsTest : public QObject {
     QCOMPARE(DefaultVatRate(), std::string("19,00"));
     {
       Program p;
-      WhenModal([](QWidget* w) {
+      AnswerModal([](QWidget* w) {
         auto* rate = w->findChild<QLineEdit*>("UStVorgabe");
         QVERIFY(rate);
         QCOMPARE(rate->text(), QString("19,00"));
@@ -336,7 +351,7 @@ class FormsTest : public QObject {
       // A rate that is no number is refused and the dialog stays.
       QString caption, text;
       bool stayed = false;
-      WhenModal([&caption, &text, &stayed](QWidget* w) {
+      AnswerModal([&caption, &text, &stayed](QWidget* w) {
         w->findChild<QLineEdit*>("UStVorgabe")->setText("sieben");
         AnswerMessage(&caption, &text);
         static_cast<QDialog*>(w)->accept();
@@ -409,7 +424,7 @@ class FormsTest : public QObject {
     p.Show(pos);
     QStringList entries;
     QString count;
-    WhenModal([&entries, &count](QWidget* w) {
+    AnswerModal([&entries, &count](QWidget* w) {
       QCOMPARE(w->objectName(), QString("CTextCompletionDialog"));
       QCOMPARE(w->windowTitle(), QString("Bietertextergänzung"));
       auto* number = w->findChild<QComboBox*>("Nummer");
@@ -417,7 +432,7 @@ class FormsTest : public QObject {
       count = w->findChild<QLabel*>("Anzahl")->text();
       auto* answer = w->findChild<QPlainTextEdit*>("Textergaenzung");
       QCOMPARE(w->findChild<QPlainTextEdit*>("FragenderText")->toPlainText(), QString("Fabrikat: "));
-      QCOMPARE(QApplication::focusWidget(), answer);
+      QTRY_COMPARE(QApplication::focusWidget(), answer);
       answer->selectAll();
       QTest::keyClicks(answer, "KS 12");
       number->setCurrentIndex(1);
@@ -441,7 +456,7 @@ class FormsTest : public QObject {
                      "Mörtel [Typ: [MG III]]."));
 
     // Cancelled, the text stays as it is.
-    WhenModal([](QWidget* w) {
+    AnswerModal([](QWidget* w) {
       QTest::keyClicks(w->findChild<QPlainTextEdit*>("Textergaenzung"), "X");
       w->findChild<QPushButton*>("Abbruch")->click();
     });
@@ -531,7 +546,7 @@ class FormsTest : public QObject {
     }
     for (GaebObject* item : items) {
       QVERIFY(p.Tree().SelectObject(item));
-      WhenModal([&completed](QWidget* w) {
+      AnswerModal([&completed](QWidget* w) {
         auto* number = w->findChild<QComboBox*>("Nummer");
         auto* answer = w->findChild<QPlainTextEdit*>("Textergaenzung");
         for (int i = 0; i < number->count(); ++i) {
@@ -556,7 +571,7 @@ class FormsTest : public QObject {
         saved.contains("ausschlie\xDFlich \xFC"
                        "ber die\r\n"));
     const QString d84 = dir.filePath("Kita.d84");
-    WhenModal([d84](QWidget* w) {
+    AnswerModal([d84](QWidget* w) {
       auto* files = qobject_cast<QFileDialog*>(w);
       QVERIFY(files);
       files->selectFile(d84);
@@ -617,12 +632,12 @@ class FormsTest : public QObject {
       grab(QString("form_") + pages[i]);
     }
     QVERIFY(p.Tree().SelectObject(Find(*lv, kTypePosition, "010101010")));
-    WhenModal([](QWidget* w) {
+    AnswerModal([](QWidget* w) {
       QVERIFY(w->grab().save(Shot("dialog_bietertextergaenzung")));
       static_cast<QDialog*>(w)->reject();
     });
     p.Frame().DispatchCommand(kCmdTextCompletion);
-    WhenModal([](QWidget* w) {
+    AnswerModal([](QWidget* w) {
       QVERIFY(w->grab().save(Shot("dialog_umsatzsteuer_vorgabe")));
       static_cast<QDialog*>(w)->reject();
     });
