@@ -19,6 +19,7 @@ bool CliHost::RunFileDialog(const document::FileDialogRequest& request, std::str
   if (!savePath) return false;
   path = *savePath;
   filterIndex = saveFilter ? saveFilter : request.filterIndex;
+  if (appendExtension) path += document::BidExtension(filterIndex);
   return true;
 }
 

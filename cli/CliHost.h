@@ -25,6 +25,7 @@ class CliHost : public document::DocumentHost {
   int RunReport(const document::ReportRequest& report) override;
 
   std::optional<std::string> savePath;  // the answer of a save dialog
+  bool appendExtension = false;         // it gets the extension of the format it is saved in
   int saveFilter = 0;                   // 0 keeps the entry the dialog offers
   bool force = false;                   // reports with "Export" are answered with it
 

@@ -6,6 +6,7 @@
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/DocumentHost.h"
+#include "document/Paths.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
@@ -15,15 +16,19 @@
 namespace kalvora::cli {
 
 const char* const kDocumentUsage =
-    "  import IN [--format gaeb2000|gaeb90] [-o OUT.kvr]\n"
+    "  import IN [--format gaeb2000|gaeb90|xml] [-o OUT.kvr]\n"
     "                import a tender request, print its import log, save the working file\n"
-    "                (to OUT, or to a free .kvr name beside IN)\n"
+    "                (to OUT, or to a free .kvr name beside IN); GAEB DA XML is recognised\n"
+    "                by its content\n"
     "  recalc IN.kvr [-o OUT.kvr]\n"
     "                recalculate every total of a working file and save it\n"
     "  check-d84 IN.kvr\n"
     "                print what the bid in a working file still lacks\n"
-    "  export IN.kvr OUT.d84 [--format gaeb2000|tavelo|gaeb90] [--force]\n"
-    "                export the bid; with gaps found by the D84 check only with --force\n";
+    "  export IN.kvr OUT [--format gaeb2000|tavelo|gaeb90|x84] [--xml-version 3.2|3.3] [--force]\n"
+    "                export the bid; with gaps found by the D84 check only with --force.\n"
+    "                Without --format the extension of OUT chooses (.x84, .p84, else the\n"
+    "                format of the import); an OUT without extension gets the extension of\n"
+    "                the format written\n";
 
 namespace {
 
@@ -33,15 +38,19 @@ struct Options {
   std::vector<std::string> positional;
   std::string format;
   std::string output;
+  std::string xmlVersion;
   bool force = false;
 };
 
 // Parses the options a command allows; false (with a message in err) otherwise.
-bool Parse(const std::vector<std::string>& args, bool format, bool output, bool force, Options& o, std::string& err) {
+bool Parse(const std::vector<std::string>& args, bool format, bool output, bool force, Options& o, std::string& err,
+           bool xmlVersion = false) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (format && a == "--format" && i + 1 < args.size()) {
       o.format = args[++i];
+    } else if (xmlVersion && a == "--xml-version" && i + 1 < args.size()) {
+      o.xmlVersion = args[++i];
     } else if (output && a == "-o" && i + 1 < args.size()) {
       o.output = args[++i];
     } else if (force && a == "--force") {
@@ -67,8 +76,10 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
   int choice = document::kImportGaeb2000;
   if (o.format == "gaeb90")
     choice = document::kImportGaeb90;
+  else if (o.format == "xml")
+    choice = document::kImportXml;
   else if (!o.format.empty() && o.format != "gaeb2000")
-    return Usage(err, "'import --format' is gaeb2000 or gaeb90");
+    return Usage(err, "'import --format' is gaeb2000, gaeb90 or xml");
   GaebTree tree;
   CliHost host(out, err);
   CAngebotsAbgabeDoc doc(tree, host);
@@ -110,8 +121,8 @@ int DocumentCheckD84(const std::vector<std::string>& args, std::string& out, std
 
 int DocumentExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
   Options o;
-  if (!Parse(args, true, false, true, o, err)) return 2;
-  if (o.positional.size() != 2) return Usage(err, "'export' takes IN.kvr and OUT.d84");
+  if (!Parse(args, true, false, true, o, err, true)) return 2;
+  if (o.positional.size() != 2) return Usage(err, "'export' takes IN.kvr and OUT");
   int filter = 0;
   if (o.format == "gaeb2000")
     filter = document::kExportGaeb2000;
@@ -119,15 +130,28 @@ int DocumentExport(const std::vector<std::string>& args, std::string& out, std::
     filter = document::kExportTavelo;
   else if (o.format == "gaeb90")
     filter = document::kExportGaeb90;
+  else if (o.format == "x84")
+    filter = document::kExportX84;
   else if (!o.format.empty())
-    return Usage(err, "'export --format' is gaeb2000, tavelo or gaeb90");
+    return Usage(err, "'export --format' is gaeb2000, tavelo, gaeb90 or x84");
+  if (!o.xmlVersion.empty() && o.xmlVersion != "3.2" && o.xmlVersion != "3.3")
+    return Usage(err, "'export --xml-version' is 3.2 or 3.3");
+  std::string target = o.positional[1];
+  const std::string extension = document::Split(target).extension;
+  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportX84))) filter = document::kExportX84;
+  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportGaeb2000)))
+    filter = document::kExportGaeb2000;
+  if (!o.xmlVersion.empty() && !filter) filter = document::kExportX84;
   GaebTree tree;
   CliHost host(out, err);
-  host.savePath = o.positional[1];
   host.saveFilter = filter;
   host.force = o.force;
   CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
+  doc.SetXmlVersion(o.xmlVersion);
+  host.savePath = target;
+  // A name without extension gets the one of the format written (chosen, or offered).
+  host.appendExtension = extension.empty();
   switch (doc.ExportD84()) {
     case document::ExportResult::kWritten:
       return 0;

@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +16,12 @@
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
+#include "gaebxml/GaebXml.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Names.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -32,6 +35,7 @@ namespace {
 
 constexpr int kCodeLooksLikeGaeb90 = 17;
 constexpr int kCodeRequiredValue = 100;
+constexpr int kCodeMissingValue = 101;
 
 class BuiltInExchange : public Gaeb90Exchange {
  public:
@@ -68,13 +72,35 @@ std::string WithReason(std::string message, int error) {
   return message + SystemReason(error) + "\n";
 }
 
+// Whether the file at path begins as XML does; a file that is not a regular one is left to
+// the reader, which says why it does not read it.
+bool FileLooksLikeXml(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  char head[256];
+  ssize_t n = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return n > 0 && LooksLikeXml(std::string_view(head, static_cast<std::size_t>(n)));
+}
+
 int ElementNumber(const char* className, const char* member) {
   const catalogue::ClassDef* cls = catalogue::FindClass(className);
   int index = cls ? cls->FindMember(member) : -1;
   return index < 0 ? 0 : cls->members[static_cast<std::size_t>(index)].number;
 }
+int ElementNumber(MemberId member) { return ElementNumber(catalogue::ObjectTypeNameOf(member.typeId), member.name); }
 
 }  // namespace
+
+const char* BidExtension(int exportFilter) {
+  switch (exportFilter) {
+    case kExportX84: return ".x84";
+    case kExportGaeb2000: return ".p84";
+    default: return ".d84";
+  }
+}
 
 Gaeb90Exchange& BuiltInGaeb90() {
   static BuiltInExchange exchange;
@@ -238,6 +264,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
   tree_.AddSeverityOverride(kSuppressed, kCodeRequiredValue, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
 
   readAsGaeb90_ = false;
+  readAsXml_ = false;
   std::string refused;  // why the GAEB 2000 reader would not read the file at all
   auto readGaeb2000 = [&] {
     tree_.SetProgress(progress.get());
@@ -249,7 +276,21 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     readAsGaeb90_ = true;
     return true;
   };
-  if (formatChoice == kImportGaeb90) {
+  if (formatChoice == kImportXml || FileLooksLikeXml(path)) {
+    readAsXml_ = true;
+    // These values must be there in GAEB 2000; GAEB DA XML has the element and lets it be
+    // empty (a client's postcode, a section's label) or leaves it out (the LV's name and
+    // label in an award, the long text beside a short one).
+    for (MemberId member : {members::Adresse::PLZ, members::LVBereich::Bez, members::LVInfo::Name,
+                            members::LVInfo::Bez, members::Beschreibung::Langtext})
+      tree_.AddSeverityOverride(kSuppressed, kCodeMissingValue, member.typeId, ElementNumber(member));
+    // What ends the import is said where it was found.
+    if (ImportXml(tree_, path.c_str(), progress.get()) == 0 && !tree_.AllMessages().empty()) {
+      const MessageRecord& m = tree_.AllMessages().back();
+      if (m.line > 0) refused = FillFormat(DocText(kTextLogPosition), {std::to_string(m.line), std::to_string(m.column)});
+      refused += m.text;
+    }
+  } else if (formatChoice == kImportGaeb90) {
     if (!readGaeb90()) {
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
       tree_.Reset();
@@ -288,7 +329,9 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
       }
     }
     tree_.Check(1);
-    ImportRecalculation();
+    // The prices and totals an XML file declares are kept as read: an X84 or X86 carries no
+    // quantities to work them out from again.
+    if (!readAsXml_) ImportRecalculation();
     bidder = vergabe->Slot(kinds::Vergabe::AN);
     if (GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr) {
       if (address->MemberText(members::Adresse::Name1) == ".") address->Member(members::Adresse::Name1)->SetText("");
@@ -301,7 +344,8 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
 
   if (!tree_.AllMessages().empty()) {
     ReportRequest report;
-    if (MakeImportLogReport(tree_, path, readAsGaeb90_, report)) host_.RunReport(report);
+    const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
+    if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
   ResetDone();
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
@@ -358,10 +402,13 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
   FileDialogRequest request;
   request.save = true;
   request.title = DocText(kTextExportTitle);
-  request.defaultExtension = "d84";
-  request.defaultFileName = WithExtension(path_, ".d84");
   request.filter = DocText(kTextExportFilter);
-  request.filterIndex = GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90 : kExportGaeb2000;
+  // The format of the import is offered again, under the extension it is known by.
+  request.filterIndex = IsXmlBorn(tree_)                          ? kExportX84
+                        : GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90
+                                                                  : kExportGaeb2000;
+  request.defaultExtension = BidExtension(request.filterIndex) + 1;
+  request.defaultFileName = WithExtension(path_, BidExtension(request.filterIndex));
   request.promptOverwrite = true;
   std::string path;
   int index = request.filterIndex;
@@ -386,6 +433,15 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
     if (filterIndex == kExportGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
       error = tree_.writeError;
+    } else if (filterIndex == kExportX84) {
+      // The X84 carries the gross sum; the totals before it are fresh from the export's
+      // recalculation.
+      if (GaebObject* lv = FindLV(tree_))
+        if (GaebObject* info = lv->Slot(kinds::LV::LVInfo); info && !info->MemberText(members::LVInfo::USt).empty())
+          info->Member(members::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
+      X84Options options;
+      options.version = xmlVersion_;
+      written = ExportX84(tree_, path.c_str(), options) == 1;
     } else {
       const bool tavelo = filterIndex == kExportTavelo;
       GaebTree copy;

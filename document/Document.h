@@ -1,5 +1,6 @@
 // The bid document: the one GAEB tree of the program seen as a bid, with its working file,
-// the import of tender requests (GAEB 2000 or GAEB 90) and the export of the bid (D84).
+// the import of tender requests (GAEB 2000, GAEB 90 or GAEB DA XML) and the export of the
+// bid (D84, P84 or X84).
 // It shows nothing itself: every question and message goes to its DocumentHost.
 #pragma once
 
@@ -41,11 +42,17 @@ enum class ExportResult {
 inline constexpr int kExportTavelo = 1;
 inline constexpr int kExportGaeb2000 = 2;
 inline constexpr int kExportGaeb90 = 3;
-inline constexpr int kExportAllFiles = 4;
+inline constexpr int kExportX84 = 4;
+inline constexpr int kExportAllFiles = 5;
 
-// Format choices of the import.
+// The extension a bid of that export format is known by: ".x84" for GAEB DA XML, ".p84" for
+// GAEB 2000, ".d84" for GAEB 90 and for the Tavelo variant, which that program reads so.
+const char* BidExtension(int exportFilter);
+
+// Format choices of the import. GAEB DA XML is recognised by its content whatever is chosen.
 inline constexpr int kImportGaeb2000 = 1;
 inline constexpr int kImportGaeb90 = 2;
+inline constexpr int kImportXml = 3;
 
 inline constexpr const char* kWorkingFileExtension = ".kvr";
 
@@ -73,8 +80,10 @@ class CAngebotsAbgabeDoc {
   void ImportD83();
   ExportResult ExportD84();
 
-  // Imports a tender request: formatChoice 1 (or 3) tries GAEB 2000 first, 2 GAEB 90 first;
-  // one fallback to the other format. True when the file held an award (Vergabe).
+  // Imports a tender request: a GAEB DA XML file (or any file with formatChoice 3) is read as
+  // such, with its declared prices and totals kept as they are; otherwise formatChoice 2 tries
+  // GAEB 90 first and any other GAEB 2000 first, with one fallback to the other format. True
+  // when the file held an award (Vergabe).
   bool ImportFile(const std::string& path, int formatChoice);
   // The export proper, once the path and the filter entry are chosen (steps after the
   // dialog of ExportD84).
@@ -92,8 +101,13 @@ class CAngebotsAbgabeDoc {
   }
   const std::string& CurrentView() const { return currentView_; }
 
-  // Whether the last import read the file as GAEB 90.
+  // Whether the last import read the file as GAEB 90, or as GAEB DA XML.
   bool ReadAsGaeb90() const { return readAsGaeb90_; }
+  bool ReadAsXml() const { return readAsXml_; }
+
+  // The GAEB DA XML version of X84 exports ("3.2" or "3.3"); empty answers in the version of
+  // the tender.
+  void SetXmlVersion(std::string version) { xmlVersion_ = std::move(version); }
 
   // Every change of a bidder's entry goes through the editor.
   Editor& Edits() { return editor_; }
@@ -124,6 +138,8 @@ class CAngebotsAbgabeDoc {
   std::string path_;
   bool modified_ = false;
   bool readAsGaeb90_ = false;
+  bool readAsXml_ = false;
+  std::string xmlVersion_;
   GaebObject* current_ = nullptr;
   std::string currentView_;
   Editor editor_{*this};

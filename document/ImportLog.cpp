@@ -8,7 +8,7 @@
 
 namespace kalvora::document {
 
-std::string BuildImportLog(const GaebTree& tree, const std::string& path, bool gaeb90, const std::tm& now,
+std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKind kind, const std::tm& now,
                            int* listed) {
   std::string log = FillFormat(DocText(kTextLogHeader), {path});
   char stamp[128];
@@ -20,7 +20,7 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, bool g
   for (const MessageRecord& m : tree.AllMessages()) {
     if (m.severity == kSuppressed) continue;
     ++count;
-    if (!gaeb90 && m.line > 0) log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
+    if (kind != LogKind::kGaeb90 && m.line > 0) log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
     // One line a message: the value of an unknown element may be a whole long text, which
     // the message keeps but the log shows only as far as a line goes.
     constexpr std::size_t kLineLength = 240;
@@ -35,17 +35,29 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, bool g
   return log;
 }
 
-bool MakeImportLogReport(const GaebTree& tree, const std::string& path, bool gaeb90, ReportRequest& report) {
+bool MakeImportLogReport(const GaebTree& tree, const std::string& path, LogKind kind, ReportRequest& report) {
   std::time_t t = std::time(nullptr);
   std::tm now{};
   localtime_r(&t, &now);
   int listed = 0;
   report = ReportRequest();
-  report.text = BuildImportLog(tree, path, gaeb90, now, &listed);
-  report.caption = DocText(gaeb90 ? kTextGaeb90LogCaption : kTextGaeb2000LogCaption);
-  report.heading = DocText(gaeb90 ? kTextGaeb90LogHeading : kTextGaeb2000LogHeading);
+  report.text = BuildImportLog(tree, path, kind, now, &listed);
+  switch (kind) {
+    case LogKind::kGaeb2000:
+      report.caption = DocText(kTextGaeb2000LogCaption);
+      report.heading = DocText(kTextGaeb2000LogHeading);
+      break;
+    case LogKind::kGaeb90:
+      report.caption = DocText(kTextGaeb90LogCaption);
+      report.heading = DocText(kTextGaeb90LogHeading);
+      break;
+    case LogKind::kXml:
+      report.caption = DocText(kTextXmlLogCaption);
+      report.heading = DocText(kTextXmlLogHeading);
+      break;
+  }
   report.path = path;
-  return gaeb90 || listed > 0;
+  return kind == LogKind::kGaeb90 || listed > 0;
 }
 
 std::string ProposedLogPath(const std::string& path) { return WithExtension(path, ".log"); }

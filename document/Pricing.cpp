@@ -8,6 +8,7 @@
 
 #include "document/Number.h"
 #include "document/PrivateData.h"
+#include "gaebxml/XmlData.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Members.h"
@@ -302,20 +303,34 @@ GaebObject* SearchSections(GaebObject* first, std::string_view oz) {
   return nullptr;
 }
 
-// The base of a kind "P" surcharge: the named partial quantities at their positions' EP.
+// The markup type a surcharge position read from GAEB DA XML keeps, "" for any other.
+const std::string& MarkupType(const GaebObject& z) {
+  const GaebElement* e = z.FindPrivateElement(xmldata::kMarkupType);
+  return e ? e->Text() : kNoText;
+}
+
+// The base of a kind "P" surcharge: the named partial quantities at their positions' EP. A
+// part of an XML markup item that names no quantity takes its item whole, at its total.
 double PartialQuantityBase(GaebObject& z, PositionIndex* index) {
+  const bool wholeItems = MarkupType(z) == xmldata::kListInSubQty;
   double base = 0.0;
   for (GaebNode* n = Kid(z, K::ZuschlTMenge); n; n = n->NextOfKind()) {
     auto& part = static_cast<GaebObject&>(*n);
     const std::string& oz = Text(part, F::OZ);
     GaebObject* p = index ? index->Find(oz) : FindPositionByOZ(z, oz);
-    if (p) base += Number(part, F::TMenge) * Number(*p, F::EP);
+    if (!p) continue;
+    if (wholeItems && IsEmptyText(part, F::TMenge))
+      base += Number(*p, F::GB);
+    else
+      base += Number(part, F::TMenge) * Number(*p, F::EP);
   }
   return base;
 }
 
 // Writes a surcharge position from the bases of its kinds "A" and "Z" (computed by the
-// caller from the siblings before it).
+// caller from the siblings before it). baseA is the base of the kind as the surcharge
+// position has it: all positions before it, or, for the XML's "AllInCat", those since the
+// surcharge position before them.
 void ApplySurcharge(GaebObject& z, double baseA, double baseZ, PositionIndex* index) {
   const std::string& kind = Text(z, F::ZuschlArt);
   bool computed = true;
@@ -408,8 +423,10 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
   AmountSum positionSum, surchargeSum;
   AmountSum all;             // kind "A": positions and the "Z"/"P" surcharges so far
   AmountSum marked;          // kind "Z": marked positions since the last surcharge position
+  AmountSum since;           // "AllInCat": all positions since the last surcharge position
   bool positionSince = false;
   double lastMarked = 0.0;   // the "Z" base of the last surcharge position
+  double lastSince = 0.0;    // the "AllInCat" base of the last surcharge position
   for (GaebNode* n = parent.FirstChild(); n; n = n->NextSibling()) {
     if (n->IsElement()) continue;
     auto& o = static_cast<GaebObject&>(*n);
@@ -438,6 +455,7 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
         if (w.sumPositions && counts) positionSum.Add(gb);
         if (w.recalcSurcharges) {
           all.Add(gb);
+          since.Add(gb);
           if (f.Is(F::Bezuschl, 'j')) marked.Add(gb);
           positionSince = true;
         }
@@ -450,8 +468,12 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
         double baseZ = positionSince ? marked.Value() : lastMarked;
         lastMarked = baseZ;
         marked = AmountSum();
+        // "AllInCat" goes back the same way, over every position.
+        const double baseSince = positionSince ? since.Value() : lastSince;
+        lastSince = baseSince;
+        since = AmountSum();
         positionSince = false;
-        ApplySurcharge(o, all.Value(), baseZ, index);
+        ApplySurcharge(o, MarkupType(o) == xmldata::kAllInCat ? baseSince : all.Value(), baseZ, index);
         if (AddsToKindA(o)) all.Add(Text(o, F::GB));
       }
       if (w.sumSurcharges && PositionCounts(o)) surchargeSum.Add(Text(o, F::GB));
@@ -476,14 +498,27 @@ void RecalcSurchargesOf(GaebNode& node, PositionIndex* index) {
   WalkList(*parent, w, index, PrivateIds());
 }
 
-void RecalcSections(GaebObject* first, bool pricedContext, PositionIndex& index, const PrivateIds& ids) {
+// True when the sections of lv follow the XML's rule: a section that is not awarded is
+// priced all the same and only left out of its parent's total.
+bool ExcludedSectionsPriced(const GaebObject& lv) {
+  const GaebElement* e = lv.FindPrivateElement(xmldata::kPricingRules);
+  return e && e->Text() == xmldata::kXmlRules;
+}
+
+// Whether the positions of s are priced, in a context that is or is not.
+bool SectionPriced(const GaebObject& s, bool pricedContext, bool excludedPriced) {
+  return pricedContext && (excludedPriced || !IsSectionExcluded(s));
+}
+
+void RecalcSections(GaebObject* first, bool pricedContext, bool excludedPriced, PositionIndex& index,
+                    const PrivateIds& ids) {
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     Walk w;
     w.recalcPositions = true;
-    w.pricedContext = pricedContext && !IsSectionExcluded(*s);
+    w.pricedContext = SectionPriced(*s, pricedContext, excludedPriced);
     w.recalcSurcharges = true;
     WalkList(*s, w, &index, ids);
-    RecalcSections(Kid(*s, K::LVBereich), w.pricedContext, index, ids);
+    RecalcSections(Kid(*s, K::LVBereich), w.pricedContext, excludedPriced, index, ids);
   }
 }
 
@@ -577,6 +612,7 @@ bool IsSectionExcluded(const GaebObject& s) {
 bool SectionCounts(const GaebObject& s) { return !IsValue(s, F::Entf, "J") && !IsSectionExcluded(s); }
 
 bool IsPricedContext(const GaebNode& node) {
+  if (const GaebObject* lv = FindLV(node); lv && ExcludedSectionsPriced(*lv)) return true;
   for (const GaebNode* n = &node; n; n = n->Parent()) {
     if (n->TypeId() == kTypeLV || n->TypeId() == kTypeGAEB) break;
     if (n->TypeId() == kTypeLVBereich && IsSectionExcluded(static_cast<const GaebObject&>(*n))) return false;
@@ -587,13 +623,14 @@ bool IsPricedContext(const GaebNode& node) {
 void RecalcPosition(GaebObject& p) { RecalcPositionIn(p, IsPricedContext(p), PrivateIds::Of(p.Root())); }
 
 void RecalcSurcharge(GaebObject& z) {
-  // The backward walks of kinds "A" and "Z" over the siblings before z.
-  AmountSum all, marked;
+  // The backward walks of kinds "A" and "Z" (and "AllInCat") over the siblings before z.
+  AmountSum all, marked, since;
   bool positionPassed = false, markedDone = false;
   for (GaebNode* n = z.PreviousSibling(); n; n = n->PreviousSibling()) {
     if (n->TypeId() == kTypePosition) {
       auto& p = static_cast<GaebObject&>(*n);
       all.Add(Text(p, F::GB));
+      if (!markedDone) since.Add(Text(p, F::GB));
       if (!markedDone && IsValue(p, F::Bezuschl, "J")) marked.Add(Text(p, F::GB));
       positionPassed = true;
     } else if (n->TypeId() == kTypeZuschlPosition) {
@@ -602,7 +639,7 @@ void RecalcSurcharge(GaebObject& z) {
       if (positionPassed) markedDone = true;
     }
   }
-  ApplySurcharge(z, all.Value(), marked.Value(), nullptr);
+  ApplySurcharge(z, MarkupType(z) == xmldata::kAllInCat ? since.Value() : all.Value(), marked.Value(), nullptr);
 }
 
 void RecalcSurchargesOf(GaebNode& node) {
@@ -627,7 +664,7 @@ void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes) {
 namespace {
 
 void RecalcAll(GaebObject& lv, PositionIndex& index, const PrivateIds& ids) {
-  RecalcSections(Kid(lv, K::LVBereich), true, index, ids);
+  RecalcSections(Kid(lv, K::LVBereich), true, ExcludedSectionsPriced(lv), index, ids);
   Walk w;
   w.recalcPositions = true;
   w.recalcSurcharges = true;
@@ -646,12 +683,13 @@ bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
 // second time in the totals step finds the same inputs (the positions that do not count
 // already lost their total to RecalcPosition), so the two steps can be taken list by list
 // while the list is in the cache, instead of one whole LV after the other.
-double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionIndex& index, const PrivateIds& ids) {
+double RecalcChainWithTotals(GaebObject* first, bool pricedContext, bool excludedPriced, PositionIndex& index,
+                             const PrivateIds& ids) {
   AmountSum total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     // The section's own lists first and its child sections after them: the order the OZ
     // index takes positions in. The sum is put together in the order of the rule.
-    const bool priced = pricedContext && !IsSectionExcluded(*s);
+    const bool priced = SectionPriced(*s, pricedContext, excludedPriced);
     Walk w;
     w.recalcPositions = true;
     w.pricedContext = priced;
@@ -660,7 +698,8 @@ double RecalcChainWithTotals(GaebObject* first, bool pricedContext, PositionInde
     w.sumSurcharges = true;
     WalkList(*s, w, &index, ids);
     double sum = 0.0;
-    if (GaebObject* child = Kid(*s, K::LVBereich)) sum += RecalcChainWithTotals(child, priced, index, ids);
+    if (GaebObject* child = Kid(*s, K::LVBereich))
+      sum += RecalcChainWithTotals(child, priced, excludedPriced, index, ids);
     if (w.hasPositions) sum += w.positions;
     if (w.hasSurcharges) sum += w.surcharges;
     SetAmount(*s, F::Summe, sum);
@@ -698,7 +737,8 @@ bool RecalcAllAndTotals(GaebTree& tree) {
   w.sumSurcharges = true;
   WalkList(*lv, w, &index, ids);
   double sum = 0.0;
-  if (GaebObject* s = Kid(*lv, K::LVBereich)) sum += RecalcChainWithTotals(s, true, index, ids);
+  if (GaebObject* s = Kid(*lv, K::LVBereich))
+    sum += RecalcChainWithTotals(s, true, ExcludedSectionsPriced(*lv), index, ids);
   if (w.hasPositions) sum += w.positions;
   if (w.hasSurcharges) sum += w.surcharges;
   WriteLvTotals(*info, sum);

@@ -51,6 +51,9 @@ enum TextId : int {
   kTextInvalidNumber = 23040,
   kTextInvalidTimeUnit = 23041,
   kTextExportOverInput = 29550,
+
+  kTextXmlLogCaption = 29000,
+  kTextXmlLogHeading = 29001,
 };
 
 std::string DocText(int id);

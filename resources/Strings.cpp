@@ -16,6 +16,8 @@ extern const StringEntry kUiStrings[];
 extern const int kUiStringCount;
 extern const StringEntry kPrintStrings[];
 extern const int kPrintStringCount;
+extern const StringEntry kXmlStrings[];
+extern const int kXmlStringCount;
 extern const StringEntry kFormsStrings[];
 extern const int kFormsStringCount;
 
@@ -36,6 +38,7 @@ const std::unordered_map<int, std::string>& Table() {
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
     for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
     for (int i = 0; i < kPrintStringCount; ++i) (*t)[kPrintStrings[i].id] = Utf8ToCp1252(kPrintStrings[i].utf8);
+    for (int i = 0; i < kXmlStringCount; ++i) (*t)[kXmlStrings[i].id] = Utf8ToCp1252(kXmlStrings[i].utf8);
     for (int i = 0; i < kFormsStringCount; ++i) (*t)[kFormsStrings[i].id] = Utf8ToCp1252(kFormsStrings[i].utf8);
     return t;
   }();

@@ -1,6 +1,8 @@
 #include "toolbox/Charset.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kalvora {
 
@@ -76,27 +78,59 @@ std::string Cp1252ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at utf8[i] and its length in bytes; valid is false for
+// a byte that starts no complete sequence (its length is then 1) and for 4-byte sequences,
+// whose code points lie beyond anything 1252 holds.
+char32_t DecodeUtf8(std::string_view utf8, std::size_t i, std::size_t& len, bool& valid) {
+  auto b = static_cast<unsigned char>(utf8[i]);
+  len = 1;
+  valid = true;
+  auto continuation = [&](std::size_t k) {
+    return i + k < utf8.size() && (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+  };
+  if (b < 0x80) return b;
+  if ((b & 0xE0) == 0xC0 && continuation(1)) {
+    len = 2;
+    return ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+  }
+  if ((b & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+    len = 3;
+    return ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+  }
+  if ((b & 0xF8) == 0xF0 && continuation(1) && continuation(2) && continuation(3)) len = 4;
+  valid = false;
+  return 0xFFFD;
+}
+
+// Stand-ins for characters that technical texts use and 1252 lacks.
+const char* StandIn(char32_t u) {
+  switch (u) {
+    case 0x2010: case 0x2011: case 0x2012: case 0x2212: return "-";
+    case 0x2264: return "<=";
+    case 0x2265: return ">=";
+    case 0x2260: return "<>";
+    case 0x2248: return "~";
+    case 0x2192: return "->";
+    case 0x2190: return "<-";
+    case 0x2300: case 0x2205: return "\xD8";
+    case 0x03BC: return "\xB5";
+    case 0x2009: case 0x202F: case 0x2007: return " ";
+    case 0x200B: case 0xFEFF: return "";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
 std::string Utf8ToCp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t u;
-    std::size_t len = 1;
-    if (b < 0x80) {
-      u = b;
-    } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-      u = ((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
-      u = ((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0 && i + 3 < utf8.size()) {
-      u = 0xFFFD;
-      len = 4;
-    } else {
-      u = 0xFFFD;
-    }
+    std::size_t len;
+    bool valid;
+    const char32_t u = DecodeUtf8(utf8, i, len, valid);
     i += len;
     const int c = Cp1252FromUnicode(u);
     out.push_back(c < 0 ? '?' : static_cast<char>(c));
@@ -109,6 +143,52 @@ int Cp1252FromUnicode(char32_t u) {
   for (int k = 0; k < 32; ++k)
     if (kCp1252High[k] == u) return 0x80 + k;
   return -1;
+}
+
+bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out) {
+  out.reserve(out.size() + utf8.size());
+  bool exact = true;
+  for (std::size_t i = 0; i < utf8.size();) {
+    // Runs of ASCII, most of any text, go over as they are (found eight bytes at a time).
+    std::size_t ascii = i;
+    for (std::uint64_t word; ascii + 8 <= utf8.size(); ascii += 8) {
+      std::memcpy(&word, utf8.data() + ascii, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+    while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(utf8.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
+    // Latin-1 letters (the umlauts) are the same bytes in 1252.
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size() &&
+        (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      if (code >= 0xA0) {
+        out.push_back(static_cast<char>(code));
+        i += 2;
+        continue;
+      }
+    }
+    std::size_t len;
+    bool valid;
+    const char32_t u = DecodeUtf8(utf8, i, len, valid);
+    if (!valid && len == 1) {
+      // A lone byte of a text that only claims to be UTF-8: most such files are 1252.
+      out.push_back(utf8[i++]);
+      continue;
+    }
+    i += len;
+    if (const int c = Cp1252FromUnicode(u); c >= 0) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    exact = false;
+    out += StandIn(u);
+  }
+  return exact;
 }
 
 }  // namespace kalvora

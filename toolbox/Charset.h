@@ -18,5 +18,12 @@ std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view utf8);
 // The Windows-1252 byte of a Unicode character, or -1 when 1252 has none.
 int Cp1252FromUnicode(char32_t u);
+// UTF-8 text from outside (GAEB DA XML) appended to out as Windows-1252. A character 1252 lacks gets
+// a stand-in: "-" for the other hyphens and the minus sign, "<=", ">=", "<>", "~", "->" and
+// "<-" for those signs, "Ø" for the diameter and empty-set signs, "µ" for the Greek mu,
+// a blank for the narrow spaces, nothing for zero-width characters, "?" for all others. A
+// byte that starts no UTF-8 sequence is taken as the 1252 character it is. False when any
+// stand-in was used, that is when the 1252 text does not say all the original said.
+bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out);
 
 }  // namespace kalvora

@@ -42,6 +42,16 @@ class ProgressWindow : public ProgressSink {
   QProgressDialog dialog_;
 };
 
+// The extension of a dialog filter's first pattern ("Name (*.x84)" gives "x84"), "" for all
+// files.
+QString FilterSuffix(const QString& filter) {
+  const int star = filter.indexOf("*.");
+  if (star < 0) return QString();
+  int end = star + 2;
+  while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
+  return filter.mid(star + 2, end - star - 2);
+}
+
 }  // namespace
 
 std::string ToCorePath(const QString& path) { return std::string(QFile::encodeName(path).constData()); }
@@ -73,6 +83,19 @@ bool QtDocumentHost::RunFileDialog(const document::FileDialogRequest& request, s
     const QFileInfo info(proposed);
     if (info.dir().exists()) dialog.setDirectory(info.dir());
     dialog.selectFile(info.fileName());
+  }
+  // Each format of a save dialog has its extension: choosing another one renames the file.
+  if (request.save) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& chosen) {
+      const QString suffix = FilterSuffix(chosen);
+      if (suffix.isEmpty()) return;
+      dialog.setDefaultSuffix(suffix);
+      const QFileInfo current(dialog.selectedFiles().value(0));
+      bool known = false;
+      for (const QString& f : filters)
+        known = known || FilterSuffix(f).compare(current.suffix(), Qt::CaseInsensitive) == 0;
+      if (known && !current.completeBaseName().isEmpty()) dialog.selectFile(current.completeBaseName() + "." + suffix);
+    });
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = ToCorePath(dialog.selectedFiles().first());

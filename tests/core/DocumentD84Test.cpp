@@ -230,7 +230,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << e.file;
   }
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.d84"));
+  EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.p84"));
   const std::string net = tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe");
   EXPECT_NE(net, "0,00");
 

@@ -437,12 +437,12 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   when.tm_hour = 9;
   when.tm_min = 7;
   int listed = 0;
-  EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", false, when, &listed),
+  EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", LogKind::kGaeb2000, when, &listed),
             "Importprotokoll der Datei /daten/lv.d83 am 05.03.2026 um 09:07\r\n\r\n"
             "Zeile 12, Spalte 3: Mit Position\r\n"
             "Ohne Position\r\n");
   EXPECT_EQ(listed, 2);
-  EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", true, when),
+  EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", LogKind::kGaeb90, when),
             "Importprotokoll der Datei /daten/lv.d83 am 05.03.2026 um 09:07\r\n\r\n"
             "Mit Position\r\n"
             "Ohne Position\r\n");
@@ -451,8 +451,8 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   GaebTree quiet;
   RaiseMessage(&quiet, nullptr, kSuppressed, 100, 0, 0, "", "x");
   ReportRequest report;
-  EXPECT_FALSE(MakeImportLogReport(quiet, "a.d83", false, report));
-  EXPECT_TRUE(MakeImportLogReport(quiet, "a.d83", true, report));
+  EXPECT_FALSE(MakeImportLogReport(quiet, "a.d83", LogKind::kGaeb2000, report));
+  EXPECT_TRUE(MakeImportLogReport(quiet, "a.d83", LogKind::kGaeb90, report));
   EXPECT_EQ(report.text.find("x"), std::string::npos);
   EXPECT_EQ(ProposedLogPath("C:\\daten\\lv.d83"), "C:\\daten\\lv.log");
 }

@@ -401,6 +401,32 @@ class MainWindowTest : public QObject {
     QVERIFY(bid.readLine().startsWith("#begin[GAEB]"));
   }
 
+  void exportOfAnXmlTenderOffersX84AndRenamesByFormat() {
+    // A GAEB DA XML tender is imported by its content, whatever its name says.
+    Program p({TempCopy(SourceDir() + "/tests/fixtures/xml/lump-sum.x83")});
+    QVERIFY(p.app->Doc().ReadAsXml());
+    QString preselected, proposed, renamed, written;
+    WhenModal([&](QWidget* report) {
+      WhenModal([&](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        preselected = files->selectedNameFilter();
+        proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+        files->selectNameFilter(files->nameFilters().value(1));
+        renamed = QFileInfo(files->selectedFiles().value(0)).fileName();
+        written = files->selectedFiles().value(0);
+        static_cast<QDialog*>(files)->accept();
+      });
+      report->findChild<QPushButton*>("Export")->click();
+    });
+    p.Frame().Action(kCmdExportD84)->trigger();
+    QCOMPARE(preselected, QString("GAEB DA XML Angebotsabgabe X84 (*.x84)"));
+    QCOMPARE(proposed, QString("lump-sum.x84"));
+    QCOMPARE(renamed, QString("lump-sum.p84"));
+    QFile bid(written);
+    QVERIFY(bid.open(QIODevice::ReadOnly));
+    QVERIFY(bid.readLine().startsWith("#begin[GAEB]"));
+  }
+
   void exportKeepsTheTreeAndTheSelection() {
     QTemporaryDir dir;
     CloseNextModal();
@@ -458,6 +484,8 @@ class MainWindowTest : public QObject {
     QDir(second).removeRecursively();
 
     p.launcher.startSucceeds = false;
+    auto mailFolders = [] { return QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot); };
+    const QStringList before = mailFolders();
     QString text2;
     WhenModal([&text2](QWidget* w) {
       text2 = qobject_cast<QMessageBox*>(w)->text();
@@ -465,7 +493,8 @@ class MainWindowTest : public QObject {
     });
     p.Frame().Action(kCmdSendMail)->trigger();
     QCOMPARE(text2, QString("Das Nachrichtenprogramm konnte nicht gestartet werden."));
-    QVERIFY(QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    // A send that failed leaves no copy behind.
+    QCOMPARE(mailFolders(), before);
   }
 
   void startRemovesOldMailFoldersOfTheUserOnly() {

@@ -1,6 +1,7 @@
 // Pictures of the program on the bundled example tender, grabbed from the real widgets and
 // written as PNG files into the build folder, to be looked at.
 #include <QDir>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -95,6 +96,32 @@ class ScreenshotTest : public QObject {
     });
     p.Frame().Action(kCmdExportD84)->trigger();
     QVERIFY(exportShown);
+  }
+
+  void xmlTenderItsLogAndTheExportDialog() {
+    // The formatted tender: its log names the image left out; the export offers the X84.
+    WhenModal([](QWidget* log) {
+      log->resize(720, 300);
+      QVERIFY(log->grab().save(Shot("xml_import_log")));
+      log->findChild<QPushButton*>("OK")->click();
+    });
+    Program p({TempCopy(SourceDir() + "/tests/fixtures/xml/texts.x83")});
+    p.Frame().resize(1000, 700);
+    QModelIndex item = FindLabel(p.Tree().Model(), "01.0010  Fenster  liefern");
+    if (item.isValid()) p.Tree().setCurrentIndex(item);
+    QVERIFY(p.Frame().grab().save(Shot("main_window_xml_tender")));
+    QString shown;
+    WhenModal([&shown](QWidget* report) {
+      WhenModal([&shown](QWidget* w) {
+        w->resize(800, 500);
+        shown = qobject_cast<QFileDialog*>(w)->selectedNameFilter();
+        QVERIFY(w->grab().save(Shot("export_x84_dialog")));
+        static_cast<QDialog*>(w)->reject();
+      });
+      report->findChild<QPushButton*>("Export")->click();
+    });
+    p.Frame().Action(kCmdExportD84)->trigger();
+    QCOMPARE(shown, QString("GAEB DA XML Angebotsabgabe X84 (*.x84)"));
   }
 
   void treeImages() {

@@ -1,0 +1,381 @@
+// The X84 bid: a reply that keeps the tender's tree, IDs and MarkLbls and carries only the
+// bidder's answers; the round trip through the working file; the schema check when the
+// schemas are at hand; the real files of the shared samples; the command line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/DocumentCommands.h"
+#include "document/D84Check.h"
+#include "document/Document.h"
+#include "document/Pricing.h"
+#include "tests/core/XmlTestSupport.h"
+#include "toolbox/catalogue/Completion.h"
+
+namespace kalvora {
+namespace {
+
+using document::CAngebotsAbgabeDoc;
+using testing::ImportFixture;
+using testing::NodeAt;
+using testing::ReadAll;
+using testing::ScratchDir;
+using testing::ScriptedHost;
+namespace m = members;
+
+using testing::Private;
+
+std::string Export(GaebTree& tree, const std::string& version = "") {
+  std::string out;
+  X84Options options;
+  options.version = version;
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  return out;
+}
+
+pugi::xml_document Parse(const std::string& text) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(text.c_str())) << text.substr(0, 200);
+  return doc;
+}
+
+std::string Text(const pugi::xml_document& doc, const char* xpath) {
+  return doc.select_node(xpath).node().child_value();
+}
+
+// Elements an X84 may not hold.
+void ExpectNothingForbidden(const pugi::xml_document& doc) {
+  for (const char* name : {"OWN",          "Requester", "CnstSite",   "AddText",      "Descrip",     "LblBoQ",
+                           "OutlCompl",    "NoUPComps", "LblUPComp1", "LblTx",        "ALNBGroupNo", "ALNBSerNo",
+                           "QU",           "QtyTBD",    "Provis",     "LumpSumItem",  "MarkupIt",    "ALNGroupNo",
+                           "ALNSerNo",     "RefDescr",  "CtlgAssign", "SumDescr",     "OutlineText", "Text",
+                           "ComplCaption", "ComplTail", "MarkupType", "MarkupSubQty", "BidderNo"})
+    EXPECT_FALSE(doc.select_node((std::string("//") + name).c_str())) << name;
+  EXPECT_FALSE(doc.select_node("//TextComplement[@Kind='Owner']"));
+}
+
+TEST(X84Export, ReplyKeepsTheTenderAndCarriesTheBid) {
+  GaebTree tree;
+  ImportFixture(tree, "arithmetic.x86");
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  GaebObject* info = document::FindLV(tree)->Slot(kinds::LV::LVInfo);
+  info->Member(m::LVInfo::SummeBrutto)->SetText(document::GrossAmountText(*info));
+  const pugi::xml_document doc = Parse(Export(tree));
+  ExpectNothingForbidden(doc);
+  EXPECT_STREQ(doc.child("GAEB").attribute("xmlns").value(), "http://www.gaeb.de/GAEB_DA_XML/DA84/3.3");
+  EXPECT_EQ(Text(doc, "/GAEB/GAEBInfo/Version"), "3.3");
+  EXPECT_EQ(Text(doc, "/GAEB/GAEBInfo/ProgSystem"), "Kalvora");
+  EXPECT_EQ(Text(doc, "/GAEB/Award/DP"), "84");
+  EXPECT_EQ(Text(doc, "/GAEB/Award/CTR/Address/Name1"), "Bau GmbH");
+  struct Case {
+    const char* xpath;
+    const char* expected;
+  } cases[] = {
+      {"//BoQCtgy[@ID='C11010']/Totals/Total", "14896.92"},
+      {"//BoQCtgy[@ID='C11010']/Totals/DiscountPcnt", "10.00"},
+      {"//BoQCtgy[@ID='C11010']/Totals/TotAfterDisc", "13407.23"},
+      {"//BoQCtgy[@ID='C11020']/Totals/DiscountPcnt", "-5.00"},
+      {"//BoQCtgy[@ID='C11020']/Totals/TotAfterDisc", "12096.00"},
+      {"//BoQCtgy[@ID='C110']/Totals/DiscountAmt", "10000.00"},
+      {"//BoQCtgy[@ID='C120']/Totals/TotalLSUM", "20000.00"},
+      {"//BoQCtgy[@ID='C11040']/Totals/Total", "1212.00"},
+      {"//Item[@ID='I2']/UP", "20.000"},
+      {"//Item[@ID='I2']/DiscountPcnt", "10.00"},
+      {"//Item[@ID='I2']/IT", "720.00"},
+      {"//MarkupItem[@ID='M1']/ITMarkup", "955.00"},
+      {"//MarkupItem[@ID='M1']/Markup", "10.00"},
+      {"//MarkupItem[@ID='M1']/IT", "95.50"},
+      {"/GAEB/Award/BoQ/BoQInfo/Totals/Total", "41648.46"},
+      {"/GAEB/Award/BoQ/BoQInfo/Totals/VAT", "19.00"},
+      {"/GAEB/Award/BoQ/BoQInfo/Totals/TotalNet", "41648.46"},
+      {"/GAEB/Award/BoQ/BoQInfo/Totals/VATAmount", "7913.21"},
+      {"/GAEB/Award/BoQ/BoQInfo/Totals/TotalGross", "49561.67"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(doc, c.xpath), c.expected) << c.xpath;
+  EXPECT_STREQ(doc.select_node("//Item[@ID='I2']").node().attribute("RNoPart").value(), "60");
+  EXPECT_EQ(doc.select_nodes("//BoQBkdn").size(), 4u);
+
+  // Read back on its own, the bid keeps every declared value.
+  GaebTree again;
+  ASSERT_EQ(ImportXmlBuffer(again, Export(tree), nullptr), 1);
+  EXPECT_EQ(NodeAt(again, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
+  EXPECT_EQ(NodeAt(again, "1301040")->MemberText(m::ZuschlPosition::GBZuschl), "955,00");
+  EXPECT_EQ(document::FindLV(again)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::SummeBrutto), "49561,67");
+}
+
+// X83 -> working file -> priced -> X84 -> read again: the same prices and totals, the
+// bidder's complements at their MarkLbls.
+TEST(X84Export, RoundTripThroughTheWorkingFile) {
+  ScratchDir dir;
+  const std::string tender = dir.File("fenster.x83");
+  std::filesystem::copy_file(testing::XmlFixture("texts.x83"), tender);
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(tender, document::kImportGaeb2000));
+    EXPECT_TRUE(doc.ReadAsXml());
+    NodeAt(tree, "010010")->Member(m::Position::EP)->SetText("412,35");
+    NodeAt(tree, "010010")->Member(m::Position::NachlassProz)->SetText("3,00");
+    GaebObject* text = NodeAt(tree, "010010")->Slot(kinds::Position::Beschreibung);
+    auto& completions = static_cast<LongTextElement*>(text->FindMember(m::Beschreibung::Langtext))->Completions();
+    for (int i = 0; i < completions.SegmentCount(); ++i)
+      if (completions.IsCompletion(i) && completions.CompletionNumber(i) == "60") completions.SetSegmentText(i, "55");
+    completions.StoreText();
+    GaebObject* bidder = tree.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN);
+    GaebObject* address = bidder->CreateAdresse();
+    address->Member(m::Adresse::Name1)->SetText(Utf8ToCp1252("Fensterbau Müller"));
+    address->Member(m::Adresse::PLZ)->SetText("79100");
+    ASSERT_TRUE(doc.SaveDocument(dir.File("fenster.kvr")));
+  }
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.OpenDocument(dir.File("fenster.kvr")));
+  // Position 0020 has no price: the check asks, the bidder exports anyway.
+  host.reportAnswers.push_back(document::kReportExport);
+  host.dialogAnswers.push_back({true, dir.File("fenster.x84"), 0});
+  ASSERT_EQ(doc.ExportD84(), document::ExportResult::kWritten);
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs[0].filterIndex, document::kExportX84);
+  EXPECT_EQ(host.dialogs[0].defaultFileName, dir.File("fenster.x84"));
+  EXPECT_EQ(host.dialogs[0].defaultExtension, "x84");
+
+  const std::string written = ReadAll(dir.File("fenster.x84"));
+  const pugi::xml_document x84 = Parse(written);
+  ExpectNothingForbidden(x84);
+  EXPECT_EQ(Text(x84, "//AwardInfo/BoQID"), "0a1b2c3d-0000-4000-8000-000000000001");
+  EXPECT_EQ(Text(x84, "//CTR/Address/Name1"), "Fensterbau Müller");
+  EXPECT_EQ(Text(x84, "//Item[@ID='I1']/UP"), "412.35");
+  EXPECT_EQ(Text(x84, "//Item[@ID='I1']/IT"), "1599.92");  // 1649.40 less 3 %
+  EXPECT_EQ(Text(x84, "//Item[@ID='I2']/NotOffered"), "Yes");
+  EXPECT_FALSE(x84.select_node("//Item[@ID='I2']/UP"));
+  EXPECT_FALSE(x84.select_node("//Remark"));  // no complements of the bidder
+  EXPECT_STREQ(x84.select_node("//Item[@ID='I1']/Description").node().attribute("ID").value(), "D1");
+  const pugi::xml_node filled = x84.select_node("//TextComplement[@MarkLbl='60']").node();
+  EXPECT_STREQ(filled.attribute("Kind").value(), "Bidder");
+  EXPECT_STREQ(filled.attribute("ID").value(), "TC60");
+  EXPECT_EQ(std::string(filled.child("ComplBody").child("span").child_value()), "55");
+  EXPECT_FALSE(filled.attribute("Empty"));
+  const pugi::xml_node open = x84.select_node("//TextComplement[@MarkLbl='61']").node();
+  EXPECT_STREQ(open.attribute("Empty").value(), "Yes");
+  EXPECT_EQ(std::string(open.child("ComplBody").child("span").child_value()), "''");
+
+  GaebTree back;
+  ScriptedHost backHost;
+  CAngebotsAbgabeDoc reread(back, backHost);
+  ASSERT_TRUE(reread.ImportFile(dir.File("fenster.x84"), document::kImportXml));
+  for (const char* oz : {"010010", "01"})
+    for (MemberId member : {m::Position::EP, m::Position::NachlassProz, m::Position::GB, m::LVBereich::Summe})
+      EXPECT_EQ(NodeAt(back, oz)->MemberText(member), NodeAt(tree, oz)->MemberText(member)) << oz << member.name;
+  // The item without a price comes back as not offered, not as one of 0,00.
+  EXPECT_EQ(NodeAt(back, "010020")->MemberText(m::Position::EP), "");
+  EXPECT_EQ(document::FindLV(back)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "1599,92");
+  EXPECT_EQ(Private(*NodeAt(back, "010020"), "_NotOffered"), "Yes");
+}
+
+// A file that is no well-formed XML is not half imported; the user is told where it breaks.
+TEST(X84Export, BrokenTenderSaysWhereItBreaks) {
+  ScratchDir dir;
+  const std::string tender = dir.File("kaputt.x83");
+  testing::WriteFile(tender, "<?xml version=\"1.0\"?>\n<GAEB>\n  <Award><DP>83</DP>\n</GAEB>\n");
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  EXPECT_FALSE(doc.ImportFile(tender, document::kImportGaeb2000));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Fehler");
+  EXPECT_EQ(host.messages[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
+      << host.messages[0].text;
+  EXPECT_EQ(tree.Slot(kinds::GAEB::Vergabe), nullptr);
+}
+
+// A tender read from GAEB 2000 gets IDs of its own and the OZ parts its mask gives.
+TEST(X84Export, TreeNotReadFromXml) {
+  GaebTree tree;
+  ASSERT_EQ(tree.Read((std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83").c_str()), 1);
+  std::vector<GaebObject*> positions;
+  testing::ForEachObject(tree, [&](GaebObject& o) {
+    if (o.TypeId() == kTypePosition) positions.push_back(&o);
+  });
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    positions[i]->Member(m::Position::EP)->SetText(std::to_string(10 + i) + ",5");
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  const std::string x84 = Export(tree);
+  EXPECT_EQ(DefaultX84Version(tree), "3.3");
+  EXPECT_NE(x84.find("RNoPart=\"01\""), std::string::npos);
+  GaebTree back;
+  ASSERT_EQ(ImportXmlBuffer(back, x84, nullptr), 1);
+  for (GaebObject* p : positions) {
+    GaebObject* q = NodeAt(back, p->MemberText(m::Position::OZ));
+    ASSERT_NE(q, nullptr) << p->MemberText(m::Position::OZ);
+    EXPECT_EQ(q->MemberText(m::Position::EP), p->MemberText(m::Position::EP) + "0");
+  }
+  EXPECT_EQ(document::FindLV(back)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe),
+            document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe));
+}
+
+TEST(X84Export, OzPartsComeBackAsTheTenderWroteThem) {
+  GaebTree tree;
+  ImportFixture(tree, "oz-mask.x83");
+  const pugi::xml_document doc = Parse(Export(tree));
+  struct Case {
+    const char* id;
+    const char* part;
+    const char* index;
+  } cases[] = {{"L1", "1", ""},     {"C1", "A", ""},  {"I1", "10", ""}, {"I2", "0010", "y"},
+               {"I3", "9999", "Z"}, {"C2", "BC", ""}, {"I4", "1", ""}};
+  for (const Case& c : cases) {
+    const pugi::xml_node node = doc.select_node((std::string("//*[@ID='") + c.id + "']").c_str()).node();
+    ASSERT_TRUE(node) << c.id;
+    EXPECT_STREQ(node.attribute("RNoPart").value(), c.part) << c.id;
+    EXPECT_STREQ(node.attribute("RNoIndex").value(), c.index) << c.id;
+  }
+}
+
+// Sub-descriptions answer the quantity and price the tender asks the bidder for.
+TEST(X84Export, SubDescriptions) {
+  GaebTree tree;
+  ImportFixture(tree, "subdescriptions.x83");
+  GaebObject* p = NodeAt(tree, "010010");
+  p->Member(m::Position::EP)->SetText("30");
+  GaebObject* second = static_cast<GaebObject*>(p->Slot(kinds::Position::UnterBeschr)->NextOfKind());
+  second->Member(m::UnterBeschr::Menge)->SetText("2,5");
+  second->Member(m::UnterBeschr::EP)->SetText("31,2");
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  const pugi::xml_document doc = Parse(Export(tree));
+  EXPECT_EQ(doc.select_nodes("//Item/SubDescr").size(), 2u);
+  EXPECT_FALSE(doc.select_node("//SubDescr[SubDNo='01']/Qty"));
+  EXPECT_EQ(Text(doc, "//SubDescr[SubDNo='02']/Qty"), "2.500");
+  EXPECT_EQ(Text(doc, "//SubDescr[SubDNo='02']/UP"), "31.20");
+  EXPECT_EQ(Text(doc, "//Item/IT"), "180.00");
+}
+
+TEST(X84Export, VersionsAndOriginalTexts) {
+  GaebTree tree;
+  ImportFixture(tree, "utf8.x83");
+  const pugi::xml_document v32 = Parse(Export(tree, "3.2"));
+  EXPECT_STREQ(v32.child("GAEB").attribute("xmlns").value(), "http://www.gaeb.de/GAEB_DA_XML/DA84/3.2");
+  EXPECT_EQ(Text(v32, "/GAEB/GAEBInfo/VersDate"), "2013-10");
+  std::string out;
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, X84Options{"3.1"}), 0);
+  // Names the tree could not hold come back as the tender wrote them, until they are edited.
+  const pugi::xml_document doc = Parse(Export(tree));
+  EXPECT_EQ(Text(doc, "/GAEB/PrjInfo/NamePrj"), "Brücke Süd → Nord Ω");
+  EXPECT_EQ(Text(doc, "//BoQInfo/Name"), "Ω-Brücke");
+  tree.Slot(kinds::GAEB::PrjInfo)->Member(m::PrjInfo::Name)->SetText("Neu");
+  EXPECT_EQ(Text(Parse(Export(tree)), "/GAEB/PrjInfo/NamePrj"), "Neu");
+}
+
+TEST(X84Export, FileIsReplacedSafely) {
+  ScratchDir dir;
+  GaebTree tree;
+  ImportFixture(tree, "lump-sum.x83");
+  const std::string path = dir.File("bid.x84");
+  ASSERT_EQ(ExportX84(tree, path.c_str(), {}), 1);
+  const std::string first = ReadAll(path);
+  EXPECT_NE(first.find("<GAEB"), std::string::npos);
+  EXPECT_EQ(ExportX84(tree, dir.File("missing/bid.x84").c_str(), {}), 0);
+  GaebTree empty;
+  EXPECT_EQ(ExportX84(empty, path.c_str(), {}), 0);
+  EXPECT_EQ(ReadAll(path), first);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// The real files of the shared samples, when they are there: read without a message their
+// content does not call for, and answered.
+TEST(X84Export, SharedSamples) {
+  const std::filesystem::path folder = std::filesystem::path(KALVORA_SAMPLES_DIR) / "xml";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is not there";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    ScratchDir dir;
+    const std::string copy = dir.File(entry.path().filename().string());
+    std::filesystem::copy_file(entry.path(), copy);
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(copy, document::kImportGaeb2000)) << copy;
+    EXPECT_TRUE(doc.ReadAsXml());
+    EXPECT_TRUE(host.reports.empty()) << copy << ": " << (host.reports.empty() ? "" : host.reports[0].text);
+    ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+    GaebTree again;
+    ASSERT_EQ(ImportXmlBuffer(again, Export(tree), nullptr), 1);
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(X84Export, CommandLine) {
+  ScratchDir dir;
+  const std::string tender = dir.File("lv.x83");
+  std::filesystem::copy_file(testing::XmlFixture("lump-sum.x83"), tender);
+  std::string out, err;
+  ASSERT_EQ(cli::DocumentImport({tender}, out, err), 0) << err;
+  ASSERT_TRUE(std::filesystem::exists(dir.File("lv.kvr")));
+  struct Case {
+    std::vector<std::string> args;
+    const char* written;
+    const char* ns;
+  } cases[] = {
+      {{dir.File("lv.kvr"), dir.File("a"), "--force"}, "a.x84", "DA84/3.3"},
+      {{dir.File("lv.kvr"), dir.File("b.x84"), "--xml-version", "3.2", "--force"}, "b.x84", "DA84/3.2"},
+      {{dir.File("lv.kvr"), dir.File("c.bid"), "--format", "x84", "--force"}, "c.bid", "DA84/3.3"},
+  };
+  for (const Case& c : cases) {
+    out.clear();
+    err.clear();
+    EXPECT_EQ(cli::DocumentExport(c.args, out, err), 0) << err;
+    const std::string x84 = ReadAll(dir.File(c.written));
+    EXPECT_NE(x84.find(c.ns), std::string::npos) << c.written;
+  }
+  EXPECT_EQ(cli::DocumentExport({dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
+  EXPECT_EQ(cli::DocumentImport({tender, "--format", "x"}, out, err), 2);
+}
+
+// The bid of every fixture and shared sample, priced in full (and one with nothing priced),
+// against the official 3.3 schema, when a folder with it is given.
+TEST(X84Export, BidsValidateAgainstTheSchema) {
+  const char* folder = std::getenv("KALVORA_GAEB_XSD_DIR");
+  if (!folder || !*folder) GTEST_SKIP() << "KALVORA_GAEB_XSD_DIR is not set";
+  const std::string schema = std::string(folder) + "/GAEB_DA_XML_84_3.3_2021-05.xsd";
+  ASSERT_TRUE(std::filesystem::exists(schema)) << schema;
+  ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint is missing";
+  std::vector<std::string> tenders;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::XmlFixture("")))
+    tenders.push_back(entry.path().string());
+  const std::filesystem::path samples = std::filesystem::path(KALVORA_SAMPLES_DIR) / "xml";
+  if (std::filesystem::is_directory(samples))
+    for (const auto& entry : std::filesystem::directory_iterator(samples)) tenders.push_back(entry.path().string());
+  std::vector<std::string> bids;
+  for (const std::string& tender : tenders) {
+    for (bool priced : {false, true}) {
+      GaebTree tree;
+      ASSERT_EQ(ImportXml(tree, tender.c_str(), nullptr), 1) << tender;
+      testing::ForEachObject(tree, [&](GaebObject& o) {
+        if (priced && o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("12,5");
+        if (priced && o.TypeId() == kTypeZuschlPosition) o.Member(m::ZuschlPosition::Zuschlag)->SetText("2");
+      });
+      document::RecalcAllAndTotals(tree);
+      bids.push_back(Export(tree, "3.3"));
+    }
+  }
+  ScratchDir dir;
+  int checked = 0;
+  for (const std::string& text : bids) {
+    const std::string path = dir.File("bid" + std::to_string(checked++) + ".x84");
+    std::ofstream(path, std::ios::binary) << text;
+    const std::string command = "xmllint --noout --schema '" + schema + "' '" + path + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << path << "\n" << text.substr(0, 2000);
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace kalvora
