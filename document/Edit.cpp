@@ -106,17 +106,8 @@ void ForEachPosition(GaebObject& node, Fn&& fn) {
 }  // namespace
 
 std::string StoredNumberText(const GaebObject& object, MemberId field, std::string_view text) {
-  std::string_view t = text;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  if (t.empty()) return std::string();
-  if (object.TypeId() == kTypePosition && Is(field, m::Position::Menge)) {
-    std::string out = FormatFixed(ToParsePoint(t), 3);
-    std::replace(out.begin(), out.end(), '.', ',');
-    if (out == "-0,000") out = "0,000";
-    return out;
-  }
-  return NormalizeAmountText(t);
+  const bool quantity = object.TypeId() == kTypePosition && Is(field, m::Position::Menge);
+  return NormalizeDecimalText(text, quantity ? 3 : 2);
 }
 
 // The values an edit may write, read before and after it: what changed is what the edit
@@ -496,18 +487,12 @@ EditStatus Editor::SetBidderField(MemberId field, std::string_view text) {
 
 EditStatus Editor::SetTimeUnit(GaebObject& info, std::string_view text) {
   if (info.TypeId() != kTypeLVInfo) return EditStatus::kNotEditable;
-  std::string unit;
-  if (EqualsNoCase(text, "Stunden"))
-    unit = "Stunden";
-  else if (EqualsNoCase(text, "Minuten"))
-    unit = "Minuten";
-  else if (!text.empty())
-    return EditStatus::kInvalidTimeUnit;
+  const std::optional<std::string> normalized = NormalizeTimeUnit(text);
+  if (!normalized) return EditStatus::kInvalidTimeUnit;
+  const std::string& unit = *normalized;
   const std::string& old = info.MemberText(m::LVInfo::BezZeit);
   if (old == unit && (!unit.empty() || info.FindMember(m::LVInfo::BezZeit))) return EditStatus::kUnchanged;
-  double factor = 1.0;
-  if (old == "Stunden" && unit == "Minuten") factor = 60.0;
-  if (old == "Minuten" && unit == "Stunden") factor = 1.0 / 60.0;
+  const double factor = TimeScaleFactor(old, unit);
   const bool before = consistent_;
   Recorder rec;
   rec.Watch(info, m::LVInfo::BezZeit);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "document/BidderCompletion.h"
 #include "document/Edit.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
@@ -179,16 +180,6 @@ const CellRule* RuleOf(RowKind kind, int definition) {
   return grid[static_cast<std::size_t>(kind)][static_cast<std::size_t>(definition)];
 }
 
-bool IsYes(const GaebObject& o, MemberId member) {
-  const std::string& t = o.MemberText(member);
-  return t.size() == 1 && AsciiLower(t[0]) == 'j';
-}
-
-bool IsLetter(const GaebObject& o, MemberId member, char lower) {
-  const std::string& t = o.MemberText(member);
-  return t.size() == 1 && AsciiLower(t[0]) == lower;
-}
-
 // The element has a value and its integer value is 0.
 bool IsPresentZero(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
@@ -218,13 +209,13 @@ std::string GroupText(const GaebObject& o, RowKind kind) {
 }
 
 std::string KindText(GaebObject& o, RowKind kind) {
-  if (const GaebObject* d = RowDescription(o); d && IsYes(*d, members::Beschreibung::LangtextTB)) {
+  if (const GaebObject* d = CompletionDescription(&o); d && d->MemberIsLetter(members::Beschreibung::LangtextTB, 'J')) {
     std::string text = IsExcluded(o, kind) ? resources::LoadString(21567) : std::string();
     return text.append(resources::LoadString(21574));
   }
   std::string text;
-  if (IsLetter(o, members::Position::Bedarf, 'm')) text = resources::LoadString(21572);
-  if (IsLetter(o, members::Position::Bedarf, 'e')) text.append(resources::LoadString(21573));
+  if (o.MemberIsLetter(members::Position::Bedarf, 'M')) text = resources::LoadString(21572);
+  if (o.MemberIsLetter(members::Position::Bedarf, 'E')) text.append(resources::LoadString(21573));
   return text;
 }
 
@@ -260,18 +251,6 @@ RowKind RowKindOf(const GaebObject& object) {
   }
 }
 
-GaebObject* RowDescription(GaebObject& object) {
-  switch (object.TypeId()) {
-    case kTypePosition:
-    case kTypeZuschlPosition:
-    case kTypeHinweis:
-    case kTypeUnterBeschr:
-    case kTypeAusfBeschr: return object.Slot(kinds::Position::Beschreibung);
-    case kTypeBeschreibung: return &object;
-    default: return nullptr;
-  }
-}
-
 std::string CellText(GaebObject& o, int definition, const TableColumns& columns) {
   const RowKind kind = RowKindOf(o);
   const CellRule* rule = RuleOf(kind, definition);
@@ -282,18 +261,19 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
     case Source::kOz: return catalogue::FormatOZ(o, o.MemberText(rule->member));
     case Source::kPlain: return Plain(o, rule->member);
     case Source::kPrivate: return o.PrivateElementText(rule->member.name);
-    case Source::kFlag: return IsYes(o, rule->member) ? resources::LoadString(rule->textId) : std::string();
+    case Source::kFlag:
+      return o.MemberIsLetter(rule->member, 'J') ? resources::LoadString(rule->textId) : std::string();
     case Source::kConstant: return resources::LoadString(rule->textId);
     case Source::kNumbered:
       return FillFormat(resources::LoadString(rule->textId), {std::to_string(IntegerOf(o, rule->member))});
     case Source::kPrefixed: return resources::LoadString(rule->textId).append(" ").append(o.MemberText(rule->member));
     case Source::kShortText: {
-      const GaebObject* d = RowDescription(o);
+      const GaebObject* d = CompletionDescription(&o);
       return d ? Plain(*d, members::Beschreibung::Kurztext) : o.Name();
     }
     case Source::kStlNr:
     case Source::kTlkNr: {
-      const GaebObject* d = RowDescription(o);
+      const GaebObject* d = CompletionDescription(&o);
       if (!d) return std::string();
       const std::string& stl = d->MemberText(members::Beschreibung::StLNr);
       if (rule->source == Source::kStlNr) return stl;

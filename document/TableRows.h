@@ -40,11 +40,6 @@ bool IsCellEditable(const GaebObject& object, int definition);
 // element name), for refreshing only what an edit changed.
 std::vector<int> DefinitionsShowing(RowKind kind, std::string_view member);
 
-// The description whose texts a row shows: the Beschreibung of a position, surcharge
-// position, note, sub-description or execution description, a free text itself; null for
-// other objects.
-GaebObject* RowDescription(GaebObject& object);
-
 // The rows below one object of the tree, in document order.
 class TableRows {
  public:

@@ -20,6 +20,8 @@ extern const StringEntry kPrintStrings[];
 extern const int kPrintStringCount;
 extern const StringEntry kXmlStrings[];
 extern const int kXmlStringCount;
+extern const StringEntry kFormsStrings[];
+extern const int kFormsStringCount;
 
 namespace {
 
@@ -40,6 +42,7 @@ const std::unordered_map<int, std::string>& Table() {
     for (int i = 0; i < kTableStringCount; ++i) (*t)[kTableStrings[i].id] = Utf8ToCp1252(kTableStrings[i].utf8);
     for (int i = 0; i < kPrintStringCount; ++i) (*t)[kPrintStrings[i].id] = Utf8ToCp1252(kPrintStrings[i].utf8);
     for (int i = 0; i < kXmlStringCount; ++i) (*t)[kXmlStrings[i].id] = Utf8ToCp1252(kXmlStrings[i].utf8);
+    for (int i = 0; i < kFormsStringCount; ++i) (*t)[kFormsStrings[i].id] = Utf8ToCp1252(kFormsStrings[i].utf8);
     return t;
   }();
   return *table;

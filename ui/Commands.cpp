@@ -41,6 +41,7 @@ const std::vector<CommandDef>& CommandTable() {
       {kCmdToolBar, "&Symbolleiste", {}, true},
       {kCmdStatusBar, "S&tatusleiste", {}, true},
       {kCmdInternet, "Internet", {}},
+      {kCmdVatDefault, "&Umsatzsteuer-Vorgabe...", {}},
       {kCmdSingleView, "&Einzelansicht\tStrg+E", {K(Qt::CTRL | Qt::Key_E)}},
       {kCmdTableView, "Tabellen&ansicht\tStrg+T", {K(Qt::CTRL | Qt::Key_T)}},
       {kCmdColumnDialog, "Tabellen&spalten...", {}},

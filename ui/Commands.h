@@ -57,6 +57,7 @@ enum CommandId : int {
   kCmdPreviousEmptyPrice = 32807,
   kCmdColumnDialog = 32808,
   kCmdExportPdf = 28120,
+  kCmdVatDefault = 27400,  // the program's own: the default VAT rate
 };
 
 struct CommandDef {

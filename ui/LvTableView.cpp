@@ -9,12 +9,14 @@
 #include <QStyledItemDelegate>
 #include <cmath>
 
+#include "document/BidderCompletion.h"
 #include "document/Number.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/ColumnDialog.h"
 #include "ui/Commands.h"
 #include "ui/QtText.h"
+#include "ui/TextCompletionDialog.h"
 
 namespace kalvora::ui {
 
@@ -158,7 +160,7 @@ void LvTableView::OnDocumentChanged(const document::ChangeSet& changes) {
   model_.OnDocumentChanged(changes);
   const int row = grid_->currentIndex().row();
   GaebObject* object = model_.ObjectAt(row);
-  GaebObject* description = object ? document::RowDescription(*object) : nullptr;
+  GaebObject* description = document::CompletionDescription(object);
   if (description && changes.Touches(description)) ShowLongText(row);
 }
 
@@ -199,7 +201,7 @@ void LvTableView::RunColumnDialog() {
 
 void LvTableView::ShowLongText(int row) {
   GaebObject* object = model_.ObjectAt(row);
-  GaebObject* description = object ? document::RowDescription(*object) : nullptr;
+  GaebObject* description = document::CompletionDescription(object);
   QString text = description ? ToQ(TableLongText(*description)) : QString();
   text.replace("\r\n", "\n");
   text.replace('\r', '\n');
@@ -237,11 +239,16 @@ bool LvTableView::OnCommand(int id) {
     case kCmdPreviousEmptyPrice:
     case kCmdPreviousEmptyPriceMenu: Walk(&TableRows::PreviousEmptyPrice, true); return true;
     case kCmdColumnDialog: RunColumnDialog(); return true;
-    case kCmdTextCompletion:
-      // The completion dialog of the forms runs here for the focus row's object.
+    case kCmdTextCompletion: {
+      // For the object of the focus row; what it completes reaches the text field below
+      // through the document's events.
       StoreWidths();
-      ShowLongText(grid_->currentIndex().row());
+      const int row = grid_->currentIndex().row();
+      TextCompletionDialog::Run(doc_, model_.ObjectAt(row), this);
+      ShowLongText(row);
+      grid_->setFocus();
       return true;
+    }
     case kCmdCopy:
     case kCmdPaste:
       // An open cell editor has the text commands of its own.

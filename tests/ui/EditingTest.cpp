@@ -28,8 +28,18 @@ class EditingTest : public QObject {
   void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
 
   void editsReachTreeAndViewWithoutRebuildAndUndoTakesThemBack() {
+    // The LV names its VAT rate, so that leaving its form (the first view) changes nothing.
+    QTemporaryDir dir;
+    QFile fixture(FixturePath("navigation.d83"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    text.replace("[KurzLang]1[end]", "[KurzLang]1[end]\r\n    [USt]19,00[end]");
+    QFile tender(dir.filePath("navigation.d83"));
+    QVERIFY(tender.open(QIODevice::WriteOnly));
+    tender.write(text);
+    tender.close();
     CloseNextModal();  // the import log
-    Program p({TempCopy(FixturePath("navigation.d83"))});
+    Program p({dir.filePath("navigation.d83")});
     p.Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
     p.Frame().DispatchCommand(kCmdSingleView);

@@ -186,6 +186,8 @@ class MainWindowTest : public QObject {
       target->setFocus();
     }
     QSignalSpy spy(&p.Frame(), &MainWindow::CommandDispatched);
+    // The completion finds nothing to complete here and says so.
+    if (command == kCmdTextCompletion) CloseNextModal();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(!spy.isEmpty());
     QCOMPARE(spy.first().first().toInt(), command);

@@ -315,6 +315,29 @@ class TableTest : public QObject {
     QCOMPARE(view_->LongText()->y() + view_->LongText()->height(), view_->height());
   }
 
+  // Ctrl+B completes the focus row's long text; only the text field below the grid changes.
+  void textCompletionForTheFocusRow() {
+    view_->Grid()->setFocus();
+    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, document::kColEP));
+    WhenModal([](QWidget* w) {
+      QCOMPARE(w->objectName(), QString("CTextCompletionDialog"));
+      w->findChild<QPlainTextEdit*>("Textergaenzung")->setPlainText("XY 100");
+      w->findChild<QPushButton*>("Einfuegen")->click();
+    });
+    view_->OnCommand(kCmdTextCompletion);
+    QCOMPARE(view_->LongText()->toPlainText(), QString("Fabrikat: [Typ [XY 100] angeboten]."));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    // A section has nothing to complete.
+    QString text;
+    WhenModal([&text](QWidget* w) {
+      text = static_cast<QMessageBox*>(w)->text();
+      static_cast<QDialog*>(w)->accept();
+    });
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColEP));
+    view_->OnCommand(kCmdTextCompletion);
+    QCOMPARE(text, QString("Hier ist keine Bietertextergängzung vorhanden."));
+  }
+
   void columnDialogChoosesTheColumns() {
     WhenModal([](QWidget* w) {
       auto* dialog = static_cast<ColumnDialog*>(w);
