@@ -9,9 +9,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
-#include <map>
 #include <memory>
-#include <string>
 
 #include "bench/priced_tender.h"
 #include "document/Document.h"
@@ -25,34 +23,64 @@ namespace {
 using kalvora::bench::Prepared;
 using kalvora::bench::PricedTree;
 using kalvora::bench::SilentHost;
+using kalvora::document::CAngebotsAbgabeDoc;
+using kalvora::document::FindLV;
+using kalvora::document::TableLayout;
+using kalvora::ui::LvTableModel;
+using kalvora::ui::LvTableView;
 
-// The window's part: the document's events go to the table model.
-class Forward : public kalvora::document::DocumentObserver {
+// The priced tender of state.range(0) items, or null (and the benchmark skipped).
+Prepared* Tender(benchmark::State& state) {
+  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
+  if (t.ok) return &t;
+  state.SkipWithError("the tender could not be read");
+  return nullptr;
+}
+
+// A document over the tender, its LV the current object, that hands its events to a table
+// model as the window does.
+class Bid : public kalvora::document::DocumentObserver {
  public:
-  explicit Forward(kalvora::ui::LvTableModel& model) : model_(model) {}
-  void OnDocumentChanged(const kalvora::document::ChangeSet& changes) override { model_.OnDocumentChanged(changes); }
+  explicit Bid(Prepared& t) : doc_(t.tree, host_) {
+    doc_.SetCurrent(FindLV(t.tree), "Tabelle");
+    doc_.AddObserver(this);
+  }
+  ~Bid() override { doc_.RemoveObserver(this); }
+  void Feed(LvTableModel& model) { model_ = &model; }
+  void OnDocumentChanged(const kalvora::document::ChangeSet& changes) override {
+    if (model_) model_->OnDocumentChanged(changes);
+  }
+  CAngebotsAbgabeDoc& Doc() { return doc_; }
+  // Edits are kept for undo; a long run drops them now and then, outside the timing.
+  void DropHistory(benchmark::State& state) {
+    if (doc_.History().Count() <= 1000) return;
+    state.PauseTiming();
+    doc_.History().Clear();
+    state.ResumeTiming();
+  }
 
  private:
-  kalvora::ui::LvTableModel& model_;
+  SilentHost host_;
+  CAngebotsAbgabeDoc doc_;
+  LvTableModel* model_ = nullptr;
 };
 
 // The cell of the unit price of an item in the middle of the LV.
-QModelIndex MiddlePrice(const kalvora::ui::LvTableModel& model) {
+QModelIndex MiddlePrice(const LvTableModel& model) {
   int row = model.rowCount() / 2;
   while (row < model.rowCount() && model.Rows().Kind(row) != kalvora::document::RowKind::kPosition) ++row;
   return model.index(row, model.Layout().ColumnOf(kalvora::document::kColEP));
 }
 
+const char* NextPrice(int& n) { return (++n % 2) ? "12,34" : "56,78"; }
+
 // Selecting the LV node in table mode: the model over the whole LV.
 void BM_TableModelOfLv(benchmark::State& state) {
-  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
-  if (!t.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
-  }
-  kalvora::ui::LvTableModel model;
+  Prepared* t = Tender(state);
+  if (!t) return;
+  LvTableModel model;
   for (auto _ : state) {
-    model.Show(&t.tree, kalvora::document::FindLV(t.tree), kalvora::document::TableLayout::Default());
+    model.Show(&t->tree, FindLV(t->tree), TableLayout::Default());
     benchmark::DoNotOptimize(model.rowCount());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -62,13 +90,10 @@ void BM_TableModelOfLv(benchmark::State& state) {
 // The texts of one screen (40 rows of the default columns) at a place that moves through
 // the LV, as scrolling asks for them.
 void BM_TableScreen(benchmark::State& state) {
-  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
-  if (!t.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
-  }
-  kalvora::ui::LvTableModel model;
-  model.Show(&t.tree, kalvora::document::FindLV(t.tree), kalvora::document::TableLayout::Default());
+  Prepared* t = Tender(state);
+  if (!t) return;
+  LvTableModel model;
+  model.Show(&t->tree, FindLV(t->tree), TableLayout::Default());
   const int rows = model.rowCount();
   int top = 0;
   for (auto _ : state) {
@@ -82,17 +107,12 @@ void BM_TableScreen(benchmark::State& state) {
 // list, the sums up to the LV totals, the undo record) and the model's (finding the rows the
 // events name, the repaint signals).
 void BM_TableEditWithRefresh(benchmark::State& state) {
-  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
-  if (!t.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
-  }
-  SilentHost host;
-  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
-  kalvora::ui::LvTableModel model(&doc.Edits());
-  Forward forward(model);
-  doc.AddObserver(&forward);
-  model.Show(&t.tree, kalvora::document::FindLV(t.tree), kalvora::document::TableLayout::Default());
+  Prepared* t = Tender(state);
+  if (!t) return;
+  Bid bid(*t);
+  LvTableModel model(&bid.Doc().Edits());
+  bid.Feed(model);
+  model.Show(&t->tree, FindLV(t->tree), TableLayout::Default());
   int repaints = 0;
   QObject::connect(&model, &QAbstractItemModel::dataChanged, [&repaints] { ++repaints; });
   const QModelIndex cell = MiddlePrice(model);
@@ -102,40 +122,30 @@ void BM_TableEditWithRefresh(benchmark::State& state) {
   int n = 0;
   repaints = 0;
   for (auto _ : state) {
-    model.Write(cell, (++n % 2) ? "12,34" : "56,78");
-    if (doc.History().Count() > 1000) {
-      state.PauseTiming();
-      doc.History().Clear();
-      state.ResumeTiming();
-    }
+    model.Write(cell, NextPrice(n));
+    bid.DropHistory(state);
   }
-  doc.RemoveObserver(&forward);
   state.counters["repaints"] = benchmark::Counter(repaints, benchmark::Counter::kAvgIterations);
 }
 
 // The first price typed after the table opened: the editor brings every total of the LV up
 // to date once, growing with the LV.
 void BM_TableFirstEdit(benchmark::State& state) {
-  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
-  if (!t.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
-  }
-  SilentHost host;
+  Prepared* t = Tender(state);
+  if (!t) return;
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<kalvora::document::CAngebotsAbgabeDoc>(t.tree, host);
-    kalvora::ui::LvTableModel model(&doc->Edits());
-    Forward forward(model);
-    doc->AddObserver(&forward);
-    model.Show(&t.tree, kalvora::document::FindLV(t.tree), kalvora::document::TableLayout::Default());
-    const QModelIndex cell = MiddlePrice(model);
-    state.ResumeTiming();
-    model.Write(cell, (++n % 2) ? "12,34" : "56,78");
-    state.PauseTiming();
-    doc->RemoveObserver(&forward);
-    doc.reset();
+    {
+      Bid bid(*t);
+      LvTableModel model(&bid.Doc().Edits());
+      bid.Feed(model);
+      model.Show(&t->tree, FindLV(t->tree), TableLayout::Default());
+      const QModelIndex cell = MiddlePrice(model);
+      state.ResumeTiming();
+      model.Write(cell, NextPrice(n));
+      state.PauseTiming();
+    }
     state.ResumeTiming();
   }
 }
@@ -150,81 +160,65 @@ void NeedApplication() {
   (void)app;
 }
 
-// The table view as the window shows it, on the LV: filled and its first screen painted; then
-// a screen far down painted after a jump of the scroll bar; then a typed price with the
-// repaint of that screen. What a bidder waits for when the table opens, scrolls and takes a
-// price.
-void BM_TableViewOpen(benchmark::State& state) {
-  NeedApplication();
-  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
-  if (!t.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
+// The table view as the window shows it over the LV of the bid, filled.
+class ViewOnLv {
+ public:
+  explicit ViewOnLv(Bid& bid) : view_((NeedApplication(), bid.Doc()), nullptr) {
+    bid.Feed(view_.Model());
+    view_.resize(1100, 700);
+    view_.Fill();
   }
-  SilentHost host;
-  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
-  doc.SetCurrent(kalvora::document::FindLV(t.tree), "Tabelle");
-  kalvora::ui::LvTableView view(doc, nullptr);
-  view.resize(1100, 700);
+  LvTableView& View() { return view_; }
+
+ private:
+  LvTableView view_;
+};
+
+// Opening: filled and its first screen painted. What a bidder waits for when the table opens.
+void BM_TableViewOpen(benchmark::State& state) {
+  Prepared* t = Tender(state);
+  if (!t) return;
+  Bid bid(*t);
+  ViewOnLv table(bid);
   for (auto _ : state) {
-    view.Fill();
-    benchmark::DoNotOptimize(view.grab());
+    table.View().Fill();
+    benchmark::DoNotOptimize(table.View().grab());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Scrolling: a jump of the scroll bar and the new screen painted.
 void BM_TableViewScroll(benchmark::State& state) {
-  NeedApplication();
-  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
-  if (!t.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
-  }
-  SilentHost host;
-  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
-  doc.SetCurrent(kalvora::document::FindLV(t.tree), "Tabelle");
-  kalvora::ui::LvTableView view(doc, nullptr);
-  view.resize(1100, 700);
-  view.Fill();
-  view.grab();
-  QScrollBar* bar = view.Grid()->verticalScrollBar();
+  Prepared* t = Tender(state);
+  if (!t) return;
+  Bid bid(*t);
+  ViewOnLv table(bid);
+  table.View().grab();
+  QScrollBar* bar = table.View().Grid()->verticalScrollBar();
   int step = 0;
   for (auto _ : state) {
     bar->setValue(static_cast<int>((static_cast<long long>(bar->maximum()) * (++step * 37 % 100)) / 100));
-    benchmark::DoNotOptimize(view.grab());
+    benchmark::DoNotOptimize(table.View().grab());
   }
 }
 
+// Typing: a price written and the screen painted again.
 void BM_TableViewEdit(benchmark::State& state) {
-  NeedApplication();
-  Prepared& t = PricedTree(static_cast<int>(state.range(0)));
-  if (!t.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
-  }
-  SilentHost host;
-  kalvora::document::CAngebotsAbgabeDoc doc(t.tree, host);
-  doc.SetCurrent(kalvora::document::FindLV(t.tree), "Tabelle");
-  kalvora::ui::LvTableView view(doc, nullptr);
-  Forward forward(view.Model());
-  doc.AddObserver(&forward);
-  view.resize(1100, 700);
-  view.Fill();
-  const QModelIndex cell = MiddlePrice(view.Model());
-  view.Grid()->scrollTo(cell);
-  view.Model().Write(cell, "1,00");
-  view.grab();
+  Prepared* t = Tender(state);
+  if (!t) return;
+  Bid bid(*t);
+  ViewOnLv table(bid);
+  LvTableModel& model = table.View().Model();
+  const QModelIndex cell = MiddlePrice(model);
+  table.View().Grid()->scrollTo(cell);
+  model.Write(cell, "1,00");
+  table.View().grab();
   int n = 0;
   for (auto _ : state) {
-    view.Model().Write(cell, (++n % 2) ? "12,34" : "56,78");
-    benchmark::DoNotOptimize(view.grab());
-    if (doc.History().Count() > 1000) {
-      state.PauseTiming();
-      doc.History().Clear();
-      state.ResumeTiming();
-    }
+    model.Write(cell, NextPrice(n));
+    benchmark::DoNotOptimize(table.View().grab());
+    bid.DropHistory(state);
   }
-  doc.RemoveObserver(&forward);
 }
 
 }  // namespace
