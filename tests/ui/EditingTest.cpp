@@ -15,6 +15,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/DetailViews.h"
+#include "ui/QtDocumentHost.h"
 #include "ui/UndoStack.h"
 
 namespace kalvora::ui::test {
@@ -78,6 +79,19 @@ class EditingTest : public QObject {
     QTest::keyClick(&p.Tree(), Qt::Key_Y, Qt::ControlModifier);
     QTRY_COMPARE(info->MemberText(m::LVInfo::Bez), "Navigation neu");
     QCOMPARE(resets.count(), 0);
+  }
+
+  void aWorkingFileOpenedAtStartNamesTheWindow() {
+    const QString tender = TempCopy(FixturePath("navigation.d83"));
+    QString saved;
+    {
+      CloseNextModal();  // the import log
+      Program p({tender});
+      saved = FromCorePath(p.app->Doc().DocumentPath());
+      QVERIFY(p.app->Doc().SaveDocument(ToCorePath(saved)));
+    }
+    Program p({saved});
+    QCOMPARE(p.Frame().windowTitle(), QString("navigation.kvr - Kalvora"));
   }
 
   void importDialogListsGaeb2000TendersNamedP83() {

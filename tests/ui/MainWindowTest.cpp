@@ -346,6 +346,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompt, QString("Änderungen an los.kvr speichern?"));
     QCOMPARE(p.Tree().SelectedLabel(), QString("NAV Navigationstest"));
     QCOMPARE(p.Tree().Model().rowCount(), 2);
+    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
 
     // Leaving asks too; "Abbrechen" keeps the window.
     WhenModal([](QWidget* w) { ClickButton(w, "Abbrechen"); });
