@@ -1,6 +1,7 @@
 #include "document/Edit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <unordered_set>
 
@@ -127,7 +128,6 @@ class Editor::Recorder {
     int nameId;   // pool id of the element's name
     State before;
     State after;
-    int rank = 0;  // place in the object's list after the edit, for elements the edit listed
   };
 
   void Watch(GaebObject& o, MemberId field) {
@@ -193,28 +193,34 @@ class Editor::Recorder {
     }
     entries_ = std::move(changed);
     index_.clear();
-    // Elements the edit listed go back into their lists in their order of today on redo:
-    // the entries of one object stand together, those it listed in list order.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return std::less<GaebObject*>()(a.object, b.object); });
-    for (std::size_t i = 0; i < entries_.size();) {
-      std::size_t j = i;
-      bool listedNow = false;
-      while (j < entries_.size() && entries_[j].object == entries_[i].object)
-        listedNow = listedNow || (!entries_[j].before.listed && entries_[j].after.listed), ++j;
-      if (listedNow) {
-        std::unordered_map<const GaebNode*, int> rank;
-        int r = 0;
-        for (GaebNode* n = entries_[i].object->FirstChild(); n; n = n->NextSibling()) rank[n] = ++r;
-        for (std::size_t k = i; k < j; ++k)
-          if (const GaebElement* e = ElementOf(*entries_[k].object, entries_[k].member, entries_[k].nameId))
-            entries_[k].rank = rank.count(e) ? rank[e] : 0;
-        std::stable_sort(entries_.begin() + static_cast<long>(i), entries_.begin() + static_cast<long>(j),
-                         [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
-      }
-      i = j;
+    // Elements the edit listed go back into their lists in the order they stand in today
+    // when the edit is redone: their places, object by object.
+    struct Place {
+      const GaebObject* object;
+      int rank;
+      std::uint32_t entry;
+    };
+    std::vector<Place> places;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      if (e.before.listed || !e.after.listed) continue;
+      const GaebNode* element = ElementOf(*e.object, e.member, e.nameId);
+      int rank = 0;
+      for (const GaebNode* n = e.object->FirstChild(); n && n != element; n = n->NextSibling()) ++rank;
+      places.push_back({e.object, rank, static_cast<std::uint32_t>(i)});
     }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+      return a.object != b.object ? std::less<const GaebObject*>()(a.object, b.object) : a.rank < b.rank;
+    });
+    relist_.clear();
+    for (const Place& p : places) relist_.push_back(p.entry);
   }
+
+  // The entries the edit listed, in the order redo lists them again.
+  std::vector<std::uint32_t>& Relisted() { return relist_; }
+  // Watched values are known to be distinct (a walk over the whole LV): no check for
+  // repetitions.
+  void SetDistinct(bool distinct) { distinct_ = distinct; }
 
   std::vector<Entry>& Entries() { return entries_; }
   std::vector<GaebObject*>& CreatedObjects() { return created_; }
@@ -257,7 +263,7 @@ class Editor::Recorder {
     return s;
   }
   void Add(GaebObject& o, int member, int nameId) {
-    if (!index_.insert({&o, member < 0 ? -1 - nameId : member}).second) return;
+    if (!distinct_ && !index_.insert({&o, member < 0 ? -1 - nameId : member}).second) return;
     entries_.push_back({&o, member, nameId, Read(o, member, nameId), State()});
   }
 
@@ -268,7 +274,9 @@ class Editor::Recorder {
   };
   std::vector<Entry> entries_;
   std::unordered_set<std::pair<GaebObject*, int>, KeyHash> index_;
+  std::vector<std::uint32_t> relist_;
   std::vector<GaebObject*> created_;
+  bool distinct_ = false;
 };
 
 // An edit as recorded: its values before and after, and the objects it created. A group is
@@ -282,6 +290,7 @@ class Editor::Command : public EditCommand {
   void Add(Recorder&& rec, bool consistentBefore, bool consistentAfter) {
     Step step;
     step.entries = std::move(rec.Entries());
+    step.relisted = std::move(rec.Relisted());
     step.everything = rec.everything;
     step.consistentBefore = consistentBefore;
     step.consistentAfter = consistentAfter;
@@ -330,7 +339,10 @@ class Editor::Command : public EditCommand {
           GaebNode* node = c.owned.release();
           if (!AddChild(*c.parent, node->Name(), *node, -1, -1)) delete node;
         }
-      for (Recorder::Entry& e : s.entries) Recorder::Restore(e, true);
+      // Values in place first, then the elements the edit listed, in their order.
+      for (Recorder::Entry& e : s.entries)
+        if (e.before.listed || !e.after.listed) Recorder::Restore(e, true);
+      for (std::uint32_t i : s.relisted) Recorder::Restore(s.entries[i], true);
     }
     if (!steps_.empty()) editor_.consistent_ = steps_.back().consistentAfter;
     editor_.Notify(Changes());
@@ -344,6 +356,7 @@ class Editor::Command : public EditCommand {
   };
   struct Step {
     std::vector<Recorder::Entry> entries;
+    std::vector<std::uint32_t> relisted;  // entries the step listed, in list order
     std::vector<Created> created;
     bool everything = false;
     // Whether the totals were current before and after the step (the first money edit
@@ -571,6 +584,7 @@ void Editor::EnsureConsistent(Command& command) {
   // this and later edits can rest on what the sections hold (a file may bring stale totals
   // or none). It is a step of that edit: its undo brings the file's totals back.
   Recorder pass;
+  pass.SetDistinct(true);
   if (GaebObject* lv = FindLV(doc_.Tree())) {
     pass.WatchLv(*lv);
     RecalcAllAndTotals(doc_.Tree());
