@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/lv_generator.h"
+#include "bench/priced_tender.h"
 #include "document/Document.h"
 #include "document/Pricing.h"
 #include "toolbox/catalogue/Members.h"
@@ -34,12 +35,7 @@ void EnsureApplication() {
   static QApplication app(argc, argv);
 }
 
-class SilentHost : public document::DocumentHost {
- public:
-  void ShowMessage(std::string_view, std::string_view) override {}
-  bool RunFileDialog(const document::FileDialogRequest&, std::string&, int&) override { return false; }
-  int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
-};
+using kalvora::bench::SilentHost;
 
 // A generated tender with every item priced, in a document, and the objects the forms show.
 struct Bid {
@@ -68,8 +64,10 @@ int CountItems(GaebObject& section, std::vector<GaebObject*>& items) {
 }
 
 Bid& PricedBid(int positions) {
-  static std::map<int, std::unique_ptr<Bid>> bids;
-  auto& slot = bids[positions];
+  // Kept to the end of the process and never destroyed: the trees' nodes come from a pool
+  // that is gone by the time static objects are destroyed.
+  static auto* bids = new std::map<int, std::unique_ptr<Bid>>;
+  auto& slot = (*bids)[positions];
   if (slot) return *slot;
   slot = std::make_unique<Bid>();
   Bid& b = *slot;
