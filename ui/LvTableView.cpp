@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <cmath>
 
@@ -173,8 +174,19 @@ bool LvTableView::Editing() const {
 
 void LvTableView::ApplyWidths() {
   const document::TableLayout& layout = model_.Layout();
-  for (int c = 0; c < layout.Count(); ++c)
-    if (layout.Width(c) >= 0) grid_->setColumnWidth(c, ScreenWidth(layout.Width(c), Dpi()));
+  // The default widths were chosen for a smaller screen font: until the user has a layout of
+  // his own, a column is at least as wide as the longest word of its header ("Einheitspreis"
+  // whole, not "nheitspre").
+  const bool defaults = settings_.ReadInt(document::kLayoutSection, "_TabelleColumns", 0) == 0;
+  const QFontMetrics header = grid_->horizontalHeader()->fontMetrics();
+  for (int c = 0; c < layout.Count(); ++c) {
+    if (layout.Width(c) < 0) continue;
+    int width = ScreenWidth(layout.Width(c), Dpi());
+    if (defaults && c > 0)
+      for (const QString& word : model_.headerData(c, Qt::Horizontal).toString().split(QRegularExpression("\\s+")))
+        width = std::max(width, header.horizontalAdvance(word) + 2 * header.averageCharWidth());
+    grid_->setColumnWidth(c, width);
+  }
   if (layout.NeedsSizing()) grid_->resizeColumnsToContents();
 }
 
