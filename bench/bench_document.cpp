@@ -24,6 +24,7 @@ using kalvora::GaebObject;
 using kalvora::GaebTree;
 using kalvora::bench::Prepared;
 using kalvora::bench::PricedTree;
+using kalvora::bench::SilentHost;
 
 void BM_Read(benchmark::State& state) { kalvora::bench::MeasureRead(state); }
 
@@ -67,14 +68,6 @@ void BM_D84FilterAndWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// A host that answers nothing, for the document of the edit benchmark.
-class SilentHost : public kalvora::document::DocumentHost {
- public:
-  void ShowMessage(std::string_view, std::string_view) override {}
-  bool RunFileDialog(const kalvora::document::FileDialogRequest&, std::string&, int&) override { return false; }
-  int RunReport(const kalvora::document::ReportRequest&) override { return kalvora::document::kReportOk; }
-};
-
 // One typed unit price with everything it sets off: the item, the surcharge items of its
 // list and of partial quantities naming it, the sums up to the LV totals, the change events
 // and the undo record. It must cost the same on every LV size apart from the lists it adds
@@ -112,8 +105,39 @@ void BM_EditUnitPrice(benchmark::State& state) {
   state.counters["list"] = static_cast<double>(item.Parent()->CountObjects());
 }
 
+// The first price typed into a tender just read: it brings every total of the LV up to date
+// once and records that for undo, then prices the item.
+void BM_FirstEditOfATender(benchmark::State& state) {
+  const std::string& path = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0)));
+  SilentHost host;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto tree = std::make_unique<GaebTree>();
+    if (!tree->Read(path.c_str()).IsRead()) {
+      state.SkipWithError("the tender could not be read");
+      break;
+    }
+    auto doc = std::make_unique<kalvora::document::CAngebotsAbgabeDoc>(*tree, host);
+    GaebObject* item = nullptr;
+    for (GaebObject* s = kalvora::document::FindLV(*tree)->Slot(kalvora::kinds::LV::LVBereich); s && !item;
+         s = s->Slot(kalvora::kinds::LVBereich::LVBereich) ? s->Slot(kalvora::kinds::LVBereich::LVBereich) : nullptr)
+      item = s->Slot(kalvora::kinds::LVBereich::Position);
+    if (!item) {
+      state.SkipWithError("no item found");
+      break;
+    }
+    state.ResumeTiming();
+    doc->Edits().SetNumber(*item, kalvora::members::Position::EP, "12,34");
+    state.PauseTiming();
+    doc.reset();
+    tree.reset();
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_FirstEditOfATender)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditUnitPrice)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -64,7 +64,9 @@ void Price(GaebTree& tree, int& surcharges) {
 }  // namespace
 
 Prepared& PricedTree(int positions) {
-  static std::map<int, std::unique_ptr<Prepared>> trees;
+  // Kept to the end of the process and never destroyed: the node pool the trees live in is
+  // the thread's own and is gone before the statics are.
+  static auto& trees = *new std::map<int, std::unique_ptr<Prepared>>;
   auto& slot = trees[positions];
   if (!slot) {
     slot = std::make_unique<Prepared>();

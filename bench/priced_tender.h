@@ -1,9 +1,11 @@
 // Generated tenders read and priced once per size, for the benchmarks that work on a
-// priced bid, and the reading of the tender file that they are measured against.
+// priced bid, the reading of the tender file that they are measured against, and a silent
+// document host.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include "document/DocumentHost.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::bench {
@@ -19,6 +21,14 @@ struct Prepared {
 // gets a surcharge item, the kinds "Z", "A" and "P" in turn (the partial quantities name
 // items of their own section). Built on first use and kept.
 Prepared& PricedTree(int positions);
+
+// A host that answers nothing, for the documents of the edit benchmarks.
+class SilentHost : public document::DocumentHost {
+ public:
+  void ShowMessage(std::string_view, std::string_view) override {}
+  bool RunFileDialog(const document::FileDialogRequest&, std::string&, int&) override { return false; }
+  int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
+};
 
 // The yardstick: reading the tender of state.range(0) items into a fresh tree.
 void MeasureRead(benchmark::State& state);

@@ -182,7 +182,6 @@ bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
   }
   if (EndsWithNoCase(path, kWorkingFileExtension)) {
     ReadWorkingFile(path);
-    SetDocumentPath(path, true);
   } else {
     // The import has chosen a free working-file name beside the file; it is kept, so that
     // saving never overwrites another working file of the same name.
@@ -203,12 +202,18 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
     progress.reset();
+    // The path first, so that the windows show the new name when they take up the tree.
+    SetDocumentPath(path, true);
     ResetDone();
     return true;
   }
   progress.reset();
   host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {path}) : refused, "");
+  // A file that is no working file does not become the document's path: saving the empty
+  // document would replace it.
   tree_.Reset();
+  path_.clear();
+  modified_ = false;
   ResetDone();
   return false;
 }

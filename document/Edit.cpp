@@ -1,6 +1,7 @@
 #include "document/Edit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <unordered_set>
@@ -107,17 +108,8 @@ void ForEachPosition(GaebObject& node, Fn&& fn) {
 }  // namespace
 
 std::string StoredNumberText(const GaebObject& object, MemberId field, std::string_view text) {
-  std::string_view t = text;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  if (t.empty()) return std::string();
-  if (object.TypeId() == kTypePosition && Is(field, m::Position::Menge)) {
-    std::string out = FormatFixed(ToParsePoint(t), 3);
-    std::replace(out.begin(), out.end(), '.', ',');
-    if (out == "-0,000") out = "0,000";
-    return out;
-  }
-  return NormalizeAmountText(t);
+  const bool quantity = object.TypeId() == kTypePosition && Is(field, m::Position::Menge);
+  return NormalizeDecimalText(text, quantity ? 3 : 2);
 }
 
 // The values an edit may write, read before and after it: what changed is what the edit
@@ -137,7 +129,6 @@ class Editor::Recorder {
     int nameId;   // pool id of the element's name
     State before;
     State after;
-    int rank = 0;  // place in the object's list after the edit, for elements the edit listed
   };
 
   void Watch(GaebObject& o, MemberId field) {
@@ -203,28 +194,34 @@ class Editor::Recorder {
     }
     entries_ = std::move(changed);
     index_.clear();
-    // Elements the edit listed go back into their lists in their order of today on redo:
-    // the entries of one object stand together, those it listed in list order.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return std::less<GaebObject*>()(a.object, b.object); });
-    for (std::size_t i = 0; i < entries_.size();) {
-      std::size_t j = i;
-      bool listedNow = false;
-      while (j < entries_.size() && entries_[j].object == entries_[i].object)
-        listedNow = listedNow || (!entries_[j].before.listed && entries_[j].after.listed), ++j;
-      if (listedNow) {
-        std::unordered_map<const GaebNode*, int> rank;
-        int r = 0;
-        for (GaebNode* n = entries_[i].object->FirstChild(); n; n = n->NextSibling()) rank[n] = ++r;
-        for (std::size_t k = i; k < j; ++k)
-          if (const GaebElement* e = ElementOf(*entries_[k].object, entries_[k].member, entries_[k].nameId))
-            entries_[k].rank = rank.count(e) ? rank[e] : 0;
-        std::stable_sort(entries_.begin() + static_cast<long>(i), entries_.begin() + static_cast<long>(j),
-                         [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
-      }
-      i = j;
+    // Elements the edit listed go back into their lists in the order they stand in today
+    // when the edit is redone: their places, object by object.
+    struct Place {
+      const GaebObject* object;
+      int rank;
+      std::uint32_t entry;
+    };
+    std::vector<Place> places;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const Entry& e = entries_[i];
+      if (e.before.listed || !e.after.listed) continue;
+      const GaebNode* element = ElementOf(*e.object, e.member, e.nameId);
+      int rank = 0;
+      for (const GaebNode* n = e.object->FirstChild(); n && n != element; n = n->NextSibling()) ++rank;
+      places.push_back({e.object, rank, static_cast<std::uint32_t>(i)});
     }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+      return a.object != b.object ? std::less<const GaebObject*>()(a.object, b.object) : a.rank < b.rank;
+    });
+    relist_.clear();
+    for (const Place& p : places) relist_.push_back(p.entry);
   }
+
+  // The entries the edit listed, in the order redo lists them again.
+  std::vector<std::uint32_t>& Relisted() { return relist_; }
+  // Watched values are known to be distinct (a walk over the whole LV): no check for
+  // repetitions.
+  void SetDistinct(bool distinct) { distinct_ = distinct; }
 
   std::vector<Entry>& Entries() { return entries_; }
   std::vector<GaebObject*>& CreatedObjects() { return created_; }
@@ -267,7 +264,7 @@ class Editor::Recorder {
     return s;
   }
   void Add(GaebObject& o, int member, int nameId) {
-    if (!index_.insert({&o, member < 0 ? -1 - nameId : member}).second) return;
+    if (!distinct_ && !index_.insert({&o, member < 0 ? -1 - nameId : member}).second) return;
     entries_.push_back({&o, member, nameId, Read(o, member, nameId), State()});
   }
 
@@ -278,7 +275,9 @@ class Editor::Recorder {
   };
   std::vector<Entry> entries_;
   std::unordered_set<std::pair<GaebObject*, int>, KeyHash> index_;
+  std::vector<std::uint32_t> relist_;
   std::vector<GaebObject*> created_;
+  bool distinct_ = false;
 };
 
 // An edit as recorded: its values before and after, and the objects it created. A group is
@@ -292,6 +291,7 @@ class Editor::Command : public EditCommand {
   void Add(Recorder&& rec, bool consistentBefore, bool consistentAfter) {
     Step step;
     step.entries = std::move(rec.Entries());
+    step.relisted = std::move(rec.Relisted());
     step.everything = rec.everything;
     step.consistentBefore = consistentBefore;
     step.consistentAfter = consistentAfter;
@@ -340,7 +340,10 @@ class Editor::Command : public EditCommand {
           GaebNode* node = std::exchange(c.released, nullptr);
           if (!AddChild(*c.parent, node->Name(), *node, -1, -1)) c.parent->Tree()->Destroy(node);
         }
-      for (Recorder::Entry& e : s.entries) Recorder::Restore(e, true);
+      // Values in place first, then the elements the edit listed, in their order.
+      for (Recorder::Entry& e : s.entries)
+        if (e.before.listed || !e.after.listed) Recorder::Restore(e, true);
+      for (std::uint32_t i : s.relisted) Recorder::Restore(s.entries[i], true);
     }
     if (!steps_.empty()) editor_.consistent_ = steps_.back().consistentAfter;
     editor_.Notify(Changes());
@@ -356,6 +359,7 @@ class Editor::Command : public EditCommand {
   };
   struct Step {
     std::vector<Recorder::Entry> entries;
+    std::vector<std::uint32_t> relisted;  // entries the step listed, in list order
     std::vector<Created> created;
     bool everything = false;
     // Whether the totals were current before and after the step (the first money edit
@@ -499,18 +503,12 @@ EditStatus Editor::SetBidderField(MemberId field, std::string_view text) {
 
 EditStatus Editor::SetTimeUnit(GaebObject& info, std::string_view text) {
   if (info.TypeId() != kTypeLVInfo) return EditStatus::kNotEditable;
-  std::string unit;
-  if (EqualsNoCase(text, "Stunden"))
-    unit = "Stunden";
-  else if (EqualsNoCase(text, "Minuten"))
-    unit = "Minuten";
-  else if (!text.empty())
-    return EditStatus::kInvalidTimeUnit;
+  const std::optional<std::string> normalized = NormalizeTimeUnit(text);
+  if (!normalized) return EditStatus::kInvalidTimeUnit;
+  const std::string& unit = *normalized;
   const std::string_view old = info.MemberText(m::LVInfo::BezZeit);
   if (old == unit && (!unit.empty() || info.FindMember(m::LVInfo::BezZeit))) return EditStatus::kUnchanged;
-  double factor = 1.0;
-  if (old == "Stunden" && unit == "Minuten") factor = 60.0;
-  if (old == "Minuten" && unit == "Stunden") factor = 1.0 / 60.0;
+  const double factor = TimeScaleFactor(old, unit);
   const bool before = consistent_;
   Recorder rec;
   rec.Watch(info, m::LVInfo::BezZeit);
@@ -589,6 +587,7 @@ void Editor::EnsureConsistent(Command& command) {
   // this and later edits can rest on what the sections hold (a file may bring stale totals
   // or none). It is a step of that edit: its undo brings the file's totals back.
   Recorder pass;
+  pass.SetDistinct(true);
   if (GaebObject* lv = FindLV(doc_.Tree())) {
     pass.WatchLv(*lv);
     RecalcAllAndTotals(doc_.Tree());

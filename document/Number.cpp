@@ -170,9 +170,30 @@ bool IsValidNumberText(std::optional<std::string_view> text) {
   return digits > 0 && (exponents == 0 || exponentDigits > 0);
 }
 
+bool IsNumberBeingTyped(std::string_view text) {
+  return IsValidNumberText(text) || IsValidNumberText(std::string(text) + "1");
+}
+
+std::string_view TrimBlanks(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
 std::string NormalizeAmountText(std::string_view text) {
+  text = TrimBlanks(text);
   if (text.empty()) return std::string();
   return FormatAmount(ToParsePoint(text));
+}
+
+std::string NormalizeDecimalText(std::string_view text, int decimals) {
+  if (decimals == 2) return NormalizeAmountText(text);
+  text = TrimBlanks(text);
+  if (text.empty()) return std::string();
+  std::string out = ToDisplayComma(FormatFixed(ToParsePoint(text), decimals));
+  // A value that rounds to nothing has no sign.
+  if (!out.empty() && out[0] == '-' && out.find_first_of("123456789") == std::string::npos) out.erase(0, 1);
+  return out;
 }
 
 }  // namespace kalvora::document

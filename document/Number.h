@@ -35,7 +35,16 @@ std::size_t FormatAmountTo(double x, char* out, std::size_t size);
 // after a sign; digits before the exponent mark and, when there is one, after it. No value
 // counts as empty.
 bool IsValidNumberText(std::optional<std::string_view> text);
+// True for a text on its way to a number as it is typed: a number, or the start of one that
+// more digits complete ("-", ",", "1e", "1e-").
+bool IsNumberBeingTyped(std::string_view text);
+// The text without the blanks before and after it.
+std::string_view TrimBlanks(std::string_view text);
 // A non-empty text becomes its value with two decimals and a comma; empty stays empty.
+// Blanks around the text are ignored, as the entry check ignores them: a field holding
+// only blanks is empty, not 0.
 std::string NormalizeAmountText(std::string_view text);
+// The same with another number of decimals (quantities have three).
+std::string NormalizeDecimalText(std::string_view text, int decimals);
 
 }  // namespace kalvora::document

@@ -110,6 +110,10 @@ constexpr MemberId Zuschlag = members::ZuschlPosition::Zuschlag;
 // A coded one-letter value such as "J" ignoring case.
 bool IsLetter(std::string_view text, char lower) { return text.size() == 1 && AsciiLower(text[0]) == lower; }
 
+// The time units of LVInfo.BezZeit.
+constexpr const char* kHours = "Stunden";
+constexpr const char* kMinutes = "Minuten";
+
 // Stores text unless the element holds it already: a recalculation mostly confirms what is
 // there, and an unchanged value need not be written again.
 void Store(GaebElement& e, std::string_view text) {
@@ -760,9 +764,9 @@ double SumSurcharges(GaebObject* first) {
 void SectionDiscount(GaebObject& s) {
   const double sum = Number(s, F::Summe);
   if (!IsEmptyText(s, F::NachlassAbs))
-    SetAmount(s, F::SummeNachNL, Round2(sum - Number(s, F::NachlassAbs)));
+    SetAmount(s, F::SummeNachNL, AfterAbsolute(sum, Number(s, F::NachlassAbs)));
   else
-    SetAmount(s, F::SummeNachNL, Round2(sum - sum * Number(s, F::NachlassProz) * 0.01));
+    SetAmount(s, F::SummeNachNL, SectionAfterPercent(sum, Number(s, F::NachlassProz)));
 }
 
 double SectionChainTotal(GaebObject* first) {
@@ -788,6 +792,12 @@ bool ComputeLvTotals(GaebTree& tree) {
   return ComputeLvTotals(*lv, index);
 }
 
+double SectionAfterPercent(double sum, double percent) { return Round2(sum - sum * percent * 0.01); }
+double DiscountOf(double sum, double percent) { return Round2(sum * percent * 0.01); }
+double LvAfterPercent(double sum, double percent) { return Round2(sum - DiscountOf(sum, percent)); }
+double AfterAbsolute(double sum, double amount) { return Round2(sum - amount); }
+double VatOf(double base, double rate) { return Round2(base * rate * 0.01); }
+
 void SectionSumFromChildTotals(GaebObject& s) {
   SetAmount(s, F::Summe, SumFromChildTotals(s));
   SectionDiscount(s);
@@ -801,7 +811,7 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
   if (!IsEmptyText(info, F::NachlassProz))
     SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
   else if (!IsEmptyText(info, F::NachlassAbs))
-    SetAmount(info, F::SummeNachNL, Round2(sum - Number(info, F::NachlassAbs)));
+    SetAmount(info, F::SummeNachNL, AfterAbsolute(sum, Number(info, F::NachlassAbs)));
   else
     Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
 }
@@ -812,16 +822,16 @@ double VatBase(const GaebObject& totals) {
 
 double VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }
 
-double VatAmount(const GaebObject& totals, double ratePercent) { return Round2(VatBase(totals) * ratePercent * 0.01); }
+double VatAmount(const GaebObject& totals, double ratePercent) { return VatOf(VatBase(totals), ratePercent); }
 
 std::string GrossAmountText(const GaebObject& totals) { return GrossAmountText(totals, Number(totals, F::USt)); }
 
 std::string GrossAmountText(const GaebObject& totals, double ratePercent) {
-  return FormatAmount(VatAmount(totals, ratePercent) + VatBase(totals));
+  return FormatAmount(GrossOf(VatBase(totals), ratePercent));
 }
 
 double PercentDiscount(const GaebObject& totals) {
-  return Round2(Number(totals, F::Summe) * Number(totals, F::NachlassProz) * 0.01);
+  return DiscountOf(Number(totals, F::Summe), Number(totals, F::NachlassProz));
 }
 
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
@@ -840,6 +850,20 @@ void ScaleTimes(GaebObject& node, double factor) {
     if (o.TypeId() == kTypePosition && !IsEmptyText(o, F::Zeit)) Make(o, F::Zeit)->SetReal(Number(o, F::Zeit) * factor);
     ScaleTimes(o, factor);
   }
+}
+
+std::optional<std::string> NormalizeTimeUnit(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty()) return std::string();
+  for (const char* unit : {kHours, kMinutes})
+    if (EqualsNoCase(text, unit)) return std::string(unit);
+  return std::nullopt;
+}
+
+double TimeScaleFactor(std::string_view from, std::string_view to) {
+  if (EqualsNoCase(from, kHours) && EqualsNoCase(to, kMinutes)) return 60.0;
+  if (EqualsNoCase(from, kMinutes) && EqualsNoCase(to, kHours)) return 1.0 / 60.0;
+  return 1.0;
 }
 
 }  // namespace kalvora::document

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,16 @@ bool ComputeLvTotals(GaebTree& tree);
 // one OZ index for both steps. Returns what ComputeLvTotals returns.
 bool RecalcAllAndTotals(GaebTree& tree);
 
+// The discount rules on a sum. A section takes its percentage off unrounded; the LV rounds
+// the discount amount (DiscountOf) first. An absolute discount is taken off as it stands.
+double SectionAfterPercent(double sum, double percent);
+double DiscountOf(double sum, double percent);
+double LvAfterPercent(double sum, double percent);
+double AfterAbsolute(double sum, double amount);
+// The VAT on a base at a rate in percent, rounded, and base plus that VAT.
+double VatOf(double base, double rate);
+inline double GrossOf(double base, double rate) { return VatOf(base, rate) + base; }
+
 // The sums of an edit, once the sections below the one it changed are current: Summe and
 // SummeNachNL of one section from its own lists and the totals its child sections hold (no
 // walk below them), and the LV sum likewise. They give what the full walk gives when every
@@ -86,6 +97,10 @@ double LvSumFromSectionTotals(GaebObject& lv);
 // LVInfo.Summe and LVInfo.SummeNachNL from the LV sum (discount by percentage, else by
 // amount).
 void WriteLvTotals(GaebObject& info, double lvSum);
+
+// The VAT rate of a bid whose LV names none, until the user sets another default: the
+// German standard rate.
+inline constexpr const char* kFallbackVatRate = "19,00";
 
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
 // else SummeNachNL; the rate is the object's USt, or the one given.
@@ -104,5 +119,11 @@ GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz);
 // Multiplies the Zeit of every Position below node by factor (a change of the time unit
 // between hours and minutes).
 void ScaleTimes(GaebObject& node, double factor);
+// The time unit as LVInfo.BezZeit stores it: "Stunden", "Minuten" (typed in any case, blanks
+// around ignored) or ""; nothing for any other text.
+std::optional<std::string> NormalizeTimeUnit(std::string_view text);
+// The factor the times of the LV are scaled by when its unit changes: 60 from hours to
+// minutes, 1/60 back, else 1.
+double TimeScaleFactor(std::string_view from, std::string_view to);
 
 }  // namespace kalvora::document

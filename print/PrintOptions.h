@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "document/Pricing.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::print {
@@ -14,7 +15,7 @@ inline constexpr int kMaxFontSize = 30;
 // The font height in logical units is the font size times this.
 inline constexpr int kFontSizeUnit = 16;
 // The VAT rate a report uses where the LV gives none, until the user chooses another.
-inline constexpr const char* kDefaultVatRate = "19,00";
+inline constexpr const char* kDefaultVatRate = document::kFallbackVatRate;
 
 struct PrintOptions {
   bool longText = true;

@@ -14,10 +14,14 @@ extern const StringEntry kDocumentStrings[];
 extern const int kDocumentStringCount;
 extern const StringEntry kUiStrings[];
 extern const int kUiStringCount;
+extern const StringEntry kTableStrings[];
+extern const int kTableStringCount;
 extern const StringEntry kPrintStrings[];
 extern const int kPrintStringCount;
 extern const StringEntry kXmlStrings[];
 extern const int kXmlStringCount;
+extern const StringEntry kFormsStrings[];
+extern const int kFormsStringCount;
 
 namespace {
 
@@ -35,8 +39,10 @@ const std::unordered_map<int, std::string>& Table() {
     for (int i = 0; i < kDocumentStringCount; ++i)
       (*t)[kDocumentStrings[i].id] = Utf8ToCp1252(kDocumentStrings[i].utf8);
     for (int i = 0; i < kUiStringCount; ++i) (*t)[kUiStrings[i].id] = Utf8ToCp1252(kUiStrings[i].utf8);
+    for (int i = 0; i < kTableStringCount; ++i) (*t)[kTableStrings[i].id] = Utf8ToCp1252(kTableStrings[i].utf8);
     for (int i = 0; i < kPrintStringCount; ++i) (*t)[kPrintStrings[i].id] = Utf8ToCp1252(kPrintStrings[i].utf8);
     for (int i = 0; i < kXmlStringCount; ++i) (*t)[kXmlStrings[i].id] = Utf8ToCp1252(kXmlStrings[i].utf8);
+    for (int i = 0; i < kFormsStringCount; ++i) (*t)[kFormsStrings[i].id] = Utf8ToCp1252(kFormsStrings[i].utf8);
     return t;
   }();
   return *table;

@@ -13,6 +13,7 @@
 
 #include "toolbox/ElementType.h"
 #include "toolbox/Message.h"
+#include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Ids.h"
 
@@ -355,6 +356,11 @@ class GaebObject : public GaebNode {
   std::string_view MemberText(MemberId id) const {
     const GaebElement* e = FindMember(id);
     return e ? e->Text() : std::string_view("");
+  }
+  // True when the member holds that one letter (a coded value such as "J"), in either case.
+  bool MemberIsLetter(MemberId id, char letter) const {
+    const std::string_view t = MemberText(id);
+    return t.size() == 1 && AsciiLower(t[0]) == AsciiLower(letter);
   }
   int MemberIndex(MemberId id) const {
     if (cls_->typeId == id.typeId) return id.index;

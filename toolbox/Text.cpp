@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -142,6 +143,32 @@ void CleanNameInto(std::string_view name, std::string& out) {
       out.push_back(c);
     }
   }
+}
+
+std::string NormalizeDate(std::string_view text) {
+  long long parts[3] = {0, 0, 0};
+  std::size_t i = 0;
+  for (int p = 0; p < 3; ++p) {
+    std::size_t start = i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t j = i;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j >= text.size() || text[j] < '0' || text[j] > '9') {
+      i = start;
+      break;
+    }
+    parts[p] = ParseIntegerPrefix(text.substr(i));
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    i = j;
+    if (p < 2) {
+      if (i >= text.size() || text[i] != '.') break;
+      ++i;
+    }
+  }
+  auto clamp = [](long long v) { return static_cast<int>(v > 99999999 ? 99999999 : (v < -9999999 ? -9999999 : v)); };
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", clamp(parts[0]), clamp(parts[1]), clamp(parts[2]));
+  return buf;
 }
 
 }  // namespace kalvora

@@ -36,6 +36,10 @@ std::string FormatFixed(double x, int decimals);
 // bidder working it out on paper expects. Every amount of a bid is rounded this way.
 double RoundTo(double x, int n);
 
+// A date as a date element stores it: up to three integers separated by "." as day, month
+// and year, written "%02d.%02d.%04d" ("1.2.2001" becomes "01.02.2001").
+std::string NormalizeDate(std::string_view text);
+
 // Decimal integer prefix of s: leading blanks, sign, digits; 0 when there is none.
 long long ParseIntegerPrefix(std::string_view s);
 

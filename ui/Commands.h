@@ -55,7 +55,9 @@ enum CommandId : int {
   kCmdTableView = 32805,
   kCmdNextEmptyPrice = 32806,
   kCmdPreviousEmptyPrice = 32807,
+  kCmdColumnDialog = 32808,
   kCmdExportPdf = 28120,
+  kCmdVatDefault = 27400,  // the program's own: the default VAT rate
 };
 
 struct CommandDef {

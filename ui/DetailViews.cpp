@@ -6,42 +6,11 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/Members.h"
+#include "ui/FormFields.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
 
 namespace kalvora::ui {
-
-namespace {
-
-bool IsYes(const GaebObject& o, MemberId member) {
-  const std::string_view t = o.MemberText(member);
-  return t.size() == 1 && AsciiLower(t[0]) == 'j';
-}
-
-QString ForField(const std::string& text) {
-  QString q = ToQ(text);
-  q.replace("\r\n", "\n");
-  q.replace('\r', '\n');
-  return q;
-}
-
-QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
-  auto* edit = new QPlainTextEdit(parent);
-  edit->setObjectName(name);
-  edit->setReadOnly(true);
-  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  return edit;
-}
-
-QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setReadOnly(true);
-  return edit;
-}
-
-}  // namespace
 
 std::string ShortTextForView(GaebObject& description) {
   GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);
@@ -54,8 +23,8 @@ std::string LongTextForView(GaebObject& description) {
   GaebElement* lang = description.FindMember(members::Beschreibung::Langtext);
   if (!lang) return std::string();
   lang->TrimLeading();
-  if ((IsYes(description, members::Beschreibung::LangtextTA) ||
-       IsYes(description, members::Beschreibung::LangtextTB)) &&
+  if ((description.MemberIsLetter(members::Beschreibung::LangtextTA, 'J') ||
+       description.MemberIsLetter(members::Beschreibung::LangtextTB, 'J')) &&
       lang->Kind() == KindLongText)
     return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
   return MultiLineText(*lang);
@@ -110,8 +79,8 @@ void TextView::Clear() {
 
 void TextView::ShowDescription(GaebObject& description) {
   shown_ = &description;
-  short_->setPlainText(ForField(ShortTextForView(description)));
-  long_->setPlainText(ForField(LongTextForView(description)));
+  short_->setPlainText(ForTextField(ShortTextForView(description)));
+  long_->setPlainText(ForTextField(LongTextForView(description)));
 }
 
 void TextView::HideTexts() {

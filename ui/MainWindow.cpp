@@ -20,12 +20,20 @@
 
 #include "document/Texts.h"
 #include "ui/Application.h"
+#include "ui/ColumnDialog.h"
 #include "ui/Commands.h"
+#include "ui/GeneralForm.h"
 #include "ui/Icons.h"
+#include "ui/ItemForms.h"
+#include "ui/LvTableView.h"
 #include "ui/QtText.h"
+#include "ui/QtUserSettings.h"
 #include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
+#include "ui/TextCompletionDialog.h"
+#include "ui/TotalsForms.h"
 #include "ui/UndoStack.h"
+#include "ui/VatSetting.h"
 
 namespace kalvora::ui {
 
@@ -36,6 +44,13 @@ std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
       {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new HinweisView(d, p); }},
       {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new AusfBeschrView(d, p); }},
       {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new BeschreibungView(d, p); }},
+      {"Allgemein", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new GeneralForm(d, p); }},
+      {"LV", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvForm(d, p); }},
+      {"LVBereich", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SectionForm(d, p); }},
+      {"Position", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new PositionForm(d, p); }},
+      {"UnterBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SubDescriptionForm(d, p); }},
+      {"ZuschlPosition", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SurchargeForm(d, p); }},
+      {"Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvTableView(d, p); }},
   };
   return registry;
 }
@@ -132,8 +147,8 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   setCentralWidget(splitter_);
 
   PlaceWindow();
-  // The table is the usual view once it exists; until then the forms are.
-  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 0).toInt() != 0;
+  // The table is the usual view.
+  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
 
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -235,12 +250,14 @@ void MainWindow::CreateMenus() {
   view->addSeparator();
   view->addAction(Action(kCmdSingleView));
   view->addAction(Action(kCmdTableView));
+  view->addAction(Action(kCmdColumnDialog));
   view->addSeparator();
   view->addAction(Action(kCmdInternet));
 
   QMenu* options = bar->addMenu("&Optionen");
   options->setObjectName("MenuOptionen");
   options->addAction(Action(kCmdInternetOptions));
+  options->addAction(Action(kCmdVatDefault));
 
   QMenu* help = bar->addMenu("&?");
   help->setObjectName("MenuHilfe");
@@ -440,11 +457,26 @@ bool MainWindow::OnCommand(int id) {
       CommitDetailView();
       printer_->ExportPdf();
       return true;
-    case kCmdTextCompletion:
-      // It starts with the edits of the current form written back; its dialog follows with
-      // the completion editor.
+    case kCmdTextCompletion: {
+      GaebObject* object = doc_.CurrentObject();
       CommitDetailView();
+      if (TextCompletionDialog::Run(doc_, object, this) == 1) ReloadDetailView();
       return true;
+    }
+    case kCmdColumnDialog: {
+      // The table shown takes the new layout at once; otherwise the next table does.
+      if (detail_ && detail_->OnCommand(id)) return true;
+      QtUserSettings settings;
+      const document::TableColumns columns(doc_.Tree());
+      ColumnDialog dialog(settings, columns, this);
+      dialog.exec();
+      return true;
+    }
+    case kCmdVatDefault: {
+      VatDefaultDialog dialog(this);
+      dialog.exec();
+      return true;
+    }
     case kCmdPrintView:
       ShowDetailView("LVDruckAnsicht");
       ReloadDetailView();

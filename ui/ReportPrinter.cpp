@@ -13,13 +13,12 @@
 #include "toolbox/Text.h"
 #include "ui/PrintOptionsDialog.h"
 #include "ui/QtText.h"
+#include "ui/VatSetting.h"
 #include "ui/print/PageReplay.h"
 #include "ui/print/PdfOutput.h"
 #include "ui/print/QtTextMeasurer.h"
 
 namespace kalvora::ui {
-
-std::string DefaultVatRate() { return print::kDefaultVatRate; }
 
 ReportPrinter::ReportPrinter(document::CAngebotsAbgabeDoc& doc, document::DocumentHost& host, QWidget* parent)
     : QObject(parent),

@@ -19,9 +19,6 @@ namespace kalvora::ui {
 
 class QtTextMeasurer;
 
-// The VAT rate the report charges where the LV gives none.
-std::string DefaultVatRate();
-
 class ReportPrinter : public QObject, public document::DocumentObserver {
   Q_OBJECT
  public:

@@ -272,6 +272,8 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
   EXPECT_EQ(foreign.host.messages[0].text, "Die Datei \"" + dir.File("fremd.KVR") +
                                                "\" ist keine Kalvora-Datei.\n\nBitte importieren sie eine GAEB Datei.\n");
   EXPECT_EQ(foreign.tree.FirstChild(), nullptr);
+  // Nor does it become the document's path, which a save of the empty bid would replace.
+  EXPECT_EQ(foreign.doc.DocumentPath(), "");
 
   Doc missing;
   EXPECT_FALSE(missing.doc.OpenDocument(dir.File("nichts.kvr")));

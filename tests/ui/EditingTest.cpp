@@ -15,6 +15,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/DetailViews.h"
+#include "ui/QtDocumentHost.h"
 #include "ui/UndoStack.h"
 
 namespace kalvora::ui::test {
@@ -28,10 +29,21 @@ class EditingTest : public QObject {
   void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
 
   void editsReachTreeAndViewWithoutRebuildAndUndoTakesThemBack() {
+    // The LV names its VAT rate, so that leaving its form (the first view) changes nothing.
+    QTemporaryDir dir;
+    QFile fixture(FixturePath("navigation.d83"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray text = fixture.readAll();
+    text.replace("[KurzLang]1[end]", "[KurzLang]1[end]\r\n    [USt]19,00[end]");
+    QFile tender(dir.filePath("navigation.d83"));
+    QVERIFY(tender.open(QIODevice::WriteOnly));
+    tender.write(text);
+    tender.close();
     CloseNextModal();  // the import log
-    Program p({TempCopy(FixturePath("navigation.d83"))});
+    Program p({dir.filePath("navigation.d83")});
     p.Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    p.Frame().DispatchCommand(kCmdSingleView);
     LvTreeModel& model = p.Tree().Model();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
@@ -67,6 +79,19 @@ class EditingTest : public QObject {
     QTest::keyClick(&p.Tree(), Qt::Key_Y, Qt::ControlModifier);
     QTRY_COMPARE(info->MemberText(m::LVInfo::Bez), "Navigation neu");
     QCOMPARE(resets.count(), 0);
+  }
+
+  void aWorkingFileOpenedAtStartNamesTheWindow() {
+    const QString tender = TempCopy(FixturePath("navigation.d83"));
+    QString saved;
+    {
+      CloseNextModal();  // the import log
+      Program p({tender});
+      saved = FromCorePath(p.app->Doc().DocumentPath());
+      QVERIFY(p.app->Doc().SaveDocument(ToCorePath(saved)));
+    }
+    Program p({saved});
+    QCOMPARE(p.Frame().windowTitle(), QString("navigation.kvr - Kalvora"));
   }
 
   void importDialogListsGaeb2000TendersNamedP83() {

@@ -23,6 +23,7 @@
 #include "UiTestSupport.h"
 #include "bench/lv_generator.h"
 #include "ui/Commands.h"
+#include "ui/LvTableView.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TreeLabels.h"
@@ -113,8 +114,7 @@ class MainWindowTest : public QObject {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(p.Frame().geometry(),
              QRect((desktop.x() + desktop.width()) / 2 - 400, (desktop.y() + desktop.height()) / 2 - 300, 800, 600));
-    // The forms are the view of empty settings until the table exists.
-    QVERIFY(!p.Frame().TableMode());
+    QVERIFY(p.Frame().TableMode());
     QCOMPARE(p.Frame().windowTitle(), QString("Unbenannt - Kalvora"));
     // An empty document has the general data only.
     QCOMPARE(p.Tree().Model().rowCount(), 1);
@@ -186,6 +186,8 @@ class MainWindowTest : public QObject {
       target->setFocus();
     }
     QSignalSpy spy(&p.Frame(), &MainWindow::CommandDispatched);
+    // The completion finds nothing to complete here and says so.
+    if (command == kCmdTextCompletion) CloseNextModal();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(!spy.isEmpty());
     QCOMPARE(spy.first().first().toInt(), command);
@@ -233,7 +235,7 @@ class MainWindowTest : public QObject {
     p.Frame().Action(kCmdNextPosition)->trigger();
     QCOMPARE(p.Tree().SelectedLabel(), QString(" Vorbemerkung"));
     MainWindow::RegisterView(
-        "Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new InfoScreen(d, parent); });
+        "Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new LvTableView(d, parent); });
   }
 
   void helpOpensThePageOrSaysItCannot() {
@@ -344,6 +346,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompt, QString("Änderungen an los.kvr speichern?"));
     QCOMPARE(p.Tree().SelectedLabel(), QString("NAV Navigationstest"));
     QCOMPARE(p.Tree().Model().rowCount(), 2);
+    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
 
     // Leaving asks too; "Abbrechen" keeps the window.
     WhenModal([](QWidget* w) { ClickButton(w, "Abbrechen"); });

@@ -97,8 +97,8 @@ class TreeTest : public QObject {
     QCOMPARE(Current(), QString("NAV Navigationstest"));
     QVERIFY(Tree().isExpanded(Tree().currentIndex()));
     QCOMPARE(program_->app->Doc().CurrentObject()->TypeId(), kTypeLV);
-    // Until the table exists, the forms are the view of empty settings.
-    QCOMPARE(Frame().DetailKey(), QString("LV"));
+    // Table mode is on with empty settings.
+    QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
     QCOMPARE(Tree().Model().LabelAt(Tree().Model().index(0, 0)), QString("Allgemein"));
   }
 

@@ -114,9 +114,22 @@ int CompletionList::SetSegmentText(int i, std::string text) {
   return 1;
 }
 
-void CompletionList::StoreText() {
+int CompletionList::SetCompletionLabel(int i, std::string text) {
   Build();
-  if (segments_.empty()) return;
+  if (i < 0 || i >= static_cast<int>(segments_.size()) || segments_[i].kind != 2) return 0;
+  segments_[i].label = std::move(text);
+  return 1;
+}
+
+int CompletionList::SetCompletionTail(int i, std::string text) {
+  Build();
+  if (i < 0 || i >= static_cast<int>(segments_.size()) || segments_[i].kind != 2) return 0;
+  segments_[i].tail = std::move(text);
+  return 1;
+}
+
+std::string CompletionList::MarkupText() {
+  Build();
   std::string out;
   for (const Segment& s : segments_) {
     if (s.kind == 1) {
@@ -127,6 +140,13 @@ void CompletionList::StoreText() {
       out += s.number + s.label + "[" + s.text + "]" + s.tail + "]";
     }
   }
+  return out;
+}
+
+void CompletionList::StoreText() {
+  Build();
+  if (segments_.empty()) return;
+  std::string out = MarkupText();
   // Setting the value invalidates the list; the segments already say what it now holds.
   std::vector<Segment> keep = std::move(segments_);
   bool bidder = bidder_;

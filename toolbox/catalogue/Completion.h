@@ -30,7 +30,13 @@ class CompletionList {
 
   // Replaces the text of a plain run or the value of a completion; 0 for a bad index.
   int SetSegmentText(int i, std::string text);
-  // Rebuilds the element's value from the segments; an empty list leaves it alone.
+  // Replace the label and the tail of a completion; 0 for a bad index or a plain run.
+  int SetCompletionLabel(int i, std::string text);
+  int SetCompletionTail(int i, std::string text);
+  // The text rebuilt from the segments: plain runs as they are, completions as
+  // "[T" letter number label "[" value "]" tail "]".
+  std::string MarkupText();
+  // Sets the rebuilt text as the element's value; an empty list leaves it alone.
   void StoreText();
   // The text as shown and printed: completions as "[label[value]tail]".
   std::string CompletionDisplayText();

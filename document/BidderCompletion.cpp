@@ -1,0 +1,58 @@
+#include "document/BidderCompletion.h"
+
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/TypeIds.h"
+
+namespace kalvora::document {
+
+GaebObject* CompletionDescription(GaebObject* object) {
+  if (!object) return nullptr;
+  switch (object->TypeId()) {
+    case kTypePosition:
+    case kTypeZuschlPosition:
+    case kTypeHinweis:
+    case kTypeAusfBeschr:
+    case kTypeUnterBeschr: return object->Slot(kinds::Position::Beschreibung);
+    case kTypeBeschreibung: return object;
+    default: return nullptr;
+  }
+}
+
+bool AnnouncesBidderCompletions(const GaebObject& description) {
+  return description.MemberIsLetter(members::Beschreibung::LangtextTB, 'J');
+}
+
+BidderCompletionEditor::BidderCompletionEditor(GaebObject& description) {
+  longText_ = description.FindMember(members::Beschreibung::Langtext);
+  if (!longText_ || longText_->Kind() != KindLongText) return;
+  catalogue::CompletionList& parsed = static_cast<LongTextElement&>(*longText_).Completions();
+  const int count = parsed.SegmentCount();  // parses the text before it is copied
+  list_.emplace(parsed);
+  for (int i = 0; i < count; ++i)
+    if (list_->IsBidderCompletion(i)) entries_.push_back(i);
+}
+
+BidderCompletionEditor::Parts BidderCompletionEditor::Get(int entry) {
+  if (entry < 0 || entry >= Count()) return {};
+  const int i = entries_[entry];
+  return {list_->CompletionLabel(i), list_->SegmentText(i), list_->CompletionTail(i)};
+}
+
+void BidderCompletionEditor::Store(int entry, const Parts& parts) {
+  if (entry < 0 || entry >= Count()) return;
+  const int i = entries_[entry];
+  if (list_->CompletionLabel(i) != parts.question || list_->SegmentText(i) != parts.answer ||
+      list_->CompletionTail(i) != parts.tail)
+    changed_ = true;
+  list_->SetCompletionLabel(i, parts.question);
+  list_->SetSegmentText(i, parts.answer);
+  list_->SetCompletionTail(i, parts.tail);
+}
+
+std::optional<std::string> BidderCompletionEditor::CompletedText() {
+  if (!changed_ || !list_) return std::nullopt;
+  return list_->MarkupText();
+}
+
+}  // namespace kalvora::document

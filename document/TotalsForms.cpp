@@ -1,0 +1,158 @@
+#include "document/TotalsForms.h"
+
+#include "document/FormTexts.h"
+#include "document/Number.h"
+#include "document/Pricing.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/Members.h"
+
+namespace kalvora::document {
+
+namespace {
+
+std::string PlainMember(const GaebObject& o, MemberId member) {
+  const GaebElement* e = o.FindMember(member);
+  return e ? PlainText(*e) : std::string();
+}
+
+}  // namespace
+
+std::string VatRateOrFallback(std::string_view setting) {
+  const std::string rate = IsValidNumberText(setting) ? NormalizeAmountText(setting) : std::string();
+  return rate.empty() ? kFallbackVatRate : rate;
+}
+
+CheckedAmount CheckAmount(std::string_view typed) {
+  if (IsValidNumberText(typed)) return {std::string(typed), true};
+  return {NormalizeAmountText(typed), false};
+}
+
+SectionTotalsForm::SectionTotalsForm(GaebObject& section) {
+  SectionTotal(section);
+  priced_ = IsPricedContext(section);
+  sumValue_ = ToParsePoint(section.MemberText(members::LVBereich::Summe));
+  percent_ = section.MemberText(members::LVBereich::NachlassProz);
+  absolute_ = section.MemberText(members::LVBereich::NachlassAbs);
+  if (priced_) {
+    // The stored sums follow the pricing rule (an absolute discount before a percentage),
+    // so they are the preview; nothing the bidder entered is dropped by looking at it.
+    sum_ = section.MemberText(members::LVBereich::Summe);
+    afterDiscount_ = section.MemberText(members::LVBereich::SummeNachNL);
+    lumpSum_ = section.MemberText(members::LVBereich::SummePsch);
+  } else {
+    sum_ = DocText(kTextOnlyUnitPrices);
+  }
+}
+
+void SectionTotalsForm::PercentPreview() {
+  if (priced_) afterDiscount_ = FormatAmount(SectionAfterPercent(sumValue_, ToParsePoint(percent_)));
+}
+
+bool SectionTotalsForm::EditPercent(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  percent_ = std::move(c.text);
+  absolute_.clear();
+  PercentPreview();
+  return c.valid;
+}
+
+bool SectionTotalsForm::EditAbsolute(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  absolute_ = std::move(c.text);
+  percent_.clear();
+  if (priced_) afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+  return c.valid;
+}
+
+bool SectionTotalsForm::EditLumpSum(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  lumpSum_ = std::move(c.text);
+  // Without a lump sum the discounted sum counts again; the discount the bidder entered
+  // stays as it is.
+  if (TrimBlanks(lumpSum_).empty()) {
+    if (!TrimBlanks(absolute_).empty()) {
+      if (priced_) afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+    } else {
+      PercentPreview();
+    }
+  }
+  return c.valid;
+}
+
+LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
+  sumValue_ = LvSum(lv);
+  sum_ = FormatAmount(sumValue_);
+  if (const GaebObject* info = lv.Slot(kinds::LV::LVInfo)) {
+    name_ = info->MemberText(members::LVInfo::Name);
+    designation_ = PlainMember(*info, members::LVInfo::Bez);
+    date_ = info->MemberText(members::LVInfo::Datum);
+    constexpr MemberId kNames[] = {members::LVInfo::BezEPAnteil1, members::LVInfo::BezEPAnteil2,
+                                   members::LVInfo::BezEPAnteil3, members::LVInfo::BezEPAnteil4,
+                                   members::LVInfo::BezEPAnteil5, members::LVInfo::BezEPAnteil6};
+    for (std::size_t n = 0; n < components_.size(); ++n) components_[n] = info->MemberText(kNames[n]);
+    timeUnit_ = info->MemberText(members::LVInfo::BezZeit);
+    percent_ = info->MemberText(members::LVInfo::NachlassProz);
+    absolute_ = info->MemberText(members::LVInfo::NachlassAbs);
+    lumpSum_ = info->MemberText(members::LVInfo::SummePsch);
+    vat_ = info->MemberText(members::LVInfo::USt);
+  }
+  if (TrimBlanks(vat_).empty()) vat_ = std::string(defaultVat);
+  DiscountPreview();
+  GrossPreview();
+}
+
+void LvTotalsForm::DiscountPreview() {
+  if (!TrimBlanks(percent_).empty())
+    afterDiscount_ = FormatAmount(LvAfterPercent(sumValue_, ToParsePoint(percent_)));
+  else if (!TrimBlanks(absolute_).empty())
+    afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+  else
+    afterDiscount_ = sum_;
+}
+
+void LvTotalsForm::GrossPreview() {
+  const double base = ToParsePoint(TrimBlanks(lumpSum_).empty() ? afterDiscount_ : lumpSum_);
+  gross_ = FormatAmount(GrossOf(base, ToParsePoint(vat_)));
+}
+
+bool LvTotalsForm::EditPercent(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  percent_ = std::move(c.text);
+  absolute_.clear();
+  DiscountPreview();
+  GrossPreview();
+  return c.valid;
+}
+
+bool LvTotalsForm::EditAbsolute(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  absolute_ = std::move(c.text);
+  percent_.clear();
+  DiscountPreview();
+  GrossPreview();
+  return c.valid;
+}
+
+bool LvTotalsForm::EditLumpSum(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  lumpSum_ = std::move(c.text);
+  DiscountPreview();
+  GrossPreview();
+  return c.valid;
+}
+
+bool LvTotalsForm::EditVat(std::string_view text) {
+  CheckedAmount c = CheckAmount(text);
+  vat_ = std::move(c.text);
+  GrossPreview();
+  return c.valid;
+}
+
+bool LvTotalsForm::EditTimeUnit(std::string_view text) {
+  std::optional<std::string> unit = NormalizeTimeUnit(text);
+  if (!unit) return false;
+  timeUnit_ = std::move(*unit);
+  return true;
+}
+
+}  // namespace kalvora::document

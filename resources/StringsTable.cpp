@@ -1,0 +1,70 @@
+// Texts of the LV table: column headers, the kind texts of its rows, and the column dialog.
+#include "resources/Strings.h"
+
+namespace kalvora::resources {
+
+extern const StringEntry kTableStrings[] = {
+    // Column headers.
+    {21658, "Typ"},
+    {21659, "Positionsart"},
+    {21660, "G/W"},
+    {21661, "ZZG"},
+    {21662, "ZZA"},
+    {21663, "OZ"},
+    {21664, "Kurztext"},
+    {21665, "Menge"},
+    {21666, "VA-Menge"},
+    {21667, "ME"},
+    {21668, "EP-Aufgl."},
+    {21669, "EP-Anteil 1"},
+    {21670, "EP-Anteil 2"},
+    {21671, "EP-Anteil 3"},
+    {21672, "EP-Anteil 4"},
+    {21673, "EP-Anteil 5"},
+    {21674, "EP-Anteil 6"},
+    {21675, "Einheitspreis"},
+    {21676, "EP von"},
+    {21677, "EP bis"},
+    {21678, "Gesamtbetrag"},
+    {21679, "Nachlass %"},
+    {21680, "Nachlass abs."},
+    {21681, "GB nach Nachlass"},
+    {21682, "Stl-Nr."},
+    {21683, "Tlk-Nr."},
+    {21684, "Entfällt"},
+    {21685, "Gesperrt"},
+    {21686, "zu bezuschl."},
+    {21687, "Leitbeschreibung"},
+    {21688, "Stunden"},
+    {21703, "Stunden/Einh."},
+    {21739, "Minuten/Einh."},
+    {21740, "Minuten"},
+
+    // The column dialog.
+    {21699, "Ja"},
+    {21724, "Spalte"},
+    {21725, "Reihenfolge"},
+    {21726, "Sichtbar"},
+    {21727, "Nein"},
+    {27500, "Anzeigeeigenschaften der Tabellenspalten"},
+    {27501, "Standard"},
+    {27502, "OK"},
+    {27503, "Abbrechen"},
+    {27504, "Einfügen"},
+
+    // The command of the column dialog: status-bar prompt and tool tip.
+    {32808, "Wählt die Spalten der Tabelle, ihre Reihenfolge und Sichtbarkeit\nTabellenspalten"},
+
+    // Kind texts of the rows.
+    {27510, "L.-Beschr."},
+    {27511, "Z.-Pos."},
+    {27512, "U.-Beschr.(%d)"},
+    {27513, "Hinweis"},
+    {27514, "A.-Beschr.(%d)"},
+    {27515, "Text"},
+    {27516, "Auf:"},
+    {27517, "%"},
+};
+extern const int kTableStringCount = sizeof(kTableStrings) / sizeof(kTableStrings[0]);
+
+}  // namespace kalvora::resources

@@ -1,0 +1,473 @@
+// The LV table over a small working file: the model under QAbstractItemModelTester, typing
+// into cells (refusal of a non-number, Enter down the column, shares that make the unit
+// price), repainting only what an edit changed, undo, paste and copy, the navigation walks,
+// the long text below the grid, the column dialog and the stored widths.
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+#include <set>
+
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
+#include "document/TableColumns.h"
+#include "toolbox/catalogue/Members.h"
+#include "ui/ColumnDialog.h"
+#include "ui/Commands.h"
+#include "ui/LvTableView.h"
+#include "ui/QtText.h"
+#include "ui/UndoStack.h"
+
+using namespace kalvora;
+using namespace kalvora::ui;
+using namespace kalvora::ui::test;
+using document::TableLayout;
+
+namespace {
+
+// Rows of the fixture with the LV selected.
+enum Row {
+  kRohbau,
+  kErdarbeiten,
+  kAushub,      // 10 m3 at 12,50, 6 minutes per unit
+  kVerfuellen,  // 4 m3, no EP, shares 1 to 3 open, a bidder completion in its long text
+  kZuschlag,    // 10 % on everything before it
+  kMauerarbeiten,
+  kMauerwerk,  // free quantity 2 m2, no EP
+  kOhneText,   // 3 m2, no EP, no description
+  kAusbau,
+  kEstrich,  // 5 m2, no EP
+  kRowCount
+};
+
+QString Shot(const QString& name) {
+  QDir().mkpath(KALVORA_SCREENSHOT_DIR);
+  return QString(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+}  // namespace
+
+class TableTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Program> program_;
+  LvTableView* view_ = nullptr;
+
+  document::CAngebotsAbgabeDoc& Doc() { return program_->app->Doc(); }
+  LvTableModel& Model() { return view_->Model(); }
+  int Column(int definition) { return Model().Layout().ColumnOf(definition); }
+  QModelIndex Cell(int row, int definition) { return Model().index(row, Column(definition)); }
+  QString Text(int row, int definition) { return Model().data(Cell(row, definition)).toString(); }
+  GaebObject& Object(int row) { return *Model().ObjectAt(row); }
+  QString Member(int row, MemberId field) { return ToQ(Object(row).MemberText(field)); }
+
+  // Opens the cell's editor, types text and presses Enter.
+  void Type(int row, int definition, const QString& text) {
+    const QModelIndex cell = Cell(row, definition);
+    view_->Grid()->setFocus();
+    view_->Grid()->setCurrentIndex(cell);
+    view_->Grid()->edit(cell);
+    QLineEdit* editor = Editor();
+    QVERIFY2(editor, "no cell editor opened");
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+
+  // The open cell editor (closed ones linger until they are deleted).
+  QLineEdit* Editor() {
+    for (QLineEdit* e : view_->Grid()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
+
+  void Walk(int command, int expectedRow) {
+    view_->OnCommand(command);
+    QCOMPARE(view_->Grid()->currentIndex().row(), expectedRow);
+  }
+
+ private slots:
+  // The program on the working file: its LV is selected and, table mode being the default,
+  // the table shows the whole LV.
+  void init() {
+    ClearSettings();
+    program_ = std::make_unique<Program>(QStringList{TempCopy(FixturePath("table.kvr"))});
+    QVERIFY(program_->started);
+    program_->Frame().resize(1300, 700);
+    program_->Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program_->Frame()));
+    QCOMPARE(program_->Frame().DetailKey(), QString("Tabelle"));
+    view_ = qobject_cast<LvTableView*>(program_->Frame().Detail());
+    QVERIFY(view_);
+  }
+  void cleanup() {
+    view_ = nullptr;
+    program_.reset();
+    QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened");
+  }
+
+  void firstStartShowsTheDefaultColumns() {
+    QCOMPARE(view_->objectName(), QString("CLVTabelle"));
+    QCOMPARE(Model().rowCount(), int(kRowCount));
+    QStringList headers;
+    for (int c = 0; c < Model().columnCount(); ++c) headers << Model().headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers,
+             QStringList({"", "Positionsart", "G/W", "OZ", "Kurztext", "Menge", "ME", "EP-Aufgl.", "Einheitspreis",
+                          "Gesamtbetrag", "Nachlass %", "Nachlass abs.", "GB nach Nachlass"}));
+    QCOMPARE(view_->Grid()->columnWidth(Column(document::kColKurztext)), 280 * view_->logicalDpiX() / 96);
+    // The LV's time unit and share names.
+    QCOMPARE(ToQ(Model().Columns().Header(document::kColZeit)), QString("Minuten/Einh."));
+    QCOMPARE(ToQ(Model().Columns().Header(document::kColEPAnteil1)), QString("Lohn, EP-Anteil 1"));
+    QCOMPARE(Text(kRohbau, document::kColKurztext), QString("Rohbau"));
+    QCOMPARE(Text(kAushub, document::kColOZ), QString(" 1. 1.  10"));
+    QCOMPARE(Text(kAushub, document::kColEP), QString("12,50"));
+    QCOMPARE(Text(kOhneText, document::kColKurztext), QString("Position"));
+    QCOMPARE(Text(kZuschlag, document::kColMenge), QString("Auf: "));
+    QCOMPARE(Text(kVerfuellen, document::kColEPAufgl), QString("Ja"));
+
+    // Read-only cells are grey, the others keep the grid's colours.
+    const QVariant grey = QColor(226, 226, 222);
+    QCOMPARE(Model().data(Cell(kAushub, document::kColKurztext), Qt::BackgroundRole), grey);
+    QCOMPARE(Model().data(Cell(kAushub, document::kColMenge), Qt::BackgroundRole), grey);  // no FrMenge
+    QVERIFY(!Model().data(Cell(kMauerwerk, document::kColMenge), Qt::BackgroundRole).isValid());
+    QVERIFY(!Model().data(Cell(kAushub, document::kColEP), Qt::BackgroundRole).isValid());
+    QVERIFY(!(Model().flags(Cell(kRohbau, document::kColEP)) & Qt::ItemIsEditable));
+    QVERIFY(Model().flags(Cell(kRohbau, document::kColNachlassProz)) & Qt::ItemIsEditable);
+    QCOMPARE(Model().data(Cell(kAushub, document::kColEP), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
+  }
+
+  void modelPassesTheTester() {
+    QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    Type(kEstrich, document::kColEP, "3");
+    view_->Fill();
+    QtUserSettings settings;
+    Model().SetLayout(TableLayout::Load(settings));
+    Model().Clear();
+  }
+
+  void anEditRepaintsOnlyWhatChanged() {
+    QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&Model(), &QAbstractItemModel::modelReset);
+    Type(kEstrich, document::kColEP, "7,5");
+    QCOMPARE(Text(kEstrich, document::kColEP), QString("7,50"));
+    QCOMPARE(Text(kEstrich, document::kColGBNachNachlass), QString("37,50"));
+    QCOMPARE(Text(kAusbau, document::kColGesamtbetrag), QString("37,50"));
+    QCOMPARE(Text(kAusbau, document::kColGBNachNachlass), QString("37,50"));
+    QCOMPARE(reset.count(), 0);
+    // The first price of the bid brings the whole LV up to date once; later edits repaint
+    // the edited row and the sections above it.
+    changed.clear();
+    Type(kEstrich, document::kColEP, "8");
+    std::set<int> rows;
+    for (const QList<QVariant>& signal : changed) {
+      const QModelIndex from = signal[0].toModelIndex(), to = signal[1].toModelIndex();
+      QCOMPARE(from.row(), to.row());
+      rows.insert(from.row());
+    }
+    QCOMPARE(rows, (std::set<int>{kAusbau, kEstrich}));
+    // The LV total has no row, but it follows: 125 and its 10 % surcharge, and 5 m2 at 8.
+    QCOMPARE(ToQ(document::FindLV(Doc().Tree())->Slot(kinds::LV::LVInfo)->MemberText(members::LVInfo::Summe)),
+             QString("177,50"));
+
+    // With only a few columns shown, the sections above still show their new totals.
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumns", 3);
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID1", int(document::kColEP));
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID2", int(document::kColGBNachNachlass));
+    view_->Fill();
+    QCOMPARE(Model().columnCount(), 3);
+    changed.clear();
+    Type(kAushub, document::kColEP, "10");
+    QCOMPARE(Text(kErdarbeiten, document::kColGBNachNachlass), QString("110,00"));
+    QCOMPARE(Text(kRohbau, document::kColGBNachNachlass), QString("110,00"));
+    rows.clear();
+    for (const QList<QVariant>& signal : changed) rows.insert(signal[0].toModelIndex().row());
+    QCOMPARE(rows, (std::set<int>{kRohbau, kErdarbeiten, kAushub, kZuschlag}));
+  }
+
+  void invalidNumberIsRefusedAndEnterMovesDown() {
+    QString text, caption;
+    WhenModal([&](QWidget* box) {
+      text = static_cast<QMessageBox*>(box)->text();
+      caption = box->windowTitle();
+      static_cast<QDialog*>(box)->accept();
+    });
+    Type(kAushub, document::kColEP, "12a");
+    QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
+    QCOMPARE(caption, QString("Fehler"));
+    QCOMPARE(Member(kAushub, members::Position::EP), QString("12,50"));
+    QCOMPARE(view_->Grid()->currentIndex().row(), int(kAushub));  // stays on the refused cell
+    QVERIFY(Editor() && Editor()->isVisible());
+    QCOMPARE(Editor()->text(), QString("12a"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    QTRY_VERIFY(!Editor());
+
+    Type(kAushub, document::kColEP, "13");
+    QCOMPARE(Member(kAushub, members::Position::EP), QString("13,00"));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    // Enter outside an editor moves down as well.
+    QTest::keyClick(view_->Grid(), Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
+  }
+
+  void aShareMakesTheUnitPriceAndUndoTakesItBack() {
+    QtUserSettings settings;
+    document::ColumnChoices choices = document::ColumnChoices::Standard(Model().Columns());
+    choices.Toggle(document::kColEPAnteil1);  // shows EP-Anteil 1
+    choices.Toggle(document::kColEPAnteil1 + 3);
+    choices.Store(settings);
+    view_->Fill();
+    QVERIFY(Column(document::kColEPAnteil1) >= 0);
+    QVERIFY(Model().flags(Cell(kVerfuellen, document::kColEPAnteil1)) & Qt::ItemIsEditable);
+    QVERIFY(!(Model().flags(Cell(kVerfuellen, document::kColEPAnteil1 + 3)) & Qt::ItemIsEditable));
+    QVERIFY(!(Model().flags(Cell(kAushub, document::kColEPAnteil1)) & Qt::ItemIsEditable));
+
+    Type(kVerfuellen, document::kColEPAnteil1, "12,5");
+    QCOMPARE(Member(kVerfuellen, members::Position::EPAnteil1), QString("12,50"));
+    QCOMPARE(Text(kVerfuellen, document::kColEP), QString("12,50"));
+    QCOMPARE(Text(kVerfuellen, document::kColGBNachNachlass), QString("50,00"));
+    QCOMPARE(Text(kErdarbeiten, document::kColGesamtbetrag), QString("192,50"));  // 125 + 50 + 10 %
+
+    // Ctrl+Z in the grid takes back the document's last edit.
+    QTest::keyClick(view_->Grid(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(Text(kVerfuellen, document::kColEP), QString(""));
+    QCOMPARE(Text(kVerfuellen, document::kColEPAnteil1), QString("0,00"));
+    // The first price brought the sums of the whole LV up to date; undo takes that back too,
+    // and the working file held none.
+    QCOMPARE(Text(kErdarbeiten, document::kColGesamtbetrag), QString(""));
+  }
+
+  void pasteFillsEditableCellsInOneStep() {
+    QApplication::clipboard()->setText("1\n2\n3\n4\n");
+    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, document::kColEP));
+    view_->Paste();
+    QCOMPARE(Member(kMauerwerk, members::Position::EP), QString("1,00"));
+    QCOMPARE(Member(kOhneText, members::Position::EP), QString("2,00"));
+    QCOMPARE(Member(kEstrich, members::Position::EP), QString("4,00"));  // the section row takes nothing
+    QCOMPARE(Text(kMauerarbeiten, document::kColGesamtbetrag), QString("8,00"));
+    program_->app->Undo().undo();
+    QCOMPARE(Member(kMauerwerk, members::Position::EP), QString(""));
+    QCOMPARE(Member(kEstrich, members::Position::EP), QString(""));
+    QVERIFY(!program_->app->Undo().canUndo());
+
+    // One bad value and nothing is pasted.
+    QString text;
+    WhenModal([&](QWidget* box) {
+      text = static_cast<QMessageBox*>(box)->text();
+      static_cast<QDialog*>(box)->accept();
+    });
+    QApplication::clipboard()->setText("5\r\nfünf\r\n");
+    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, document::kColEP));
+    view_->Paste();
+    QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
+    QCOMPARE(Member(kMauerwerk, members::Position::EP), QString(""));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kOhneText, document::kColEP));
+  }
+
+  void copyGivesTabSeparatedText() {
+    QItemSelection selection(Cell(kAushub, document::kColOZ), Cell(kVerfuellen, document::kColKurztext));
+    selection.select(Cell(kAushub, document::kColEP), Cell(kAushub, document::kColEP));
+    view_->Grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    view_->OnCommand(kCmdCopy);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString(" 1. 1.  10\tAushub\t\t\t\t12,50\n 1. 1.  20\tVerfüllen\t\t\t\t\n"));
+    QCOMPARE(SplitTabular("a\tb\r\nc\n"), (QList<QStringList>{{"a", "b"}, {"c"}}));
+  }
+
+  void navigationWalks() {
+    Walk(kCmdNextEmptyPrice, kVerfuellen);
+    QCOMPARE(view_->Grid()->currentIndex().column(), Column(document::kColEP));
+    Walk(kCmdNextEmptyPriceMenu, kMauerwerk);
+    Walk(kCmdPreviousEmptyPrice, kVerfuellen);
+    Walk(kCmdNextGroup, kMauerarbeiten);
+    Walk(kCmdNextPosition, kMauerwerk);
+    Walk(kCmdPreviousPosition, kZuschlag);
+    Walk(kCmdPreviousGroup, kErdarbeiten);
+    // Alt with the arrow and page keys, taken before the window's own keys.
+    QVERIFY(view_->TranslateKey(Qt::Key_Down, Qt::AltModifier, true));
+    QTRY_COMPARE(view_->Grid()->currentIndex().row(), int(kAushub));
+    QVERIFY(view_->TranslateKey(Qt::Key_PageDown, Qt::AltModifier, false));
+    QVERIFY(!view_->TranslateKey(Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, false));
+    QCOMPARE(TableKeyCommand(Qt::Key_PageUp, Qt::AltModifier), int(kCmdPreviousGroup));
+  }
+
+  void longTextShowsCompletionsInDisplayForm() {
+    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, document::kColOZ));
+    QCOMPARE(view_->LongText()->toPlainText(), QString("Fabrikat: [Typ [ ] angeboten]."));
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
+    QCOMPARE(view_->LongText()->toPlainText(), QString());
+    // Also where the description does not announce its completions.
+    GaebObject* aushub = Object(kAushub).Slot(kinds::Position::Beschreibung);
+    aushub->Member(members::Beschreibung::Langtext)->SetText("Boden [TB01Klasse [3] ] laden.");
+    view_->Grid()->setCurrentIndex(Cell(kAushub, document::kColOZ));
+    QCOMPARE(view_->LongText()->toPlainText(), QString("Boden [Klasse [3] ] laden."));
+    // Two thirds of the height for the grid, the rest below it for the text.
+    QCOMPARE(view_->Grid()->height(), view_->height() * 2 / 3);
+    QCOMPARE(view_->LongText()->y(), view_->height() * 2 / 3 + 1);
+    QCOMPARE(view_->LongText()->y() + view_->LongText()->height(), view_->height());
+  }
+
+  // Ctrl+B completes the focus row's long text; only the text field below the grid changes.
+  void textCompletionForTheFocusRow() {
+    view_->Grid()->setFocus();
+    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, document::kColEP));
+    WhenModal([](QWidget* w) {
+      QCOMPARE(w->objectName(), QString("CTextCompletionDialog"));
+      w->findChild<QPlainTextEdit*>("Textergaenzung")->setPlainText("XY 100");
+      w->findChild<QPushButton*>("Einfuegen")->click();
+    });
+    view_->OnCommand(kCmdTextCompletion);
+    QCOMPARE(view_->LongText()->toPlainText(), QString("Fabrikat: [Typ [XY 100] angeboten]."));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    // A section has nothing to complete.
+    QString text;
+    WhenModal([&text](QWidget* w) {
+      text = static_cast<QMessageBox*>(w)->text();
+      static_cast<QDialog*>(w)->accept();
+    });
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColEP));
+    view_->OnCommand(kCmdTextCompletion);
+    QCOMPARE(text, QString("Hier ist keine Bietertextergängzung vorhanden."));
+  }
+
+  void columnDialogChoosesTheColumns() {
+    WhenModal([](QWidget* w) {
+      auto* dialog = static_cast<ColumnDialog*>(w);
+      QCOMPARE(dialog->objectName(), QString("CColumnDialog"));
+      QCOMPARE(dialog->windowTitle(), QString("Anzeigeeigenschaften der Tabellenspalten"));
+      QTableWidget* grid = dialog->Grid();
+      QCOMPARE(grid->rowCount(), 32);
+      QCOMPARE(grid->item(0, 0)->text(), QString("Typ"));
+      QCOMPARE(grid->item(0, 2)->text(), QString("Nein"));
+      // Typ shown and moved behind the OZ; Positionsart hidden.
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 2)).center());
+      QCOMPARE(grid->item(0, 2)->text(), QString("Ja"));
+      grid->item(0, 1)->setText("6");
+      QTRY_COMPARE(grid->item(5, 0)->text(), QString("Typ"));
+      QCOMPARE(grid->item(0, 0)->text(), QString("Positionsart"));
+      grid->setCurrentCell(0, 2);
+      QTest::keyClick(grid, Qt::Key_Space);
+      QCOMPARE(grid->item(0, 2)->text(), QString("Nein"));
+      dialog->findChild<QPushButton*>("OK")->click();
+    });
+    view_->Grid()->setCurrentIndex(Cell(kAushub, document::kColEP));
+    emit view_->Grid()->customContextMenuRequested(QPoint(5, 5));
+    QStringList headers;
+    for (int c = 0; c < Model().columnCount(); ++c) headers << Model().headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers.mid(0, 5), QStringList({"", "G/W", "OZ", "Typ", "Kurztext"}));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kAushub, document::kColEP));
+    QSettings settings("XQT", "Kalvora");
+    QCOMPARE(settings.value("TabelleDefinition/Column6").toInt(), int(document::kColTyp));
+    QCOMPARE(settings.value("TabelleDefinition/Column1Visible").toInt(), -21);
+    QCOMPARE(settings.value("Tabelle/_TabelleColumnName3").toString(), QString("Typ"));
+
+    // "Standard" restores the list; "Abbrechen" writes nothing.
+    WhenModal([](QWidget* w) {
+      auto* dialog = static_cast<ColumnDialog*>(w);
+      dialog->findChild<QPushButton*>("Standard")->click();
+      QCOMPARE(dialog->Grid()->item(0, 0)->text(), QString("Typ"));
+      QCOMPARE(dialog->Grid()->item(0, 2)->text(), QString("Nein"));
+      dialog->findChild<QPushButton*>("Abbrechen")->click();
+    });
+    view_->RunColumnDialog();
+    QCOMPARE(Model().headerData(3, Qt::Horizontal).toString(), QString("Typ"));
+  }
+
+  void widthsAreStoredOnCommit() {
+    const double dpi = view_->logicalDpiX();
+    QCOMPARE(ScreenWidth(70, 144), 105);
+    QCOMPARE(StoredWidth(105, 144), 70);
+    view_->Grid()->setColumnWidth(Column(document::kColKurztext), 300);
+    view_->Commit();
+    QSettings settings("XQT", "Kalvora");
+    QCOMPARE(settings.value("Tabelle/_TabelleColumns").toInt(), 13);
+    QCOMPARE(settings.value("Tabelle/_TabelleColumnID4").toInt(), int(document::kColKurztext));
+    QCOMPARE(settings.value("Tabelle/_TabelleColumn4").toInt(), StoredWidth(300, dpi));
+    // The next table opens with the stored widths.
+    LvTableView other(Doc(), nullptr);
+    other.Fill();
+    QCOMPARE(other.Grid()->columnWidth(4), ScreenWidth(StoredWidth(300, dpi), dpi));
+    QVERIFY(view_->Grid()->hasFocus() || !view_->isActiveWindow());
+  }
+
+  // The whole way by keyboard: the LV node in the tree, F6 into the table, F4 to the first
+  // empty unit price, the price typed and Enter, Ctrl+S; the file holds the price, the
+  // item's total and the sums above it.
+  void pricingByKeyboardOnly() {
+    MainWindow& frame = program_->Frame();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    frame.FocusTree();
+    QTest::keyClick(frame.Tree(), Qt::Key_Home);
+    QTest::keyClick(frame.Tree(), Qt::Key_Down);
+    QCOMPARE(frame.Tree()->SelectedLabel(), QString("TAB Tabellentest"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), view_->Grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QTRY_COMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    // Each key goes where the focus is, as a keyboard's do: the first opens the cell editor.
+    for (char c : QByteArray("17,25")) QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
+    QVERIFY(frame.windowTitle().contains('*'));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!frame.windowTitle().contains('*'));
+    QFile file(ToQ(Doc().DocumentPath()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromLatin1(file.readAll());
+    const QString item = saved.section("[OZ]01010020[end]", 1).section("#end[Position]", 0, 0);
+    QVERIFY2(item.contains("[EP]17,25[end]"), qPrintable(item));
+    QVERIFY(item.contains("[GB]69,00[end]"));
+    // 125,00 and 69,00 with the 10 % surcharge on both.
+    QVERIFY(saved.section("[OZ]0101[end]", 1).section("#end[LVBereich]", 0, 0).contains("[Summe]213,40[end]"));
+    QVERIFY(saved.section("#begin[LVInfo]", 1).section("#end[LVInfo]", 0, 0).contains("[Summe]213,40[end]"));
+  }
+
+  void columnDialogFromTheViewMenu() {
+    QString name;
+    CloseNextModal(&name, nullptr, false);
+    program_->Frame().DispatchCommand(kCmdColumnDialog);
+    QCOMPARE(name, QString("CColumnDialog"));
+    QVERIFY(program_->Frame()
+                .findChild<QMenu*>("MenuAnsicht")
+                ->actions()
+                .contains(program_->Frame().Action(kCmdColumnDialog)));
+  }
+
+  // The table and the column dialog on the bundled example, a few prices typed in.
+  void screenshotsOnTheExample() {
+    view_ = nullptr;
+    program_.reset();
+    program_ = std::make_unique<Program>(QStringList{TempCopy(ExamplePath())});
+    QVERIFY(program_->started);
+    MainWindow& frame = program_->Frame();
+    frame.resize(1280, 760);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    view_ = qobject_cast<LvTableView*>(frame.Detail());
+    QVERIFY(view_);
+    int priced = 0;
+    for (int row = 0; row < Model().rowCount() && priced < 6; ++row)
+      if (Model().IsEditable(Cell(row, document::kColEP)) && Model().Rows().Kind(row) == document::RowKind::kPosition)
+        QCOMPARE(Model().Write(Cell(row, document::kColEP), QString::number(12 + 7 * priced++) + ",40"),
+                 document::EditStatus::kChanged);
+    view_->OnCommand(kCmdNextEmptyPrice);
+    QVERIFY(frame.grab().save(Shot("table_example")));
+    WhenModal([](QWidget* dialog) {
+      QVERIFY(dialog->grab().save(Shot("column_dialog")));
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    view_->RunColumnDialog();
+  }
+};
+
+KALVORA_UI_TEST_MAIN(TableTest)
+#include "TableTest.moc"

@@ -1,0 +1,105 @@
+#include "ui/FormFields.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMessageBox>
+
+#include "document/Number.h"
+#include "ui/QtText.h"
+
+namespace kalvora::ui {
+
+void ShowEntryError(QWidget* parent, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, ToQ(document::EditErrorCaption()), ToQ(text), QMessageBox::Ok, parent);
+  box.setObjectName("KalvoraMessage");
+  box.exec();
+}
+
+void ShowInvalidNumber(QWidget* parent) { ShowEntryError(parent, document::InvalidNumberMessage()); }
+
+TextEdit::TextEdit(const char* name, QWidget* parent) : QLineEdit(parent) { setObjectName(name); }
+
+std::string TextEdit::Text() const { return FromQ(text()); }
+
+void TextEdit::SetText(std::string_view text) {
+  shown_ = text;
+  setText(ToQ(text));
+}
+
+NumberEdit::NumberEdit(const char* name, int decimals, QWidget* parent) : TextEdit(name, parent), decimals_(decimals) {
+  setAlignment(Qt::AlignRight);
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (IsValid()) {
+      emit Edited(true);
+    } else if (!document::IsNumberBeingTyped(Text())) {
+      Report();
+      emit Edited(false);
+    }
+  });
+}
+
+void NumberEdit::Report() {
+  if (reporting_) return;
+  // The message takes the focus while it is open; the field gets it back afterwards.
+  reporting_ = true;
+  ShowInvalidNumber(this);
+  reporting_ = false;
+  activateWindow();
+  setFocus(Qt::OtherFocusReason);
+}
+
+bool NumberEdit::IsValid() const { return document::IsValidNumberText(Text()); }
+
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (reporting_ || isReadOnly()) return;
+  if (IsValid()) {
+    const std::string formatted = document::NormalizeDecimalText(Text(), decimals_);
+    if (formatted != Text()) setText(ToQ(formatted));
+    return;
+  }
+  // The bidder leaves a number unfinished ("-"): it is no number, and the field says so.
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) Report();
+}
+
+void SetEditable(QWidget* field, bool editable) {
+  if (auto* line = qobject_cast<QLineEdit*>(field)) line->setReadOnly(!editable);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(field)) text->setReadOnly(!editable);
+  // Read-only fields are passed over by the tab key but can still be clicked and copied.
+  field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, QApplication::palette().color(editable ? QPalette::Base : QPalette::Window));
+  field->setPalette(palette);
+}
+
+QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  SetEditable(edit, false);
+  return edit;
+}
+
+QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setObjectName(name);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  SetEditable(edit, false);
+  return edit;
+}
+
+QLabel* FieldLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+QString ForTextField(const std::string& text) {
+  QString q = ToQ(text);
+  q.replace("\r\n", "\n");
+  q.replace('\r', '\n');
+  return q;
+}
+
+}  // namespace kalvora::ui

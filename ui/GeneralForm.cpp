@@ -1,0 +1,312 @@
+#include "ui/GeneralForm.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include "document/GeneralData.h"
+#include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/TypeIds.h"
+#include "ui/QtText.h"
+
+namespace kalvora::ui {
+
+namespace {
+
+namespace A = members::Adresse;
+namespace V = members::VergabeInfo;
+
+GaebObject* AwardOf(GaebObject& top) {
+  if (top.TypeId() == kTypeVergabe) return &top;
+  return top.Slot(kinds::GAEB::Vergabe);
+}
+
+// The element's text, or its plain text (RTF converted, one line).
+std::string Shown(const GaebObject* o, MemberId member, bool plain) {
+  const GaebElement* e = o ? o->FindMember(member) : nullptr;
+  if (!e) return std::string();
+  return plain ? PlainText(*e) : std::string(e->Text());
+}
+
+}  // namespace
+
+GeneralPage::GeneralPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent)
+    : QWidget(parent), doc_(doc) {
+  setObjectName(name);
+  grid_ = new QGridLayout(this);
+  grid_->setColumnStretch(1, 1);
+}
+
+TextEdit* GeneralPage::AddLine(const char* name, const QString& label, bool editable) {
+  auto* edit = new TextEdit(name, this);
+  SetEditable(edit, editable);
+  grid_->addWidget(FieldLabel(label, this), row_, 0);
+  grid_->addWidget(edit, row_++, 1, 1, 2);
+  return edit;
+}
+
+void GeneralPage::AddLines(std::initializer_list<Row> rows, bool editable) {
+  for (const Row& r : rows) fields_.push_back({AddLine(r.name, UiText(r.label), editable), r.member, r.plain});
+}
+
+QPlainTextEdit* GeneralPage::AddText(const char* name, const QString& label) {
+  QPlainTextEdit* edit = ReadOnlyText(this, name);
+  grid_->addWidget(FieldLabel(label, this), row_, 0, Qt::AlignTop);
+  grid_->addWidget(edit, row_, 1, 1, 2);
+  grid_->setRowStretch(row_++, 1);
+  return edit;
+}
+
+BidderPage::BidderPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AN_View", parent) {
+  AddLines(
+      {
+          {"Name1", A::Name1, 27256},
+          {"Name2", A::Name2, 27257},
+          {"Name3", A::Name3, 27258},
+          {"Name4", A::Name4, 27259},
+          {"Strasse", A::Strasse, 27260, true},
+          {"PLZ", A::PLZ, 27261},
+          {"Ort", A::Ort, 27262, true},
+          {"LandBez", A::LandBez, 27263, true},
+          {"AnsprPartner", A::AnsprPartner, 27264, true},
+          {"Telefon", A::Telefon, 27265},
+          {"Fax", A::Fax, 27266},
+          {"Email", A::Email, 27267, true},
+          {"UStIdent", A::UStIdent, 27268, true},
+          {"DVNr", members::AN::DVNr, 27269},
+          {"VergNr", members::AN::VergNr, 27270},
+      },
+      true);
+  grid_->setRowStretch(row_, 1);
+}
+
+QLineEdit* BidderPage::FirstField() const { return fields_.front().edit; }
+
+void BidderPage::Fill(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* bidder = vergabe ? vergabe->Slot(kinds::Vergabe::AN) : nullptr;
+  GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr;
+  for (const ShownField& f : fields_)
+    f.edit->SetText(Shown(f.member.typeId == kTypeAdresse ? address : bidder, f.member, f.plain));
+}
+
+void BidderPage::Apply(GaebObject&) {
+  document::Editor& edits = doc_.Edits();
+  EditGroup group(edits, "AN", writing_);
+  // The bidder and its address are made when the first field is written.
+  for (const ShownField& f : fields_)
+    if (f.edit->IsChanged()) {
+      edits.SetBidderField(f.member, f.edit->Text());
+      f.edit->SetText(f.edit->Text());
+    }
+}
+
+ClientPage::ClientPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AG_View", parent) {
+  address_ = AddText("Adresse", UiText(27271));
+  dvNr_ = AddLine("DVNr", UiText(27269), false);
+  vergNr_ = AddLine("VergNr", UiText(27270), false);
+  info_ = AddText("Info", UiText(27272));
+}
+
+void ClientPage::Fill(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* client = vergabe ? vergabe->Slot(kinds::Vergabe::AG) : nullptr;
+  if (!client) {
+    for (QPlainTextEdit* t : {address_, info_}) t->clear();
+    for (TextEdit* e : {dvNr_, vergNr_}) e->SetText(std::string());
+    return;
+  }
+  if (GaebObject* address = client->Slot(kinds::AG::Adresse))
+    address_->setPlainText(ForTextField(document::ClientAddressText(*address)));
+  dvNr_->SetText(Shown(client, members::AG::DVNr, true));
+  vergNr_->SetText(Shown(client, members::AG::VergNr, true));
+  info_->setPlainText(ForTextField(document::ClientInfoText(*client)));
+}
+
+GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+    : GeneralPage(doc, "GaebInfoView", parent) {
+  namespace G = members::GAEBInfo;
+  auto* heading = new QLabel(UiText(27273), this);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  grid_->addWidget(heading, row_++, 0, 1, 3);
+  AddLines(
+      {
+          {"Version", G::Version, 27274},
+          {"VersMon", G::VersMon, 27275},
+          {"VersJahr", G::VersJahr, 27276},
+          {"Datum", G::Datum, 27277},
+          {"Uhrzeit", G::Uhrzeit, 27278},
+          {"ProgSystem", G::ProgSystem, 27279, true},
+          {"ProgName", G::ProgName, 27280, true},
+          {"Zertifikat", G::Zertifikat, 27281},
+          {"Zeichensatz", G::Zeichensatz, 27282},
+      },
+      false);
+  grid_->setRowStretch(row_, 1);
+}
+
+void GaebInfoPage::Fill(GaebObject& top) {
+  GaebObject* info = top.TypeId() == kTypeGAEB ? top.Slot(kinds::GAEB::GAEBInfo) : nullptr;
+  // A tender read from GAEB 90 has no GAEB 2000 file information to show.
+  if (document::ReadFromGaeb90(doc_.Tree())) info = nullptr;
+  for (const ShownField& f : fields_) f.edit->SetText(Shown(info, f.member, f.plain));
+}
+
+ProjectPage::ProjectPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+    : GeneralPage(doc, "CPrjInfoView", parent) {
+  name_ = AddLine("Name", UiText(27283), false);
+  designation_ = AddLine("Bez", UiText(27231), false);
+  description_ = AddText("Beschreib", UiText(27285));
+  additional_ = AddText("ZusText", UiText(27286));
+}
+
+void ProjectPage::Fill(GaebObject& top) {
+  namespace J = members::PrjInfo;
+  GaebObject* project = top.TypeId() == kTypeGAEB ? top.Slot(kinds::GAEB::PrjInfo) : nullptr;
+  name_->SetText(Shown(project, J::Name, false));
+  designation_->SetText(Shown(project, J::Bez, true));
+  description_->setPlainText(ForTextField(Shown(project, J::Beschreib, false)));
+  additional_->setPlainText(project ? ForTextField(document::ProjectAdditionalText(*project)) : QString());
+}
+
+TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& label, bool editable,
+                          TextEdit** right) {
+  TextEdit* left = AddLine(first, label, editable);
+  // The second field shares the row: the grid cell of the first is narrowed to its column.
+  grid_->removeWidget(left);
+  grid_->addWidget(left, row_ - 1, 1);
+  *right = new TextEdit(second, this);
+  SetEditable(*right, editable);
+  grid_->addWidget(*right, row_ - 1, 2);
+  return left;
+}
+
+AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "VergabeInfoView", parent) {
+  kind_ = AddLine("Art", UiText(27287), false);
+  TextEdit* right = nullptr;
+  fields_.push_back({Pair("Wae", "WaeBez", UiText(27288), true, &right), V::Wae});
+  fields_.push_back({right, V::WaeBez, true});
+  offerDate_ = AddLine("AngebDatum", UiText(27289), true);
+  offerDate_->installEventFilter(this);
+  fields_.push_back({offerDate_, V::AngebDatum});
+  fields_.push_back({Pair("ErDatum", "ErUhrzeit", UiText(27290), false, &right), V::ErDatum});
+  fields_.push_back({right, V::ErUhrzeit});
+  AddLines(
+      {
+          {"ZusEnde", V::ZusEnde, 27291},
+          {"AbgabeOrt", V::AbgabeOrt, 27292, true},
+          {"AusfBeginn", V::AusfBeginn, 27293},
+          {"AusfEnde", V::AusfEnde, 27294},
+          {"AbnahmeArt", V::AbnahmeArt, 27295, true},
+          {"AbnahmeDatum", V::AbnahmeDatum, 27296},
+      },
+      false);
+  fields_.push_back({Pair("GwlDauer", "GwlEinheit", UiText(27297), false, &right), V::GwlDauer});
+  fields_.push_back({right, V::GwlEinheit});
+  warrantyEnd_ = AddLine("GwlEnde", UiText(27298), false);
+  warrantyEnd_->installEventFilter(this);
+  fields_.push_back({warrantyEnd_, V::GwlEnde});
+  grid_->setRowStretch(row_, 1);
+}
+
+void AwardPage::Fill(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr;
+  // A tender read from GAEB 90 carries no award kind.
+  kind_->SetText(info && !document::ReadFromGaeb90(doc_.Tree()) ? document::AwardKindText(*info) : std::string());
+  for (const ShownField& f : fields_) f.edit->SetText(Shown(info, f.member, f.plain));
+  // An offer without a date is proposed today's; the commit writes it.
+  if (info && offerDate_->Text().empty()) {
+    offerDate_->setText(ToQ(document::TodayText()));
+    offerDate_->SetBaseline(std::string());
+  }
+}
+
+bool AwardPage::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == offerDate_ || watched == warrantyEnd_) && event->type() == QEvent::FocusOut) {
+    auto* field = static_cast<TextEdit*>(watched);
+    const std::string date = document::DateFieldText(field->Text());
+    if (date != field->Text()) field->setText(ToQ(date));
+  }
+  return GeneralPage::eventFilter(watched, event);
+}
+
+void AwardPage::Apply(GaebObject& top) {
+  GaebObject* vergabe = AwardOf(top);
+  GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr;
+  if (!info) return;
+  document::Editor& edits = doc_.Edits();
+  EditGroup group(edits, "VergabeInfo", writing_);
+  for (const ShownField& f : fields_)
+    if (f.edit->IsChanged()) {
+      const bool date = f.edit == offerDate_ || f.edit == warrantyEnd_;
+      const std::string text = date ? document::DateFieldText(f.edit->Text()) : f.edit->Text();
+      edits.SetText(*info, f.member, text);
+      f.edit->SetText(text);
+    }
+}
+
+GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+  setObjectName("CAllgemeinInfos");
+  auto* layout = new QVBoxLayout(this);
+  sheet_ = new QTabWidget(this);
+  sheet_->setObjectName("CAllgemeinPropertySheet");
+  bidder_ = new BidderPage(doc, sheet_);
+  sheet_->addTab(bidder_, UiText(27250));
+  sheet_->addTab(new ClientPage(doc, sheet_), UiText(27251));
+  sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(27252));
+  sheet_->addTab(new ProjectPage(doc, sheet_), UiText(27253));
+  sheet_->addTab(new AwardPage(doc, sheet_), UiText(27254));
+  auto* note = new QLabel(UiText(27255), this);
+  note->setObjectName("Hinweis");
+  layout->addWidget(sheet_, 1);
+  layout->addWidget(note);
+  connect(sheet_, &QTabWidget::currentChanged, this, &GeneralForm::PageChanged);
+}
+
+GeneralPage* GeneralForm::PageAt(int index) const { return static_cast<GeneralPage*>(sheet_->widget(index)); }
+
+void GeneralForm::Fill() {
+  top_ = doc_.CurrentObject();
+  active_ = -1;
+  if (!top_) return;
+  filling_ = true;
+  sheet_->setCurrentIndex(0);
+  filling_ = false;
+  PageChanged(0);
+}
+
+void GeneralForm::PageChanged(int index) {
+  if (filling_ || !top_) return;
+  // What was typed on the page that is left is written before the other page shows the
+  // tree: a page fills itself anew whenever it opens.
+  if (active_ >= 0 && active_ != index) PageAt(active_)->Apply(*top_);
+  active_ = index;
+  if (GeneralPage* page = PageAt(index)) page->Fill(*top_);
+}
+
+void GeneralForm::Commit() {
+  if (!top_) return;
+  for (int i = 0; i < sheet_->count(); ++i) PageAt(i)->Apply(*top_);
+}
+
+void GeneralForm::OnDocumentChanged(const document::ChangeSet&) {
+  // The pages show few values of many objects; an undo or an edit from elsewhere refills
+  // the page that is open.
+  if (!top_ || active_ < 0 || PageAt(active_)->Writing()) return;
+  PageAt(active_)->Fill(*top_);
+}
+
+void GeneralForm::Release() {
+  top_ = nullptr;
+  active_ = -1;
+}
+
+void GeneralForm::FocusView() {
+  if (sheet_->currentIndex() != 0) sheet_->setCurrentIndex(0);
+  bidder_->FirstField()->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace kalvora::ui

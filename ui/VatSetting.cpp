@@ -1,0 +1,68 @@
+#include "ui/VatSetting.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "document/FormTexts.h"
+#include "document/Number.h"
+#include "document/TotalsForms.h"
+#include "ui/QtText.h"
+
+namespace kalvora::ui {
+
+namespace {
+constexpr const char* kKey = "Kalvora/UStVorgabe";
+}  // namespace
+
+std::string DefaultVatRate() {
+  const QString stored = QSettings("XQT", "Kalvora").value(kKey).toString();
+  return document::VatRateOrFallback(FromQ(stored));
+}
+
+void SetDefaultVatRate(const std::string& rate) {
+  QSettings("XQT", "Kalvora").setValue(kKey, ToQ(document::VatRateOrFallback(rate)));
+}
+
+VatDefaultDialog::VatDefaultDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("VatDefaultDialog");
+  setWindowTitle(UiText(27300));
+  auto* layout = new QVBoxLayout(this);
+  auto* hint = new QLabel(UiText(27301), this);
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+  auto* row = new QHBoxLayout;
+  rate_ = new QLineEdit(ToQ(DefaultVatRate()), this);
+  rate_->setObjectName("UStVorgabe");
+  rate_->setAlignment(Qt::AlignRight);
+  row->addWidget(rate_, 1);
+  row->addWidget(new QLabel("%", this));
+  layout->addLayout(row);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(UiText(27302), QDialogButtonBox::AcceptRole)->setObjectName("OK");
+  buttons->addButton(UiText(27303), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
+  connect(buttons, &QDialogButtonBox::accepted, this, &VatDefaultDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &VatDefaultDialog::reject);
+  layout->addWidget(buttons);
+}
+
+void VatDefaultDialog::accept() {
+  const std::string typed = FromQ(rate_->text());
+  if (!document::IsValidNumberText(typed) || document::TrimBlanks(typed).empty()) {
+    QMessageBox box(QMessageBox::Warning, ToQ(document::DocText(document::kTextError)),
+                    ToQ(document::DocText(document::kTextInvalidNumber)), QMessageBox::Ok, this);
+    box.setObjectName("KalvoraMessage");
+    box.exec();
+    rate_->setFocus();
+    return;
+  }
+  SetDefaultVatRate(typed);
+  QDialog::accept();
+}
+
+}  // namespace kalvora::ui
