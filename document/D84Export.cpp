@@ -17,14 +17,14 @@ namespace {
 // Copies the named elements that the source holds a value of (an empty value stays
 // empty); elements the source never had are not made up. They are copied in the order the
 // catalogue declares them, the order a GAEB file lists them in.
-void Copy(const GaebObject& from, GaebObject& to, const std::vector<std::string_view>& names) {
+void Copy(const GaebObject& from, GaebObject& to, const std::vector<MemberId>& names) {
   const auto& members = from.Class().members;
   for (std::size_t i = 0; i < members.size(); ++i) {
     bool wanted = false;
-    for (std::string_view n : names) wanted = wanted || EqualsNoCase(n, members[i].name);
+    for (MemberId n : names) wanted = wanted || n.nameId == members[i].nameId;
     if (!wanted) continue;
     const GaebElement* e = from.FindMember(static_cast<int>(i));
-    if (e && e->HasValue()) to.Member(members[i].name)->SetText(e->Text());
+    if (e && e->HasValue()) to.Member(static_cast<int>(i))->SetText(e->Text());
   }
 }
 
@@ -56,7 +56,8 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       if (GaebObject* c = CreateCopy("GAEBInfo")) {
         // The writer stamps these five with the format version, date and time; they are set
         // here only to keep their place at the head of the block.
-        for (const char* name : {"Version", "VersMon", "VersJahr", "Datum", "Uhrzeit"})
+        for (MemberId name : {members::GAEBInfo::Version, members::GAEBInfo::VersMon, members::GAEBInfo::VersJahr,
+                              members::GAEBInfo::Datum, members::GAEBInfo::Uhrzeit})
           c->Member(name)->SetText(s.MemberText(name));
         if (tavelo_) c->Member(members::GAEBInfo::ProgSystem)->SetText("noRules noCheck");
         c->Member(members::GAEBInfo::ProgName)->SetText("Kalvora 1.1 / D84Export");
@@ -68,55 +69,67 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       if (GaebObject* c = CreateCopy("Vergabe")) c->Member(members::Vergabe::DP)->SetText("84");
       return 0;
     case kTypeVergabeInfo:
-      if (GaebObject* c = CreateCopy("VergabeInfo")) Copy(s, *c, {"Wae"});
+      if (GaebObject* c = CreateCopy("VergabeInfo")) Copy(s, *c, {members::VergabeInfo::Wae});
       return 0;
     case kTypeAN:
       if (GaebObject* c = CreateCopy("AN"))
         Copy(s, *c,
-             {"DVNr", "VergNr", "KreditorNr", "BieterNr", "ArtStaat", "NameStaat", "ArtBranche", "ArtBevBew", "ArtNU"});
+             {members::AN::DVNr, members::AN::VergNr, members::AN::KreditorNr, members::AN::BieterNr,
+              members::AN::ArtStaat, members::AN::NameStaat, members::AN::ArtBranche, members::AN::ArtBevBew,
+              members::AN::ArtNU});
       return 0;
     case kTypeAdresse:
       if (parentType != kTypeAN) return 0;
       if (GaebObject* c = CreateCopy("Adresse"))
         Copy(s, *c,
-             {"Name1", "Name2", "Name3", "Name4", "Strasse", "PLZ", "Ort", "LandBez", "AnsprPartner", "Telefon", "Fax",
-              "Email", "UStIdent"});
+             {members::Adresse::Name1, members::Adresse::Name2, members::Adresse::Name3, members::Adresse::Name4,
+              members::Adresse::Strasse, members::Adresse::PLZ, members::Adresse::Ort, members::Adresse::LandBez,
+              members::Adresse::AnsprPartner, members::Adresse::Telefon, members::Adresse::Fax, members::Adresse::Email,
+              members::Adresse::UStIdent});
       return 0;
     case kTypeBank:
-      if (GaebObject* c = CreateCopy("Bank")) Copy(s, *c, {"Bez", "BLZ", "KontoNr"});
+      if (GaebObject* c = CreateCopy("Bank"))
+        Copy(s, *c, {members::Bank::Bez, members::Bank::BLZ, members::Bank::KontoNr});
       return 0;
     case kTypeLV:
       CreateCopy("LV");
       return 0;
     case kTypeLVInfo:
       if (GaebObject* c = CreateCopy("LVInfo")) {
-        std::vector<std::string_view> names = {"Datum", "NachlassProz", "NachlassAbs", "SummeNachNL", "SummePsch", "USt"};
-        if (!tavelo_) names.push_back("Summe");
+        std::vector<MemberId> names = {members::LVInfo::Datum,       members::LVInfo::NachlassProz,
+                                       members::LVInfo::NachlassAbs, members::LVInfo::SummeNachNL,
+                                       members::LVInfo::SummePsch,   members::LVInfo::USt};
+        if (!tavelo_) names.push_back(members::LVInfo::Summe);
         Copy(s, *c, names);
       }
       return 0;
     case kTypeLVGlied:
       if (tavelo_) return 0;
       if (GaebObject* c = CreateCopy("LVGlied")) {
-        std::vector<std::string_view> names = {"Typ", "Bez", "Laenge"};
-        if (!s.MemberText(members::LVGlied::Format).empty()) names.push_back("Format");
+        std::vector<MemberId> names = {members::LVGlied::Typ, members::LVGlied::Bez, members::LVGlied::Laenge};
+        if (!s.MemberText(members::LVGlied::Format).empty()) names.push_back(members::LVGlied::Format);
         Copy(s, *c, names);
       }
       return 0;
     case kTypeLVBereich:
       if (GaebObject* c = CreateCopy("LVBereich")) {
-        std::vector<std::string_view> names = {"OZ", "NachlassProz", "NachlassAbs", "SummeNachNL", "SummePsch"};
-        if (!tavelo_) names.push_back("Summe");
+        std::vector<MemberId> names = {members::LVBereich::OZ, members::LVBereich::NachlassProz,
+                                       members::LVBereich::NachlassAbs, members::LVBereich::SummeNachNL,
+                                       members::LVBereich::SummePsch};
+        if (!tavelo_) names.push_back(members::LVBereich::Summe);
         Copy(s, *c, names);
       }
       return 0;
     case kTypePosition:
       if (GaebObject* c = CreateCopy("Position")) {
-        std::vector<std::string_view> names = {"OZ", "EPAufgl", "EP", "NachlassProz", "LeitBeschr"};
-        if (IsJ(s, members::Position::FrMenge)) names.push_back("Menge");
+        std::vector<MemberId> names = {members::Position::OZ, members::Position::EPAufgl, members::Position::EP,
+                                       members::Position::NachlassProz, members::Position::LeitBeschr};
+        if (IsJ(s, members::Position::FrMenge)) names.push_back(members::Position::Menge);
         if (!s.MemberText(members::Position::EPAufgl).empty())
-          names.insert(names.end(), {"EPAnteil1", "EPAnteil2", "EPAnteil3", "EPAnteil4", "EPAnteil5", "EPAnteil6"});
-        if (!tavelo_) names.insert(names.end(), {"GB", "Zeit"});
+          names.insert(names.end(),
+                       {members::Position::EPAnteil1, members::Position::EPAnteil2, members::Position::EPAnteil3,
+                        members::Position::EPAnteil4, members::Position::EPAnteil5, members::Position::EPAnteil6});
+        if (!tavelo_) names.insert(names.end(), {members::Position::GB, members::Position::Zeit});
         Copy(s, *c, names);
       }
       return 0;
@@ -125,9 +138,10 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       // dropped goes with its text.
       if (tavelo_ && s.MemberText(members::UnterBeschr::FrMenge).empty()) return kVisitSkipAll;
       if (GaebObject* c = CreateCopy("UnterBeschr")) {
-        std::vector<std::string_view> names = {"UbNr", "MeAng", "EPAng", "EP"};
-        if (IsJ(s, members::UnterBeschr::FrMenge)) names.push_back("Menge");
-        if (!tavelo_) names.push_back("FrMenge");
+        std::vector<MemberId> names = {members::UnterBeschr::UbNr, members::UnterBeschr::MeAng,
+                                       members::UnterBeschr::EPAng, members::UnterBeschr::EP};
+        if (IsJ(s, members::UnterBeschr::FrMenge)) names.push_back(members::UnterBeschr::Menge);
+        if (!tavelo_) names.push_back(members::UnterBeschr::FrMenge);
         Copy(s, *c, names);
         if (tavelo_ && s.MemberText(members::UnterBeschr::EP).empty())
           c->Member(members::UnterBeschr::EP)->SetReal(0.0);
@@ -138,7 +152,8 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       return 0;
     case kTypeAusfBeschr:
       if (!tavelo_)
-        if (GaebObject* c = CreateCopy("AusfBeschr")) Copy(s, *c, {"AusfNr", "AusfBez"});
+        if (GaebObject* c = CreateCopy("AusfBeschr"))
+          Copy(s, *c, {members::AusfBeschr::AusfNr, members::AusfBeschr::AusfBez});
       return 0;
     case kTypeBeschreibung: {
       // Only texts with bidder completions carry answers.
@@ -147,16 +162,20 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
         return kVisitSkipAll;
       if (GaebObject* c = CreateCopy("Beschreibung")) {
         if (tavelo_)
-          Copy(s, *c, {"LangtextTB", "Langtext"});
+          Copy(s, *c, {members::Beschreibung::LangtextTB, members::Beschreibung::Langtext});
         else
-          Copy(s, *c, {"LangtextTA", "LangtextTB", "Langtext", "KurztextTA", "Kurztext"});
+          Copy(s, *c,
+               {members::Beschreibung::LangtextTA, members::Beschreibung::LangtextTB, members::Beschreibung::Langtext,
+                members::Beschreibung::KurztextTA, members::Beschreibung::Kurztext});
       }
       return 0;
     }
     case kTypeZuschlPosition:
       if (GaebObject* c = CreateCopy("ZuschlPosition")) {
-        std::vector<std::string_view> names = {"OZ", "Zuschlag"};
-        if (!tavelo_) names.insert(names.end(), {"ZuschlArt", "GBZuschl", "GB"});
+        std::vector<MemberId> names = {members::ZuschlPosition::OZ, members::ZuschlPosition::Zuschlag};
+        if (!tavelo_)
+          names.insert(names.end(), {members::ZuschlPosition::ZuschlArt, members::ZuschlPosition::GBZuschl,
+                                     members::ZuschlPosition::GB});
         Copy(s, *c, names);
       }
       return 0;
