@@ -795,8 +795,11 @@ void Importer::BoQInfo(GaebObject& info, pugi::xml_node n) {
 }
 
 void Importer::Breakdown(GaebObject& info, pugi::xml_node n) {
-  auto add = [&](std::string_view type, std::string_view label, int length, bool numeric, std::string_view align,
+  auto add = [&](std::string_view type, std::string_view label, long long given, bool numeric, std::string_view align,
                  pugi::xml_node at) {
+    // A level's length has two digits in the tree (LVGlied.Laenge); a file that claims more
+    // would have every OZ padded to that many characters.
+    const int length = static_cast<int>(std::clamp(given, 0LL, 99LL));
     static const std::pair<const char*, const char*> kTypes[] = {
         {"Lot", "Los"}, {"BoQLevel", "LVStufe"}, {"Item", "Position"}, {"Index", "Index"}};
     GaebObject* glied = Child(info, kinds::LVInfo::LVGlied, at);
@@ -815,7 +818,7 @@ void Importer::Breakdown(GaebObject& info, pugi::xml_node n) {
   pugi::xml_node typeNode = n.child("Type");
   if (typeNode) {
     add(ValueOf(typeNode), ValueOf(n.child("LblBoQBkdn")),
-        static_cast<int>(ParseIntegerPrefix(ValueOf(n.child("Length")))), ValueOf(n.child("Num")) != "No",
+        ParseIntegerPrefix(ValueOf(n.child("Length"))), ValueOf(n.child("Num")) != "No",
         ValueOf(n.child("Alignment")), n);
     return;
   }
@@ -823,7 +826,7 @@ void Importer::Breakdown(GaebObject& info, pugi::xml_node n) {
   Raise(kWarning, kOddBreakdown, n, &info);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
-    add(Local(c), c.attribute("LblBoQBkdn").value(), c.attribute("Length").as_int(),
+    add(Local(c), c.attribute("LblBoQBkdn").value(), c.attribute("Length").as_llong(),
         std::string_view(c.attribute("Num").value()) != "No", c.attribute("Alignment").value(), c);
   }
 }

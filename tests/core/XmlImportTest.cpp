@@ -338,6 +338,23 @@ TEST(XmlImport, BadAndHostileFilesEndInMessages) {
   }
 }
 
+TEST(XmlImport, AMaskLevelOfAbsurdLengthIsCutToTwoDigits) {
+  // Found by fuzzing: every OZ was padded to the length the file claimed.
+  const std::string xml =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQInfo>"
+      "<BoQBkdn><Type>Item</Type><Length>4555555555555555555555</Length><Num>Yes</Num></BoQBkdn></BoQInfo>"
+      "<BoQBody><Itemlist><Item ID=\"I1\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody>"
+      "</BoQ></Award></GAEB>";
+  GaebTree tree;
+  ASSERT_EQ(ImportXmlBuffer(tree, xml, nullptr), 1);
+  GaebObject* lv = document::FindLV(tree);
+  ASSERT_NE(lv, nullptr);
+  EXPECT_EQ(lv->Slot(kinds::LV::LVInfo)->Slot(kinds::LVInfo::LVGlied)->MemberText(m::LVGlied::Laenge), "99");
+  GaebObject* item = lv->Slot(kinds::LV::Position);
+  ASSERT_NE(item, nullptr);
+  EXPECT_LE(item->MemberText(m::Position::OZ).size(), 99u);
+}
+
 TEST(XmlImport, XmlIsToldByItsContent) {
   struct Case {
     std::string data;
