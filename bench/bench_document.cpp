@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bid arithmetic and the D84 export against reading the tender they work on, on
 // generated LVs of 1 000, 10 000 and 100 000 items, every item priced and every section
 // given surcharge items of all three kinds (all items before it, the marked items, and

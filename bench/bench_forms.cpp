@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms of the desktop program on generated LVs of 1 000, 10 000 and 100 000 items:
 // opening the LV form (which takes the LV's sum once per opening), opening the form of the
 // largest section, and one unit price typed into a position's form with its preview and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GAEB 90 throughput on generated tenders of 10 000 and 100 000 items: the export of a read
 // tree as records, and the import of those records, each beside the GAEB DA 2000 reader on
 // the same tender. Comparing the sizes says whether both directions grow linearly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laying out the printed bid against reading the tender it prints, on generated LVs of
 // 1 000, 10 000 and 100 000 items, every item priced: the whole job (LV totals, the
 // report's blocks, both passes of the pagination and the table of contents) must cost

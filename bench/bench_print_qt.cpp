@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replaying one page of the printed bid onto a Qt surface, on generated LVs of 1 000,
 // 10 000 and 100 000 items laid out once beforehand: a page costs the same whatever the
 // size of the LV, since the preview and the printer draw from the recording alone.

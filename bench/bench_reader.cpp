@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phases of a tree's life on generated tender requests of 1 000, 10 000 and 100 000 items,
 // one benchmark line each: read (file to tree), check, write (the tree's text into memory),
 // write to a file (with the safe replace and its flush to disk) and free. BM_LineFeedScan is

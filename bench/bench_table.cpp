@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV table on generated LVs of 1 000, 10 000 and 100 000 items: building the model of
 // the whole LV (the row index, which recalculates each item on the way) must grow with the
 // item count alone, the cells of one screen must cost the same wherever it is scrolled, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GAEB DA XML on the generator's LV of 10 000 and 100 000 items, written as the X83 a tendering
 // program would send: its import beside the GAEB DA 2000 reader on the same LV (MB/s of
 // input each, from memory and from files), the memory the import holds at its peak against

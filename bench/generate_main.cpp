@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-gen N OUT [SEED]: writes a synthetic D83 tender request with N items to OUT.
 #include <charconv>
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic D83 tender requests: see lv_generator.h.
 //
 // Speed matters (100 000 items are about 160 MB): every text is converted to Windows-1252 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic GAEB DA 2000 tender requests (D83) of any size, for benchmarks and load tests.
 //
 // The output looks like what our writer produces for a real rough-construction LV: Windows-1252

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated tenders read and priced once per size, for the benchmarks that work on a
 // priced bid, the reading of the tender file that they are measured against, and a silent
 // document host.

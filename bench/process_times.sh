@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole processes on one file, side by side in one run: `kalvora-cli check` against `wc -l` of
 # the same file, and `kalvora-cli write` against a copy flushed to disk with dd. Each command
 # runs N times in turn with the others; the shortest time of each counts, as on a shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every benchmark program. Every size is measured with a warm heap: glibc would
 // otherwise hand the freed tree of a large case back to the system after each iteration and
 // fault it in again in the next, while the small cases reuse their pages, which skews the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the bid document asks of the user, answered from the command line: messages go to
 // standard error as "CAPTION: TEXT", logs and reports to standard output, a save dialog
 // gets the path the command was given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bid-document commands of kalvora-cli: import, recalc, check-d84 and export. They run
 // the document exactly as the desktop program does, with a host that answers from the
 // command line: messages go to standard error as "CAPTION: TEXT", logs and reports to

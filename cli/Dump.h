@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text forms the shell front end prints: the tree dump and the message lines, in UTF-8.
 #pragma once
 

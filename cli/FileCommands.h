@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB DA 2000 file commands of kalvora-cli: dump, check and write. They read the file as
 // it stands, without the document around it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB 90 commands of kalvora-cli.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-cli print: the printed bid of a working file written as a PDF, on Qt's offscreen
 // platform (no display needed).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora-cli: the Kalvora core from the shell.
 #include <cstdio>
 #include <string>

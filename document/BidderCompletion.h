@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bidder text completions of one long text as the completion dialog edits them: the
 // description an object's dialog works on, the numbered "B" completions with their three
 // parts, and the long text rebuilt from what the bidder typed.

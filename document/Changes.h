@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the document tells the windows around it: that its tree is about to go, that a new
 // one is in place, and which values and child lists an edit (or its undo) changed. Views
 // update from these events alone; none of them rebuilds everything after an edit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The completeness check before a bid is exported: every gap that makes the bid incomplete,
 // as one text of lines ending in CR LF.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The content of an exported GAEB 2000 bid (D84): only the bidder's answers. The filter
 // walks the document's tree and builds a fresh tree holding exactly what the bid carries;
 // the document's own tree is not changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bid document: the one GAEB tree of the program seen as a bid, with its working file,
 // the import of tender requests (GAEB 2000, GAEB 90 or GAEB DA XML) and the export of the
 // bid (D84, P84 or X84).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the bid document asks of the user or of the windows around it. The desktop
 // program implements it with dialogs and views; the command line and the tests answer it
 // from their options and scripts. All texts are Windows-1252.

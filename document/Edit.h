@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a bidder's entry reaches the tree: every form field and table cell calls an
 // edit operation here, which checks the typed text, writes the element, recalculates what
 // the pricing rules make depend on it (the position, the surcharge positions of its list,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers of the texts the price, totals and general-data forms and the completion dialog
 // show (read with DocText).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the general-data pages (bidder, client, GAEB file, project, award): the
 // client's address and information as one text each, the project's additional text, the
 // award kind, and the dates of the award page.

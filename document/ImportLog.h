@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The import log: what the reader, the importer and the check found in a tender request, as
 // the text the log dialog shows and saves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the forms in which the bidder prices an item: the position's basic data and
 // unit-price components, the sub-description and the surcharge position. What the fields
 // show when a form opens, the previews while the bidder types, and which fields take input.

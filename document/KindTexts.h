@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kind texts of the forms: what sort of item a position or surcharge position is
 // ("Positionsart"), what sort of section a section is ("Bereichsart"), and what a
 // surcharge position is charged on. One line per statement, in a fixed order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Amounts, quantities and percentages live in the tree as decimal text with a decimal
 // comma. These helpers turn such text into numbers and back, and round the way every bid
 // total of the program is rounded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names of the document: the working file beside an imported file, its free variant,
 // the default names of exports and logs. Both "/" and "\" separate folders.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of a bid: position totals (GB) from quantity, unit price and discount, the
 // hours of a position, surcharge positions, section sums with discount and lump sum, and the
 // LV totals. Every operation works on the elements of the tree and writes its results back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own data inside a GAEB tree: private objects and elements, whose names
 // begin with "_". The toolbox keeps them through reading and writing and never checks them.
 #pragma once

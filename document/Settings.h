@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings that belong to one bid (how it was imported, how it is printed): private elements
 // of the private object _Kalvora directly below the top object, so they travel with the
 // working file and never reach an exported bid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/TableColumns.h"
 
 #include "document/Pricing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 33 column definitions of the LV table (header, default width and visibility,
 // alignment) and the headers one document gives them: its time unit and the names of its
 // unit-price shares.

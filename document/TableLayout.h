@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the LV table (which definitions are shown, in which order, how wide) as it
 // is kept in the per-user settings, and the list of the column dialog that chooses it.
 // Widths are pixels of a 96 dpi screen; the view scales them to its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the LV table: which objects get a row (sections, positions, surcharge
 // positions, sub-descriptions, notes, execution descriptions, free texts), the text of
 // every cell, which cells take typing and what typing there changes, and the walks of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's user texts: their numbers in the string table. All texts are returned in
 // Windows-1252.
 #pragma once

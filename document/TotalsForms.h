@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The section and LV totals forms without their widgets: the fields as they open, the
 // previews that follow every typed discount, lump sum and VAT rate, and what leaving the
 // time unit field allows. The forms write nothing themselves; their fields say what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user settings of the program as the core reads and writes them: integers and
 // texts under a key in a named section. The desktop program keeps them in its settings
 // file; tests keep them in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader hook the document installs for every open and import: it takes files of the
 // 1999 edition of the format into today's tree, and restores the OZ format of an LVGlied
 // that another program kept in a private element.

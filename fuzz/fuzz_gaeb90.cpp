@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes imported as GAEB 90, the tree exported again as records and
 // the records imported once more; nothing may crash, leak or run away.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes fed to the reader, then the check and the text completions of
 // every long text, must neither crash nor leak.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: whatever a file holds, once it has been read and written, reading and
 // writing it again must give the same text.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes fed to the RTF test and the long-text conversion must neither
 // crash nor read out of bounds, and the conversion must keep its promises: a failure leaves
 // the caller's text alone, and the CR-LF style differs from the LF style only by a carriage

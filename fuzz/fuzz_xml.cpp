@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes imported as GAEB DA XML, the bid exported as X84 and imported
 // again. Nothing may crash, leak or run away; and once a bid has been written, writing what
 // it reads back as must give the same bid, so no price, quantity or total changes on the way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB 90 export: a walk over the tree that writes one 80-column record per position,
 // surcharge position, sub-description, execution description, hint, standard-text
 // reference and section, between a fixed header and an end record with the totals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GAEB 90: tender requests (D83) of fixed 80-column records read into the object tree, and
 // bids (D84) written from it as records. Both directions use the DOS code page 850 in the
 // file and Windows-1252 in memory.

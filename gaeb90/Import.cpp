@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record handlers of the GAEB 90 import: each reads the fixed columns of its record and
 // builds the same objects a GAEB DA 2000 tender request gives.
 #include <cstdio>

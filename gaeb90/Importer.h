@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB 90 importer: the record reader (line checks, code page, dispatch, messages) and
 // the record handlers that build the GAEB 2000 tree. One importer per import.
 #pragma once

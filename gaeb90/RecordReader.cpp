@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading GAEB 90 records: every line must be 80 columns long and carry its own line number
 // in columns 75-80; it is converted from the DOS code page and handed to the handler of its
 // record type. What cannot be taken over is reported once per record type.

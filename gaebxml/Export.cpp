@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X84 bid: a reply to the tender, not a copy of it. It repeats the tree of the LV with
 // the IDs, OZ parts and MarkLbls of the tender and carries only what the bidder adds: the
 // bidder's address, prices, free quantities, filled-in complements and the totals. Nothing

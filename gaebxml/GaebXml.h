@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GAEB DA XML: files of every phase (X81 to X86) in the versions 3.0 to 3.3 read into the
 // same object tree a GAEB DA 2000 tender request gives, and bids written from it as X84.
 // What the XML holds beyond the tree's members stays beside them as private data, so an X84

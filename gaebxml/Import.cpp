@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB DA XML import: the file is parsed into one DOM in its own buffer (pugixml, which
 // neither expands entities nor loads anything from outside), then each element is mapped
 // onto the object of the same meaning in the tree. What has no member of its own is kept as

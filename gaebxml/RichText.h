@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formatted texts of GAEB DA XML (long and short texts, labels, complements) as the
 // tree's texts: paragraphs, list items, table rows and line breaks become line breaks, table
 // cells are separated by tabs, text complements become the tree's completions

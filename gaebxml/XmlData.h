@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private data a tree read from GAEB DA XML carries beside its members, by name. Values
 // are the XML's own text in UTF-8. An XML element without a member of its own is kept under
 // "_" and its name ("_LumpSumItem" on a Position, "_NotOffered", "_BidComm", ...), an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of GAEB DA XML: the namespaces of the versions and phases, and the element names the
 // formats define (an element of another name is reported as unknown).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One item of the report as the page engine places it: lines of text, each either markup
 // that puts fields into the report's columns or a text printed as it stands in the text
 // column, and a lead printed at the left margin of the first line (the OZ).

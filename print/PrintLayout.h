@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page engine of the printed bid: the report is laid out once into recorded pages of
 // texts and lines in logical coordinates (9352 wide, 13400 high or 6526 on a landscape
 // page), with header, footer, page numbers and a table of contents; printer, preview and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a print job prints: long texts, short texts, prices, the title of every page, the
 // date in the footer and the font size. The print dialog offers them and stores them in
 // the bid's settings; the report reads them from there when a job starts.

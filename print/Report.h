@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contents of the printed bid, gathered from the tree in document order before the
 // pages are laid out: the page header's data, the rows of the title page, one block per
 // LV item and section sum, the table of contents, and the closing summary.

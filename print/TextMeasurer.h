@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the report learns the size of its text: the surface it is drawn on tells the advance
 // of every character of the report's font ("Arial", normal weight) and the height of a
 // line, in logical units of the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's font at its chosen height: the width of texts, fitting a text into a width
 // with "...", and wrapping a text into lines of a width.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbered string table: every user text of the program stands under a number, in
 // German. Texts are returned in Windows-1252, like all texts in memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the bid document: import, working file, D84 export and check, import log.
 #include "resources/Strings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the price and totals forms, the general-data pages and the completion dialog:
 // kind texts, previews, messages, award kinds and the labels of the client address.
 #include "resources/Strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts 24000 to 24013 (messages of the GAEB 90 import) and 25035 to 25037 (messages of the
 // GAEB 90 export).
 #include "resources/Strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the printed bid: page titles, header, footer, table of contents, title page,
 // the marker lines of the items, sums, summary and signature block; the print dialog.
 #include "resources/Strings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the LV table: column headers, the kind texts of its rows, and the column dialog.
 #include "resources/Strings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the desktop program: title, status-bar prompts and tool tips of the commands
 // (prompt before "\n", tool tip after it), tree label abbreviations and the shell's messages.
 #include "resources/Strings.h"

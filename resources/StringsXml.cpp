@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts 29000 to 29499: the GAEB DA XML import and export.
 #include "resources/Strings.h"
 

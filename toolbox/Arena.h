@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory of one tree: nodes, member tables and values come from large aligned pages
 // that the tree owns and gives back as a whole. Blocks freed while the tree lives (removed
 // children, replaced values) are kept in free lists and reused by the same tree. Nothing is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character sets: texts are Windows-1252 in memory; GAEB 90 files and OEM-declared GAEB
 // 2000 files use the DOS code page 850 (where "§" is 0xF5). Own tables, no platform call.
 #pragma once

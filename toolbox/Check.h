@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The structural check: value checks of elements, child checks with their flags, and the
 // report helpers the rule steps use.
 #pragma once

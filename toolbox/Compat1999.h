@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads files of the 1999 edition of the format into today's tree: their catalogue
 // assignments carry the catalogue name in another place, and the texts before and after
 // the LV stand as bare descriptions directly in the LV.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value kinds of elements and the fixed formats an element of each kind can have.
 #pragma once
 

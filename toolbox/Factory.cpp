@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's factory, the table of element lines with several arguments, and AddChild,
 // the one way a child object gets into its parent.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The top object `GAEB` of a tree, which is at the same time the toolbox context: name
 // pool, message table and list, severity overrides, options, charset state, reader state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading an input file whole into memory, as every reader of the program does: regular
 // files only (a pipe would hang the program, a device would fill the memory), a size limit,
 // and a shortage of memory reported instead of aborting.

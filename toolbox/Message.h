@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages: what the toolbox finds wrong with a file or a tree, as numbered German texts
 // with a severity, a code and a source position.
 #pragma once

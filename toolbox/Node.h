@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nodes of a GAEB DA 2000 object tree: objects (blocks) and elements (named values).
 // Every node and every value lives in the memory of its tree (its arena) and dies with the
 // tree, or earlier when it is removed; node pointers are handles that never own anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What owns the nodes of a tree: the arena their memory and their values come from, and the
 // rare per-node extras (comments, messages, user links). Every tree holds one; a free element
 // holds one of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB DA 2000 reader: a character tokenizer over the file held in memory, and a parser
 // with one level per object block. Every fault becomes a positioned message and reading
 // goes on with the rest of the file.

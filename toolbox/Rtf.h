@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain text from the RTF form of a GAEB long text (Langtext, Kurztext and the other values
 // of the long-text kind). The reader knows only what a long text needs: groups, control
 // words, "\'hh" and "\bin" escapes, paragraph and tab marks, quotes and bookmarks; all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file without ever destroying the previous one: the new content goes into a
 // temporary file in the target's folder, which is flushed to disk and renamed over the
 // target only when all of it was written. Every writer of bids and working files uses it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers on 8-bit texts (Windows-1252 in memory): case-insensitive comparison of
 // GAEB names, number-text conversion and printf-style filling of message texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB DA 2000 writer: the tree in child-list order, header stamp and trailer. The file
 // is written beside the target under a temporary name and renamed over it only when all of
 // it was written and flushed, so a failed save never destroys the previous file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application: the one GAEB tree and its document, the main window, the recent-file
 // list and the start-up screen; start-up in its fixed order, and the commands that belong to
 // the application and to the document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column dialog of the LV table ("Anzeigeeigenschaften der Tabellenspalten"): one row per
 // column definition with its header, its place in the order (typed) and whether it is shown
 // (toggled by a click or the space bar); "Standard" restores the definitions' own order and

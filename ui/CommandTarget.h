@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A receiver in the routing of commands: the active view, the document, the main frame and
 // the application are asked in this order until one handles the command.
 #pragma once

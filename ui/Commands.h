@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table: every command of the menu, the accelerators and the tool bar, with its
 // number, menu text, keys and tool-bar button. QActions are made from it once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The right-hand pane's views: the base every detail view derives from, and the views of
 // the shell itself (the read-only text views of notes, execution descriptions and free
 // descriptions, the empty view and the first view of the window).

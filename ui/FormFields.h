@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields the forms are built of: number fields that check every keystroke and show
 // their decimals when left, read-only lines and texts, and the message of a refused entry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The general data of the tender on five pages: the bidder (the one page where the bidder
 // types name and address), the client, the GAEB file, the project and the award (currency
 // and date of the offer). Pages fill themselves from the tree whenever they become active.

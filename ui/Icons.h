@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own pictures, drawn with QPainter: the 16 images of the LV tree, the tool
 // bar buttons and the logo of the start-up screen and the About dialog.
 #pragma once

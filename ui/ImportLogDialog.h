@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log dialog: the import logs of GAEB 2000 and GAEB 90 files and the D84 check report,
 // whose "Export" button lets the user export anyway. "Drucken" saves the log beside the
 // file and opens it in the desktop's text editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms in which the bidder prices an item: the position with its pages "Grunddaten"
 // and "EP-Anteile", the sub-description and the surcharge position. Each shows the item's
 // OZ, short and long text above a sheet of pages; the pages fill themselves from the item

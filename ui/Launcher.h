@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program hands to the desktop: web addresses, other programs, the help page, files
 // to open in their usual program. One object, so tests can record instead of starting.
 #pragma once

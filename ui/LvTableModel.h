@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV table as a Qt table model: one row per row of the document's row index, one
 // column per column of the layout. Cells are worked out when they are shown, so a large LV
 // costs only its row index. Typing goes through the document's editor; the editor's change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV table in the right pane (design name CLVTabelle): the grid over the selected object
 // and everything below it, and below the grid the long text of the row last touched. Typed
 // cells go through the document's editor at once; Enter moves down the column, F4 to the

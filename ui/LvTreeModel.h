@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV tree as a Qt item model over the document's GAEB tree: one node per object of the
 // node kinds, nested as the objects nest. Labels are made when a node is first shown, so a
 // large LV costs only the node records until it is scrolled through.

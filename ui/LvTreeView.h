@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The left pane: the LV tree over the document, its selection handling (which switches the
 // right pane) and the eight navigation walks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folders in which "Nachricht senden…" leaves the copy of the working file for the mail
 // program: in the temporary folder, private to the user and under a name nobody can guess.
 // The mail program reads the copy later, so a folder stays until a later start of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menu, tool bar and status bar from the command table, the splitter with
 // the LV tree left and one detail view right, the window placement kept in the settings,
 // the routing of commands and the keyboard translation in front of the accelerators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Druckart festlegen": what the printed LV includes (long texts, short texts, prices, the
 // offer heading), the date in the footer and the font size, asked before printing or
 // previewing; "Einrichten ..." sets up the page. The choice is stored in the bid's settings.

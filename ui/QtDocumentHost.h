@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's questions and messages answered by the desktop: message boxes, file
 // dialogs, the log dialog, the save prompt, a progress window, and the commit of the form.
 #pragma once

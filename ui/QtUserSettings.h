@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's per-user settings over QSettings("XQT", "Kalvora"): a section is a group, a
 // key a key in it, texts are converted between Windows-1252 and QString.
 #pragma once

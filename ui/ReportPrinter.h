@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print commands of the LV: the print options, the platform's print dialog, the
 // preview window and the PDF export. Printer and preview replay one layout of the report;
 // the open preview lays the report out again after every change of the document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small dialogs of the shell: the start-up screen, the About dialog and the Internet
 // options (address and program of the Internet command).
 #pragma once

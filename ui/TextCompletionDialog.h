@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Bietertextergänzung": steps through the bidder completions of one long text, lets the
 // bidder fill each gap and writes the completed text back on "Einfügen". Run it for any
 // object (a form's item, a row of the table); it finds the description itself.

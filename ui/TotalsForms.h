@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The totals forms: the section form with its sum, discounts and lump sum, and the LV form
 // with the LV's sum, discounts, lump sum, VAT and gross sum and its time unit. The previews
 // follow every keystroke; the tree is written when the form is committed.

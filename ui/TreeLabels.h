@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which objects of a GAEB tree become nodes of the LV tree, and how those nodes are
 // labelled: OZ segment of the node's level, short flags in brackets, short text. Plain C++
 // over the document's tree, so the rules are tested without windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's undo history as a QUndoStack: every edit the document makes arrives as a
 // command that is done already, and "Rückgängig"/"Wiederherstellen" take it back and do it
 // again through the document's own command. The stack's clean state is the last save.

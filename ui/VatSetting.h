@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default VAT rate of the program, a per-user setting ("Kalvora/UStVorgabe"): what a
 // bid gets whose LV names no rate. The LV form and the printing read it through
 // DefaultVatRate; the "Umsatzsteuer-Vorgabe" dialog of the "Optionen" menu changes it.

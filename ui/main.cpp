@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalvora: the desktop program. A file named on the command line opens (a working file, or
 // a tender request that is imported); without one the program starts with an empty bid.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Must not compile: a member name that no catalogue row has.
 #include "toolbox/catalogue/Members.h"
 

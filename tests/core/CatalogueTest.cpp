@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue rows, how the generic object class runs them while reading, and the text
 // completions of long texts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The structural check of a read tree: value checks of every element kind, child checks,
 // severity overrides, message texts, and the rules of the award and LV classes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell front end with hostile and broken input: which commands refuse to write what
 // they did not read whole (exit codes, files left alone), and how texts from a file reach the
 // terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The D84 completeness check, the content of both GAEB 2000 bid variants, and a whole bid
 // from the bundled tender request to the three export formats and back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bid document's lifecycle: import with its fallbacks and working-file names, open and
 // save of working files, settings, the import log and the 1999 hook.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the document and pricing tests: a scripted DocumentHost that records what the
 // document asked, small trees built in code, and a scratch folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit operations: what they accept, what they write and recalculate, what they report,
 // and that undo and redo put the tree back exactly.
 #include <gtest/gtest.h>

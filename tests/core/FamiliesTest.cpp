@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remaining object families, the displayed OZ, character sets and files of the 1999
 // edition.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules behind the forms: kind texts, previews, which fields take input, the totals
 // forms, the general-data texts and the completion editor.
 #include <gtest/gtest.h>

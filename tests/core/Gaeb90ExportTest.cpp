@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GAEB 90 export: number and date fields, the records of each object kind, the bid
 // restrictions of a D84, safe writing; and the whole way round: a GAEB 90 tender imported,
 // priced and exported again, the fixture tender's tree, the real samples.

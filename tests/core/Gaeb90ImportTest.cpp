@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GAEB 90 import: the record checks and messages of the reader, and the mapping of every
 // record kind onto the tree.
 #include <gtest/gtest.h>

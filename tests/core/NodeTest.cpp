@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object tree: element values and kinds, child lists and slots, walks and paths.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of a bid: rounding, number entry, position totals, exclusions, surcharge
 // kinds, section and LV totals.
 #include <gtest/gtest.h>

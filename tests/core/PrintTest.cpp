@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed bid: wrapping and fitting, the markup of a line, the page frame, splitting
 // of items, the table of contents, the report's blocks and the print options.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB DA 2000 reader: values and their escapes, argument splitting, continuation
 // lines, tabs, comments, block structure, the factory, file-level recognition and hostile
 // input. Most cases compare the `kalvora-cli dump` text: the tree, then the messages as

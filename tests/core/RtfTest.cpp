@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RTF long texts to plain text: the RTF test, groups and result codes, control words and
 // symbols, escapes, dropped destinations, bookmarks, line-feed style, Word- and
 // WordPad-style long texts and hostile input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing files safely: write-protected targets are refused, links are written through,
 // permissions and owners carry over, and the process's umask is never touched.
 #include <gtest/gtest.h>

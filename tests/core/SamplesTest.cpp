@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real tender requests from commercial tendering systems, when the shared sample folder is
 // there: each must read without structural faults, GAEB 90 files must be recognised.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV table without widgets: column headers, rows and their cells, which cells take
 // typing, the navigation walks, the stored layout and the column dialog's list.
 #include <gtest/gtest.h>

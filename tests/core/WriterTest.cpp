@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB DA 2000 writer: exact output, header stamp, options, safe replace, round trips.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X84 bid: a reply that keeps the tender's tree, IDs and MarkLbls and carries only the
 // bidder's answers; the round trip through the working file; the schema check when the
 // schemas are at hand; the real files of the shared samples; the command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GAEB DA XML read into the tree: OZ assembly, item kinds, formatted texts, characters
 // beyond Windows-1252, namespaces, and bad or hostile files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An LV read from GAEB DA XML is priced by the XML's rules, which the import keeps as
 // properties of the LV and of its markup items: the numbers of a real bid, rule by rule.
 #include <gtest/gtest.h>

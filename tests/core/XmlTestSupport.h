@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the GAEB DA XML tests: the fixtures, a tree read from one, and lookups by OZ.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks that the desktop finds what it needs:
 # the program, its help page, the desktop entry, the file types and the icon.
 file(REMOVE_RECURSE "${PREFIX}")

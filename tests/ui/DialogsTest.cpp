@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log dialog (import logs and the D84 report with its results, saving the log), the
 // start-up screen and the About dialog.
 #include <QFileDialog>

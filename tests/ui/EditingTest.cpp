@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program over the document's edits: the tree and the shown view follow an edit
 // without being rebuilt, Ctrl+Z takes it back in view and file; and what a newcomer meets on
 // real tenders: the import dialog, Qt's own texts in German, the import log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms as a bidder uses them: typing into the real fields, leaving them, moving on in
 // the tree, and what reaches the bid; the messages of refused entries; the completion dialog
 // and the default VAT rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a user meets it: placement from the settings, the keyboard translation,
 // the routing of commands, help, the Internet command, saving, reopening, exporting and
 // leaving with the save prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed bid on Qt surfaces: the font's measures, the recorded pages replayed onto an
 // image, and kalvora-cli print on the priced example checked through pdftotext.
 #include <QCheckBox>

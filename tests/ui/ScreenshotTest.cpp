@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the program on the bundled example tender, grabbed from the real widgets and
 // written as PNG files into the build folder, to be looked at.
 #include <QDir>

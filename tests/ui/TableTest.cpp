@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV table over a small working file: the model under QAbstractItemModelTester, typing
 // into cells (refusal of a non-number, Enter down the column, shares that make the unit
 // price), repainting only what an edit changed, undo, paste and copy, the navigation walks,

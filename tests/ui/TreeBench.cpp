@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the LV tree costs next to reading the file it shows: generated tenders of 1 000,
 // 10 000 and 100 000 positions are read from memory, then the tree model is built over them
 // and the labels of one screenful are made. Prints milliseconds; run it by hand:

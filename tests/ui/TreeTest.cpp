@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV tree over a real import: labels, the eight navigation walks with their edges, the
 // selection after import, and the text views the selection opens.
 #include <QPlainTextEdit>

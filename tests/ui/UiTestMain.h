@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every UI test program: like QTEST_MAIN, but Qt's standard paths (and with them
 // the settings of QSettings) point into the test folder, so no test run touches a user's own
 // settings.

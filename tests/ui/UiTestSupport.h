@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the UI tests: a launcher that records instead of starting programs, answers
 // to modal dialogs queued before the action that opens them, and the program started on
 // empty settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The allowed values of coded members, keyed by object class and element number.
 #include <algorithm>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The upper part of every tree: header, project, award, parties and their addresses.
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Rules.h"

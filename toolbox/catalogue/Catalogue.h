@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue as data: one row per object class with its members, accepted child kinds,
 // argument count and check steps. One generic object class (GaebObject) runs the rows.
 #pragma once

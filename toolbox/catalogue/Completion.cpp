@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolbox/catalogue/Completion.h"
 
 #include "toolbox/GaebTree.h"

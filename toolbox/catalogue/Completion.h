@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bidder and client text completions inside a long text: "[T", letter, two digits, label,
 // "[", value, "]", tail, "]". The list splits the text into plain runs and completions so
 // views and the printer can show and edit the values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The displayed OZ: the raw ordinal number of a section or item, cut into levels by the
 // LV's OZ structure (its LVGlied list) and shown level by level with "." between them.
 #pragma once

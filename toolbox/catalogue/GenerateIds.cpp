@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the compile-time member and child-kind names (toolbox/catalogue/Members.h) from the
 // catalogue rows, and the list of all of them that the tests check against the rows.
 // Run by the build: kalvora_generate_ids OUT_HEADER OUT_LIST. A file whose content would not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compile-time names of the members and child kinds of the catalogue's classes. The
 // constants themselves (toolbox/catalogue/Members.h) are generated from the catalogue rows
 // when the program is built, so a misspelt name does not compile and a renamed row cannot

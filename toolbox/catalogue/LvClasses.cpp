@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bill of quantities: LV, its header and OZ structure, sections, items, surcharge
 // items, sub-descriptions, quantity splits, notes, execution descriptions and texts.
 #include "toolbox/catalogue/Catalogue.h"

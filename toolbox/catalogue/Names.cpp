@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The element numbers and object type ids of the GAEB DA 2000 data model.
 // Element numbers are keys of the allowed-value table and of severity overrides,
 // type ids are what views, the document and the exporters switch on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names and numbers shared by every catalogue class: the element numbers (10000 and up)
 // and the object type ids (100 and up).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remaining object families: invoices, wage adjustment clauses, building contract price
 // sheets, LV catalogues, catalogues, cost estimates, room books, schedules and orders. The
 // views do not edit them, but a file that carries them is read, checked and written back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Check steps that a catalogue row cannot express as a member or child step: the rules
 // between elements and objects and the special content walks of the LV.
 #pragma once

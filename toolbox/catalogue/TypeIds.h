@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type ids of the object classes under names, for code that switches on the class of an
 // object (TypeId()). The numbers are those of the catalogue's name table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws a recorded page of the printed bid onto any Qt surface (printer, preview, PDF,
 // image): the logical page is mapped onto the surface's page without keeping its aspect.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed bid as a PDF file: A4 portrait pages replayed from one layout. The file is
 // replaced only when the whole document was written; a failure leaves the previous one.
 #pragma once

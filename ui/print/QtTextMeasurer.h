@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's font as Qt draws it: "Arial" (Liberation Sans on Linux) at a pixel size in
 // logical units of the page, without kerning, ligatures and hinting, so that a text is as
 // wide as its characters' advances added up, on every surface.
