@@ -169,6 +169,7 @@ void CAngebotsAbgabeDoc::ResetDone() {
 
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
+  unsavedWork_ = false;
   path_.clear();
   AboutToReset();
   tree_.Reset();
@@ -202,6 +203,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
+    unsavedWork_ = false;
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
     SetDocumentPath(path, true);
@@ -215,6 +217,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Reset();
   path_.clear();
   modified_ = false;
+  unsavedWork_ = false;
   ResetDone();
   return false;
 }
@@ -240,6 +243,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     return false;
   }
   modified_ = true;
+  unsavedWork_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
   return true;
@@ -255,11 +259,14 @@ void CAngebotsAbgabeDoc::ImportD83() {
   std::string path;
   int index = 1;
   if (!host_.RunFileDialog(request, path, index) || path.empty()) return;
-  host_.PromptSaveChanges();
+  if (!host_.PromptSaveChanges()) return;
   ImportFile(path, index);
 }
 
 bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
+  // A file that gives no bid leaves the user with the document he had: its content is kept
+  // aside as its working file would hold it and read back below.
+  KeptDocument kept = KeepDocument();
   // The working file does not exist yet: it joins the recent files once it is saved.
   SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), false);
 
@@ -351,13 +358,48 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
     if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
-  ResetDone();
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
+    unsavedWork_ = false;
+    ResetDone();
     return true;
   }
-  SetDocumentPath(DocText(kTextUntitled), false);
+  RestoreDocument(kept);
   return false;
+}
+
+CAngebotsAbgabeDoc::KeptDocument CAngebotsAbgabeDoc::KeepDocument() {
+  KeptDocument kept;
+  kept.path = path_;
+  kept.modified = modified_;
+  kept.unsaved = HasUnsavedWork();
+  kept.readAsGaeb90 = readAsGaeb90_;
+  kept.readAsXml = readAsXml_;
+  if (tree_.FirstChild()) {
+    host_.CommitCurrentView();
+    tree_.WriteToBuffer(kept.text);
+  }
+  return kept;
+}
+
+void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
+  AboutToReset();
+  tree_.Reset();
+  if (!kept.text.empty()) {
+    PrepareRead();
+    tree_.ReadBuffer(kept.text, kept.path.c_str());
+    tree_.SetActiveHook(nullptr);
+    tree_.Check(1);
+    // What reading back found was found in the document before, and told then.
+    tree_.ClearMessages();
+  }
+  path_ = kept.path;
+  modified_ = kept.modified;
+  readAsGaeb90_ = kept.readAsGaeb90;
+  readAsXml_ = kept.readAsXml;
+  // The edits before cannot be taken back any more, but they are still not saved.
+  unsavedWork_ = kept.unsaved;
+  ResetDone();
 }
 
 void CAngebotsAbgabeDoc::ImportRecalculation() {

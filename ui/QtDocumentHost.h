@@ -19,7 +19,7 @@ class QtDocumentHost : public document::DocumentHost {
   void ShowMessage(std::string_view text, std::string_view caption) override;
   bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override;
   int RunReport(const document::ReportRequest& report) override;
-  void PromptSaveChanges() override;
+  bool PromptSaveChanges() override;
   std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override;
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;
