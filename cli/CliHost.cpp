@@ -22,6 +22,13 @@ int CliHost::RunReport(const document::ReportRequest& report) {
   return report.withExport && force ? document::kReportExport : document::kReportOk;
 }
 
+document::ChangedFileAnswer CliHost::AskChangedOnDisk(const std::string& path) {
+  if (force) return document::ChangedFileAnswer::kOverwrite;
+  err_ += "kalvora-cli: " + path + " was changed by another program since it was read; nothing was saved (--force "
+          "replaces it)\n";
+  return document::ChangedFileAnswer::kCancel;
+}
+
 int UsageError(std::string& err, const std::string& problem, const char* usage) {
   err += "kalvora-cli: " + problem + "\nusage:\n" + usage;
   return 2;
@@ -41,6 +48,18 @@ bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path,
     return false;
   }
   return true;
+}
+
+bool SaveWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& target, bool force, std::string& err) {
+  document::LockOwner holder;
+  if (!force && document::ReadLock(target, holder) && document::LockIsLive(holder) &&
+      !(holder.pid == document::CurrentLockOwner().pid && holder.host == document::CurrentLockOwner().host)) {
+    err += "kalvora-cli: " + target + " is held by Kalvora of user " + holder.user + " on " + holder.host +
+           " (process " + std::to_string(holder.pid) + ", since " + holder.since +
+           "); nothing was saved (--force writes it anyway)\n";
+    return false;
+  }
+  return doc.SaveDocument(target);
 }
 
 }  // namespace kalvora::cli

@@ -18,12 +18,14 @@
 namespace kalvora::cli {
 
 const char* const kDocumentUsage =
-    "  import IN [--format gaeb2000|gaeb90|xml] [-o OUT.kvr]\n"
+    "  import IN [--format gaeb2000|gaeb90|xml] [-o OUT.kvr] [--force]\n"
     "                import a tender request, print its import log, save the working file\n"
     "                (to OUT, or to a free .kvr name beside IN); GAEB DA XML is recognised\n"
     "                by its content\n"
-    "  recalc IN.kvr [-o OUT.kvr]\n"
+    "  recalc IN.kvr [-o OUT.kvr] [--force]\n"
     "                recalculate every total of a working file and save it\n"
+    "                A working file open in the desktop program (or written by another\n"
+    "                kalvora-cli) is not written; --force writes it all the same\n"
     "  check-d84 IN.kvr\n"
     "                print what the bid in a working file still lacks\n"
     "  export IN.kvr OUT [--format gaeb2000|tavelo|gaeb90|x84] [--xml-version 3.2|3.3] [--force]\n"
@@ -73,7 +75,7 @@ int Usage(std::string& err, const std::string& problem) { return UsageError(err,
 
 int DocumentImport(const std::vector<std::string>& args, std::string& out, std::string& err) {
   Options o;
-  if (!Parse(args, true, true, false, o, err)) return 2;
+  if (!Parse(args, true, true, true, o, err)) return 2;
   if (o.positional.size() != 1) return Usage(err, "'import' takes exactly one IN");
   document::TenderFormat choice = document::TenderFormat::kGaeb2000;
   if (o.format == "gaeb90")
@@ -84,7 +86,9 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
     return Usage(err, "'import --format' is gaeb2000, gaeb90 or xml");
   GaebTree tree;
   CliHost host(out, err);
+  host.force = o.force;
   CAngebotsAbgabeDoc doc(tree, host);
+  if (o.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
   if (!doc.ImportFile(o.positional[0], choice)) return 1;
   if (tree.readStoppedEarly) {
     // The log above says where reading stopped; a working file of the part before would
@@ -93,21 +97,24 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
     return 1;
   }
   const std::string target = o.output.empty() ? doc.DocumentPath() : o.output;
-  if (!doc.SaveDocument(target)) return 1;
-  err += "kalvora-cli: saved " + Cp1252ToUtf8(target) + "\n";
+  if (!SaveWorkingFile(doc, target, o.force, err)) return 1;
+  // File names are the file system's bytes (UTF-8), not Windows-1252 text.
+  err += "kalvora-cli: saved " + target + "\n";
   return 0;
 }
 
 int DocumentRecalc(const std::vector<std::string>& args, std::string& out, std::string& err) {
   Options o;
-  if (!Parse(args, false, true, false, o, err)) return 2;
+  if (!Parse(args, false, true, true, o, err)) return 2;
   if (o.positional.size() != 1) return Usage(err, "'recalc' takes exactly one IN.kvr");
   GaebTree tree;
   CliHost host(out, err);
+  host.force = o.force;
   CAngebotsAbgabeDoc doc(tree, host);
+  if (o.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
   if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
   document::RecalcAllAndTotals(tree);
-  return doc.SaveDocument(o.output.empty() ? o.positional[0] : o.output) ? 0 : 1;
+  return SaveWorkingFile(doc, o.output.empty() ? o.positional[0] : o.output, o.force, err) ? 0 : 1;
 }
 
 int DocumentCheckD84(const std::vector<std::string>& args, std::string& out, std::string& err) {
