@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "cli/CliHost.h"
 #include "cli/Findings.h"
@@ -38,7 +39,7 @@ bool HasError(const GaebTree& tree) {
   return false;
 }
 
-int ImportOne(Call& call, std::size_t i, int choice, std::vector<Finding>& findings) {
+int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vector<Finding>& findings) {
   const bool json = call.Has("json");
   GaebTree tree;
   std::string log;  // the import log goes to standard output unless JSON stands there
@@ -60,12 +61,12 @@ int ImportOne(Call& call, std::size_t i, int choice, std::vector<Finding>& findi
 }
 
 int RunImport(Call& call) {
-  int choice = document::kImportGaeb2000;
+  document::TenderFormat choice = document::TenderFormat::kGaeb2000;
   const std::string format = call.Value("format");
   if (format == "gaeb90")
-    choice = document::kImportGaeb90;
+    choice = document::TenderFormat::kGaeb90;
   else if (format == "xml")
-    choice = document::kImportXml;
+    choice = document::TenderFormat::kXml;
   else if (!format.empty() && format != "gaeb2000")
     return call.Usage("'--format' is gaeb2000, gaeb90 or xml");
   if (call.Has("output") && call.operands.size() > 1) return call.Usage("'--output' takes one IN only");
@@ -115,57 +116,59 @@ int RunCheckD84(Call& call) {
   return code;
 }
 
-int ExportOne(Call& call, std::size_t i, std::string target, int filter, const std::string& xmlVersion) {
+using document::BidFormat;
+
+int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFormat> format,
+              const std::string& xmlVersion) {
   const std::string extension = document::Split(target).extension;
-  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportX84))) filter = document::kExportX84;
-  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportGaeb2000)))
-    filter = document::kExportGaeb2000;
-  if (!xmlVersion.empty() && !filter) filter = document::kExportX84;
+  using document::BidExtension;
+  if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kX84))) format = BidFormat::kX84;
+  if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kGaeb2000))) format = BidFormat::kGaeb2000;
+  if (!xmlVersion.empty() && !format) format = BidFormat::kX84;
   GaebTree tree;
   CliHost host(call.out, call.err);
-  host.saveFilter = filter;
   host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[i], call.err)) return kExitFailed;
   doc.SetXmlVersion(xmlVersion);
-  host.savePath = target;
-  // A name without extension gets the one of the format written (chosen, or offered).
-  host.appendExtension = extension.empty();
-  switch (doc.ExportD84()) {
-    case document::ExportResult::kWritten: return host.reported ? kExitFindings : kExitClean;
-    case document::ExportResult::kStoppedByCheck:
-      call.err += "kalvora-cli: the bid is incomplete; nothing was exported (--force exports it anyway)\n";
-      return kExitFindings;
-    default: return kExitFailed;
+  if (!doc.PrepareBid()) {
+    call.err +=
+        "kalvora-cli: " + call.Shown(i) + ": the bid is incomplete; nothing was exported (--force exports it anyway)\n";
+    return kExitFindings;
   }
+  if (!format) format = doc.OfferedBidFormat();
+  // A name without extension gets the one of the format written (chosen, or offered).
+  if (extension.empty()) target += BidExtension(*format);
+  if (!doc.WriteBid(target, *format)) return kExitFailed;
+  return host.reported ? kExitFindings : kExitClean;
 }
 
 int RunExport(Call& call) {
-  int filter = 0;
-  const std::string format = call.Value("format");
-  if (format == "gaeb2000")
-    filter = document::kExportGaeb2000;
-  else if (format == "tavelo")
-    filter = document::kExportTavelo;
-  else if (format == "gaeb90")
-    filter = document::kExportGaeb90;
-  else if (format == "x84")
-    filter = document::kExportX84;
-  else if (!format.empty())
+  std::optional<BidFormat> format;
+  const std::string name = call.Value("format");
+  if (name == "gaeb2000")
+    format = BidFormat::kGaeb2000;
+  else if (name == "tavelo")
+    format = BidFormat::kTavelo;
+  else if (name == "gaeb90")
+    format = BidFormat::kGaeb90;
+  else if (name == "x84")
+    format = BidFormat::kX84;
+  else if (!name.empty())
     return call.Usage("'--format' is gaeb2000, tavelo, gaeb90 or x84");
   const std::string xmlVersion = call.Value("xml-version");
   if (!xmlVersion.empty() && xmlVersion != "3.2" && xmlVersion != "3.3")
     return call.Usage("'--xml-version' is 3.2 or 3.3");
   const std::size_t last = call.operands.size() - 1;
   const std::string& out = call.operands[last];
-  if (last == 1 && !IsFolder(out)) return ExportOne(call, 0, out, filter, xmlVersion);
+  if (last == 1 && !IsFolder(out)) return ExportOne(call, 0, out, format, xmlVersion);
   if (!IsFolder(out))
     return call.Usage("with several IN.kvr the last operand is a folder; " + call.Shown(last) + " is none");
   int code = kExitClean;
   for (std::size_t i = 0; i < last; ++i) {
     // Into the folder under the working file's name, with the extension of the format written.
     const std::string stem = std::filesystem::path(call.Shown(i)).stem().string();
-    code = std::max(code, ExportOne(call, i, (std::filesystem::path(out) / stem).string(), filter, xmlVersion));
+    code = std::max(code, ExportOne(call, i, (std::filesystem::path(out) / stem).string(), format, xmlVersion));
   }
   return code;
 }

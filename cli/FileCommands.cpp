@@ -40,7 +40,6 @@ bool BeginsAsXml(const std::string& path) {
 class SilentHost : public document::DocumentHost {
  public:
   void ShowMessage(std::string_view text, std::string_view) override { shown = std::string(text); }
-  bool RunFileDialog(const document::FileDialogRequest&, std::string&, int&) override { return false; }
   int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
   std::string shown;
 };
@@ -50,7 +49,7 @@ int CheckAsImport(const std::string& path, const std::string& shown, std::vector
   GaebTree tree;
   SilentHost host;
   document::CAngebotsAbgabeDoc doc(tree, host);
-  const bool imported = doc.ImportFile(path, document::kImportGaeb2000);
+  const bool imported = doc.ImportFile(path, document::TenderFormat::kGaeb2000);
   AddFindings(tree, shown, findings);
   if (!imported) {
     // The import gave up and said why in a box; the tree was emptied.
