@@ -94,14 +94,6 @@ int ElementNumber(MemberId member) { return ElementNumber(catalogue::ObjectTypeN
 
 }  // namespace
 
-const char* BidExtension(int exportFilter) {
-  switch (exportFilter) {
-    case kExportX84: return ".x84";
-    case kExportGaeb2000: return ".p84";
-    default: return ".d84";
-  }
-}
-
 Gaeb90Exchange& BuiltInGaeb90() {
   static BuiltInExchange exchange;
   return exchange;
@@ -186,7 +178,7 @@ bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
   } else {
     // The import has chosen a free working-file name beside the file; it is kept, so that
     // saving never overwrites another working file of the same name.
-    ImportFile(path, kImportGaeb2000);
+    ImportFile(path, TenderFormat::kGaeb2000);
   }
   return true;
 }
@@ -246,20 +238,14 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
 }
 
 void CAngebotsAbgabeDoc::ImportD83() {
-  FileDialogRequest request;
-  request.title = DocText(kTextImportTitle);
-  request.defaultExtension = "d83";
-  request.filter = DocText(kTextImportFilter);
-  request.filterIndex = 1;
-  request.fileMustExist = true;
   std::string path;
-  int index = 1;
-  if (!host_.RunFileDialog(request, path, index) || path.empty()) return;
+  TenderFormat format = TenderFormat::kGaeb2000;
+  if (!host_.ChooseTender(path, format) || path.empty()) return;
   host_.PromptSaveChanges();
-  ImportFile(path, index);
+  ImportFile(path, format);
 }
 
-bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
+bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format) {
   // The working file does not exist yet: it joins the recent files once it is saved.
   SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), false);
 
@@ -284,7 +270,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     readAsGaeb90_ = true;
     return true;
   };
-  if (formatChoice == kImportXml || FileLooksLikeXml(path)) {
+  if (format == TenderFormat::kXml || FileLooksLikeXml(path)) {
     readAsXml_ = true;
     // These values must be there in GAEB 2000; GAEB DA XML has the element and lets it be
     // empty (a client's postcode, a section's label) or leaves it out (the LV's name and
@@ -298,7 +284,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
       if (m.line > 0) refused = FillFormat(DocText(kTextLogPosition), {std::to_string(m.line), std::to_string(m.column)});
       refused += m.text;
     }
-  } else if (formatChoice == kImportGaeb90) {
+  } else if (format == TenderFormat::kGaeb90) {
     if (!readGaeb90()) {
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
       tree_.Reset();
@@ -394,36 +380,34 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
 }
 
 ExportResult CAngebotsAbgabeDoc::ExportD84() {
-  host_.CommitCurrentView();
-  // The check asks for the bidder's name and postcode; the bidder it needs for that is made
-  // through the editor, so that the undo history knows of it.
-  editor_.EnsureBidderAddress();
-  if (!CheckD84(tree_, host_, path_)) {
-    modified_ = true;
-    return ExportResult::kStoppedByCheck;
-  }
-  editor_.RecalculateAll();
-  FileDialogRequest request;
-  request.save = true;
-  request.title = DocText(kTextExportTitle);
-  request.filter = DocText(kTextExportFilter);
-  // The format of the import is offered again, under the extension it is known by.
-  request.filterIndex = IsXmlBorn(tree_)                          ? kExportX84
-                        : GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90
-                                                                  : kExportGaeb2000;
-  request.defaultExtension = BidExtension(request.filterIndex) + 1;
-  request.defaultFileName = WithExtension(path_, BidExtension(request.filterIndex));
-  request.promptOverwrite = true;
+  if (!PrepareBid()) return ExportResult::kStoppedByCheck;
+  BidFormat format = OfferedBidFormat();
   std::string path;
-  int index = request.filterIndex;
-  ExportResult result = ExportResult::kCancelled;
-  if (host_.RunFileDialog(request, path, index) && !path.empty())
-    result = WriteD84(path, index) ? ExportResult::kWritten : ExportResult::kWriteFailed;
-  modified_ = true;
-  return result;
+  if (!host_.ChooseBidFile(ProposedBidPath(format), format, path) || path.empty()) return ExportResult::kCancelled;
+  return WriteBid(path, format) ? ExportResult::kWritten : ExportResult::kWriteFailed;
 }
 
-bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
+bool CAngebotsAbgabeDoc::PrepareBid() {
+  host_.CommitCurrentView();
+  editor_.EnsureBidderAddress();
+  // The address and the recalculation may change the tree: the export counts as a change,
+  // whatever its outcome.
+  modified_ = true;
+  if (!CheckD84(tree_, host_, path_)) return false;
+  editor_.RecalculateAll();
+  return true;
+}
+
+BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
+  if (IsXmlBorn(tree_)) return BidFormat::kX84;
+  return GetSettingInt(tree_, "_GAEB90", 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
+}
+
+std::string CAngebotsAbgabeDoc::ProposedBidPath(BidFormat format) const {
+  return WithExtension(path_, BidExtension(format));
+}
+
+bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
   // The bid written over its own working file would leave only the D84.
   if (SameFile(path, path_)) {
     host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {path}), "");
@@ -434,10 +418,10 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
   int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
-    if (filterIndex == kExportGaeb90) {
+    if (format == BidFormat::kGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
       error = tree_.writeError;
-    } else if (filterIndex == kExportX84) {
+    } else if (format == BidFormat::kX84) {
       // The X84 carries the gross sum; the totals before it are fresh from the export's
       // recalculation.
       if (GaebObject* lv = FindLV(tree_))
@@ -447,7 +431,7 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
       options.version = xmlVersion_;
       written = ExportX84(tree_, path.c_str(), options) == 1;
     } else {
-      const bool tavelo = filterIndex == kExportTavelo;
+      const bool tavelo = format == BidFormat::kTavelo;
       GaebTree copy;
       BuildD84Copy(tree_, copy, tavelo);
       copy.SetProgress(progress.get());

@@ -97,20 +97,20 @@ TEST(DocumentImport, WorkingFileNamesCountUp) {
   WriteFile(dir.File("a.d83"), Tender());
   {
     Doc d;
-    ASSERT_TRUE(d.doc.ImportFile(dir.File("a.d83"), kImportGaeb2000));
+    ASSERT_TRUE(d.doc.ImportFile(dir.File("a.d83"), TenderFormat::kGaeb2000));
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("a.kvr"));
   }
   WriteFile(dir.File("a.kvr"), "x");
   WriteFile(dir.File("a_1.kvr"), "x");
   {
     Doc d;
-    d.doc.ImportFile(dir.File("a.d83"), kImportGaeb2000);
+    d.doc.ImportFile(dir.File("a.d83"), TenderFormat::kGaeb2000);
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("a_2.kvr"));
   }
   for (int i = 2; i <= 9; ++i) WriteFile(dir.File("a_" + std::to_string(i) + ".kvr"), "x");
   {
     Doc d;
-    d.doc.ImportFile(dir.File("a.d83"), kImportGaeb2000);
+    d.doc.ImportFile(dir.File("a.d83"), TenderFormat::kGaeb2000);
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("a_10.kvr"));
   }
   auto none = [](const std::string&) { return false; };
@@ -124,7 +124,7 @@ TEST(DocumentImport, Gaeb2000ImportPreparesTheBid) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   EXPECT_TRUE(d.host.messages.empty());
   EXPECT_TRUE(d.doc.IsModified());
   EXPECT_FALSE(d.doc.ReadAsGaeb90());
@@ -176,7 +176,7 @@ TEST(DocumentImport, SurchargesUseTheRecalculatedTotals) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), file);
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   GaebObject* section = d.tree.Slot("Vergabe")->Slot("LV")->Slot("LVBereich");
   GaebObject* last = static_cast<GaebObject*>(section->Slot("ZuschlPosition")->NextOfKind());
   ASSERT_NE(last, nullptr);
@@ -190,7 +190,7 @@ TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   for (int i = 0; i < 3; ++i) records += "00" + std::string(72, ' ') + "00000" + std::to_string(i + 1) + "\r\n";
   WriteFile(dir.File("g.d83"), records);
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("g.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("g.d83"), TenderFormat::kGaeb2000));
   ASSERT_EQ(d.host.messages.size(), 1u);
   EXPECT_EQ(d.host.messages[0].caption, "Warnung");
   EXPECT_EQ(d.host.messages[0].text,
@@ -203,11 +203,12 @@ TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   EXPECT_EQ(Cp1252ToUtf8(d.host.reports[0].caption), "GAEB 90 Import");
 
   // The export dialog then offers the GAEB 90 entry, and the choice survives a save.
-  d.host.dialogAnswers.push_back({false, "", 0});
+  d.host.dialogAnswers.push_back({false, "", {}});
   d.host.reportAnswers.push_back(kReportExport);
   EXPECT_EQ(d.doc.ExportD84(), ExportResult::kCancelled);
-  ASSERT_EQ(d.host.dialogs.size(), 1u);
-  EXPECT_EQ(d.host.dialogs[0].filterIndex, kExportGaeb90);
+  ASSERT_EQ(d.host.bidDialogs.size(), 1u);
+  EXPECT_EQ(d.host.bidDialogs[0].offered, BidFormat::kGaeb90);
+  EXPECT_EQ(d.host.bidDialogs[0].proposedPath, dir.File("g.d84"));
   ASSERT_TRUE(d.doc.SaveDocument(dir.File("g.kvr")));
   Doc again;
   ASSERT_TRUE(again.doc.OpenDocument(dir.File("g.kvr")));
@@ -219,7 +220,7 @@ TEST(DocumentImport, FailedGaeb90ImportFallsBackToGaeb2000) {
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
   d.gaeb90.importSucceeds = false;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb90));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb90));
   ASSERT_EQ(d.host.messages.size(), 1u);
   EXPECT_EQ(d.host.messages[0].caption, "Warnung");
   EXPECT_EQ(d.host.messages[0].text,
@@ -230,7 +231,7 @@ TEST(DocumentImport, FailedGaeb90ImportFallsBackToGaeb2000) {
 
   // The same file read as GAEB 90 with success: no warning, and the setting.
   Doc ok;
-  ASSERT_TRUE(ok.doc.ImportFile(dir.File("t.d83"), kImportGaeb90));
+  ASSERT_TRUE(ok.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb90));
   EXPECT_TRUE(ok.host.messages.empty());
   EXPECT_EQ(GetSettingInt(ok.tree, "_GAEB90", 0), 1);
 }
@@ -240,7 +241,7 @@ TEST(DocumentImport, FileWithoutAwardIsAbandoned) {
   WriteFile(dir.File("leer.d83"),
             "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n #end[GAEBInfo]\r\n#end[GAEB]\r\n");
   Doc d;
-  EXPECT_FALSE(d.doc.ImportFile(dir.File("leer.d83"), kImportGaeb2000));
+  EXPECT_FALSE(d.doc.ImportFile(dir.File("leer.d83"), TenderFormat::kGaeb2000));
   ASSERT_EQ(d.host.messages.size(), 1u);
   EXPECT_EQ(d.host.messages[0].caption, "Fehler");
   EXPECT_EQ(d.host.messages[0].text,
@@ -284,7 +285,7 @@ TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   EXPECT_EQ(GetSetting(d.tree, "_PrintTitle", "Leistungsverzeichnis"), "Leistungsverzeichnis");
   SetSetting(d.tree, "_PrintTitle", Utf8ToCp1252("Angebot Müller"));
   SetSetting(d.tree, "_PrintFontSize", "12pt");
@@ -319,7 +320,7 @@ TEST(DocumentFiles, FailedSaveKeepsThePreviousFileAndSaysWhy) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   const std::size_t messages = d.tree.AllMessages().size();
   const std::string readOnly = dir.File("ro.kvr");
   WriteFile(readOnly, "vorher");
@@ -388,7 +389,7 @@ TEST(DocumentFiles, PipesAndDevicesAreNotReadAndTheUserIsToldWhy) {
     if (c.open)
       d.doc.OpenDocument(c.path);
     else
-      d.doc.ImportFile(c.path, kImportGaeb2000);
+      d.doc.ImportFile(c.path, TenderFormat::kGaeb2000);
     ASSERT_EQ(d.host.messages.size(), 1u);
     EXPECT_EQ(d.host.messages[0].caption, c.caption);
     EXPECT_EQ(d.host.messages[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
@@ -400,15 +401,11 @@ TEST(DocumentFiles, ImportD83CommandAsksForTheFileAndFormat) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  d.host.dialogAnswers.push_back({true, dir.File("t.d83"), 2});
+  d.host.dialogAnswers.push_back({true, dir.File("t.d83"), {}, TenderFormat::kGaeb90});
   d.doc.ImportD83();
-  ASSERT_EQ(d.host.dialogs.size(), 1u);
-  EXPECT_FALSE(d.host.dialogs[0].save);
-  EXPECT_TRUE(d.host.dialogs[0].fileMustExist);
-  EXPECT_EQ(Cp1252ToUtf8(d.host.dialogs[0].title), "Import GAEB D83");
-  EXPECT_EQ(d.host.dialogs[0].filterIndex, 1);
+  EXPECT_EQ(d.host.tenderDialogs, 1);
   EXPECT_EQ(d.host.saveChangePrompts, 1);
-  EXPECT_EQ(d.gaeb90.imports, 1);  // filter entry 2 tries GAEB 90 first
+  EXPECT_EQ(d.gaeb90.imports, 1);  // the GAEB 90 choice tries GAEB 90 first
 
   Doc cancelled;
   cancelled.doc.ImportD83();
