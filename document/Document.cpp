@@ -161,6 +161,7 @@ void CAngebotsAbgabeDoc::ResetDone() {
 
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
+  unsavedWork_ = false;
   path_.clear();
   AboutToReset();
   tree_.Reset();
@@ -199,6 +200,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check(1);
   if (ours) {
     modified_ = true;
+    unsavedWork_ = false;
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
     SetDocumentPath(path, true);
@@ -212,6 +214,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Reset();
   path_.clear();
   modified_ = false;
+  unsavedWork_ = false;
   ResetDone();
   return false;
 }
@@ -237,6 +240,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     return false;
   }
   modified_ = true;
+  unsavedWork_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
   return true;
@@ -246,11 +250,14 @@ void CAngebotsAbgabeDoc::ImportD83() {
   std::string path;
   TenderFormat format = TenderFormat::kGaeb2000;
   if (!host_.ChooseTender(path, format) || path.empty()) return;
-  host_.PromptSaveChanges();
+  if (!host_.PromptSaveChanges()) return;
   ImportFile(path, format);
 }
 
 bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format) {
+  // A file that gives no bid leaves the user with the document he had: its content is kept
+  // aside as its working file would hold it and read back below.
+  KeptDocument kept = KeepDocument();
   // The working file does not exist yet: it joins the recent files once it is saved.
   SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), false);
 
@@ -342,13 +349,48 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
     if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
-  ResetDone();
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
+    unsavedWork_ = false;
+    ResetDone();
     return true;
   }
-  SetDocumentPath(DocText(kTextUntitled), false);
+  RestoreDocument(kept);
   return false;
+}
+
+CAngebotsAbgabeDoc::KeptDocument CAngebotsAbgabeDoc::KeepDocument() {
+  KeptDocument kept;
+  kept.path = path_;
+  kept.modified = modified_;
+  kept.unsaved = HasUnsavedWork();
+  kept.readAsGaeb90 = readAsGaeb90_;
+  kept.readAsXml = readAsXml_;
+  if (tree_.FirstChild()) {
+    host_.CommitCurrentView();
+    tree_.WriteToBuffer(kept.text);
+  }
+  return kept;
+}
+
+void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
+  AboutToReset();
+  tree_.Reset();
+  if (!kept.text.empty()) {
+    PrepareRead();
+    tree_.ReadBuffer(kept.text, kept.path.c_str());
+    tree_.SetActiveHook(nullptr);
+    tree_.Check(1);
+    // What reading back found was found in the document before, and told then.
+    tree_.ClearMessages();
+  }
+  path_ = kept.path;
+  modified_ = kept.modified;
+  readAsGaeb90_ = kept.readAsGaeb90;
+  readAsXml_ = kept.readAsXml;
+  // The edits before cannot be taken back any more, but they are still not saved.
+  unsavedWork_ = kept.unsaved;
+  ResetDone();
 }
 
 void CAngebotsAbgabeDoc::ImportRecalculation() {

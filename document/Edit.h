@@ -53,6 +53,8 @@ class UndoSink {
   // Whether an edit pushed here can ever be taken back. Where it cannot (the command line),
   // the editor does not record what a recalculation of the whole LV overwrites.
   virtual bool KeepsEdits() const { return true; }
+  // True while the tree is in the state of the last save (or of the load).
+  virtual bool IsClean() const = 0;
 };
 
 // The sink of a document whose edits nobody can undo: it drops every edit.
@@ -61,6 +63,7 @@ class NoUndo : public UndoSink {
   void Push(std::unique_ptr<EditCommand>) override {}
   void Clear() override {}
   void SetClean() override {}
+  bool IsClean() const override { return false; }
   bool KeepsEdits() const override { return false; }
 };
 
@@ -74,8 +77,7 @@ class EditHistory : public UndoSink {
   bool CanRedo() const { return next_ < commands_.size(); }
   bool Undo();
   bool Redo();
-  // True while the tree is in the state of the last save (or of the load).
-  bool IsClean() const { return clean_ == static_cast<long>(next_); }
+  bool IsClean() const override { return clean_ == static_cast<long>(next_); }
   std::size_t Count() const { return commands_.size(); }
 
  private:
