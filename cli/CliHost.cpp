@@ -24,6 +24,9 @@ int CliHost::RunReport(const document::ReportRequest& report) {
 }
 
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
+  // A command ends with its one change: there is nothing to undo it with.
+  static document::NoUndo noUndo;
+  doc.SetUndoSink(&noUndo);
   const std::string ext = document::kWorkingFileExtension;
   if (path.size() < ext.size() || !EqualsNoCase(path.substr(path.size() - ext.size()), ext)) {
     err += "kalvora-cli: " + path + " is not a working file (" + ext + "); import it first\n";
