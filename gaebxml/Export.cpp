@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "gaebxml/GaebXml.h"
@@ -122,6 +123,8 @@ class Exporter {
   int itemLength_ = 0;  // of the mask's item level
   int upDecimals_ = 2;
   int nextId_ = 0;
+  std::unordered_set<std::string> given_;    // every ID the tree holds
+  std::unordered_set<std::string> written_;  // the IDs written so far
 };
 
 std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
@@ -139,10 +142,13 @@ std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
   return Cp1252ToUtf8(text);
 }
 
-// The ID the tender gave, or a new one for what it did not (an LV not read from XML).
+// The ID the tender gave, or a new one for what it did not (an LV not read from XML) and for
+// every later node of an ID the tender gave twice: the schema takes each ID once.
 std::string Exporter::IdOf(const GaebObject& o) {
   std::string id = PrivateText(o, xmldata::kId);
-  if (id.empty()) id = "ID_K" + std::to_string(++nextId_);
+  if (!id.empty() && written_.insert(id).second) return id;
+  do id = "ID_K" + std::to_string(++nextId_);
+  while (given_.count(id) || !written_.insert(id).second);
   return id;
 }
 
@@ -483,6 +489,15 @@ bool Exporter::Build(pugi::xml_document& doc) {
   GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
   GaebObject* lv = vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
   if (!lv) return false;
+  struct Ids : TreeVisitor {
+    explicit Ids(std::unordered_set<std::string>& ids) : ids(ids) {}
+    unsigned Enter(GaebObject& o) override {
+      if (const GaebElement* id = o.FindPrivateElement(xmldata::kId)) ids.emplace(id->Text());
+      return 0;
+    }
+    std::unordered_set<std::string>& ids;
+  } ids(given_);
+  lv->Accept(ids);
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version").set_value("1.0");
   declaration.append_attribute("encoding").set_value("utf-8");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -59,6 +60,24 @@ void ExpectNothingForbidden(const pugi::xml_document& doc) {
                            "ComplCaption", "ComplTail", "MarkupType", "MarkupSubQty", "BidderNo"})
     EXPECT_FALSE(doc.select_node((std::string("//") + name).c_str())) << name;
   EXPECT_FALSE(doc.select_node("//TextComplement[@Kind='Owner']"));
+}
+
+// A tender that gives an ID twice still gets a bid with each ID once: the first node keeps it.
+TEST(X84Export, IdsAreUniqueEvenWhenTheTendersAreNot) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody>"
+      "<BoQCtgy ID=\"X\" RNoPart=\"1\"><BoQBody><Itemlist><Item ID=\"X\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item>"
+      "<Item ID=\"ID_K1\" RNoPart=\"2\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQCtgy>"
+      "<BoQCtgy ID=\"X\" RNoPart=\"2\"/></BoQBody></BoQ></Award></GAEB>";
+  GaebTree tree;
+  ASSERT_EQ(ImportXmlBuffer(tree, tender, nullptr), 1);
+  const pugi::xml_document doc = Parse(Export(tree));
+  std::vector<std::string> ids;
+  for (const pugi::xpath_node& n : doc.select_nodes("//@ID")) ids.push_back(n.attribute().value());
+  EXPECT_EQ(ids.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_STREQ(doc.select_node("//BoQCtgy[@RNoPart='1']").node().attribute("ID").value(), "X");
+  EXPECT_STREQ(doc.select_node("//Item[@RNoPart='2']").node().attribute("ID").value(), "ID_K1");
 }
 
 TEST(X84Export, ReplyKeepsTheTenderAndCarriesTheBid) {
