@@ -27,6 +27,12 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::string_view Blankless(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 // A number of the tree ("1234,5") as xs:decimal with minDecimals to maxDecimals decimals
 // ("1234.50"). The digits are taken as they stand; only a number with more decimals than
 // maxDecimals, or one that is not plain digits, goes through the program's rounding.
@@ -137,7 +143,9 @@ std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
     const int max = e ? e->MaxLength() : -1;
     if (max > 0 && !IsMultiLineKind(e->Kind()) && again.size() > static_cast<std::size_t>(max))
       again.resize(static_cast<std::size_t>(max));
-    if (again == text) return std::string(kept->Text());
+    // The tree drops blanks at the ends of a value: a name cut after a word ("Example " of
+    // "Example Project") is still what the import made of it.
+    if (Blankless(again) == Blankless(text)) return std::string(kept->Text());
   }
   return Cp1252ToUtf8(text);
 }

@@ -293,6 +293,31 @@ TEST(X84Export, VersionsAndOriginalTexts) {
   EXPECT_EQ(Text(Parse(Export(tree)), "/GAEB/PrjInfo/NamePrj"), "Neu");
 }
 
+// The tree holds eight characters of a project's or LV's name; cut after a word, the name
+// lost its blank and with it the whole name on the way through the working file.
+TEST(X84Export, NamesComeBackWholeAfterTheWorkingFile) {
+  ScratchDir dir;
+  const std::string tender = dir.File("namen.x83");
+  std::ofstream(tender, std::ios::binary)
+      << "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><PrjInfo><NamePrj>Rathaus Umbau</NamePrj></PrjInfo>"
+         "<Award><DP>83</DP><BoQ ID=\"B\"><BoQInfo><Name>Example Project</Name></BoQInfo><BoQBody><Itemlist>"
+         "<Item ID=\"I\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQ></Award></GAEB>";
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(tender, document::kImportXml));
+    ASSERT_TRUE(doc.SaveDocument(dir.File("namen.kvr")));
+  }
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.OpenDocument(dir.File("namen.kvr")));
+  const pugi::xml_document x84 = Parse(Export(tree));
+  EXPECT_EQ(Text(x84, "/GAEB/PrjInfo/NamePrj"), "Rathaus Umbau");
+  EXPECT_EQ(Text(x84, "//BoQInfo/Name"), "Example Project");
+}
+
 TEST(X84Export, FileIsReplacedSafely) {
   ScratchDir dir;
   GaebTree tree;
