@@ -3,6 +3,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/Dump.h"
+#include "document/D84Export.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::cli {
@@ -43,7 +44,12 @@ int CheckFile(const std::string& path, std::string& out, std::string& err) {
   const ReadResult read = ReadForInspection(tree, path.c_str());
   // A file recognised as GAEB 90, or one without anything GAEB 2000 in it, left an empty
   // tree: checking it would only add noise to the one message that matters.
-  if (read.IsRead()) tree.Check(1);
+  if (read.IsRead()) {
+    // A bid is checked for what a bid carries, not for the tender's texts and labels.
+    if (document::IsBid(tree)) document::RelaxCheckForBid(tree);
+    tree.Check(1);
+    std::erase_if(tree.AllMessagesMutable(), [](const MessageRecord& m) { return m.severity == kSuppressed; });
+  }
   out += FormatMessages(tree);
   if (read.status == ReadResult::kNoFile) return Unreadable(path, err);
   return HasError(tree) ? 1 : 0;

@@ -56,6 +56,8 @@ enum Text : int {
   kIdTooLong = 29043,
   kDuplicateId = 29044,
   kDuplicateOz = 29045,
+  kPhaseOther = 29046,
+  kPhaseBid = 29047,
 };
 
 // Sections nest no deeper than this (the formats know five levels), and the walk over the
@@ -674,6 +676,18 @@ void Importer::Header(pugi::xml_node root) {
   bid_ = dp.substr(0, 2) == "84";
   namespace_ = ns;
   phase_ = dp;
+  // A tender request is what the program expects; any other phase is named, a bid with
+  // what opening it as a tender means.
+  if (dp.substr(0, 2) == "83") return;
+  static const std::pair<const char*, const char*> kPhases[] = {
+      {"80", "ein LV-Katalog"},       {"81", "eine Leistungsbeschreibung"}, {"82", "ein Kostenanschlag"},
+      {"84", "eine Angebotsabgabe"},  {"85", "ein Nebenangebot"},           {"86", "eine Auftragserteilung"},
+      {"89", "eine Rechnung"},        {"31", "eine Mengenermittlung"},
+  };
+  const char* what = "eine Datei unbekannter Phase";
+  for (const auto& [digits, name] : kPhases)
+    if (dp.substr(0, 2) == digits) what = name;
+  Raise(kNote, bid_ ? kPhaseBid : kPhaseOther, root, nullptr, what, dp.empty() ? "?" : dp, version_);
 }
 
 // The header of the file, after everything else as the program's other private data.

@@ -50,6 +50,14 @@ extern const StringEntry kXmlStrings[] = {
     {29044, "Die ID \"%s\" kommt mehrfach vor (zuerst in Zeile %s); Verweise auf sie gelten dem ersten Element, "
             "die X84 gibt diesem hier eine neue."},
     {29045, "Die Ordnungszahl %s kommt mehrfach vor (zuerst in Zeile %s)."},
+    {29046, "Die Datei ist %s (Datenaustauschphase %s, GAEB DA XML %s), keine Angebotsaufforderung."},
+    {29047,
+     "Die Datei ist %s (Datenaustauschphase %s, GAEB DA XML %s): ein Angebot ohne die Mengen, Einheiten und Texte "
+     "der Ausschreibung. Es wird mit seinen Preisen als Ausschreibung geöffnet; ein neues Angebot gibt dieselben "
+     "Preise wieder ab."},
+    {29050, "%s: Die Datei gibt %s mit %s an, aus ihren Preisen ergibt sich %s; der Betrag der Datei bleibt stehen."},
+    {29051, "Die Datei nennt keine Mengen: die Menge von %s Positionen ergibt sich aus Einheitspreis, Nachlass und "
+            "Gesamtbetrag."},
 };
 extern const int kXmlStringCount = sizeof(kXmlStrings) / sizeof(kXmlStrings[0]);
 
