@@ -318,6 +318,68 @@ TEST(X84Export, NamesComeBackWholeAfterTheWorkingFile) {
   EXPECT_EQ(Text(x84, "//BoQInfo/Name"), "Example Project");
 }
 
+// Every amount of a bid, as the X84 writes them, in file order.
+std::vector<std::string> Amounts(const std::string& x84) {
+  std::vector<std::string> out;
+  const pugi::xml_document doc = Parse(x84);
+  for (const char* name : {"UP", "IT", "ITMarkup", "Total", "TotAfterDisc", "TotalLSUM", "TotalGross"})
+    for (const pugi::xpath_node& n : doc.select_nodes((std::string("//") + name).c_str()))
+      out.push_back(std::string(name) + " " + n.node().child_value());
+  return out;
+}
+
+// A bid read back on its own, saved, recalculated and exported again gives every amount it
+// declared: its items get the quantities their totals give.
+TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
+  ScratchDir dir;
+  GaebTree tender;
+  ImportFixture(tender, "texts.x83");
+  const std::pair<const char*, const char*> prices[] = {{"010010", "412,35"}, {"010020", "17,333"}};
+  for (const auto& [oz, up] : prices) NodeAt(tender, oz)->Member(m::Position::EP)->SetText(up);
+  NodeAt(tender, "010010")->Member(m::Position::NachlassProz)->SetText("3,00");
+  NodeAt(tender, "01")->Member(m::LVBereich::NachlassProz)->SetText("2,5");
+  ASSERT_TRUE(document::RecalcAllAndTotals(tender));
+  const std::string first = Export(tender);
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << first;
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::kImportXml));
+    for (const MessageRecord& msg : tree.AllMessages()) EXPECT_NE(msg.code, 9001) << msg.text;
+    ASSERT_TRUE(doc.SaveDocument(dir.File("bid.kvr")));
+  }
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.OpenDocument(dir.File("bid.kvr")));
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  const std::string again = Export(tree);
+  EXPECT_EQ(Amounts(again), Amounts(first));
+  EXPECT_FALSE(Parse(again).select_node("//Qty"));  // worked-out quantities are not the bidder's
+}
+
+// Amounts the prices do not give are kept as declared and named: the X84 does not say that a
+// section is an alternative its parent leaves out.
+TEST(X84Export, BidWhoseTotalsDisagreeSaysWhere) {
+  GaebTree award;
+  ImportFixture(award, "arithmetic.x86");
+  ASSERT_TRUE(document::RecalcAllAndTotals(award));
+  ScratchDir dir;
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(award);
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::kImportXml));
+  std::vector<std::string> named;
+  for (const MessageRecord& msg : tree.AllMessages())
+    if (msg.code == 9001 && msg.severity == kWarning) named.push_back(msg.text.substr(0, msg.text.find(':')));
+  EXPECT_EQ(named, (std::vector<std::string>{"1", "1.10", "1.10", "LV"}));
+  EXPECT_EQ(NodeAt(tree, "110")->MemberText(m::LVBereich::SummeNachNL), "18294,23");
+  EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "41648,46");
+  EXPECT_EQ(NodeAt(tree, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
+}
+
 TEST(X84Export, FileIsReplacedSafely) {
   ScratchDir dir;
   GaebTree tree;
