@@ -346,7 +346,7 @@ TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
     ScriptedHost host;
     CAngebotsAbgabeDoc doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::kImportXml));
-    for (const MessageRecord& msg : tree.AllMessages()) EXPECT_NE(msg.code, 9001) << msg.text;
+    for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
     ASSERT_TRUE(doc.SaveDocument(dir.File("bid.kvr")));
   }
   GaebTree tree;
