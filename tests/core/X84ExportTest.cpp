@@ -305,7 +305,7 @@ TEST(X84Export, NamesComeBackWholeAfterTheWorkingFile) {
     GaebTree tree;
     ScriptedHost host;
     CAngebotsAbgabeDoc doc(tree, host);
-    ASSERT_TRUE(doc.ImportFile(tender, document::kImportXml));
+    ASSERT_TRUE(doc.ImportFile(tender, document::TenderFormat::kXml));
     ASSERT_TRUE(doc.SaveDocument(dir.File("namen.kvr")));
   }
   GaebTree tree;
@@ -344,7 +344,7 @@ TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
     GaebTree tree;
     ScriptedHost host;
     CAngebotsAbgabeDoc doc(tree, host);
-    ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::kImportXml));
+    ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
     for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
     ASSERT_TRUE(doc.SaveDocument(dir.File("bid.kvr")));
   }
@@ -369,7 +369,7 @@ TEST(X84Export, BidWhoseTotalsDisagreeSaysWhere) {
   GaebTree tree;
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
-  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::kImportXml));
+  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
   std::vector<std::string> named;
   for (const MessageRecord& msg : tree.AllMessages())
     if (msg.code == 9001 && msg.severity == kWarning) named.push_back(msg.text.substr(0, msg.text.find(':')));
