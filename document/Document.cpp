@@ -193,8 +193,13 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.SetProgress(progress.get());
   const std::string refused =
       tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
-  tree_.Check(1);
-  if (tree_.FindPrivateObject(kSettingsObject)) {
+  const bool ours = tree_.FindPrivateObject(kSettingsObject) != nullptr;
+  // A working file as this program writes it reads without a word from the reader: its
+  // structure and values passed the check when the tender was imported, and every edit since
+  // was checked as it was typed. The full check is for what can go wrong, a file that made
+  // the reader speak (damaged, cut short, edited by hand).
+  if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check(1);
+  if (ours) {
     modified_ = true;
     unsavedWork_ = false;
     progress.reset();
@@ -442,7 +447,8 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
   // whatever its outcome.
   modified_ = true;
   if (!CheckD84(tree_, host_, path_)) return false;
-  editor_.RecalculateAll();
+  // Totals the edits have kept current need no second pass (nor its undo step).
+  if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
   return true;
 }
 

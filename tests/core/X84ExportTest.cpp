@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/DocumentCommands.h"
+#include "cli/Command.h"
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/Pricing.h"
@@ -423,26 +423,27 @@ TEST(X84Export, CommandLine) {
   const std::string tender = dir.File("lv.x83");
   std::filesystem::copy_file(testing::XmlFixture("lump-sum.x83"), tender);
   std::string out, err;
-  ASSERT_EQ(cli::DocumentImport({tender}, out, err), 0) << err;
+  ASSERT_EQ(cli::RunCore({"import", tender}, out, err), 0) << err;
   ASSERT_TRUE(std::filesystem::exists(dir.File("lv.kvr")));
   struct Case {
     std::vector<std::string> args;
     const char* written;
     const char* ns;
   } cases[] = {
-      {{dir.File("lv.kvr"), dir.File("a"), "--force"}, "a.x84", "DA84/3.3"},
-      {{dir.File("lv.kvr"), dir.File("b.x84"), "--xml-version", "3.2", "--force"}, "b.x84", "DA84/3.2"},
-      {{dir.File("lv.kvr"), dir.File("c.bid"), "--format", "x84", "--force"}, "c.bid", "DA84/3.3"},
+      {{"export", dir.File("lv.kvr"), dir.File("a"), "--force"}, "a.x84", "DA84/3.3"},
+      {{"export", dir.File("lv.kvr"), dir.File("b.x84"), "--xml-version=3.2", "--force"}, "b.x84", "DA84/3.2"},
+      {{"export", dir.File("lv.kvr"), dir.File("c.bid"), "--format", "x84", "--force"}, "c.bid", "DA84/3.3"},
   };
   for (const Case& c : cases) {
     out.clear();
     err.clear();
-    EXPECT_EQ(cli::DocumentExport(c.args, out, err), 0) << err;
+    // Exported, with the gaps of a bid no one priced reported.
+    EXPECT_EQ(cli::RunCore(c.args, out, err), 1) << err;
     const std::string x84 = ReadAll(dir.File(c.written));
     EXPECT_NE(x84.find(c.ns), std::string::npos) << c.written;
   }
-  EXPECT_EQ(cli::DocumentExport({dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
-  EXPECT_EQ(cli::DocumentImport({tender, "--format", "x"}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"export", dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"import", tender, "--format", "x"}, out, err), 2);
 }
 
 // The bid of every fixture and shared sample, priced in full (and one with nothing priced),
