@@ -7,6 +7,7 @@
 #include "cli/CliHost.h"
 #include "cli/Dump.h"
 #include "cli/Findings.h"
+#include "document/D84Export.h"
 #include "document/Document.h"
 #include "gaebxml/GaebXml.h"
 #include "toolbox/Charset.h"
@@ -66,7 +67,11 @@ int CheckOne(const std::string& path, const std::string& shown, std::vector<Find
   if (read.status == ReadResult::kGaeb90) return CheckAsImport(path, shown, findings);
   // A file without anything GAEB 2000 in it left an empty tree: checking it would only add
   // noise to the one message that matters.
-  if (read.IsRead()) tree.Check(1);
+  if (read.IsRead()) {
+    // A bid is checked for what a bid carries, not for the tender's texts and labels.
+    if (document::IsBid(tree)) document::RelaxCheckForBid(tree);
+    tree.Check(1);
+  }
   AddFindings(tree, shown, findings);
   if (read.status == ReadResult::kNoFile) return Unreadable(shown, err);
   return HasError(tree) ? kExitFindings : kExitClean;

@@ -127,8 +127,9 @@ const char* SeverityName(int severity) {
 
 void AddFindings(const GaebTree& tree, const std::string& file, std::vector<Finding>& findings) {
   for (const MessageRecord& m : tree.AllMessages())
-    findings.push_back(
-        {file, m.line, m.column, m.severity, m.code, OzAround(m.node ? m.node : m.object), Cp1252ToUtf8(m.text)});
+    if (m.severity != kSuppressed)
+      findings.push_back(
+          {file, m.line, m.column, m.severity, m.code, OzAround(m.node ? m.node : m.object), Cp1252ToUtf8(m.text)});
 }
 
 std::string FindingLine(const Finding& f) {
