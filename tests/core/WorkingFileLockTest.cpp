@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/DocumentCommands.h"
+#include "cli/Command.h"
 #include "document/Document.h"
 #include "document/WorkingFileLock.h"
 #include "tests/core/DocumentTestSupport.h"
@@ -34,7 +34,9 @@ std::string Tender() {
 std::string MakeWorkingFile(const ScratchDir& dir, const std::string& name) {
   WriteFile(dir.File(name + ".d83"), Tender());
   std::string out, err;
-  EXPECT_EQ(cli::DocumentImport({dir.File(name + ".d83"), "-o", dir.File(name + ".kvr")}, out, err), 0) << err;
+  // Saved, with findings about what the small tender lacks.
+  EXPECT_LT(cli::RunCore({"import", dir.File(name + ".d83"), "-o", dir.File(name + ".kvr")}, out, err), cli::kExitFailed)
+      << err;
   return dir.File(name + ".kvr");
 }
 
@@ -223,22 +225,18 @@ TEST(WorkingFileLock, CommandLineWritesAHeldFileOnlyWithForce) {
   EXPECT_FALSE(std::filesystem::exists(LockPathOf(file)));
   HoldByAnother(file);
   WriteFile(dir.File("neu.d83"), Tender());
-  struct Case {
-    std::vector<std::string> args;
-    bool recalc;
-  };
-  for (const Case& c : {Case{{file}, true}, Case{{dir.File("neu.d83"), "-o", file}, false}}) {
+  const std::vector<std::vector<std::string>> commands = {{"recalc", file},
+                                                          {"import", dir.File("neu.d83"), "-o", file}};
+  for (const std::vector<std::string>& command : commands) {
     const std::string before = ReadAll(file);
     std::string out, err;
-    auto run = [&](std::vector<std::string> args) {
-      return c.recalc ? cli::DocumentRecalc(args, out, err) : cli::DocumentImport(args, out, err);
-    };
-    EXPECT_EQ(run(c.args), 1);
+    auto run = [&](const std::vector<std::string>& args) { return cli::RunCore(args, out, err); };
+    EXPECT_EQ(run(command), cli::kExitFailed);
     EXPECT_NE(err.find("is held by Kalvora of user anna"), std::string::npos) << err;
     EXPECT_EQ(ReadAll(file), before);
-    std::vector<std::string> forced = c.args;
+    std::vector<std::string> forced = command;
     forced.push_back("--force");
-    EXPECT_EQ(run(forced), 0) << err;
+    EXPECT_LT(run(forced), cli::kExitFailed) << err;
     // The desktop program's lock is still its own.
     LockOwner owner;
     ASSERT_TRUE(ReadLock(file, owner));
