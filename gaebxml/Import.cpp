@@ -233,15 +233,8 @@ const Field* FindField(const Field (&table)[N], std::string_view name) {
   return nullptr;
 }
 
-std::string_view Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return s.substr(b, e - b);
-}
-
 // The text of a simple element: its character data, ends trimmed.
-std::string_view ValueOf(pugi::xml_node n) { return Trim(n.child_value()); }
+std::string_view ValueOf(pugi::xml_node n) { return TrimWhitespace(n.child_value()); }
 
 bool IsDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -600,7 +593,7 @@ void Importer::Header(pugi::xml_node root) {
   // The namespace of the root, with or without a prefix.
   std::string xmlns = "xmlns";
   if (const char* colon = std::strchr(root.name(), ':')) xmlns += ":" + std::string(root.name(), colon);
-  const std::string ns(Trim(root.attribute(xmlns.c_str()).value()));
+  const std::string ns(TrimWhitespace(root.attribute(xmlns.c_str()).value()));
   const std::string_view declared = ValueOf(root.child("GAEBInfo").child("Version"));
   const std::string_view dp = ValueOf(root.child("Award").child("DP"));
   gaebxml::Namespace parsed = gaebxml::ParseNamespace(ns);
@@ -841,7 +834,7 @@ void Importer::Totals(GaebObject& target, pugi::xml_node n) {
 // other parts with blanks on the side the mask aligns them to. A part longer than its level
 // stays as it is. An item's index follows it in the OZ.
 std::string Importer::Part(pugi::xml_node n, int depth, bool item) const {
-  std::string part(Trim(n.attribute("RNoPart").value()));
+  std::string part(TrimWhitespace(n.attribute("RNoPart").value()));
   const Level* level = nullptr;
   int sections = 0;
   for (const Level& l : levels_) {
@@ -922,7 +915,7 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
   if (!item) return Unmapped(parent, n);
   Progress(n);
   const std::string part = Part(n, depth, true);
-  item->Member(members::Position::OZ)->SetText(oz + part + std::string(Trim(n.attribute("RNoIndex").value())));
+  item->Member(members::Position::OZ)->SetText(oz + part + std::string(TrimWhitespace(n.attribute("RNoIndex").value())));
   Ids(*item, n, part, true);
   pugi::xml_node accepted;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
