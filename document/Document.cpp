@@ -11,6 +11,7 @@
 
 #include "document/D84Check.h"
 #include "document/D84Export.h"
+#include "document/DeclaredAmounts.h"
 #include "document/ImportLog.h"
 #include "document/Paths.h"
 #include "document/PrivateData.h"
@@ -161,6 +162,7 @@ void CAngebotsAbgabeDoc::ResetDone() {
 
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
+  unsavedWork_ = false;
   path_.clear();
   AboutToReset();
   tree_.Reset();
@@ -191,9 +193,15 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.SetProgress(progress.get());
   const std::string refused =
       tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
-  tree_.Check(1);
-  if (tree_.FindPrivateObject(kSettingsObject)) {
+  const bool ours = tree_.FindPrivateObject(kSettingsObject) != nullptr;
+  // A working file as this program writes it reads without a word from the reader: its
+  // structure and values passed the check when the tender was imported, and every edit since
+  // was checked as it was typed. The full check is for what can go wrong, a file that made
+  // the reader speak (damaged, cut short, edited by hand).
+  if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check(1);
+  if (ours) {
     modified_ = true;
+    unsavedWork_ = false;
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
     SetDocumentPath(path, true);
@@ -207,6 +215,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Reset();
   path_.clear();
   modified_ = false;
+  unsavedWork_ = false;
   ResetDone();
   return false;
 }
@@ -232,6 +241,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     return false;
   }
   modified_ = true;
+  unsavedWork_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
   return true;
@@ -241,11 +251,14 @@ void CAngebotsAbgabeDoc::ImportD83() {
   std::string path;
   TenderFormat format = TenderFormat::kGaeb2000;
   if (!host_.ChooseTender(path, format) || path.empty()) return;
-  host_.PromptSaveChanges();
+  if (!host_.PromptSaveChanges()) return;
   ImportFile(path, format);
 }
 
 bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format) {
+  // A file that gives no bid leaves the user with the document he had: its content is kept
+  // aside as its working file would hold it and read back below.
+  KeptDocument kept = KeepDocument();
   // The working file does not exist yet: it joins the recent files once it is saved.
   SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), false);
 
@@ -318,10 +331,15 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
         address->Member(members::Adresse::PLZ)->SetText("0");
       }
     }
+    // A bid read as a tender is checked for what a bid carries.
+    if (readAsXml_ && IsBid(tree_)) RelaxCheckForBid(tree_);
     tree_.Check(1);
-    // The prices and totals an XML file declares are kept as read: an X84 or X86 carries no
-    // quantities to work them out from again.
-    if (!readAsXml_) ImportRecalculation();
+    // The prices and totals an XML file declares stay as read; where a bid gives no
+    // quantities they are worked out, so that recalculating gives the same amounts.
+    if (readAsXml_)
+      AdoptDeclaredAmounts(tree_);
+    else
+      ImportRecalculation();
     bidder = vergabe->Slot(kinds::Vergabe::AN);
     if (GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr) {
       if (address->MemberText(members::Adresse::Name1) == ".") address->Member(members::Adresse::Name1)->SetText("");
@@ -337,13 +355,48 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
     if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
-  ResetDone();
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
+    unsavedWork_ = false;
+    ResetDone();
     return true;
   }
-  SetDocumentPath(DocText(kTextUntitled), false);
+  RestoreDocument(kept);
   return false;
+}
+
+CAngebotsAbgabeDoc::KeptDocument CAngebotsAbgabeDoc::KeepDocument() {
+  KeptDocument kept;
+  kept.path = path_;
+  kept.modified = modified_;
+  kept.unsaved = HasUnsavedWork();
+  kept.readAsGaeb90 = readAsGaeb90_;
+  kept.readAsXml = readAsXml_;
+  if (tree_.FirstChild()) {
+    host_.CommitCurrentView();
+    tree_.WriteToBuffer(kept.text);
+  }
+  return kept;
+}
+
+void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
+  AboutToReset();
+  tree_.Reset();
+  if (!kept.text.empty()) {
+    PrepareRead();
+    tree_.ReadBuffer(kept.text, kept.path.c_str());
+    tree_.SetActiveHook(nullptr);
+    tree_.Check(1);
+    // What reading back found was found in the document before, and told then.
+    tree_.ClearMessages();
+  }
+  path_ = kept.path;
+  modified_ = kept.modified;
+  readAsGaeb90_ = kept.readAsGaeb90;
+  readAsXml_ = kept.readAsXml;
+  // The edits before cannot be taken back any more, but they are still not saved.
+  unsavedWork_ = kept.unsaved;
+  ResetDone();
 }
 
 void CAngebotsAbgabeDoc::ImportRecalculation() {
@@ -394,7 +447,8 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
   // whatever its outcome.
   modified_ = true;
   if (!CheckD84(tree_, host_, path_)) return false;
-  editor_.RecalculateAll();
+  // Totals the edits have kept current need no second pass (nor its undo step).
+  if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
   return true;
 }
 

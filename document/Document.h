@@ -60,6 +60,11 @@ class CAngebotsAbgabeDoc {
   const std::string& DocumentPath() const { return path_; }
   bool IsModified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
+  // True while the tree holds work that no save has written: edits since the last save or
+  // load, or a document read back from elsewhere (a recovery copy) whose edits cannot be
+  // taken back.
+  bool HasUnsavedWork() const { return unsavedWork_ || !(sink_ ? sink_->IsClean() : history_.IsClean()); }
+  void SetUnsavedWork(bool unsaved) { unsavedWork_ = unsaved; }
 
   // The menu commands: the host's dialog, then ImportFile; PrepareBid, the host's dialog,
   // then WriteBid.
@@ -125,6 +130,18 @@ class CAngebotsAbgabeDoc {
   void PrepareRead();
   void ImportRecalculation();
   bool ReadWorkingFile(const std::string& path);
+  // The document as it stands, kept aside while an import replaces the tree, and put back
+  // when the import gives no bid.
+  struct KeptDocument {
+    std::string text;  // the tree as its working file would hold it; "" for an empty tree
+    std::string path;
+    bool modified = false;
+    bool unsaved = false;
+    bool readAsGaeb90 = false;
+    bool readAsXml = false;
+  };
+  KeptDocument KeepDocument();
+  void RestoreDocument(const KeptDocument& kept);
 
   GaebTree& tree_;
   DocumentHost& host_;
@@ -132,6 +149,7 @@ class CAngebotsAbgabeDoc {
   Version1999Hook hook_;
   std::string path_;
   bool modified_ = false;
+  bool unsavedWork_ = false;
   bool readAsGaeb90_ = false;
   bool readAsXml_ = false;
   std::string xmlVersion_;

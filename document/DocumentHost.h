@@ -49,8 +49,9 @@ class DocumentHost {
   // The log dialog: kReportExport when it was left through "Export", else kReportOk.
   virtual int RunReport(const ReportRequest& report) = 0;
 
-  // Offers to save the changes of the current document before another one is loaded.
-  virtual void PromptSaveChanges() {}
+  // Offers to save the changes of the current document before another one is loaded. False
+  // when the user cancelled (or the save he asked for failed): the current document stays.
+  virtual bool PromptSaveChanges() { return true; }
   // A progress window with a caption for a read or write; destroyed when the operation
   // ends. Null shows nothing.
   virtual std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) {

@@ -92,7 +92,7 @@ int QtDocumentHost::RunReport(const document::ReportRequest& report) {
   return dialog.Run();
 }
 
-void QtDocumentHost::PromptSaveChanges() { app_.SaveModified(); }
+bool QtDocumentHost::PromptSaveChanges() { return app_.SaveModified(); }
 
 std::unique_ptr<ProgressSink> QtDocumentHost::OpenProgress(std::string_view caption) {
   return std::make_unique<ProgressWindow>(ToQ(caption), app_.Frame());

@@ -20,7 +20,7 @@ class QtDocumentHost : public document::DocumentHost {
   bool ChooseTender(std::string& path, document::TenderFormat& format) override;
   bool ChooseBidFile(const std::string& proposedPath, document::BidFormat& format, std::string& path) override;
   int RunReport(const document::ReportRequest& report) override;
-  void PromptSaveChanges() override;
+  bool PromptSaveChanges() override;
   std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override;
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;

@@ -17,6 +17,7 @@
 #include "document/Settings.h"
 #include "document/Version1999Hook.h"
 #include "resources/Strings.h"
+#include "toolbox/catalogue/Members.h"
 #include "tests/core/DocumentTestSupport.h"
 
 namespace kalvora {
@@ -247,8 +248,49 @@ TEST(DocumentImport, FileWithoutAwardIsAbandoned) {
   EXPECT_EQ(d.host.messages[0].text,
             "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen.");
   EXPECT_EQ(d.tree.FirstChild(), nullptr);
-  EXPECT_EQ(d.doc.DocumentPath(), "Unbenannt.kvr");
+  // The empty document stays as it was, without a name.
+  EXPECT_EQ(d.doc.DocumentPath(), "");
   EXPECT_TRUE(d.host.reports.empty());
+}
+
+TEST(DocumentImport, FailedImportKeepsTheDocumentAndItsUnsavedEdits) {
+  ScratchDir dir;
+  WriteFile(dir.File("los.d83"), Tender());
+  WriteFile(dir.File("brief.txt"), "Sehr geehrte Damen und Herren,\n");
+  WriteFile(dir.File("leer.x83"), "<?xml version=\"1.0\"?><GAEB/>");
+  for (const char* failing : {"brief.txt", "leer.x83"}) {
+    SCOPED_TRACE(failing);
+    Doc d;
+    ASSERT_TRUE(d.doc.ImportFile(dir.File("los.d83"), TenderFormat::kGaeb2000));
+    GaebObject* section = d.tree.Slot("Vergabe")->Slot("LV")->FirstChildObject();
+    while (section && section->TypeId() != kTypeLVBereich) section = GaebObject::NextObject(section);
+    ASSERT_NE(section, nullptr);
+    GaebObject* open = section->FirstChildObject();
+    while (open && open->MemberText(members::Position::OZ) != "010020") open = GaebObject::NextObject(open);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(d.doc.Edits().SetNumber(*open, members::Position::EP, "7,5"), EditStatus::kChanged);
+    const std::string path = d.doc.DocumentPath();
+    std::string before;
+    d.tree.WriteToBuffer(before);
+
+    EXPECT_FALSE(d.doc.ImportFile(dir.File(failing), TenderFormat::kGaeb2000));
+    EXPECT_FALSE(d.host.messages.empty());
+    EXPECT_EQ(d.doc.DocumentPath(), path);
+    EXPECT_TRUE(d.doc.HasUnsavedWork());
+    std::string after;
+    d.tree.WriteToBuffer(after);
+    // The header's time stamp is the only thing a second write may change.
+    auto withoutTime = [](std::string text) {
+      const std::size_t at = text.find("[Zeit]");
+      if (at != std::string::npos) text.erase(at, text.find("[end]", at) - at);
+      return text;
+    };
+    EXPECT_EQ(withoutTime(after), withoutTime(before));
+    EXPECT_EQ(d.observer.events.back(), "reset");
+    // A save writes the kept document and ends the unsaved state.
+    ASSERT_TRUE(d.doc.SaveDocument(path));
+    EXPECT_FALSE(d.doc.HasUnsavedWork());
+  }
 }
 
 TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
@@ -410,6 +452,18 @@ TEST(DocumentFiles, ImportD83CommandAsksForTheFileAndFormat) {
   Doc cancelled;
   cancelled.doc.ImportD83();
   EXPECT_EQ(cancelled.host.saveChangePrompts, 0);
+
+  // "Abbrechen" in the save prompt keeps the document that is loaded.
+  Doc kept;
+  ASSERT_TRUE(kept.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
+  WriteFile(dir.File("andere.d83"), Tender());
+  kept.host.saveChangesAnswer = false;
+  kept.host.dialogAnswers.push_back({true, dir.File("andere.d83"), {}, TenderFormat::kGaeb2000});
+  const std::size_t events = kept.observer.events.size();
+  kept.doc.ImportD83();
+  EXPECT_EQ(kept.host.saveChangePrompts, 1);
+  EXPECT_EQ(kept.observer.events.size(), events);
+  EXPECT_EQ(kept.doc.DocumentPath(), dir.File("t.kvr"));
 }
 
 TEST(DocumentTexts, InstallsTheToolboxTextsFromTheTable) {

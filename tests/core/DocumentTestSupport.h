@@ -67,7 +67,10 @@ class ScriptedHost : public document::DocumentHost {
     reportAnswers.pop_front();
     return a;
   }
-  void PromptSaveChanges() override { ++saveChangePrompts; }
+  bool PromptSaveChanges() override {
+    ++saveChangePrompts;
+    return saveChangesAnswer;
+  }
   void CommitCurrentView() override { ++commits; }
 
   std::vector<Message> messages;
@@ -77,6 +80,7 @@ class ScriptedHost : public document::DocumentHost {
   std::vector<document::ReportRequest> reports;
   std::deque<int> reportAnswers;
   int saveChangePrompts = 0;
+  bool saveChangesAnswer = true;  // false: the user cancels the save prompt
   int commits = 0;
 
  private:
