@@ -19,12 +19,8 @@ void CliHost::ShowMessage(std::string_view text, std::string_view caption) {
 int CliHost::RunReport(const document::ReportRequest& report) {
   out_ += ForTerminal(report.text);
   if (!out_.empty() && out_.back() != '\n') out_ += '\n';
+  if (report.withExport) reported = true;
   return report.withExport && force ? document::kReportExport : document::kReportOk;
-}
-
-int UsageError(std::string& err, const std::string& problem, const char* usage) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + usage;
-  return 2;
 }
 
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {

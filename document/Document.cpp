@@ -11,6 +11,7 @@
 
 #include "document/D84Check.h"
 #include "document/D84Export.h"
+#include "document/DeclaredAmounts.h"
 #include "document/ImportLog.h"
 #include "document/Paths.h"
 #include "document/PrivateData.h"
@@ -330,10 +331,15 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
         address->Member(members::Adresse::PLZ)->SetText("0");
       }
     }
+    // A bid read as a tender is checked for what a bid carries.
+    if (readAsXml_ && IsBid(tree_)) RelaxCheckForBid(tree_);
     tree_.Check(1);
-    // The prices and totals an XML file declares are kept as read: an X84 or X86 carries no
-    // quantities to work them out from again.
-    if (!readAsXml_) ImportRecalculation();
+    // The prices and totals an XML file declares stay as read; where a bid gives no
+    // quantities they are worked out, so that recalculating gives the same amounts.
+    if (readAsXml_)
+      AdoptDeclaredAmounts(tree_);
+    else
+      ImportRecalculation();
     bidder = vergabe->Slot(kinds::Vergabe::AN);
     if (GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr) {
       if (address->MemberText(members::Adresse::Name1) == ".") address->Member(members::Adresse::Name1)->SetText("");
