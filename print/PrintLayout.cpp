@@ -64,7 +64,15 @@ void PrintLayout::SetDevice(int deviceWidth, int deviceHeight) {
   metrics_.emplace(measurer_, FontHeight());
 }
 
+void PrintLayout::HandOnLastPage() {
+  if (!sink_ || !recording_ || pages_.empty()) return;
+  sink_(*this, pages_.back());
+  commands_.clear();
+  text_.clear();
+}
+
 PrintPage& PrintLayout::NewPage() {
+  HandOnLastPage();
   PrintPage& page = pages_.emplace_back();
   page.number = static_cast<int>(pages_.size());
   page.firstCommand = commands_.size();
@@ -337,13 +345,14 @@ int PrintLayout::Paginate(bool final) {
       text += item.block.TextSize();
     }
     const std::size_t frames = static_cast<std::size_t>(totalPages_) + 1;
-    Reserve(2 * lines + 40 * frames, text + 500 * frames);
+    if (!sink_) Reserve(2 * lines + 40 * frames, text + 500 * frames);
     LayOutContents();
   } else {
     for (int i = 0; i < contentsPages_; ++i) NewPage();
   }
   LayOutTitlePage();
   LayOutItems(final);
+  HandOnLastPage();
   return PageCount();
 }
 
