@@ -37,9 +37,10 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
     char c = format[i];
     if (c == '%' && i + 1 < format.size()) {
       char f = format[i + 1];
-      if (f == 's' || f == 'd') {
+      const std::size_t length = f == 's' || f == 'd' ? 2 : format.substr(i, 4) == "%.2f" ? 4 : 0;
+      if (length > 0) {
         if (next != args.end()) out.append(*next++);
-        ++i;
+        i += length - 1;
         continue;
       }
       if (f == '%') {
@@ -89,26 +90,30 @@ void CleanNameInto(std::string_view name, std::string& out) {
   }
 }
 
-std::string NormalizeDate(std::string_view text) {
-  long long parts[3] = {0, 0, 0};
+int ReadDateParts(std::string_view text, bool signedParts, std::size_t maxDigits, long long (&parts)[3]) {
+  parts[0] = parts[1] = parts[2] = 0;
   std::size_t i = 0;
   for (int p = 0; p < 3; ++p) {
-    std::size_t start = i;
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::size_t j = i;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j >= text.size() || text[j] < '0' || text[j] > '9') {
-      i = start;
-      break;
-    }
-    parts[p] = ParseIntegerPrefix(text.substr(i));
-    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-    i = j;
-    if (p < 2) {
-      if (i >= text.size() || text[i] != '.') break;
+    if (p > 0) {
+      if (i >= text.size() || text[i] != '.') return p;
       ++i;
     }
+    const std::size_t start = i;
+    if (signedParts) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    }
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < maxDigits) ++i;
+    if (i == digits) return p;
+    parts[p] = ParseIntegerPrefix(text.substr(start, i - start));
   }
+  return 3;
+}
+
+std::string NormalizeDate(std::string_view text) {
+  long long parts[3];
+  ReadDateParts(text, true, std::string_view::npos, parts);
   auto clamp = [](long long v) { return static_cast<int>(v > 99999999 ? 99999999 : (v < -9999999 ? -9999999 : v)); };
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", clamp(parts[0]), clamp(parts[1]), clamp(parts[2]));

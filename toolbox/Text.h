@@ -31,8 +31,9 @@ std::string NormalizeDate(std::string_view text);
 // Decimal integer prefix of s: leading blanks, sign, digits; 0 when there is none.
 long long ParseIntegerPrefix(std::string_view s);
 
-// Fills a message format: each "%s" takes the next text argument, "%d" the next argument
-// as well (already formatted by the caller), "%%" is a percent sign. Missing arguments are "".
+// Fills a message format: each "%s" takes the next text argument, "%d" and "%.2f" the next
+// argument as well (already formatted by the caller), "%%" is a percent sign. Missing
+// arguments are "".
 std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> args);
 
 // Name cleaning used for object and element names: the switch starts on, "[" turns it on,
@@ -42,5 +43,29 @@ std::string CleanName(std::string_view name);
 void CleanNameInto(std::string_view name, std::string& out);
 
 inline constexpr std::size_t kMaxNameLength = 255;
+
+// The text without blanks at its ends (TrimTrailingBlanks: at its end), as fixed-width fields
+// and typed numbers come.
+inline std::string_view TrimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return TrimTrailingBlanks(text);
+}
+// The text without white space (blanks, tabs, line breaks) at its ends, as XML values and
+// stored long texts come.
+inline std::string_view TrimWhitespace(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The day, month and year of a date written "D.M.Y", read from its start: up to three
+// integers of at most maxDigits digits each, separated by "."; with signedParts each may
+// begin with blanks and a sign. Returns how many parts were read; the others are 0.
+int ReadDateParts(std::string_view text, bool signedParts, std::size_t maxDigits, long long (&parts)[3]);
 
 }  // namespace kalvora
