@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the bid document asks of the user, answered from the command line: messages go to
-// standard error as "CAPTION: TEXT", logs and reports to standard output, a save dialog
-// gets the path the command was given.
+// standard error as "CAPTION: TEXT", logs and reports to standard output.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,22 +20,15 @@ class CliHost : public document::DocumentHost {
   CliHost(std::string& out, std::string& err) : out_(out), err_(err) {}
 
   void ShowMessage(std::string_view text, std::string_view caption) override;
-  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override;
   int RunReport(const document::ReportRequest& report) override;
 
-  std::optional<std::string> savePath;  // the answer of a save dialog
-  bool appendExtension = false;         // it gets the extension of the format it is saved in
-  int saveFilter = 0;                   // 0 keeps the entry the dialog offers
-  bool force = false;                   // reports with "Export" are answered with it
+  bool force = false;     // reports with "Export" are answered with it
+  bool reported = false;  // a report with "Export" was shown (the bid has gaps)
 
  private:
   std::string& out_;
   std::string& err_;
 };
-
-// A command's usage error: "kalvora-cli: PROBLEM" and the usage of its commands added to err;
-// returns the exit code 2.
-int UsageError(std::string& err, const std::string& problem, const char* usage);
 
 // Opens a working file; false (the document or err says why) when it is none. Other files
 // are refused rather than imported: the command would work on nothing the user chose.

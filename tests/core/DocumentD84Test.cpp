@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/DocumentCommands.h"
+#include "cli/Command.h"
 #include "document/D84Check.h"
 #include "document/D84Export.h"
 #include "document/Document.h"
@@ -188,7 +188,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   GaebTree tree;
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
-  ASSERT_TRUE(doc.ImportFile(tender, kImportGaeb2000));
+  ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   EXPECT_TRUE(host.messages.empty());
 
   GaebObject* vergabe = tree.Slot("Vergabe");
@@ -224,14 +224,15 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
 
   struct Export {
     const char* file;
-    int filter;
-  } exports[] = {{"bid.d84", kExportGaeb2000}, {"tavelo.d84", kExportTavelo}, {"bid90.d84", kExportGaeb90}};
+    BidFormat format;
+  } exports[] = {
+      {"bid.d84", BidFormat::kGaeb2000}, {"tavelo.d84", BidFormat::kTavelo}, {"bid90.d84", BidFormat::kGaeb90}};
   for (const Export& e : exports) {
-    host.dialogAnswers.push_back({true, dir.File(e.file), e.filter});
+    host.dialogAnswers.push_back({true, dir.File(e.file), e.format});
     ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << e.file;
   }
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.p84"));
+  EXPECT_EQ(host.bidDialogs.back().proposedPath, dir.File("Kita.p84"));
   const std::string net(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe"));
   EXPECT_NE(net, "0,00");
 
@@ -275,7 +276,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   GaebTree again;
   ScriptedHost againHost;
   CAngebotsAbgabeDoc reread(again, againHost);
-  ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), kImportGaeb2000));
+  ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), TenderFormat::kGaeb2000));
   ASSERT_EQ(againHost.messages.size(), 1u);
   EXPECT_EQ(againHost.messages[0].caption, "Warnung");
   EXPECT_TRUE(reread.ReadAsGaeb90());
@@ -289,23 +290,23 @@ TEST(D84EndToEnd, CommandLineOnTheExample) {
   const std::string tender = dir.File("Kita.d83");
   std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
   std::string out, err;
-  ASSERT_EQ(cli::DocumentImport({tender}, out, err), 0) << err;
+  ASSERT_EQ(cli::RunCore({"import", tender}, out, err), 0) << err;
   ASSERT_TRUE(std::filesystem::exists(dir.File("Kita.kvr")));
   out.clear();
-  EXPECT_EQ(cli::DocumentCheckD84({dir.File("Kita.kvr")}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"check-d84", dir.File("Kita.kvr")}, out, err), 1);
   EXPECT_NE(out.find("Autragnehmer 'Name1' fehlt.\n"), std::string::npos) << out;
   out.clear();
-  EXPECT_EQ(cli::DocumentExport({dir.File("Kita.kvr"), dir.File("a.d84")}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"export", dir.File("Kita.kvr"), dir.File("a.d84")}, out, err), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.File("a.d84")));
-  EXPECT_EQ(cli::DocumentExport({dir.File("Kita.kvr"), dir.File("a.d84"), "--force", "--format", "tavelo"}, out, err), 0)
+  EXPECT_EQ(cli::RunCore({"export", dir.File("Kita.kvr"), dir.File("a.d84"), "--force", "--format", "tavelo"}, out, err), 1)
       << err;
   EXPECT_NE(ReadAll(dir.File("a.d84")).find("noRules noCheck"), std::string::npos);
-  EXPECT_EQ(cli::DocumentRecalc({dir.File("Kita.kvr"), "-o", dir.File("r.kvr")}, out, err), 0) << err;
+  EXPECT_EQ(cli::RunCore({"recalc", dir.File("Kita.kvr"), "-o", dir.File("r.kvr")}, out, err), 0) << err;
   EXPECT_TRUE(std::filesystem::exists(dir.File("r.kvr")));
   err.clear();
-  EXPECT_EQ(cli::DocumentRecalc({tender}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"recalc", tender}, out, err), 2);
   EXPECT_NE(err.find("is not a working file"), std::string::npos) << err;
-  EXPECT_EQ(cli::DocumentImport({tender, "--format", "cobol"}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"import", tender, "--format", "cobol"}, out, err), 2);
 }
 
 }  // namespace

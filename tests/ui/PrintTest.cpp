@@ -42,7 +42,6 @@ namespace {
 class SilentHost : public document::DocumentHost {
  public:
   void ShowMessage(std::string_view, std::string_view) override {}
-  bool RunFileDialog(const document::FileDialogRequest&, std::string&, int&) override { return false; }
   int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
 };
 
@@ -63,7 +62,7 @@ struct PricedExample {
   SilentHost host;
   document::CAngebotsAbgabeDoc doc{tree, host};
   PricedExample() {
-    doc.ImportFile(ToCorePath(ExamplePath()), document::kImportGaeb2000);
+    doc.ImportFile(ToCorePath(ExamplePath()), document::TenderFormat::kGaeb2000);
     int n = 0;
     for (GaebObject* p : Positions(*document::FindLV(tree))) {
       ++n;
@@ -95,6 +94,12 @@ QString AllText(const print::PrintLayout& layout) {
     for (const print::PrintCommand& c : layout.Commands(page))
       if (c.kind == print::PrintCommand::kText) all += ToQ(layout.TextOf(page, c)) + "\n";
   return all;
+}
+
+// kalvora-cli print with these arguments.
+int Print(std::vector<std::string> args, std::string& out, std::string& err) {
+  args.insert(args.begin(), "print");
+  return cli::Run(args, {&cli::kPrintCommand}, out, err);
 }
 
 QString Run(const QString& program, const QStringList& arguments) {
@@ -177,7 +182,7 @@ void PrintTest::CliPrintsThePricedExample() {
   const QString pdf = dir.filePath("kita.pdf");
   QVERIFY(example.doc.SaveDocument(kvr));
   std::string out, err;
-  QCOMPARE(cli::DocumentPrint({kvr, ToCorePath(pdf), "--date", "24.12.2025"}, out, err), 0);
+  QCOMPARE(Print({kvr, ToCorePath(pdf), "--date", "24.12.2025"}, out, err), 0);
   QVERIFY2(err.empty() || err.find("kalvora-cli") == std::string::npos, err.c_str());
 
   const QString info = Run("pdfinfo", {pdf});
@@ -261,8 +266,7 @@ void PrintTest::CliWithoutPricesAndFailures() {
   QVERIFY(example.doc.SaveDocument(kvr));
   const QString pdf = dir.filePath("ohne.pdf");
   std::string out, err;
-  QCOMPARE(cli::DocumentPrint({kvr, ToCorePath(pdf), "--no-prices", "--no-kurztext", "--font-size", "50"}, out, err),
-           0);
+  QCOMPARE(Print({kvr, ToCorePath(pdf), "--no-prices", "--no-kurztext", "--font-size", "50"}, out, err), 0);
   const QString text = Run("pdftotext", {"-layout", pdf, "-"});
   QVERIFY(QRegularExpression("Angebotssumme:\\s+EUR\\n").match(text).hasMatch());
   QVERIFY(text.contains("Leistungsverzeichnis Langtext"));
@@ -289,14 +293,14 @@ void PrintTest::CliWithoutPricesAndFailures() {
       {{kvr}, 2},
       {{kvr, ToCorePath(pdf), "--font-size", "zehn"}, 2},
       {{kvr, ToCorePath(pdf), "--color"}, 2},
-      {{ToCorePath(ExamplePath()), ToCorePath(pdf)}, 1},
-      {{kvr, ToCorePath(dir.filePath("fehlt/x.pdf"))}, 1},
-      {{empty, ToCorePath(pdf)}, 1},
+      {{ToCorePath(ExamplePath()), ToCorePath(pdf)}, 2},
+      {{kvr, ToCorePath(dir.filePath("fehlt/x.pdf"))}, 2},
+      {{empty, ToCorePath(pdf)}, 2},
   };
   for (const Case& c : cases) {
     out.clear();
     err.clear();
-    QCOMPARE(cli::DocumentPrint(c.args, out, err), c.code);
+    QCOMPARE(Print(c.args, out, err), c.code);
     QVERIFY(!err.empty());
   }
   QVERIFY(old.open(QIODevice::ReadOnly));
