@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "document/PrivateData.h"
 #include "document/Settings.h"
@@ -33,12 +34,9 @@ const char* const kRecentSection = "Recent File List";
 }  // namespace
 
 QString HelpPage() {
-  const QStringList candidates = {
-      QCoreApplication::applicationDirPath() + "/../share/kalvora/help/index.html",
-#ifdef KALVORA_SOURCE_HELP
-      QStringLiteral(KALVORA_SOURCE_HELP) + "/index.html",
-#endif
-  };
+  // Beside the program (an installation anywhere, the build folder), then the data folders.
+  QStringList candidates = {QCoreApplication::applicationDirPath() + "/../share/kalvora/help/index.html"};
+  candidates += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "kalvora/help/index.html");
   for (const QString& c : candidates)
     if (QFileInfo::exists(c)) return QFileInfo(c).canonicalFilePath();
   return QString();
