@@ -16,63 +16,6 @@ std::string LowerAscii(std::string_view s) {
   return r;
 }
 
-double ParseRealPrefix(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  std::size_t start = i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-      while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-      i = j;
-    }
-  }
-  std::string_view prefix = s.substr(start, i - start);
-  bool negative = false;
-  if (!prefix.empty() && (prefix[0] == '+' || prefix[0] == '-')) {
-    negative = prefix[0] == '-';
-    prefix.remove_prefix(1);
-  }
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    // Beyond the range of a double: infinity or zero by the exponent's sign, as strtod gives.
-    std::size_t e = prefix.find_first_of("eE");
-    bool tiny = e != std::string_view::npos && e + 1 < prefix.size() && prefix[e + 1] == '-';
-    value = tiny ? 0.0 : HUGE_VAL;
-  } else if (ec != std::errc()) {
-    value = 0.0;
-  }
-  (void)end;
-  return negative ? -value : value;
-}
-
-double RoundTo(double x, int n) {
-  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
-  if (n < 0) n = 0;
-  if (n > 6) n = 6;
-  const double scale = kScale[n];
-  double v = x * scale + (x >= 0 ? 0.500000001 : -0.500000001);
-  return std::trunc(v) / scale;
-}
-
-std::string FormatFixed(double x, int decimals) {
-  if (decimals < 0) decimals = 0;
-  char buf[512];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return x < 0 ? "-0" : "0";
-  return std::string(buf, end);
-}
-
 long long ParseIntegerPrefix(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers on 8-bit texts (Windows-1252 in memory): case-insensitive comparison of
-// GAEB names, number-text conversion and printf-style filling of message texts.
+// GAEB names, dates and printf-style filling of message texts.
 #pragma once
 
 #include <cstdint>
@@ -23,19 +23,6 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 // The text in ASCII lower case.
 std::string LowerAscii(std::string_view s);
-
-// Decimal floating-point prefix of s: leading blanks, sign, digits, "." digits, exponent;
-// stops at the first character that cannot continue the number; 0 when there is none.
-// "." is the separator whatever the process locale says.
-double ParseRealPrefix(std::string_view s);
-// x in fixed-point notation with exactly that many decimals and "." as separator, whatever
-// the process locale says (a desktop program runs under the user's, often German, locale).
-std::string FormatFixed(double x, int decimals);
-
-// Rounds x to n decimals (0 to 6), halves away from zero. A tiny excess over one half makes
-// values that land a hair below a half in floating point (1.005, 2.675) go up, as a
-// bidder working it out on paper expects. Every amount of a bid is rounded this way.
-double RoundTo(double x, int n);
 
 // A date as a date element stores it: up to three integers separated by "." as day, month
 // and year, written "%02d.%02d.%04d" ("1.2.2001" becomes "01.02.2001").
