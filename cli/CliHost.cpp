@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliHost.h"
 
+#include <memory>
+
 #include "cli/Dump.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
@@ -21,6 +23,14 @@ int CliHost::RunReport(const document::ReportRequest& report) {
   if (!out_.empty() && out_.back() != '\n') out_ += '\n';
   if (report.withExport) reported = true;
   return report.withExport && force ? document::kReportExport : document::kReportOk;
+}
+
+GaebTree& LastingTree() {
+  // Reachable to the end, never destroyed with the statics.
+  static auto* kept = new std::unique_ptr<GaebTree>;
+  kept->reset();
+  *kept = std::make_unique<GaebTree>();
+  return **kept;
 }
 
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {

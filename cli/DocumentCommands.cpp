@@ -41,12 +41,13 @@ bool HasError(const GaebTree& tree) {
 
 int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vector<Finding>& findings) {
   const bool json = call.Has("json");
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   std::string log;  // the import log goes to standard output unless JSON stands there
   CliHost host(json ? log : call.out, call.err);
   CAngebotsAbgabeDoc doc(tree, host);
   if (!doc.ImportFile(call.operands[i], choice)) return kExitFailed;
-  AddFindings(tree, call.Shown(i), findings);
+  // The findings are formatted only where they are shown.
+  if (json) AddFindings(tree, call.Shown(i), findings);
   if (tree.readStoppedEarly) {
     // The log says where reading stopped; a working file of the part before would pass for
     // the whole tender.
@@ -81,7 +82,7 @@ int RunImport(Call& call) {
 }
 
 int RunRecalc(Call& call) {
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
@@ -93,7 +94,7 @@ int RunCheckD84(Call& call) {
   std::vector<Finding> findings;
   int code = kExitClean;
   for (std::size_t i = 0; i < call.operands.size(); ++i) {
-    GaebTree tree;
+    GaebTree& tree = LastingTree();
     CliHost host(call.out, call.err);
     CAngebotsAbgabeDoc doc(tree, host);
     if (!OpenWorkingFile(doc, call.operands[i], call.err)) {
@@ -125,7 +126,7 @@ int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFo
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kX84))) format = BidFormat::kX84;
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kGaeb2000))) format = BidFormat::kGaeb2000;
   if (!xmlVersion.empty() && !format) format = BidFormat::kX84;
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);

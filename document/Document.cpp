@@ -402,6 +402,12 @@ void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
 void CAngebotsAbgabeDoc::ImportRecalculation() {
   const std::string positionText = DocText(kTextPositionRecalculated);
   const std::string surchargeText = DocText(kTextSurchargeRecalculated);
+  // The notes go into the log's list only, with the OZ shown under the mask read once.
+  const catalogue::OzMask mask(tree_);
+  auto note = [&](GaebObject& object, const std::string& text) {
+    RaiseTreeMessage(tree_, &object, kWarning, kCodeRecalculated,
+                     FillFormat(text, {mask.Format(object.MemberText(members::Position::OZ))}));
+  };
   std::vector<GaebNode*> surchargeLists;
   std::unordered_set<GaebObject*> seen;
   // Depth first, children before the next sibling; an explicit stack, as the nesting of a
@@ -416,14 +422,10 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
     if (GaebObject* child = object.FirstChildObject()) stack.push_back(child);
     if (object.TypeId() == kTypePosition && !object.MemberText(members::Position::EP).empty()) {
       RecalcPosition(object);
-      object.AddMessage(
-          FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
-          kCodeRecalculated);
+      note(object, positionText);
     } else if (object.TypeId() == kTypeZuschlPosition &&
                !object.MemberText(members::ZuschlPosition::Zuschlag).empty()) {
-      object.AddMessage(
-          FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
-          kCodeRecalculated);
+      note(object, surchargeText);
       if (seen.insert(object.Parent()).second) surchargeLists.push_back(&object);
     }
   }
