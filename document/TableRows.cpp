@@ -258,7 +258,7 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
   if (!rule || !IsShown(o, rule->shown, columns)) return std::string();
   switch (rule->source) {
     case Source::kStored: return std::string(o.MemberText(rule->member));
-    case Source::kAmount: return NormalizeAmountText(o.MemberText(rule->member));
+    case Source::kAmount: return DisplayNumberText(o.MemberText(rule->member), 2);
     case Source::kOz: return catalogue::FormatOZ(o, o.MemberText(rule->member));
     case Source::kPlain: return Plain(o, rule->member);
     case Source::kPrivate: return o.PrivateElementText(rule->member.name);
@@ -365,15 +365,8 @@ int TableRows::NextGroup(int from) const {
 int TableRows::PreviousGroup(int from) const {
   return Up(from, [this](int r) { return Kind(r) == RowKind::kSection; });
 }
-int TableRows::NextEmptyPrice(int from) const {
-  return Down(from, [this](int r) {
-    return Kind(r) == RowKind::kPosition && Object(r).MemberText(members::Position::EP).empty();
-  });
-}
-int TableRows::PreviousEmptyPrice(int from) const {
-  return Up(from, [this](int r) {
-    return Kind(r) == RowKind::kPosition && Object(r).MemberText(members::Position::EP).empty();
-  });
+PriceStep TableRows::EmptyPrice(int from, bool forward, bool fromCounts) const {
+  return StepToEmptyPrice(Count(), from, forward, fromCounts, [this](int r) { return AwaitsPrice(Object(r)); });
 }
 
 }  // namespace kalvora::document

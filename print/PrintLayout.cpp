@@ -7,6 +7,7 @@
 
 #include "document/Pricing.h"
 #include "print/Texts.h"
+#include "toolbox/Text.h"
 
 namespace kalvora::print {
 
@@ -212,18 +213,7 @@ void PrintLayout::DrawFooter(int pageNumber) {
   if (!recording_) return;
   const int y = pageHeight_ - 200;
   AddText(kLeftColumn, y, header_.date);
-  const std::string& page = header_.pageOf;
-  std::string text;
-  int number = 0;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (page[i] == '%' && i + 1 < page.size() && page[i + 1] == 'd') {
-      text += std::to_string(number++ == 0 ? pageNumber : totalPages_);
-      ++i;
-    } else {
-      text += page[i];
-    }
-  }
-  AddRightText(kTotalColumn, y, text);
+  AddRightText(kTotalColumn, y, FillFormat(header_.pageOf, {std::to_string(pageNumber), std::to_string(totalPages_)}));
   AddLine(kLeftColumn, kTotalColumn, y - Pitch());
 }
 
