@@ -8,8 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include "toolbox/Clock.h"
 
 #ifndef KALVORA_VERSION
 #define KALVORA_VERSION "unknown"
@@ -27,6 +31,9 @@ const char* const kExitCodes =
     "  1  done with findings: errors in a file, a bid still incomplete\n"
     "  2  not done: wrong usage, an input that could not be read, an output not written\n";
 
+const Option kDateOption{"date", 0, "WHEN",
+                         "stamp files with this moment instead of now: YYYY-MM-DD[THH:MM[:SS]]\n"
+                         "or @SECONDS since 1970 (UTC); SOURCE_DATE_EPOCH does the same"};
 const Option kQuietOption{"quiet", 'q', nullptr, "print no results or logs, only problems"};
 const Option kHelpOption{"help", 'h', nullptr, "print this help and exit"};
 const Option kVersionOption{"version", 'V', nullptr, "print the version and exit"};
@@ -46,8 +53,15 @@ std::string OperandWords(const Command& c) {
 
 std::string Synopsis(const Command& c) {
   std::string s = std::string(kProgram) + " " + c.name;
-  if (!c.options.empty()) s += " [OPTION]...";
+  if (!c.options.empty() || c.stamps) s += " [OPTION]...";
   return s + OperandWords(c);
+}
+
+// The options of a command: its own, and --date for one that stamps what it writes.
+std::vector<Option> OptionsOf(const Command& c) {
+  std::vector<Option> options = c.options;
+  if (c.stamps) options.push_back(kDateOption);
+  return options;
 }
 
 // "  -o, --output=OUT.kvr    help", the help in a column of its own.
@@ -128,7 +142,8 @@ bool IsStream(const std::string& path) {
 
 // Whether path is where standard output goes (/dev/stdout, the terminal it is on).
 bool IsStandardOutput(const std::string& path) {
-  struct stat named {}, out {};
+  struct stat named {
+  }, out{};
   return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
          named.st_ino == out.st_ino;
 }
@@ -169,7 +184,7 @@ struct PendingOutput {
 
 class Parser {
  public:
-  Parser(const Command& command, Call& call) : command_(command), call_(call) {}
+  Parser(const Command& command, Call& call) : command_(command), options_(OptionsOf(command)), call_(call) {}
 
   // Fills the call from the words after the command's name; false (with the problem in
   // problem_) on a usage error. help is set when --help was asked.
@@ -265,7 +280,7 @@ class Parser {
     return i <= r + extra ? specs[r] : specs[i - extra];
   }
   const Option* FindLong(std::string_view name) const {
-    for (const Option& o : command_.options)
+    for (const Option& o : options_)
       if (name == o.name) return &o;
     return nullptr;
   }
@@ -281,12 +296,13 @@ class Parser {
     call_.order.push_back(o.name);
   }
   const Option* FindShort(char letter) const {
-    for (const Option& o : command_.options)
+    for (const Option& o : options_)
       if (o.letter == letter) return &o;
     return nullptr;
   }
 
   const Command& command_;
+  const std::vector<Option> options_;
   Call& call_;
   std::string problem_;
 };
@@ -435,7 +451,7 @@ std::string CommandHelp(const Command& command) {
   std::string s = "usage: " + Synopsis(command) + "\n" + command.summary + "\n";
   if (*command.details) s += std::string("\n") + command.details;
   s += "\nOptions:\n";
-  for (const Option& o : command.options) s += OptionLine(o);
+  for (const Option& o : OptionsOf(command)) s += OptionLine(o);
   s += OptionLine(kQuietOption) + OptionLine(kHelpOption);
   s += std::string("\n") + kExitCodes;
   return s;
@@ -510,6 +526,20 @@ int Run(const std::vector<std::string>& words, const std::vector<const Command*>
     for (std::string& v : values)
       if (ok && spec->role != FileRole::kNone) ok = streams.Replace(v, spec->role, spec->extension);
   }
+  // The moment written into files: --date, else SOURCE_DATE_EPOCH, else the clock.
+  std::optional<std::tm> stamp;
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch && ok) {
+    stamp = ParseEpoch(epoch);
+    // A command that writes nothing stamped has no use for it, right or wrong.
+    if (!stamp && command->stamps)
+      return ProgramUsage(err, std::string("SOURCE_DATE_EPOCH is no number of seconds: ") + epoch);
+  }
+  if (call.Has("date") && command->stamps && !(stamp = ParseMoment(call.Value("date")))) {
+    const int code = call.Usage("'--date' is YYYY-MM-DD, YYYY-MM-DDTHH:MM[:SS] or @SECONDS");
+    err += call.err;
+    return code;
+  }
+  SetStampTime(stamp);
   int code = kExitFailed;
   if (!ok) {
     call.err += std::string(kProgram) + ": " + streams.Problem() + "\n";
@@ -518,6 +548,7 @@ int Run(const std::vector<std::string>& words, const std::vector<const Command*>
     if (call.quiet) call.out.clear();
     code = streams.Deliver(code);
   }
+  SetStampTime(std::nullopt);
   out += call.out;
   err += call.err;
   return code;

@@ -54,6 +54,7 @@ struct Command {
   std::vector<Option> options;
   const char* details = "";          // further lines of help for this command
   int (*run)(Call& call) = nullptr;  // returns one of the exit codes above
+  bool stamps = false;               // writes files stamped with the time: takes --date
 };
 
 // One invocation of a command, parsed.

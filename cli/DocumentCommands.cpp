@@ -187,6 +187,7 @@ const Command kImportCommand{
     "Each working file is saved to a free .kvr name beside its IN unless --output names one.\n"
     "Standard input needs --output.\n",
     RunImport,
+    true,
 };
 
 const Command kRecalcCommand{
@@ -196,6 +197,7 @@ const Command kRecalcCommand{
     {{"output", 'o', "OUT.kvr", "save to OUT.kvr instead of IN.kvr", FileRole::kOutput, ".kvr"}},
     "",
     RunRecalc,
+    true,
 };
 
 const Command kCheckD84Command{
@@ -221,6 +223,7 @@ const Command kExportCommand{
     "extension gets the extension of the format written. With several IN.kvr, OUT is a folder\n"
     "and each bid is written into it under the name of its working file.\n",
     RunExport,
+    true,
 };
 
 }  // namespace kalvora::cli

@@ -139,6 +139,7 @@ const Command kWriteCommand{
     {{"option", 0, "KEYWORD", "set a toolbox option before writing (may be repeated)"}},
     "",
     RunWrite,
+    true,
 };
 
 }  // namespace kalvora::cli

@@ -55,6 +55,7 @@ const Command kExport90Command{
     {},
     "",
     RunExport90,
+    true,
 };
 
 }  // namespace kalvora::cli

@@ -15,6 +15,7 @@
 #include "gaebxml/XmlData.h"
 #include "gaebxml/XmlNames.h"
 #include "toolbox/Charset.h"
+#include "toolbox/Clock.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
@@ -164,9 +165,7 @@ void Exporter::Header(pugi::xml_node gaeb) {
   pugi::xml_node info = gaeb.append_child("GAEBInfo");
   Put(info, "Version", version_);
   Put(info, "VersDate", version_ == "3.2" ? "2013-10" : "2021-05");
-  std::time_t t = std::time(nullptr);
-  std::tm now{};
-  localtime_r(&t, &now);
+  const std::tm now = StampTime();
   char date[16], time[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &now);
   std::strftime(time, sizeof time, "%H:%M:%S", &now);

@@ -286,6 +286,48 @@ TEST(CliConventions, StandardInputAndPipesAreReadAsFiles) {
   EXPECT_NE(err.find("standard input can be read only once"), std::string::npos) << err;
 }
 
+TEST(CliConventions, ExportsStampTheMomentGivenSoThatTwoRunsGiveTheSameFile) {
+  ScratchDir dir;
+  WriteFile(dir.File("t.d83"), Tender());
+  std::string out, err;
+  ASSERT_EQ(cli::RunCore({"import", "-q", "--date=2026-01-02", dir.File("t.d83")}, out, err), 1) << err;
+  struct Case {
+    std::vector<std::string> words;
+    const char* epoch;  // SOURCE_DATE_EPOCH, nullptr for none
+    const char* stamped;
+  };
+  const std::vector<Case> cases = {
+      {{"--date=2026-05-01T08:30"}, nullptr, "[Datum]01.05.2026[end]\r\n  [Uhrzeit]08:30[end]"},
+      {{"--date", "2026-05-01 23:59:59"}, "0", "[Datum]01.05.2026[end]\r\n  [Uhrzeit]23:59[end]"},
+      {{}, "1700000000", "[Datum]14.11.2023[end]\r\n  [Uhrzeit]22:13[end]"},  // UTC
+      {{"--date=@86399"}, nullptr, "[Datum]01.01.1970[end]\r\n  [Uhrzeit]23:59[end]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamped);
+    if (c.epoch) ::setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+    std::string first, second;
+    for (std::string* bid : {&first, &second}) {
+      std::vector<std::string> words = {"export", "-q", "--force", "--format=gaeb2000", dir.File("t.kvr"), "-"};
+      words.insert(words.end(), c.words.begin(), c.words.end());
+      EXPECT_EQ(cli::RunCore(words, *bid, err), 1) << err;
+    }
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_NE(first.find(c.stamped), std::string::npos) << first;
+    EXPECT_EQ(first, second);
+  }
+  for (const char* wrong : {"2026-02-29", "2026-13-01", "2026-1-01", "2026-01-01T24:00", "2026-01-01T10", "@-1", "@1e9",
+                            "morgen", ""}) {
+    err.clear();
+    EXPECT_EQ(cli::RunCore({"export", "--date", wrong, dir.File("t.kvr"), dir.File("x.p84")}, out, err), 2) << wrong;
+    EXPECT_NE(err.find("'--date' is YYYY-MM-DD"), std::string::npos) << err;
+  }
+  ::setenv("SOURCE_DATE_EPOCH", "yesterday", 1);
+  EXPECT_EQ(cli::RunCore({"export", dir.File("t.kvr"), dir.File("x.p84")}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"check", "-q", dir.File("t.d83")}, out, err), 1);  // stamps nothing: ignored
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.p84")));
+}
+
 TEST(CliConventions, FindingsAreSafeJsonAndSafeLines) {
   const std::vector<cli::Finding> findings = {
       {"a \"b\".d83", 3, 7, kWarning, 101, "1.2", "quote \" backslash \\ line\nend \x1b[31m \xC2\x9B \xFF"},
