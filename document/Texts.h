@@ -51,6 +51,8 @@ enum TextId : int {
   kTextInvalidTimeUnit = 23041,
   kTextExportOverInput = 29550,
 
+  kTextX84Refused = 29061,
+  kTextX84Forced = 29062,
   kTextXmlLogCaption = 29000,
   kTextXmlLogHeading = 29001,
 };

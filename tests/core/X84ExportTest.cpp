@@ -514,6 +514,26 @@ TEST(X84Export, CommandLine) {
     EXPECT_NE(x84.find(c.ns), std::string::npos) << c.written;
   }
   EXPECT_EQ(cli::RunCore({"export", dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
+  // A complete bid whose total has more digits than the schema allows: refused with the
+  // reason, written only with --force.
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.OpenDocument(dir.File("lv.kvr")));
+    NodeAt(tree, "010010")->Member(m::Position::EP)->SetText("1,00");
+    NodeAt(tree, "010020")->Member(m::Position::EP)->SetText("99999999999,00");
+    GaebObject* address = tree.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN)->CreateAdresse();
+    address->Member(m::Adresse::Name1)->SetText("Bau GmbH");
+    address->Member(m::Adresse::PLZ)->SetText("79100");
+    ASSERT_TRUE(doc.SaveDocument(dir.File("big.kvr")));
+  }
+  err.clear();
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84")}, out, err), 2);
+  EXPECT_NE(err.find("IT 799999999992.00 hat mehr als 13 Stellen"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("big.x84")));
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84"), "--force"}, out, err), 1) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("big.x84")));
   EXPECT_EQ(cli::RunCore({"import", tender, "--format", "x"}, out, err), 2);
 }
 
