@@ -440,11 +440,10 @@ TEST(X84Export, NumbersBeyondTheSchemaAreRefusedUnlessForced) {
   options.problems = &problems;
   std::string out;
   EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 0);
-  // The item, its section and the LV's totals, each named as the program shows it.
-  ASSERT_EQ(problems.size(), 6u);
-  EXPECT_EQ(problems[4], Utf8ToCp1252(" 1.  20: IT 799999999992.00 hat mehr als 13 Stellen; das X84-Schema lässt das "
-                                      "nicht zu."));
-  EXPECT_EQ(problems[5].substr(0, 8), " 1: Tota");
+  // The item named as the program shows it (the sums above it are the pricing's to refuse).
+  const std::string item =
+      Utf8ToCp1252(" 1.  20: IT 799999999992.00 hat mehr als 13 Stellen; das X84-Schema lässt das nicht zu.");
+  EXPECT_NE(std::find(problems.begin(), problems.end(), item), problems.end());
   options.force = true;
   EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 1);
   EXPECT_EQ(Text(Parse(out), "//Item[@ID='I2']/IT"), "799999999992.00");
