@@ -566,7 +566,19 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
           info->Member(members::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
       X84Options options;
       options.version = xmlVersion_;
+      options.vatRate = defaultVatRate_;
+      options.force = forceX84_;
+      std::vector<std::string> problems;
+      options.problems = &problems;
       written = ExportX84(tree_, path.c_str(), options) == 1;
+      x84Forced_ = written && !problems.empty();
+      if (!problems.empty()) {
+        // The schema's reasons, whether the bid was refused for them or forced through.
+        std::string text = DocText(written ? kTextX84Forced : kTextX84Refused);
+        for (const std::string& p : problems) text += "\n" + p;
+        host_.ShowMessage(FillFormat(text, {path}), "");
+        if (!written) return false;
+      }
     } else {
       const bool tavelo = format == BidFormat::kTavelo;
       GaebTree copy;
