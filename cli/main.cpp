@@ -8,6 +8,7 @@
 #include "cli/FileCommands.h"
 #include "cli/Gaeb90Commands.h"
 #include "cli/PrintCommand.h"
+#include "cli/TransferCommands.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void PrintUsage(std::FILE* to) {
   std::fputs(kGaeb90Usage, to);
   std::fputs(kalvora::cli::kDocumentUsage, to);
   std::fputs(kalvora::cli::kPrintUsage, to);
+  std::fputs(kalvora::cli::kTransferUsage, to);
 }
 
 int Usage(const std::string& problem) {
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   if (command == "write") return Finish(kalvora::cli::WriteFile(args, out, err), out, err);
   if (command == "print") return Finish(kalvora::cli::DocumentPrint(args, out, err), out, err);
   if (int code = 0; kalvora::cli::RunDocumentCommand(command, args, code)) return code;
+  if (int code = 0; kalvora::cli::RunTransferCommand(command, args, code)) return code;
   if (command == "import90") return argc == 3 ? kalvora::cli::RunImport90(argv[2]) : Usage("'import90' takes exactly one FILE");
   if (command == "export90") return argc == 4 ? kalvora::cli::RunExport90(argv[2], argv[3]) : Usage("'export90' takes IN and OUT");
   return Usage("unknown command '" + command + "'");
