@@ -27,7 +27,6 @@ Prepared& PricedTree(int positions);
 class SilentHost : public document::DocumentHost {
  public:
   void ShowMessage(std::string_view, std::string_view) override {}
-  bool RunFileDialog(const document::FileDialogRequest&, std::string&, int&) override { return false; }
   int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
 };
 

@@ -16,14 +16,6 @@ void CliHost::ShowMessage(std::string_view text, std::string_view caption) {
   if (err_.empty() || err_.back() != '\n') err_ += '\n';
 }
 
-bool CliHost::RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) {
-  if (!savePath) return false;
-  path = *savePath;
-  filterIndex = saveFilter ? saveFilter : request.filterIndex;
-  if (appendExtension) path += document::BidExtension(filterIndex);
-  return true;
-}
-
 int CliHost::RunReport(const document::ReportRequest& report) {
   out_ += ForTerminal(report.text);
   if (!out_.empty() && out_.back() != '\n') out_ += '\n';

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the bid document asks of the user, answered from the command line: messages go to
-// standard error as "CAPTION: TEXT", logs and reports to standard output, a save dialog
-// gets the path the command was given.
+// standard error as "CAPTION: TEXT", logs and reports to standard output.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,13 +20,9 @@ class CliHost : public document::DocumentHost {
   CliHost(std::string& out, std::string& err) : out_(out), err_(err) {}
 
   void ShowMessage(std::string_view text, std::string_view caption) override;
-  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override;
   int RunReport(const document::ReportRequest& report) override;
 
-  std::optional<std::string> savePath;  // the answer of a save dialog
-  bool appendExtension = false;         // it gets the extension of the format it is saved in
-  int saveFilter = 0;                   // 0 keeps the entry the dialog offers
-  bool force = false;                   // reports with "Export" are answered with it
+  bool force = false;  // reports with "Export" are answered with it
 
  private:
   std::string& out_;

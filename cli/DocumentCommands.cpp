@@ -2,6 +2,7 @@
 #include "cli/DocumentCommands.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "cli/CliHost.h"
 #include "document/D84Check.h"
@@ -74,11 +75,11 @@ int DocumentImport(const std::vector<std::string>& args, std::string& out, std::
   Options o;
   if (!Parse(args, true, true, false, o, err)) return 2;
   if (o.positional.size() != 1) return Usage(err, "'import' takes exactly one IN");
-  int choice = document::kImportGaeb2000;
+  document::TenderFormat choice = document::TenderFormat::kGaeb2000;
   if (o.format == "gaeb90")
-    choice = document::kImportGaeb90;
+    choice = document::TenderFormat::kGaeb90;
   else if (o.format == "xml")
-    choice = document::kImportXml;
+    choice = document::TenderFormat::kXml;
   else if (!o.format.empty() && o.format != "gaeb2000")
     return Usage(err, "'import --format' is gaeb2000, gaeb90 or xml");
   GaebTree tree;
@@ -124,44 +125,40 @@ int DocumentExport(const std::vector<std::string>& args, std::string& out, std::
   Options o;
   if (!Parse(args, true, false, true, o, err, true)) return 2;
   if (o.positional.size() != 2) return Usage(err, "'export' takes IN.kvr and OUT");
-  int filter = 0;
+  std::optional<document::BidFormat> format;
   if (o.format == "gaeb2000")
-    filter = document::kExportGaeb2000;
+    format = document::BidFormat::kGaeb2000;
   else if (o.format == "tavelo")
-    filter = document::kExportTavelo;
+    format = document::BidFormat::kTavelo;
   else if (o.format == "gaeb90")
-    filter = document::kExportGaeb90;
+    format = document::BidFormat::kGaeb90;
   else if (o.format == "x84")
-    filter = document::kExportX84;
+    format = document::BidFormat::kX84;
   else if (!o.format.empty())
     return Usage(err, "'export --format' is gaeb2000, tavelo, gaeb90 or x84");
   if (!o.xmlVersion.empty() && o.xmlVersion != "3.2" && o.xmlVersion != "3.3")
     return Usage(err, "'export --xml-version' is 3.2 or 3.3");
   std::string target = o.positional[1];
   const std::string extension = document::Split(target).extension;
-  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportX84))) filter = document::kExportX84;
-  if (!filter && EqualsNoCase(extension, document::BidExtension(document::kExportGaeb2000)))
-    filter = document::kExportGaeb2000;
-  if (!o.xmlVersion.empty() && !filter) filter = document::kExportX84;
+  using document::BidExtension;
+  using document::BidFormat;
+  if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kX84))) format = BidFormat::kX84;
+  if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kGaeb2000))) format = BidFormat::kGaeb2000;
+  if (!o.xmlVersion.empty() && !format) format = BidFormat::kX84;
   GaebTree tree;
   CliHost host(out, err);
-  host.saveFilter = filter;
   host.force = o.force;
   CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
   doc.SetXmlVersion(o.xmlVersion);
-  host.savePath = target;
-  // A name without extension gets the one of the format written (chosen, or offered).
-  host.appendExtension = extension.empty();
-  switch (doc.ExportD84()) {
-    case document::ExportResult::kWritten:
-      return 0;
-    case document::ExportResult::kStoppedByCheck:
-      err += "kalvora-cli: the bid is incomplete; nothing was exported (--force exports it anyway)\n";
-      return 1;
-    default:
-      return 1;
+  if (!doc.PrepareBid()) {
+    err += "kalvora-cli: the bid is incomplete; nothing was exported (--force exports it anyway)\n";
+    return 1;
   }
+  if (!format) format = doc.OfferedBidFormat();
+  // A name without extension gets the one of the format written (chosen, or offered).
+  if (extension.empty()) target += BidExtension(*format);
+  return doc.WriteBid(target, *format) ? 0 : 1;
 }
 
 bool RunDocumentCommand(const std::string& command, const std::vector<std::string>& args, int& exitCode) {

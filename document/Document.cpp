@@ -94,14 +94,6 @@ int ElementNumber(MemberId member) { return ElementNumber(catalogue::ObjectTypeN
 
 }  // namespace
 
-const char* BidExtension(int exportFilter) {
-  switch (exportFilter) {
-    case kExportX84: return ".x84";
-    case kExportGaeb2000: return ".p84";
-    default: return ".d84";
-  }
-}
-
 Gaeb90Exchange& BuiltInGaeb90() {
   static BuiltInExchange exchange;
   return exchange;
@@ -169,6 +161,7 @@ void CAngebotsAbgabeDoc::ResetDone() {
 
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
+  unsavedWork_ = false;
   path_.clear();
   AboutToReset();
   tree_.Reset();
@@ -186,7 +179,7 @@ bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
   } else {
     // The import has chosen a free working-file name beside the file; it is kept, so that
     // saving never overwrites another working file of the same name.
-    ImportFile(path, kImportGaeb2000);
+    ImportFile(path, TenderFormat::kGaeb2000);
   }
   return true;
 }
@@ -202,6 +195,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Check(1);
   if (tree_.FindPrivateObject(kSettingsObject)) {
     modified_ = true;
+    unsavedWork_ = false;
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
     SetDocumentPath(path, true);
@@ -215,6 +209,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.Reset();
   path_.clear();
   modified_ = false;
+  unsavedWork_ = false;
   ResetDone();
   return false;
 }
@@ -240,26 +235,24 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     return false;
   }
   modified_ = true;
+  unsavedWork_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
   return true;
 }
 
 void CAngebotsAbgabeDoc::ImportD83() {
-  FileDialogRequest request;
-  request.title = DocText(kTextImportTitle);
-  request.defaultExtension = "d83";
-  request.filter = DocText(kTextImportFilter);
-  request.filterIndex = 1;
-  request.fileMustExist = true;
   std::string path;
-  int index = 1;
-  if (!host_.RunFileDialog(request, path, index) || path.empty()) return;
-  host_.PromptSaveChanges();
-  ImportFile(path, index);
+  TenderFormat format = TenderFormat::kGaeb2000;
+  if (!host_.ChooseTender(path, format) || path.empty()) return;
+  if (!host_.PromptSaveChanges()) return;
+  ImportFile(path, format);
 }
 
-bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
+bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format) {
+  // A file that gives no bid leaves the user with the document he had: its content is kept
+  // aside as its working file would hold it and read back below.
+  KeptDocument kept = KeepDocument();
   // The working file does not exist yet: it joins the recent files once it is saved.
   SetDocumentPath(FreePath(WithExtension(path, kWorkingFileExtension), FileExists), false);
 
@@ -284,7 +277,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     readAsGaeb90_ = true;
     return true;
   };
-  if (formatChoice == kImportXml || FileLooksLikeXml(path)) {
+  if (format == TenderFormat::kXml || FileLooksLikeXml(path)) {
     readAsXml_ = true;
     // These values must be there in GAEB 2000; GAEB DA XML has the element and lets it be
     // empty (a client's postcode, a section's label) or leaves it out (the LV's name and
@@ -298,7 +291,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
       if (m.line > 0) refused = FillFormat(DocText(kTextLogPosition), {std::to_string(m.line), std::to_string(m.column)});
       refused += m.text;
     }
-  } else if (formatChoice == kImportGaeb90) {
+  } else if (format == TenderFormat::kGaeb90) {
     if (!readGaeb90()) {
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
       tree_.Reset();
@@ -351,13 +344,48 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, int formatChoice) {
     const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
     if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
-  ResetDone();
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
+    unsavedWork_ = false;
+    ResetDone();
     return true;
   }
-  SetDocumentPath(DocText(kTextUntitled), false);
+  RestoreDocument(kept);
   return false;
+}
+
+CAngebotsAbgabeDoc::KeptDocument CAngebotsAbgabeDoc::KeepDocument() {
+  KeptDocument kept;
+  kept.path = path_;
+  kept.modified = modified_;
+  kept.unsaved = HasUnsavedWork();
+  kept.readAsGaeb90 = readAsGaeb90_;
+  kept.readAsXml = readAsXml_;
+  if (tree_.FirstChild()) {
+    host_.CommitCurrentView();
+    tree_.WriteToBuffer(kept.text);
+  }
+  return kept;
+}
+
+void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
+  AboutToReset();
+  tree_.Reset();
+  if (!kept.text.empty()) {
+    PrepareRead();
+    tree_.ReadBuffer(kept.text, kept.path.c_str());
+    tree_.SetActiveHook(nullptr);
+    tree_.Check(1);
+    // What reading back found was found in the document before, and told then.
+    tree_.ClearMessages();
+  }
+  path_ = kept.path;
+  modified_ = kept.modified;
+  readAsGaeb90_ = kept.readAsGaeb90;
+  readAsXml_ = kept.readAsXml;
+  // The edits before cannot be taken back any more, but they are still not saved.
+  unsavedWork_ = kept.unsaved;
+  ResetDone();
 }
 
 void CAngebotsAbgabeDoc::ImportRecalculation() {
@@ -394,36 +422,34 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
 }
 
 ExportResult CAngebotsAbgabeDoc::ExportD84() {
-  host_.CommitCurrentView();
-  // The check asks for the bidder's name and postcode; the bidder it needs for that is made
-  // through the editor, so that the undo history knows of it.
-  editor_.EnsureBidderAddress();
-  if (!CheckD84(tree_, host_, path_)) {
-    modified_ = true;
-    return ExportResult::kStoppedByCheck;
-  }
-  editor_.RecalculateAll();
-  FileDialogRequest request;
-  request.save = true;
-  request.title = DocText(kTextExportTitle);
-  request.filter = DocText(kTextExportFilter);
-  // The format of the import is offered again, under the extension it is known by.
-  request.filterIndex = IsXmlBorn(tree_)                          ? kExportX84
-                        : GetSettingInt(tree_, "_GAEB90", 0) == 1 ? kExportGaeb90
-                                                                  : kExportGaeb2000;
-  request.defaultExtension = BidExtension(request.filterIndex) + 1;
-  request.defaultFileName = WithExtension(path_, BidExtension(request.filterIndex));
-  request.promptOverwrite = true;
+  if (!PrepareBid()) return ExportResult::kStoppedByCheck;
+  BidFormat format = OfferedBidFormat();
   std::string path;
-  int index = request.filterIndex;
-  ExportResult result = ExportResult::kCancelled;
-  if (host_.RunFileDialog(request, path, index) && !path.empty())
-    result = WriteD84(path, index) ? ExportResult::kWritten : ExportResult::kWriteFailed;
-  modified_ = true;
-  return result;
+  if (!host_.ChooseBidFile(ProposedBidPath(format), format, path) || path.empty()) return ExportResult::kCancelled;
+  return WriteBid(path, format) ? ExportResult::kWritten : ExportResult::kWriteFailed;
 }
 
-bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
+bool CAngebotsAbgabeDoc::PrepareBid() {
+  host_.CommitCurrentView();
+  editor_.EnsureBidderAddress();
+  // The address and the recalculation may change the tree: the export counts as a change,
+  // whatever its outcome.
+  modified_ = true;
+  if (!CheckD84(tree_, host_, path_)) return false;
+  editor_.RecalculateAll();
+  return true;
+}
+
+BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
+  if (IsXmlBorn(tree_)) return BidFormat::kX84;
+  return GetSettingInt(tree_, "_GAEB90", 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
+}
+
+std::string CAngebotsAbgabeDoc::ProposedBidPath(BidFormat format) const {
+  return WithExtension(path_, BidExtension(format));
+}
+
+bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
   // The bid written over its own working file would leave only the D84.
   if (SameFile(path, path_)) {
     host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {path}), "");
@@ -434,10 +460,10 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
   int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
-    if (filterIndex == kExportGaeb90) {
+    if (format == BidFormat::kGaeb90) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
       error = tree_.writeError;
-    } else if (filterIndex == kExportX84) {
+    } else if (format == BidFormat::kX84) {
       // The X84 carries the gross sum; the totals before it are fresh from the export's
       // recalculation.
       if (GaebObject* lv = FindLV(tree_))
@@ -447,7 +473,7 @@ bool CAngebotsAbgabeDoc::WriteD84(const std::string& path, int filterIndex) {
       options.version = xmlVersion_;
       written = ExportX84(tree_, path.c_str(), options) == 1;
     } else {
-      const bool tavelo = filterIndex == kExportTavelo;
+      const bool tavelo = format == BidFormat::kTavelo;
       GaebTree copy;
       BuildD84Copy(tree_, copy, tavelo);
       copy.SetProgress(progress.get());

@@ -39,22 +39,6 @@ enum class ExportResult {
   kWriteFailed,
 };
 
-// Filter entries of the export dialog.
-inline constexpr int kExportTavelo = 1;
-inline constexpr int kExportGaeb2000 = 2;
-inline constexpr int kExportGaeb90 = 3;
-inline constexpr int kExportX84 = 4;
-inline constexpr int kExportAllFiles = 5;
-
-// The extension a bid of that export format is known by: ".x84" for GAEB DA XML, ".p84" for
-// GAEB 2000, ".d84" for GAEB 90 and for the Tavelo variant, which that program reads so.
-const char* BidExtension(int exportFilter);
-
-// Format choices of the import. GAEB DA XML is recognised by its content whatever is chosen.
-inline constexpr int kImportGaeb2000 = 1;
-inline constexpr int kImportGaeb90 = 2;
-inline constexpr int kImportXml = 3;
-
 inline constexpr const char* kWorkingFileExtension = ".kvr";
 
 class CAngebotsAbgabeDoc {
@@ -76,19 +60,34 @@ class CAngebotsAbgabeDoc {
   const std::string& DocumentPath() const { return path_; }
   bool IsModified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
+  // True while the tree holds work that no save has written: edits since the last save or
+  // load, or a document read back from elsewhere (a recovery copy) whose edits cannot be
+  // taken back.
+  bool HasUnsavedWork() const { return unsavedWork_ || !(sink_ ? sink_->IsClean() : history_.IsClean()); }
+  void SetUnsavedWork(bool unsaved) { unsavedWork_ = unsaved; }
 
-  // The menu commands.
+  // The menu commands: the host's dialog, then ImportFile; PrepareBid, the host's dialog,
+  // then WriteBid.
   void ImportD83();
   ExportResult ExportD84();
 
-  // Imports a tender request: a GAEB DA XML file (or any file with formatChoice 3) is read as
-  // such, with its declared prices and totals kept as they are; otherwise formatChoice 2 tries
-  // GAEB 90 first and any other GAEB 2000 first, with one fallback to the other format. True
-  // when the file held an award (Vergabe).
-  bool ImportFile(const std::string& path, int formatChoice);
-  // The export proper, once the path and the filter entry are chosen (steps after the
-  // dialog of ExportD84).
-  bool WriteD84(const std::string& path, int filterIndex);
+  // Imports a tender request: a GAEB DA XML file (or any file read as kXml) is read as such,
+  // with its declared prices and totals kept as they are; otherwise kGaeb90 tries GAEB 90
+  // first and kGaeb2000 GAEB 2000 first, with one fallback to the other format. True when the
+  // file held an award (Vergabe).
+  bool ImportFile(const std::string& path, TenderFormat format);
+
+  // The export's first step: the form being typed into is committed, the bidder's address
+  // made (through the editor, so that undo knows of it), the D84 check run (the user may go
+  // on despite its gaps) and every total recalculated. False when the check stopped it.
+  bool PrepareBid();
+  // The format the import came in, offered again for the bid (asking for a setting gives the
+  // tree its settings object).
+  BidFormat OfferedBidFormat();
+  // The working file's path with the extension of that format.
+  std::string ProposedBidPath(BidFormat format) const;
+  // Writes the prepared bid. On failure (or over the working file itself) the user is told.
+  bool WriteBid(const std::string& path, BidFormat format);
 
   // Texts 25000 to 25034 as toolbox messages 1 to 35, texts 29500 to 29503 as its messages
   // 38 to 41.
@@ -131,6 +130,18 @@ class CAngebotsAbgabeDoc {
   void PrepareRead();
   void ImportRecalculation();
   bool ReadWorkingFile(const std::string& path);
+  // The document as it stands, kept aside while an import replaces the tree, and put back
+  // when the import gives no bid.
+  struct KeptDocument {
+    std::string text;  // the tree as its working file would hold it; "" for an empty tree
+    std::string path;
+    bool modified = false;
+    bool unsaved = false;
+    bool readAsGaeb90 = false;
+    bool readAsXml = false;
+  };
+  KeptDocument KeepDocument();
+  void RestoreDocument(const KeptDocument& kept);
 
   GaebTree& tree_;
   DocumentHost& host_;
@@ -138,6 +149,7 @@ class CAngebotsAbgabeDoc {
   Version1999Hook hook_;
   std::string path_;
   bool modified_ = false;
+  bool unsavedWork_ = false;
   bool readAsGaeb90_ = false;
   bool readAsXml_ = false;
   std::string xmlVersion_;

@@ -8,20 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "document/BidFormat.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
-
-struct FileDialogRequest {
-  bool save = false;
-  std::string title;
-  std::string defaultExtension;  // without the dot
-  std::string defaultFileName;
-  std::string filter;  // "Text|*.ext|...||", entries counted from 1
-  int filterIndex = 1;
-  bool fileMustExist = false;
-  bool promptOverwrite = false;
-};
 
 // The log and report dialog: the import logs and the D84 check.
 struct ReportRequest {
@@ -41,13 +31,27 @@ class DocumentHost {
 
   // A modal message with an OK button; an empty caption stands for the program's title.
   virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
-  // An open or save dialog. True with the chosen path and filter entry when confirmed.
-  virtual bool RunFileDialog(const FileDialogRequest& request, std::string& path, int& filterIndex) = 0;
+  // The import dialog: true with the tender request chosen and the format to read it in.
+  virtual bool ChooseTender(std::string& path, TenderFormat& format) {
+    (void)path;
+    (void)format;
+    return false;
+  }
+  // The export dialog, offering format (the format of the import) and proposedPath (the
+  // working file's name with that format's extension): true with the bid's path and the
+  // format chosen.
+  virtual bool ChooseBidFile(const std::string& proposedPath, BidFormat& format, std::string& path) {
+    (void)proposedPath;
+    (void)format;
+    (void)path;
+    return false;
+  }
   // The log dialog: kReportExport when it was left through "Export", else kReportOk.
   virtual int RunReport(const ReportRequest& report) = 0;
 
-  // Offers to save the changes of the current document before another one is loaded.
-  virtual void PromptSaveChanges() {}
+  // Offers to save the changes of the current document before another one is loaded. False
+  // when the user cancelled (or the save he asked for failed): the current document stays.
+  virtual bool PromptSaveChanges() { return true; }
   // A progress window with a caption for a read or write; destroyed when the operation
   // ends. Null shows nothing.
   virtual std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) {

@@ -50,6 +50,8 @@ class UndoSink {
   virtual void Clear() = 0;
   // The document was saved: the present state is the saved one.
   virtual void SetClean() = 0;
+  // True while the tree is in the state of the last save (or of the load).
+  virtual bool IsClean() const = 0;
 };
 
 // A plain undo history, for the command line and the tests (and the document's default).
@@ -62,8 +64,7 @@ class EditHistory : public UndoSink {
   bool CanRedo() const { return next_ < commands_.size(); }
   bool Undo();
   bool Redo();
-  // True while the tree is in the state of the last save (or of the load).
-  bool IsClean() const { return clean_ == static_cast<long>(next_); }
+  bool IsClean() const override { return clean_ == static_cast<long>(next_); }
   std::size_t Count() const { return commands_.size(); }
 
  private:

@@ -25,13 +25,7 @@ extern const StringEntry kDocumentStrings[] = {
      "Die Datei \"%s\" konnte nicht geschrieben werden.\n\nBitte entfernen sie den Schreibschutz und wiederholen sie "
      "den Export."},
     {23008, "Import GAEB D83"},
-    {23009,
-     "GAEB2000 Angebotsaufforderungen (*.d83 *.p83)|*.d83;*.p83;*.D83;*.P83|GAEB90 Angebotsaufforderungen "
-     "(*.d83)|*.d83;*.D83|GAEB DA XML (*.x83 *.X83)|*.x83;*.X83|Alle Dateien (*.*)|*.*||"},
     {23010, "Export GAEB D84"},
-    {23011,
-     "GAEB2000 Angebotsabgabe, Tavelo 8.1 (*.d84)|*.d84|GAEB2000 Angebotsabgabe (*.p84)|*.p84|GAEB90 Angebotsabgabe "
-     "(*.d84)|*.d84|GAEB DA XML Angebotsabgabe X84 (*.x84)|*.x84|Alle Dateien (*.*)|*.*||"},
     {23012, "Lesen der Datei"},
     {23013, "Schreiben der Datei"},
     {23014, "Warnung"},

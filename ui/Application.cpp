@@ -16,6 +16,7 @@
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "ui/Commands.h"
+#include "ui/FileDialog.h"
 #include "ui/MailFolder.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDocumentHost.h"
@@ -153,14 +154,14 @@ bool Application::NewFile() {
 }
 
 bool Application::OpenWithDialog() {
-  document::FileDialogRequest request;
-  request.title = FromQ(UiText(26004));
+  FileDialogRequest request;
+  request.title = UiText(26004);
   request.defaultExtension = "kvr";
-  request.filter = FromQ(UiText(26003));
+  request.filters = FilterList(UiText(26003));
   request.fileMustExist = true;
   std::string path;
-  int index = 1;
-  if (!host_->RunFileDialog(request, path, index) || path.empty()) return false;
+  int index = 0;
+  if (!RunFileDialog(frame_.get(), request, path, index) || path.empty()) return false;
   return OpenFile(FromCorePath(path));
 }
 
@@ -179,16 +180,16 @@ bool Application::Save() {
 }
 
 bool Application::SaveAs() {
-  document::FileDialogRequest request;
+  FileDialogRequest request;
   request.save = true;
-  request.title = FromQ(UiText(26005));
+  request.title = UiText(26005);
   request.defaultExtension = "kvr";
   request.defaultFileName = doc_->DocumentPath();
-  request.filter = FromQ(UiText(26003));
+  request.filters = FilterList(UiText(26003));
   request.promptOverwrite = true;
   std::string path;
-  int index = 1;
-  if (!host_->RunFileDialog(request, path, index) || path.empty()) return false;
+  int index = 0;
+  if (!RunFileDialog(frame_.get(), request, path, index) || path.empty()) return false;
   const bool ok = doc_->SaveDocument(path);
   frame_->UpdateTitle();
   return ok;

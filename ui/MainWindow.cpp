@@ -318,7 +318,7 @@ void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
   // A "*" behind the name while there are edits not yet saved.
-  setWindowTitle(name + (undo_.isClean() ? "" : "*") + " - " + UiText(57344));
+  setWindowTitle(name + (doc_.HasUnsavedWork() ? "*" : "") + " - " + UiText(57344));
 }
 
 void MainWindow::UpdateRecentFiles(const QStringList& files) {

@@ -2,14 +2,13 @@
 #include "ui/QtDocumentHost.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include "document/Texts.h"
 #include "ui/Application.h"
+#include "ui/FileDialog.h"
 #include "ui/ImportLogDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
@@ -43,16 +42,6 @@ class ProgressWindow : public ProgressSink {
   QProgressDialog dialog_;
 };
 
-// The extension of a dialog filter's first pattern ("Name (*.x84)" gives "x84"), "" for all
-// files.
-QString FilterSuffix(const QString& filter) {
-  const int star = filter.indexOf("*.");
-  if (star < 0) return QString();
-  int end = star + 2;
-  while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
-  return filter.mid(star + 2, end - star - 2);
-}
-
 }  // namespace
 
 std::string ToCorePath(const QString& path) { return std::string(QFile::encodeName(path).constData()); }
@@ -67,41 +56,34 @@ void QtDocumentHost::ShowMessage(std::string_view text, std::string_view caption
   box.exec();
 }
 
-bool QtDocumentHost::RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) {
-  const QStringList filters = FilterList(ToQ(request.filter));
-  const QString proposed = FromCorePath(request.defaultFileName);
-  QFileDialog dialog(app_.Frame(), ToQ(request.title));
-  dialog.setObjectName("KalvoraFileDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);
-  dialog.setNameFilters(filters);
-  if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
-    dialog.selectNameFilter(filters[request.filterIndex - 1]);
-  dialog.setDefaultSuffix(ToQ(request.defaultExtension));
-  if (!proposed.isEmpty()) {
-    const QFileInfo info(proposed);
-    if (info.dir().exists()) dialog.setDirectory(info.dir());
-    dialog.selectFile(info.fileName());
-  }
-  // Each format of a save dialog has its extension: choosing another one renames the file.
-  if (request.save) {
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& chosen) {
-      const QString suffix = FilterSuffix(chosen);
-      if (suffix.isEmpty()) return;
-      dialog.setDefaultSuffix(suffix);
-      const QFileInfo current(dialog.selectedFiles().value(0));
-      bool known = false;
-      for (const QString& f : filters)
-        known = known || FilterSuffix(f).compare(current.suffix(), Qt::CaseInsensitive) == 0;
-      if (known && !current.completeBaseName().isEmpty()) dialog.selectFile(current.completeBaseName() + "." + suffix);
-    });
-  }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  path = ToCorePath(dialog.selectedFiles().first());
-  filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  if (filterIndex < 1) filterIndex = request.filterIndex;
+bool QtDocumentHost::ChooseTender(std::string& path, document::TenderFormat& format) {
+  const auto entries = TenderFilters();
+  FileDialogRequest request;
+  request.title = ToQ(document::DocText(document::kTextImportTitle));
+  request.defaultExtension = "d83";
+  for (const auto& entry : entries) request.filters << entry.first;
+  request.fileMustExist = true;
+  int chosen = 0;
+  if (!RunFileDialog(app_.Frame(), request, path, chosen)) return false;
+  format = entries[static_cast<std::size_t>(chosen)].second;
+  return true;
+}
+
+bool QtDocumentHost::ChooseBidFile(const std::string& proposedPath, document::BidFormat& format, std::string& path) {
+  const auto entries = BidFilters();
+  FileDialogRequest request;
+  request.save = true;
+  request.title = ToQ(document::DocText(document::kTextExportTitle));
+  for (const auto& entry : entries) request.filters << entry.first;
+  // The first entry of the offered format is selected.
+  while (request.filter + 1 < request.filters.size() && entries[static_cast<std::size_t>(request.filter)].second != format)
+    ++request.filter;
+  request.defaultExtension = QString(document::BidExtension(format) + 1);
+  request.defaultFileName = proposedPath;
+  request.promptOverwrite = true;
+  int chosen = request.filter;
+  if (!RunFileDialog(app_.Frame(), request, path, chosen)) return false;
+  format = entries[static_cast<std::size_t>(chosen)].second;
   return true;
 }
 
@@ -110,7 +92,7 @@ int QtDocumentHost::RunReport(const document::ReportRequest& report) {
   return dialog.Run();
 }
 
-void QtDocumentHost::PromptSaveChanges() { app_.SaveModified(); }
+bool QtDocumentHost::PromptSaveChanges() { return app_.SaveModified(); }
 
 std::unique_ptr<ProgressSink> QtDocumentHost::OpenProgress(std::string_view caption) {
   return std::make_unique<ProgressWindow>(ToQ(caption), app_.Frame());

@@ -17,9 +17,10 @@ class QtDocumentHost : public document::DocumentHost {
   explicit QtDocumentHost(Application& app) : app_(app) {}
 
   void ShowMessage(std::string_view text, std::string_view caption) override;
-  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override;
+  bool ChooseTender(std::string& path, document::TenderFormat& format) override;
+  bool ChooseBidFile(const std::string& proposedPath, document::BidFormat& format, std::string& path) override;
   int RunReport(const document::ReportRequest& report) override;
-  void PromptSaveChanges() override;
+  bool PromptSaveChanges() override;
   std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override;
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;

@@ -12,6 +12,7 @@
 #include "document/Pricing.h"
 #include "document/Texts.h"
 #include "toolbox/Text.h"
+#include "ui/FileDialog.h"
 #include "ui/PrintOptionsDialog.h"
 #include "ui/QtText.h"
 #include "ui/VatSetting.h"
@@ -120,20 +121,20 @@ void ReportPrinter::PageSetup() {
 
 void ReportPrinter::ExportPdf() {
   if (!document::FindLV(doc_.Tree())) return NothingToPrint();
-  document::FileDialogRequest request;
+  FileDialogRequest request;
   request.save = true;
-  request.title = resources::LoadString(28116);
+  request.title = UiText(28116);
   request.defaultExtension = "pdf";
   std::string name = doc_.DocumentPath();
   const std::string ext = document::kWorkingFileExtension;
   if (name.size() > ext.size() && EqualsNoCase(name.substr(name.size() - ext.size()), ext))
     name.replace(name.size() - ext.size(), ext.size(), ".pdf");
   request.defaultFileName = name;
-  request.filter = resources::LoadString(28117);
+  request.filters = FilterList(UiText(28117));
   request.promptOverwrite = true;
   std::string path;
-  int filter = 1;
-  if (!host_.RunFileDialog(request, path, filter)) return;
+  int filter = 0;
+  if (!RunFileDialog(parent_, request, path, filter)) return;
   if (WritePdf(doc_.Tree(), Options(), path, &host_) == PdfResult::kWriteFailed)
     host_.ShowMessage(FillFormat(resources::LoadString(28118), {path}), document::DocText(document::kTextError));
 }

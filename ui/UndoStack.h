@@ -19,6 +19,7 @@ class UndoStack : public QUndoStack, public document::UndoSink {
   void Push(std::unique_ptr<document::EditCommand> command) override;
   void Clear() override { clear(); }
   void SetClean() override { setClean(); }
+  bool IsClean() const override { return isClean(); }
 };
 
 }  // namespace kalvora::ui

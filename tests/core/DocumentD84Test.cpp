@@ -188,7 +188,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   GaebTree tree;
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
-  ASSERT_TRUE(doc.ImportFile(tender, kImportGaeb2000));
+  ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   EXPECT_TRUE(host.messages.empty());
 
   GaebObject* vergabe = tree.Slot("Vergabe");
@@ -224,14 +224,15 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
 
   struct Export {
     const char* file;
-    int filter;
-  } exports[] = {{"bid.d84", kExportGaeb2000}, {"tavelo.d84", kExportTavelo}, {"bid90.d84", kExportGaeb90}};
+    BidFormat format;
+  } exports[] = {
+      {"bid.d84", BidFormat::kGaeb2000}, {"tavelo.d84", BidFormat::kTavelo}, {"bid90.d84", BidFormat::kGaeb90}};
   for (const Export& e : exports) {
-    host.dialogAnswers.push_back({true, dir.File(e.file), e.filter});
+    host.dialogAnswers.push_back({true, dir.File(e.file), e.format});
     ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << e.file;
   }
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(host.dialogs.back().defaultFileName, dir.File("Kita.p84"));
+  EXPECT_EQ(host.bidDialogs.back().proposedPath, dir.File("Kita.p84"));
   const std::string net(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe"));
   EXPECT_NE(net, "0,00");
 
@@ -275,7 +276,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   GaebTree again;
   ScriptedHost againHost;
   CAngebotsAbgabeDoc reread(again, againHost);
-  ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), kImportGaeb2000));
+  ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), TenderFormat::kGaeb2000));
   ASSERT_EQ(againHost.messages.size(), 1u);
   EXPECT_EQ(againHost.messages[0].caption, "Warnung");
   EXPECT_TRUE(reread.ReadAsGaeb90());

@@ -17,6 +17,7 @@
 #include "document/Settings.h"
 #include "document/Version1999Hook.h"
 #include "resources/Strings.h"
+#include "toolbox/catalogue/Members.h"
 #include "tests/core/DocumentTestSupport.h"
 
 namespace kalvora {
@@ -97,20 +98,20 @@ TEST(DocumentImport, WorkingFileNamesCountUp) {
   WriteFile(dir.File("a.d83"), Tender());
   {
     Doc d;
-    ASSERT_TRUE(d.doc.ImportFile(dir.File("a.d83"), kImportGaeb2000));
+    ASSERT_TRUE(d.doc.ImportFile(dir.File("a.d83"), TenderFormat::kGaeb2000));
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("a.kvr"));
   }
   WriteFile(dir.File("a.kvr"), "x");
   WriteFile(dir.File("a_1.kvr"), "x");
   {
     Doc d;
-    d.doc.ImportFile(dir.File("a.d83"), kImportGaeb2000);
+    d.doc.ImportFile(dir.File("a.d83"), TenderFormat::kGaeb2000);
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("a_2.kvr"));
   }
   for (int i = 2; i <= 9; ++i) WriteFile(dir.File("a_" + std::to_string(i) + ".kvr"), "x");
   {
     Doc d;
-    d.doc.ImportFile(dir.File("a.d83"), kImportGaeb2000);
+    d.doc.ImportFile(dir.File("a.d83"), TenderFormat::kGaeb2000);
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("a_10.kvr"));
   }
   auto none = [](const std::string&) { return false; };
@@ -124,7 +125,7 @@ TEST(DocumentImport, Gaeb2000ImportPreparesTheBid) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   EXPECT_TRUE(d.host.messages.empty());
   EXPECT_TRUE(d.doc.IsModified());
   EXPECT_FALSE(d.doc.ReadAsGaeb90());
@@ -176,7 +177,7 @@ TEST(DocumentImport, SurchargesUseTheRecalculatedTotals) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), file);
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   GaebObject* section = d.tree.Slot("Vergabe")->Slot("LV")->Slot("LVBereich");
   GaebObject* last = static_cast<GaebObject*>(section->Slot("ZuschlPosition")->NextOfKind());
   ASSERT_NE(last, nullptr);
@@ -190,7 +191,7 @@ TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   for (int i = 0; i < 3; ++i) records += "00" + std::string(72, ' ') + "00000" + std::to_string(i + 1) + "\r\n";
   WriteFile(dir.File("g.d83"), records);
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("g.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("g.d83"), TenderFormat::kGaeb2000));
   ASSERT_EQ(d.host.messages.size(), 1u);
   EXPECT_EQ(d.host.messages[0].caption, "Warnung");
   EXPECT_EQ(d.host.messages[0].text,
@@ -203,11 +204,12 @@ TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   EXPECT_EQ(Cp1252ToUtf8(d.host.reports[0].caption), "GAEB 90 Import");
 
   // The export dialog then offers the GAEB 90 entry, and the choice survives a save.
-  d.host.dialogAnswers.push_back({false, "", 0});
+  d.host.dialogAnswers.push_back({false, "", {}});
   d.host.reportAnswers.push_back(kReportExport);
   EXPECT_EQ(d.doc.ExportD84(), ExportResult::kCancelled);
-  ASSERT_EQ(d.host.dialogs.size(), 1u);
-  EXPECT_EQ(d.host.dialogs[0].filterIndex, kExportGaeb90);
+  ASSERT_EQ(d.host.bidDialogs.size(), 1u);
+  EXPECT_EQ(d.host.bidDialogs[0].offered, BidFormat::kGaeb90);
+  EXPECT_EQ(d.host.bidDialogs[0].proposedPath, dir.File("g.d84"));
   ASSERT_TRUE(d.doc.SaveDocument(dir.File("g.kvr")));
   Doc again;
   ASSERT_TRUE(again.doc.OpenDocument(dir.File("g.kvr")));
@@ -219,7 +221,7 @@ TEST(DocumentImport, FailedGaeb90ImportFallsBackToGaeb2000) {
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
   d.gaeb90.importSucceeds = false;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb90));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb90));
   ASSERT_EQ(d.host.messages.size(), 1u);
   EXPECT_EQ(d.host.messages[0].caption, "Warnung");
   EXPECT_EQ(d.host.messages[0].text,
@@ -230,7 +232,7 @@ TEST(DocumentImport, FailedGaeb90ImportFallsBackToGaeb2000) {
 
   // The same file read as GAEB 90 with success: no warning, and the setting.
   Doc ok;
-  ASSERT_TRUE(ok.doc.ImportFile(dir.File("t.d83"), kImportGaeb90));
+  ASSERT_TRUE(ok.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb90));
   EXPECT_TRUE(ok.host.messages.empty());
   EXPECT_EQ(GetSettingInt(ok.tree, "_GAEB90", 0), 1);
 }
@@ -240,14 +242,55 @@ TEST(DocumentImport, FileWithoutAwardIsAbandoned) {
   WriteFile(dir.File("leer.d83"),
             "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n #end[GAEBInfo]\r\n#end[GAEB]\r\n");
   Doc d;
-  EXPECT_FALSE(d.doc.ImportFile(dir.File("leer.d83"), kImportGaeb2000));
+  EXPECT_FALSE(d.doc.ImportFile(dir.File("leer.d83"), TenderFormat::kGaeb2000));
   ASSERT_EQ(d.host.messages.size(), 1u);
   EXPECT_EQ(d.host.messages[0].caption, "Fehler");
   EXPECT_EQ(d.host.messages[0].text,
             "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen.");
   EXPECT_EQ(d.tree.FirstChild(), nullptr);
-  EXPECT_EQ(d.doc.DocumentPath(), "Unbenannt.kvr");
+  // The empty document stays as it was, without a name.
+  EXPECT_EQ(d.doc.DocumentPath(), "");
   EXPECT_TRUE(d.host.reports.empty());
+}
+
+TEST(DocumentImport, FailedImportKeepsTheDocumentAndItsUnsavedEdits) {
+  ScratchDir dir;
+  WriteFile(dir.File("los.d83"), Tender());
+  WriteFile(dir.File("brief.txt"), "Sehr geehrte Damen und Herren,\n");
+  WriteFile(dir.File("leer.x83"), "<?xml version=\"1.0\"?><GAEB/>");
+  for (const char* failing : {"brief.txt", "leer.x83"}) {
+    SCOPED_TRACE(failing);
+    Doc d;
+    ASSERT_TRUE(d.doc.ImportFile(dir.File("los.d83"), TenderFormat::kGaeb2000));
+    GaebObject* section = d.tree.Slot("Vergabe")->Slot("LV")->FirstChildObject();
+    while (section && section->TypeId() != kTypeLVBereich) section = GaebObject::NextObject(section);
+    ASSERT_NE(section, nullptr);
+    GaebObject* open = section->FirstChildObject();
+    while (open && open->MemberText(members::Position::OZ) != "010020") open = GaebObject::NextObject(open);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(d.doc.Edits().SetNumber(*open, members::Position::EP, "7,5"), EditStatus::kChanged);
+    const std::string path = d.doc.DocumentPath();
+    std::string before;
+    d.tree.WriteToBuffer(before);
+
+    EXPECT_FALSE(d.doc.ImportFile(dir.File(failing), TenderFormat::kGaeb2000));
+    EXPECT_FALSE(d.host.messages.empty());
+    EXPECT_EQ(d.doc.DocumentPath(), path);
+    EXPECT_TRUE(d.doc.HasUnsavedWork());
+    std::string after;
+    d.tree.WriteToBuffer(after);
+    // The header's time stamp is the only thing a second write may change.
+    auto withoutTime = [](std::string text) {
+      const std::size_t at = text.find("[Zeit]");
+      if (at != std::string::npos) text.erase(at, text.find("[end]", at) - at);
+      return text;
+    };
+    EXPECT_EQ(withoutTime(after), withoutTime(before));
+    EXPECT_EQ(d.observer.events.back(), "reset");
+    // A save writes the kept document and ends the unsaved state.
+    ASSERT_TRUE(d.doc.SaveDocument(path));
+    EXPECT_FALSE(d.doc.HasUnsavedWork());
+  }
 }
 
 TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
@@ -284,7 +327,7 @@ TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   EXPECT_EQ(GetSetting(d.tree, "_PrintTitle", "Leistungsverzeichnis"), "Leistungsverzeichnis");
   SetSetting(d.tree, "_PrintTitle", Utf8ToCp1252("Angebot Müller"));
   SetSetting(d.tree, "_PrintFontSize", "12pt");
@@ -319,7 +362,7 @@ TEST(DocumentFiles, FailedSaveKeepsThePreviousFileAndSaysWhy) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), kImportGaeb2000));
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   const std::size_t messages = d.tree.AllMessages().size();
   const std::string readOnly = dir.File("ro.kvr");
   WriteFile(readOnly, "vorher");
@@ -388,7 +431,7 @@ TEST(DocumentFiles, PipesAndDevicesAreNotReadAndTheUserIsToldWhy) {
     if (c.open)
       d.doc.OpenDocument(c.path);
     else
-      d.doc.ImportFile(c.path, kImportGaeb2000);
+      d.doc.ImportFile(c.path, TenderFormat::kGaeb2000);
     ASSERT_EQ(d.host.messages.size(), 1u);
     EXPECT_EQ(d.host.messages[0].caption, c.caption);
     EXPECT_EQ(d.host.messages[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
@@ -400,19 +443,27 @@ TEST(DocumentFiles, ImportD83CommandAsksForTheFileAndFormat) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   Doc d;
-  d.host.dialogAnswers.push_back({true, dir.File("t.d83"), 2});
+  d.host.dialogAnswers.push_back({true, dir.File("t.d83"), {}, TenderFormat::kGaeb90});
   d.doc.ImportD83();
-  ASSERT_EQ(d.host.dialogs.size(), 1u);
-  EXPECT_FALSE(d.host.dialogs[0].save);
-  EXPECT_TRUE(d.host.dialogs[0].fileMustExist);
-  EXPECT_EQ(Cp1252ToUtf8(d.host.dialogs[0].title), "Import GAEB D83");
-  EXPECT_EQ(d.host.dialogs[0].filterIndex, 1);
+  EXPECT_EQ(d.host.tenderDialogs, 1);
   EXPECT_EQ(d.host.saveChangePrompts, 1);
-  EXPECT_EQ(d.gaeb90.imports, 1);  // filter entry 2 tries GAEB 90 first
+  EXPECT_EQ(d.gaeb90.imports, 1);  // the GAEB 90 choice tries GAEB 90 first
 
   Doc cancelled;
   cancelled.doc.ImportD83();
   EXPECT_EQ(cancelled.host.saveChangePrompts, 0);
+
+  // "Abbrechen" in the save prompt keeps the document that is loaded.
+  Doc kept;
+  ASSERT_TRUE(kept.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
+  WriteFile(dir.File("andere.d83"), Tender());
+  kept.host.saveChangesAnswer = false;
+  kept.host.dialogAnswers.push_back({true, dir.File("andere.d83"), {}, TenderFormat::kGaeb2000});
+  const std::size_t events = kept.observer.events.size();
+  kept.doc.ImportD83();
+  EXPECT_EQ(kept.host.saveChangePrompts, 1);
+  EXPECT_EQ(kept.observer.events.size(), events);
+  EXPECT_EQ(kept.doc.DocumentPath(), dir.File("t.kvr"));
 }
 
 TEST(DocumentTexts, InstallsTheToolboxTextsFromTheTable) {

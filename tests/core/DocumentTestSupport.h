@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,19 +32,32 @@ class ScriptedHost : public document::DocumentHost {
   struct DialogAnswer {
     bool confirm = true;
     std::string path;
-    int filterIndex = 0;  // 0 keeps the offered entry
+    std::optional<document::BidFormat> bid;  // unset keeps the offered format
+    document::TenderFormat tender = document::TenderFormat::kGaeb2000;
+  };
+  // What an export dialog offered.
+  struct BidDialog {
+    document::BidFormat offered;
+    std::string proposedPath;
   };
 
   void ShowMessage(std::string_view text, std::string_view caption) override {
     messages.push_back({Cp1252ToUtf8(caption), Cp1252ToUtf8(text)});
   }
-  bool RunFileDialog(const document::FileDialogRequest& request, std::string& path, int& filterIndex) override {
-    dialogs.push_back(request);
+  bool ChooseTender(std::string& path, document::TenderFormat& format) override {
+    ++tenderDialogs;
     if (dialogAnswers.empty()) return false;
-    DialogAnswer a = dialogAnswers.front();
-    dialogAnswers.pop_front();
+    DialogAnswer a = NextAnswer();
     path = a.path;
-    filterIndex = a.filterIndex ? a.filterIndex : request.filterIndex;
+    format = a.tender;
+    return a.confirm;
+  }
+  bool ChooseBidFile(const std::string& proposedPath, document::BidFormat& format, std::string& path) override {
+    bidDialogs.push_back({format, proposedPath});
+    if (dialogAnswers.empty()) return false;
+    DialogAnswer a = NextAnswer();
+    path = a.path;
+    format = a.bid.value_or(format);
     return a.confirm;
   }
   int RunReport(const document::ReportRequest& report) override {
@@ -53,16 +67,28 @@ class ScriptedHost : public document::DocumentHost {
     reportAnswers.pop_front();
     return a;
   }
-  void PromptSaveChanges() override { ++saveChangePrompts; }
+  bool PromptSaveChanges() override {
+    ++saveChangePrompts;
+    return saveChangesAnswer;
+  }
   void CommitCurrentView() override { ++commits; }
 
   std::vector<Message> messages;
-  std::vector<document::FileDialogRequest> dialogs;
+  int tenderDialogs = 0;
+  std::vector<BidDialog> bidDialogs;
   std::deque<DialogAnswer> dialogAnswers;
   std::vector<document::ReportRequest> reports;
   std::deque<int> reportAnswers;
   int saveChangePrompts = 0;
+  bool saveChangesAnswer = true;  // false: the user cancels the save prompt
   int commits = 0;
+
+ private:
+  DialogAnswer NextAnswer() {
+    DialogAnswer a = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return a;
+  }
 };
 
 // What a document told its observers, in order: "reset?" and "reset" for the two halves of

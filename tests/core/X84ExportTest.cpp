@@ -120,7 +120,7 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
     GaebTree tree;
     ScriptedHost host;
     CAngebotsAbgabeDoc doc(tree, host);
-    ASSERT_TRUE(doc.ImportFile(tender, document::kImportGaeb2000));
+    ASSERT_TRUE(doc.ImportFile(tender, document::TenderFormat::kGaeb2000));
     EXPECT_TRUE(doc.ReadAsXml());
     NodeAt(tree, "010010")->Member(m::Position::EP)->SetText("412,35");
     NodeAt(tree, "010010")->Member(m::Position::NachlassProz)->SetText("3,00");
@@ -141,12 +141,11 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
   ASSERT_TRUE(doc.OpenDocument(dir.File("fenster.kvr")));
   // Position 0020 has no price: the check asks, the bidder exports anyway.
   host.reportAnswers.push_back(document::kReportExport);
-  host.dialogAnswers.push_back({true, dir.File("fenster.x84"), 0});
+  host.dialogAnswers.push_back({true, dir.File("fenster.x84"), {}});
   ASSERT_EQ(doc.ExportD84(), document::ExportResult::kWritten);
-  ASSERT_EQ(host.dialogs.size(), 1u);
-  EXPECT_EQ(host.dialogs[0].filterIndex, document::kExportX84);
-  EXPECT_EQ(host.dialogs[0].defaultFileName, dir.File("fenster.x84"));
-  EXPECT_EQ(host.dialogs[0].defaultExtension, "x84");
+  ASSERT_EQ(host.bidDialogs.size(), 1u);
+  EXPECT_EQ(host.bidDialogs[0].offered, document::BidFormat::kX84);
+  EXPECT_EQ(host.bidDialogs[0].proposedPath, dir.File("fenster.x84"));
 
   const std::string written = ReadAll(dir.File("fenster.x84"));
   const pugi::xml_document x84 = Parse(written);
@@ -171,7 +170,7 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
   GaebTree back;
   ScriptedHost backHost;
   CAngebotsAbgabeDoc reread(back, backHost);
-  ASSERT_TRUE(reread.ImportFile(dir.File("fenster.x84"), document::kImportXml));
+  ASSERT_TRUE(reread.ImportFile(dir.File("fenster.x84"), document::TenderFormat::kXml));
   for (const char* oz : {"010010", "01"})
     for (MemberId member : {m::Position::EP, m::Position::NachlassProz, m::Position::GB, m::LVBereich::Summe})
       EXPECT_EQ(NodeAt(back, oz)->MemberText(member), NodeAt(tree, oz)->MemberText(member)) << oz << member.name;
@@ -189,7 +188,7 @@ TEST(X84Export, BrokenTenderSaysWhereItBreaks) {
   GaebTree tree;
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
-  EXPECT_FALSE(doc.ImportFile(tender, document::kImportGaeb2000));
+  EXPECT_FALSE(doc.ImportFile(tender, document::TenderFormat::kGaeb2000));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].caption, "Fehler");
   EXPECT_EQ(host.messages[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
@@ -302,7 +301,7 @@ TEST(X84Export, SharedSamples) {
     GaebTree tree;
     ScriptedHost host;
     CAngebotsAbgabeDoc doc(tree, host);
-    ASSERT_TRUE(doc.ImportFile(copy, document::kImportGaeb2000)) << copy;
+    ASSERT_TRUE(doc.ImportFile(copy, document::TenderFormat::kGaeb2000)) << copy;
     EXPECT_TRUE(doc.ReadAsXml());
     EXPECT_TRUE(host.reports.empty()) << copy << ": " << (host.reports.empty() ? "" : host.reports[0].text);
     ASSERT_TRUE(document::RecalcAllAndTotals(tree));

@@ -101,8 +101,12 @@ class EditingTest : public QObject {
     QVERIFY(QFile::copy(FixturePath("navigation.d83"), dir.filePath("los02.p83")));
     Program p;
     QStringList shown;
+    QString title;
+    bool opens = false;
     WhenModal([&](QWidget* w) {
       auto* files = qobject_cast<QFileDialog*>(w);
+      title = files->windowTitle();
+      opens = files->acceptMode() == QFileDialog::AcceptOpen && files->fileMode() == QFileDialog::ExistingFile;
       files->setDirectory(dir.path());
       auto* list = files->findChild<QListView*>("listView");
       QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(list->rootIndex()), 2, 5000);
@@ -110,6 +114,8 @@ class EditingTest : public QObject {
       files->reject();
     });
     p.Frame().Action(kCmdImportD83)->trigger();
+    QCOMPARE(title, QString("Import GAEB D83"));
+    QVERIFY(opens);
     shown.sort(Qt::CaseInsensitive);
     QCOMPARE(shown.join(","), QString("los02.p83,LV_Los01.P83"));
   }

@@ -42,7 +42,6 @@ namespace {
 class SilentHost : public document::DocumentHost {
  public:
   void ShowMessage(std::string_view, std::string_view) override {}
-  bool RunFileDialog(const document::FileDialogRequest&, std::string&, int&) override { return false; }
   int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
 };
 
@@ -63,7 +62,7 @@ struct PricedExample {
   SilentHost host;
   document::CAngebotsAbgabeDoc doc{tree, host};
   PricedExample() {
-    doc.ImportFile(ToCorePath(ExamplePath()), document::kImportGaeb2000);
+    doc.ImportFile(ToCorePath(ExamplePath()), document::TenderFormat::kGaeb2000);
     int n = 0;
     for (GaebObject* p : Positions(*document::FindLV(tree))) {
       ++n;

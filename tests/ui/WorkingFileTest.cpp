@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bidder's work is never lost around the working file: the save prompt's answer is
+// followed, a failed import keeps the document, a second program on the same file only
+// reads it, a file changed on disk is not replaced unasked, and unsaved work has a recovery
+// copy that the next start offers.
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "UiTestMain.h"
+#include "UiTestSupport.h"
+#include "ui/Commands.h"
+#include "ui/QtDocumentHost.h"
+
+using namespace kalvora;
+using namespace kalvora::ui;
+using namespace kalvora::ui::test;
+
+namespace {
+
+// Answers the modal dialogs that open one after another, each with its own answer.
+void AnswerInTurn(QList<std::function<void(QWidget*)>> answers) {
+  if (answers.isEmpty()) return;
+  auto first = answers.takeFirst();
+  WhenModal([first, answers](QWidget* w) {
+    AnswerInTurn(answers);
+    first(w);
+  });
+}
+
+std::function<void(QWidget*)> Click(const QString& button) {
+  return [button](QWidget* w) { ClickButton(w, button); };
+}
+
+std::function<void(QWidget*)> Choose(const QString& path) {
+  return [path](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    QVERIFY(dialog);
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  };
+}
+
+std::function<void(QWidget*)> Accept(QString* text = nullptr) {
+  return [text](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && text) *text = box->text();
+    qobject_cast<QDialog*>(w)->accept();
+  };
+}
+
+}  // namespace
+
+class WorkingFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { ClearSettings(); }
+  void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
+
+  void cancelInTheSavePromptKeepsTheDocument() {
+    QTemporaryDir dir;
+    const QString tender = dir.filePath("los.d83");
+    QVERIFY(QFile::copy(FixturePath("navigation.d83"), tender));
+    const QString other = TempCopy(FixturePath("forms.d83"));
+    CloseNextModal();  // the import log
+    Program p({tender});
+    const QString title = p.Frame().windowTitle();
+    const QString label = p.Tree().SelectedLabel();
+    auto kept = [&] {
+      QCOMPARE(p.Tree().SelectedLabel(), label);
+      QCOMPARE(p.Frame().windowTitle(), title);
+      QVERIFY(p.Frame().isVisible());
+    };
+
+    AnswerInTurn({Choose(other), Click("Abbrechen")});
+    p.Frame().Action(kCmdImportD83)->trigger();
+    kept();
+
+    AnswerInTurn({Click("Abbrechen")});
+    QVERIFY(!p.app->OpenFile(other));
+    kept();
+
+    AnswerInTurn({Click("Abbrechen")});
+    p.Frame().Action(kCmdNew)->trigger();
+    kept();
+
+    AnswerInTurn({Click("Abbrechen")});
+    QVERIFY(!p.Frame().close());
+    kept();
+
+    bool asked = false;
+    AnswerInTurn({[&asked](QWidget* w) {
+      asked = true;
+      ClickButton(w, "Abbrechen");
+    }});
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(other)});
+    QWidget* target = p.Frame().centralWidget();
+    QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(target->rect().center(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QTRY_VERIFY(asked);
+    QTest::qWait(20);
+    kept();
+    delete mime;
+  }
+
+  void failedImportKeepsTheDocument() {
+    QTemporaryDir dir;
+    const QString tender = dir.filePath("los.d83");
+    QVERIFY(QFile::copy(FixturePath("navigation.d83"), tender));
+    const QString letter = dir.filePath("brief.d83");
+    {
+      QFile f(letter);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("Sehr geehrte Damen und Herren,\n");
+    }
+    CloseNextModal();  // the import log
+    Program p({tender});
+    const QString label = p.Tree().SelectedLabel();
+    QString error;
+    // The file, "Nein" in the save prompt, the refusal.
+    AnswerInTurn({Choose(letter), Click("Nein"), Accept(&error)});
+    p.Frame().Action(kCmdImportD83)->trigger();
+    QCOMPARE(error, QString("Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen."));
+    QTRY_COMPARE(p.Tree().SelectedLabel(), label);
+    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(FromCorePath(p.app->Doc().DocumentPath()), dir.filePath("los.kvr"));
+  }
+};
+
+KALVORA_UI_TEST_MAIN(WorkingFileTest)
+#include "WorkingFileTest.moc"

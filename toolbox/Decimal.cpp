@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolbox/Decimal.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kalvora {
+
+namespace {
+
+using i128 = __int128;
+
+constexpr int kMaxPower = 38;
+constexpr auto kPow10 = [] {
+  std::array<i128, kMaxPower + 1> p{};
+  p[0] = 1;
+  for (int i = 1; i <= kMaxPower; ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+constexpr i128 kMin = static_cast<i128>(static_cast<unsigned __int128>(1) << 127);
+
+// The rule's excess over one half, in billionths.
+constexpr i128 kHalfAndExcess = 500000001;
+constexpr int kExcessDecimals = 9;
+
+bool MulOk(i128 a, i128 b, i128& out) { return !__builtin_mul_overflow(a, b, &out) && out != kMin; }
+bool AddOk(i128 a, i128 b, i128& out) { return !__builtin_add_overflow(a, b, &out) && out != kMin; }
+
+// u × 10^k, checked.
+bool Shift(i128 u, int k, i128& out) {
+  if (k < 0) return false;
+  if (u == 0) {
+    out = 0;
+    return true;
+  }
+  if (k > kMaxPower) return false;
+  return MulOk(u, kPow10[k], out);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimSpaces(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+std::string_view TrimXmlSpace(std::string_view t) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!t.empty() && space(t.front())) t.remove_prefix(1);
+  while (!t.empty() && space(t.back())) t.remove_suffix(1);
+  return t;
+}
+
+// Accumulates decimal digits into a whole number of units, counting the decimals; digits
+// past kMaxScale decimals must be zeros (they carry nothing).
+class DigitReader {
+ public:
+  bool Add(char c, bool decimal) {
+    ++digits_;
+    if (decimal) {
+      if (scale_ == Decimal::kMaxScale) return c == '0';
+      ++scale_;
+    }
+    return MulOk(units_, 10, units_) && AddOk(units_, c - '0', units_);
+  }
+  int Digits() const { return digits_; }
+  Decimal Result(bool negative) const { return Decimal::FromUnits(negative ? -units_ : units_, scale_); }
+
+ private:
+  i128 units_ = 0;
+  int scale_ = 0;
+  int digits_ = 0;
+};
+
+// [sign] digits [separator digits], at least one digit, separator one of `separators`.
+Decimal ParsePlain(std::string_view t, std::string_view separators) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  DigitReader r;
+  bool decimal = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (IsDigit(c)) {
+      if (!r.Add(c, decimal)) return Decimal::Invalid();
+    } else if (!decimal && separators.find(c) != std::string_view::npos) {
+      decimal = true;
+    } else {
+      return Decimal::Invalid();
+    }
+  }
+  if (r.Digits() == 0) return Decimal::Invalid();
+  return r.Result(negative);
+}
+
+// Writes the digits of u (non-negative) with `scale` decimals, padded to `decimals`.
+std::string Digits(i128 u, int scale, int decimals, char separator, bool grouping, bool negative) {
+  char buf[64];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  unsigned __int128 m = static_cast<unsigned __int128>(u);
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(m % 10));
+    m /= 10;
+  } while (m);
+  std::string all(p, end);
+  if (static_cast<int>(all.size()) <= scale) all.insert(0, static_cast<std::size_t>(scale) + 1 - all.size(), '0');
+  const std::string whole = all.substr(0, all.size() - static_cast<std::size_t>(scale));
+  std::string out;
+  out.reserve(whole.size() * 4 / 3 + static_cast<std::size_t>(decimals) + 3);
+  if (negative) out.push_back('-');
+  const char mark = separator == ',' ? '.' : ',';
+  for (std::size_t k = 0; k < whole.size(); ++k) {
+    if (grouping && k > 0 && (whole.size() - k) % 3 == 0) out.push_back(mark);
+    out.push_back(whole[k]);
+  }
+  if (decimals > 0) {
+    out.push_back(separator);
+    out.append(all, whole.size(), std::string::npos);
+    out.append(static_cast<std::size_t>(decimals - scale), '0');
+  }
+  return out;
+}
+
+}  // namespace
+
+Decimal Decimal::FromUnits(__int128 units, int scale) {
+  if (scale < 0 || units == kMin) return Invalid();
+  while (scale > kMaxScale && units % 10 == 0) {
+    units /= 10;
+    --scale;
+  }
+  if (scale > kMaxScale) return Invalid();
+  return Decimal(units, scale, true);
+}
+
+Decimal Decimal::Invalid() { return Decimal(0, 0, false); }
+
+Decimal operator+(const Decimal& a, const Decimal& b) {
+  if (!a.valid_ || !b.valid_) return Decimal::Invalid();
+  const int s = std::max(a.scale_, b.scale_);
+  i128 ua, ub, sum;
+  if (!Shift(a.units_, s - a.scale_, ua) || !Shift(b.units_, s - b.scale_, ub) || !AddOk(ua, ub, sum))
+    return Decimal::Invalid();
+  return Decimal(sum, s, true);
+}
+
+Decimal Decimal::operator-() const {
+  if (!valid_) return Invalid();
+  return Decimal(-units_, scale_, true);
+}
+
+Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
+
+Decimal operator*(const Decimal& a, const Decimal& b) {
+  if (!a.valid_ || !b.valid_) return Decimal::Invalid();
+  i128 ua = a.units_, ub = b.units_;
+  int sa = a.scale_, sb = b.scale_;
+  i128 product;
+  while (!MulOk(ua, ub, product)) {
+    // Trailing zeros carry nothing; drop them before giving up.
+    if (sa > 0 && ua % 10 == 0) {
+      ua /= 10;
+      --sa;
+    } else if (sb > 0 && ub % 10 == 0) {
+      ub /= 10;
+      --sb;
+    } else {
+      return Decimal::Invalid();
+    }
+  }
+  return Decimal::FromUnits(product, sa + sb);
+}
+
+Decimal Decimal::PercentOf(const Decimal& x) const {
+  const Decimal p = *this * x;
+  if (!p.valid_) return p;
+  return FromUnits(p.units_, p.scale_ + 2);
+}
+
+Decimal Decimal::DividedBy(const Decimal& divisor, int n) const {
+  if (!valid_ || !divisor.valid_ || divisor.units_ == 0 || n < 0 || n > kMaxScale) return Invalid();
+  // floor(|a/b| × 10^(n+9)) + 500000001, cut at 10^9: the rule on the exact quotient (the
+  // fraction the integer division drops cannot carry past a multiple of 10^9).
+  const bool negative = (units_ < 0) != (divisor.units_ < 0);
+  const i128 ua = units_ < 0 ? -units_ : units_;
+  const i128 ub = divisor.units_ < 0 ? -divisor.units_ : divisor.units_;
+  // |a/b| × 10^(n+9) = ua × 10^(sb + n + 9 - sa) / ub.
+  int shift = divisor.scale_ + n + kExcessDecimals - scale_;
+  i128 numerator = ua, denominator = ub;
+  if (shift >= 0) {
+    if (!Shift(ua, shift, numerator)) return Invalid();
+  } else {
+    if (!Shift(ub, -shift, denominator)) return Invalid();
+  }
+  i128 q = numerator / denominator, r;
+  if (!AddOk(q, kHalfAndExcess, r)) return Invalid();
+  r /= kPow10[kExcessDecimals];
+  return Decimal(negative ? -r : r, n, true);
+}
+
+std::partial_ordering operator<=>(const Decimal& a, const Decimal& b) {
+  if (!a.valid_ || !b.valid_) return std::partial_ordering::unordered;
+  // Whole parts first (trunc is monotone), then the fractions at one scale; neither step
+  // can overflow.
+  const i128 wa = a.units_ / kPow10[a.scale_], wb = b.units_ / kPow10[b.scale_];
+  if (wa != wb) return wa < wb ? std::partial_ordering::less : std::partial_ordering::greater;
+  const int s = std::max(a.scale_, b.scale_);
+  const i128 fa = (a.units_ % kPow10[a.scale_]) * kPow10[s - a.scale_];
+  const i128 fb = (b.units_ % kPow10[b.scale_]) * kPow10[s - b.scale_];
+  if (fa == fb) return std::partial_ordering::equivalent;
+  return fa < fb ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
+Decimal Decimal::RoundTo(int n) const {
+  if (!valid_ || n < 0 || n > kMaxScale) return Invalid();
+  if (scale_ <= n) {
+    i128 u;
+    if (!Shift(units_, n - scale_, u)) return Invalid();
+    return Decimal(u, n, true);
+  }
+  const int k = scale_ - n;
+  const i128 magnitude = units_ < 0 ? -units_ : units_;
+  i128 v, cut;
+  if (k >= kExcessDecimals) {
+    if (!AddOk(magnitude, kHalfAndExcess * kPow10[k - kExcessDecimals], v)) return Invalid();
+    cut = kPow10[k];
+  } else {
+    if (!Shift(magnitude, kExcessDecimals - k, v) || !AddOk(v, kHalfAndExcess, v)) return Invalid();
+    cut = kPow10[kExcessDecimals];
+  }
+  const i128 r = v / cut;
+  return Decimal(units_ < 0 ? -r : r, n, true);
+}
+
+std::string Decimal::Format(int decimals, char separator, bool grouping) const {
+  if (!valid_ || decimals < 0 || decimals > kMaxScale) return std::string();
+  const Decimal r = scale_ > decimals ? RoundTo(decimals) : *this;
+  if (!r.valid_) return std::string();
+  const i128 magnitude = r.units_ < 0 ? -r.units_ : r.units_;
+  return Digits(magnitude, r.scale_, decimals, separator, grouping, r.units_ < 0);
+}
+
+std::string Decimal::Text(char separator) const { return Format(scale_, separator); }
+
+bool Decimal::FitsField(int digits, int decimals) const {
+  if (!valid_) return false;
+  const std::string text = Format(decimals);
+  return !text.empty() && static_cast<int>(text.size()) <= digits;
+}
+
+Decimal Decimal::ParseStored(std::string_view text) {
+  text = TrimSpaces(text);
+  if (text.empty()) return Decimal();
+  return ParsePlain(text, ",.");
+}
+
+Decimal Decimal::ParseXml(std::string_view text) { return ParsePlain(TrimXmlSpace(text), "."); }
+
+Decimal Decimal::ParseImplied(std::string_view column, int implied) {
+  column = TrimSpaces(column);
+  if (column.empty()) return Decimal();
+  const Decimal whole = ParsePlain(column, "");
+  if (!whole.valid_) return whole;
+  return FromUnits(whole.units_, implied);
+}
+
+namespace {
+
+constexpr const char* kNoNumber = "Die Eingabe ergibt keine g\xFCltige Zahl.";
+
+// "1.234.567" as thousands groups: a first group of one to three digits that does not start
+// with 0, then groups of exactly three.
+bool IsGrouped(std::string_view digits) {
+  std::size_t i = 0, first = 0;
+  while (i < digits.size() && IsDigit(digits[i])) ++i, ++first;
+  if (first < 1 || first > 3 || digits[0] == '0' || i == digits.size()) return false;
+  while (i < digits.size()) {
+    if (digits[i] != '.') return false;
+    ++i;
+    std::size_t n = 0;
+    while (i < digits.size() && IsDigit(digits[i])) ++i, ++n;
+    if (n != 3) return false;
+  }
+  return true;
+}
+
+std::string WithoutDots(std::string_view t) {
+  std::string out;
+  for (char c : t)
+    if (c != '.') out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+DecimalInput Decimal::ParseInput(std::string_view text) {
+  DecimalInput in;
+  const std::string_view t = TrimSpaces(text);
+  if (t.empty()) {
+    in.empty = true;
+    return in;
+  }
+  std::string_view body = t;
+  bool negative = false;
+  if (body.front() == '+' || body.front() == '-') {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  const std::string sign = negative ? "-" : "";
+  for (char c : body)
+    if (!IsDigit(c) && c != '.' && c != ',') {
+      in.error = kNoNumber;
+      return in;
+    }
+  const std::size_t comma = body.find(',');
+  const std::size_t dots = static_cast<std::size_t>(std::count(body.begin(), body.end(), '.'));
+  Decimal value = Invalid();
+  if (comma != std::string_view::npos) {
+    // A comma is the decimal separator; dots before it can only mark thousands.
+    const std::string_view whole = body.substr(0, comma);
+    const std::string_view fraction = body.substr(comma + 1);
+    const bool wholeOk = whole.find('.') == std::string_view::npos || IsGrouped(whole);
+    if (wholeOk && fraction.find_first_of(",.") == std::string_view::npos)
+      value = ParsePlain(sign + WithoutDots(whole) + "," + std::string(fraction), ",");
+  } else if (dots == 0) {
+    value = ParsePlain(sign + std::string(body), "");
+  } else if (dots > 1) {
+    if (IsGrouped(body)) value = ParsePlain(sign + WithoutDots(body), "");
+  } else if (IsGrouped(body)) {
+    // "1.234": thousands or a decimal point; the program cannot know which.
+    const std::string thousands = sign + WithoutDots(body);
+    std::string point = sign + std::string(body);
+    point[point.find('.')] = ',';
+    in.error = "Die Eingabe \"" + std::string(t) + "\" ist mehrdeutig: " + thousands +
+               " (Punkt als Tausendertrennzeichen) oder " + point + " (Punkt als Dezimalzeichen). Bitte \"" +
+               thousands + "\" oder \"" + point + "\" eingeben.";
+    return in;
+  } else {
+    value = ParsePlain(sign + std::string(body), ".");
+  }
+  if (!value.IsValid()) {
+    in.error = kNoNumber;
+    return in;
+  }
+  in.value = value;
+  return in;
+}
+
+bool Decimal::IsInputPrefix(std::string_view text) {
+  const DecimalInput in = ParseInput(text);
+  if (in.ok()) return true;
+  const std::string_view t = TrimSpaces(text);
+  // An ambiguous text turns into a number with one more digit ("1.234" → "1.2345").
+  for (const char* more : {"0", "000", "0,0"})
+    if (ParseInput(std::string(t) + more).ok()) return true;
+  return false;
+}
+
+}  // namespace kalvora
