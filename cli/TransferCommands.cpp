@@ -8,6 +8,7 @@
 #include "document/Paths.h"
 #include "document/Pricing.h"
 #include "toolbox/Text.h"
+#include "transfer/PriceImport.h"
 #include "transfer/SheetWriter.h"
 
 namespace kalvora::cli {
@@ -57,9 +58,48 @@ int TransferSheet(const std::vector<std::string>& args, std::string& out, std::s
   return 0;
 }
 
+int TransferPrices(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  std::vector<std::string> positional;
+  std::string output, reportPath;
+  bool json = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" && i + 1 < args.size())
+      output = args[++i];
+    else if (a == "--report" && i + 1 < args.size())
+      reportPath = args[++i];
+    else if (a == "--json")
+      json = true;
+    else if (!a.empty() && a[0] == '-')
+      return Usage(err, "unknown option '" + a + "'");
+    else
+      positional.push_back(a);
+  }
+  if (positional.size() != 2 || output.empty()) return Usage(err, "'prices' takes IN.kvr, SOURCE and -o OUT.kvr");
+  GaebTree tree;
+  CliHost host(out, err);
+  document::CAngebotsAbgabeDoc doc(tree, host);
+  if (!OpenWorkingFile(doc, positional[0], err)) return 1;
+  const transfer::PriceSource source = transfer::ReadPriceSource(positional[1], tree);
+  if (!source.ok) {
+    err += "kalvora-cli: " + source.error + "\n";
+    return 1;
+  }
+  const transfer::PriceReport report = transfer::ApplyPrices(doc, source);
+  const std::string text = json ? report.Json() : report.Text();
+  if (reportPath.empty()) {
+    out += text;
+  } else if (std::string error; !transfer::WriteTextFile(reportPath, text, error)) {
+    err += "kalvora-cli: " + error + "\n";
+    return 1;
+  }
+  return doc.SaveDocument(output) ? 0 : 1;
+}
+
 bool RunTransferCommand(const std::string& command, const std::vector<std::string>& args, int& exitCode) {
   int (*run)(const std::vector<std::string>&, std::string&, std::string&) = nullptr;
   if (command == "sheet") run = TransferSheet;
+  if (command == "prices") run = TransferPrices;
   if (!run) return false;
   std::string out, err;
   exitCode = run(args, out, err);

@@ -12,6 +12,7 @@ namespace kalvora::cli {
 // Each takes the arguments after the command name and returns the exit code; out and err
 // receive what the command prints (UTF-8).
 int TransferSheet(const std::vector<std::string>& args, std::string& out, std::string& err);
+int TransferPrices(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 // Runs command when it is one of them, printing to standard output and error; false when
 // it is none of them.

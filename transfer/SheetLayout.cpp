@@ -60,6 +60,17 @@ std::string Plain(const GaebObject* o, MemberId member) {
   return e ? PlainText(*e) : std::string();
 }
 
+// The long text with its line breaks, as a cell shows them.
+std::string LongText(const GaebObject* d) {
+  const GaebElement* e = d ? d->FindMember(m::Beschreibung::Langtext) : nullptr;
+  if (!e) return std::string();
+  std::string text;
+  for (char ch : MultiLineText(*e))
+    if (ch != '\r') text += ch;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return Utf8(text);
+}
+
 SheetCell Text(std::string utf8) {
   SheetCell c;
   if (!utf8.empty()) {
@@ -258,7 +269,7 @@ class Layout {
     const GaebObject* d = document::CompletionDescription(const_cast<GaebObject*>(&p));
     Set(r, ColumnKind::kOz, Text(Oz(p)));
     Set(r, ColumnKind::kShortText, Text(Utf8(Plain(d, m::Beschreibung::Kurztext))));
-    if (options_.longText) Set(r, ColumnKind::kLongText, Text(Utf8(Plain(d, m::Beschreibung::Langtext))));
+    if (options_.longText) Set(r, ColumnKind::kLongText, Text(LongText(d)));
     Set(r, ColumnKind::kQuantity, Number(p.MemberText(m::Position::Menge), NumberStyle::kQuantity));
     Set(r, ColumnKind::kUnit, Text(Utf8(p.MemberText(m::Position::ME))));
     const bool split = p.MemberIsLetter(m::Position::EPAufgl, 'J');
@@ -311,7 +322,7 @@ class Layout {
     const GaebObject* d = document::CompletionDescription(const_cast<GaebObject*>(&z));
     Set(r, ColumnKind::kOz, Text(Oz(z)));
     Set(r, ColumnKind::kShortText, Text(Utf8(Plain(d, m::Beschreibung::Kurztext))));
-    if (options_.longText) Set(r, ColumnKind::kLongText, Text(Utf8(Plain(d, m::Beschreibung::Langtext))));
+    if (options_.longText) Set(r, ColumnKind::kLongText, Text(LongText(d)));
     if (document::IsPricedContext(z) && document::PositionCounts(z))
       Set(r, ColumnKind::kTotal, Number(z.MemberText(m::ZuschlPosition::GB), NumberStyle::kAmount));
     return Emit(r);

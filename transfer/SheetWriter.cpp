@@ -264,4 +264,8 @@ bool WriteSheetCsv(const GaebTree& tree, const std::string& path, const SheetOpt
   return Replace(path, SheetCsv(tree, options), error);
 }
 
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  return Replace(path, text, error);
+}
+
 }  // namespace kalvora::transfer

@@ -25,4 +25,7 @@ bool WriteSheetXlsx(const GaebTree& tree, const std::string& path, const SheetOp
 std::string SheetCsv(const GaebTree& tree, const SheetOptions& options);
 bool WriteSheetCsv(const GaebTree& tree, const std::string& path, const SheetOptions& options, std::string& error);
 
+// Any text file (a report) written the same safe way.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);
+
 }  // namespace kalvora::transfer
