@@ -20,7 +20,9 @@ void AddLine(GaebObject& parent, const char* name, const std::string& a, const s
   if (GaebNode* n = parent.ReadElement(Arguments(args.data(), args.size()))) parent.AppendChild(n);
 }
 
-void Price(GaebTree& tree, int& surcharges) {
+}  // namespace
+
+void PriceTender(GaebTree& tree, int& surcharges) {
   std::vector<GaebObject*> sections, positions;
   std::vector<GaebNode*> stack{tree.FirstChild()};
   while (!stack.empty()) {
@@ -62,8 +64,6 @@ void Price(GaebTree& tree, int& surcharges) {
   }
 }
 
-}  // namespace
-
 Prepared& PricedTree(int positions) {
   // Kept to the end of the process and never destroyed: the node pool the trees live in is
   // the thread's own and is gone before the statics are.
@@ -72,7 +72,7 @@ Prepared& PricedTree(int positions) {
   if (!slot) {
     slot = std::make_unique<Prepared>();
     slot->ok = slot->tree.Read(CachedTenderPath(positions).c_str()).IsRead() && document::FindLV(slot->tree);
-    if (slot->ok) Price(slot->tree, slot->surcharges);
+    if (slot->ok) PriceTender(slot->tree, slot->surcharges);
   }
   return *slot;
 }

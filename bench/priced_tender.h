@@ -17,6 +17,10 @@ struct Prepared {
   bool ok = false;
 };
 
+// Prices a generated tender as PricedTree does; surcharges is the count of surcharge items
+// added.
+void PriceTender(GaebTree& tree, int& surcharges);
+
 // The tender of that many items read and priced: every item has an EP, every third is
 // marked for surcharge, every seventh has a discount, and every section that holds items
 // gets a surcharge item, the kinds "Z", "A" and "P" in turn (the partial quantities name

@@ -19,15 +19,14 @@ void CliHost::ShowMessage(std::string_view text, std::string_view caption) {
 int CliHost::RunReport(const document::ReportRequest& report) {
   out_ += ForTerminal(report.text);
   if (!out_.empty() && out_.back() != '\n') out_ += '\n';
+  if (report.withExport) reported = true;
   return report.withExport && force ? document::kReportExport : document::kReportOk;
 }
 
-int UsageError(std::string& err, const std::string& problem, const char* usage) {
-  err += "kalvora-cli: " + problem + "\nusage:\n" + usage;
-  return 2;
-}
-
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
+  // A command ends with its one change: there is nothing to undo it with.
+  static document::NoUndo noUndo;
+  doc.SetUndoSink(&noUndo);
   const std::string ext = document::kWorkingFileExtension;
   if (path.size() < ext.size() || !EqualsNoCase(path.substr(path.size() - ext.size()), ext)) {
     err += "kalvora-cli: " + path + " is not a working file (" + ext + "); import it first\n";

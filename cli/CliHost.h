@@ -22,16 +22,13 @@ class CliHost : public document::DocumentHost {
   void ShowMessage(std::string_view text, std::string_view caption) override;
   int RunReport(const document::ReportRequest& report) override;
 
-  bool force = false;  // reports with "Export" are answered with it
+  bool force = false;     // reports with "Export" are answered with it
+  bool reported = false;  // a report with "Export" was shown (the bid has gaps)
 
  private:
   std::string& out_;
   std::string& err_;
 };
-
-// A command's usage error: "kalvora-cli: PROBLEM" and the usage of its commands added to err;
-// returns the exit code 2.
-int UsageError(std::string& err, const std::string& problem, const char* usage);
 
 // Opens a working file; false (the document or err says why) when it is none. Other files
 // are refused rather than imported: the command would work on nothing the user chose.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/DocumentCommands.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <optional>
 
 #include "cli/CliHost.h"
+#include "cli/Findings.h"
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/DocumentHost.h"
@@ -17,162 +20,210 @@
 
 namespace kalvora::cli {
 
-const char* const kDocumentUsage =
-    "  import IN [--format gaeb2000|gaeb90|xml] [-o OUT.kvr]\n"
-    "                import a tender request, print its import log, save the working file\n"
-    "                (to OUT, or to a free .kvr name beside IN); GAEB DA XML is recognised\n"
-    "                by its content\n"
-    "  recalc IN.kvr [-o OUT.kvr]\n"
-    "                recalculate every total of a working file and save it\n"
-    "  check-d84 IN.kvr\n"
-    "                print what the bid in a working file still lacks\n"
-    "  export IN.kvr OUT [--format gaeb2000|tavelo|gaeb90|x84] [--xml-version 3.2|3.3] [--force]\n"
-    "                export the bid; with gaps found by the D84 check only with --force.\n"
-    "                Without --format the extension of OUT chooses (.x84, .p84, else the\n"
-    "                format of the import); an OUT without extension gets the extension of\n"
-    "                the format written\n";
-
 namespace {
 
 using document::CAngebotsAbgabeDoc;
 
-struct Options {
-  std::vector<std::string> positional;
-  std::string format;
-  std::string output;
-  std::string xmlVersion;
-  bool force = false;
-};
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
-// Parses the options a command allows; false (with a message in err) otherwise.
-bool Parse(const std::vector<std::string>& args, bool format, bool output, bool force, Options& o, std::string& err,
-           bool xmlVersion = false) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (format && a == "--format" && i + 1 < args.size()) {
-      o.format = args[++i];
-    } else if (xmlVersion && a == "--xml-version" && i + 1 < args.size()) {
-      o.xmlVersion = args[++i];
-    } else if (output && a == "-o" && i + 1 < args.size()) {
-      o.output = args[++i];
-    } else if (force && a == "--force") {
-      o.force = true;
-    } else if (!a.empty() && a[0] == '-') {
-      err += "kalvora-cli: unknown option '" + a + "'\n";
-      return false;
-    } else {
-      o.positional.push_back(a);
+// Whether operand i was standing for a stream (standard input, a pipe) and is read from a
+// scratch copy: nothing may be saved beside that.
+bool FromStream(const Call& call, std::size_t i) { return call.operands[i] != call.Shown(i); }
+
+bool HasError(const GaebTree& tree) {
+  for (const auto& m : tree.AllMessages())
+    if (m.severity == kError) return true;
+  return false;
+}
+
+int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vector<Finding>& findings) {
+  const bool json = call.Has("json");
+  GaebTree tree;
+  std::string log;  // the import log goes to standard output unless JSON stands there
+  CliHost host(json ? log : call.out, call.err);
+  CAngebotsAbgabeDoc doc(tree, host);
+  if (!doc.ImportFile(call.operands[i], choice)) return kExitFailed;
+  AddFindings(tree, call.Shown(i), findings);
+  if (tree.readStoppedEarly) {
+    // The log says where reading stopped; a working file of the part before would pass for
+    // the whole tender.
+    call.err += "kalvora-cli: " + call.Shown(i) + " was not read to its end; nothing was saved\n";
+    return kExitFailed;
+  }
+  const std::string target = call.Has("output") ? call.Value("output") : doc.DocumentPath();
+  if (!doc.SaveDocument(target)) return kExitFailed;
+  const std::string shown = call.Has("output") ? call.ShownValue("output") : Cp1252ToUtf8(target);
+  if (!call.quiet && shown != "-") call.err += "kalvora-cli: saved " + shown + "\n";
+  return HasError(tree) ? kExitFindings : kExitClean;
+}
+
+int RunImport(Call& call) {
+  document::TenderFormat choice = document::TenderFormat::kGaeb2000;
+  const std::string format = call.Value("format");
+  if (format == "gaeb90")
+    choice = document::TenderFormat::kGaeb90;
+  else if (format == "xml")
+    choice = document::TenderFormat::kXml;
+  else if (!format.empty() && format != "gaeb2000")
+    return call.Usage("'--format' is gaeb2000, gaeb90 or xml");
+  if (call.Has("output") && call.operands.size() > 1) return call.Usage("'--output' takes one IN only");
+  for (std::size_t i = 0; i < call.operands.size(); ++i)
+    if (FromStream(call, i) && !call.Has("output"))
+      return call.Usage(call.Shown(i) + " is no file to save a working file beside; give --output");
+  std::vector<Finding> findings;
+  int code = kExitClean;
+  for (std::size_t i = 0; i < call.operands.size(); ++i) code = std::max(code, ImportOne(call, i, choice, findings));
+  if (call.Has("json")) call.out += FindingsJson(findings);
+  return code;
+}
+
+int RunRecalc(Call& call) {
+  GaebTree tree;
+  CliHost host(call.out, call.err);
+  CAngebotsAbgabeDoc doc(tree, host);
+  if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
+  document::RecalcAllAndTotals(tree);
+  return doc.SaveDocument(call.Has("output") ? call.Value("output") : call.operands[0]) ? kExitClean : kExitFailed;
+}
+
+int RunCheckD84(Call& call) {
+  std::vector<Finding> findings;
+  int code = kExitClean;
+  for (std::size_t i = 0; i < call.operands.size(); ++i) {
+    GaebTree tree;
+    CliHost host(call.out, call.err);
+    CAngebotsAbgabeDoc doc(tree, host);
+    if (!OpenWorkingFile(doc, call.operands[i], call.err)) {
+      code = kExitFailed;
+      continue;
+    }
+    const std::vector<document::D84Gap> gaps = document::D84Gaps(tree);
+    if (!gaps.empty()) code = std::max(code, kExitFindings);
+    if (call.Has("json")) {
+      for (const document::D84Gap& gap : gaps) {
+        std::string text = Cp1252ToUtf8(gap.text);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        findings.push_back({call.Shown(i), 0, 0, kError, gap.code, TrimmedOz(gap.oz), text});
+      }
+    } else if (!gaps.empty()) {
+      document::CheckD84(tree, host, doc.DocumentPath());
     }
   }
-  return true;
+  if (call.Has("json")) call.out += FindingsJson(findings);
+  return code;
 }
 
-int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kDocumentUsage); }
+using document::BidFormat;
 
-}  // namespace
-
-int DocumentImport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  Options o;
-  if (!Parse(args, true, true, false, o, err)) return 2;
-  if (o.positional.size() != 1) return Usage(err, "'import' takes exactly one IN");
-  document::TenderFormat choice = document::TenderFormat::kGaeb2000;
-  if (o.format == "gaeb90")
-    choice = document::TenderFormat::kGaeb90;
-  else if (o.format == "xml")
-    choice = document::TenderFormat::kXml;
-  else if (!o.format.empty() && o.format != "gaeb2000")
-    return Usage(err, "'import --format' is gaeb2000, gaeb90 or xml");
-  GaebTree tree;
-  CliHost host(out, err);
-  CAngebotsAbgabeDoc doc(tree, host);
-  if (!doc.ImportFile(o.positional[0], choice)) return 1;
-  if (tree.readStoppedEarly) {
-    // The log above says where reading stopped; a working file of the part before would
-    // pass for the whole tender.
-    err += "kalvora-cli: " + o.positional[0] + " was not read to its end; nothing was saved\n";
-    return 1;
-  }
-  const std::string target = o.output.empty() ? doc.DocumentPath() : o.output;
-  if (!doc.SaveDocument(target)) return 1;
-  err += "kalvora-cli: saved " + Cp1252ToUtf8(target) + "\n";
-  return 0;
-}
-
-int DocumentRecalc(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  Options o;
-  if (!Parse(args, false, true, false, o, err)) return 2;
-  if (o.positional.size() != 1) return Usage(err, "'recalc' takes exactly one IN.kvr");
-  GaebTree tree;
-  CliHost host(out, err);
-  CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
-  document::RecalcAllAndTotals(tree);
-  return doc.SaveDocument(o.output.empty() ? o.positional[0] : o.output) ? 0 : 1;
-}
-
-int DocumentCheckD84(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  Options o;
-  if (!Parse(args, false, false, false, o, err)) return 2;
-  if (o.positional.size() != 1) return Usage(err, "'check-d84' takes exactly one IN.kvr");
-  GaebTree tree;
-  CliHost host(out, err);
-  CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
-  return document::CheckD84(tree, host, doc.DocumentPath()) ? 0 : 1;
-}
-
-int DocumentExport(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  Options o;
-  if (!Parse(args, true, false, true, o, err, true)) return 2;
-  if (o.positional.size() != 2) return Usage(err, "'export' takes IN.kvr and OUT");
-  std::optional<document::BidFormat> format;
-  if (o.format == "gaeb2000")
-    format = document::BidFormat::kGaeb2000;
-  else if (o.format == "tavelo")
-    format = document::BidFormat::kTavelo;
-  else if (o.format == "gaeb90")
-    format = document::BidFormat::kGaeb90;
-  else if (o.format == "x84")
-    format = document::BidFormat::kX84;
-  else if (!o.format.empty())
-    return Usage(err, "'export --format' is gaeb2000, tavelo, gaeb90 or x84");
-  if (!o.xmlVersion.empty() && o.xmlVersion != "3.2" && o.xmlVersion != "3.3")
-    return Usage(err, "'export --xml-version' is 3.2 or 3.3");
-  std::string target = o.positional[1];
+int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFormat> format,
+              const std::string& xmlVersion) {
   const std::string extension = document::Split(target).extension;
   using document::BidExtension;
-  using document::BidFormat;
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kX84))) format = BidFormat::kX84;
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kGaeb2000))) format = BidFormat::kGaeb2000;
-  if (!o.xmlVersion.empty() && !format) format = BidFormat::kX84;
+  if (!xmlVersion.empty() && !format) format = BidFormat::kX84;
   GaebTree tree;
-  CliHost host(out, err);
-  host.force = o.force;
+  CliHost host(call.out, call.err);
+  host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, o.positional[0], err)) return 1;
-  doc.SetXmlVersion(o.xmlVersion);
+  if (!OpenWorkingFile(doc, call.operands[i], call.err)) return kExitFailed;
+  doc.SetXmlVersion(xmlVersion);
   if (!doc.PrepareBid()) {
-    err += "kalvora-cli: the bid is incomplete; nothing was exported (--force exports it anyway)\n";
-    return 1;
+    call.err +=
+        "kalvora-cli: " + call.Shown(i) + ": the bid is incomplete; nothing was exported (--force exports it anyway)\n";
+    return kExitFindings;
   }
   if (!format) format = doc.OfferedBidFormat();
   // A name without extension gets the one of the format written (chosen, or offered).
   if (extension.empty()) target += BidExtension(*format);
-  return doc.WriteBid(target, *format) ? 0 : 1;
+  if (!doc.WriteBid(target, *format)) return kExitFailed;
+  return host.reported ? kExitFindings : kExitClean;
 }
 
-bool RunDocumentCommand(const std::string& command, const std::vector<std::string>& args, int& exitCode) {
-  int (*run)(const std::vector<std::string>&, std::string&, std::string&) = nullptr;
-  if (command == "import") run = DocumentImport;
-  if (command == "recalc") run = DocumentRecalc;
-  if (command == "check-d84") run = DocumentCheckD84;
-  if (command == "export") run = DocumentExport;
-  if (!run) return false;
-  std::string out, err;
-  exitCode = run(args, out, err);
-  std::fputs(out.c_str(), stdout);
-  std::fputs(err.c_str(), stderr);
-  return true;
+int RunExport(Call& call) {
+  std::optional<BidFormat> format;
+  const std::string name = call.Value("format");
+  if (name == "gaeb2000")
+    format = BidFormat::kGaeb2000;
+  else if (name == "tavelo")
+    format = BidFormat::kTavelo;
+  else if (name == "gaeb90")
+    format = BidFormat::kGaeb90;
+  else if (name == "x84")
+    format = BidFormat::kX84;
+  else if (!name.empty())
+    return call.Usage("'--format' is gaeb2000, tavelo, gaeb90 or x84");
+  const std::string xmlVersion = call.Value("xml-version");
+  if (!xmlVersion.empty() && xmlVersion != "3.2" && xmlVersion != "3.3")
+    return call.Usage("'--xml-version' is 3.2 or 3.3");
+  const std::size_t last = call.operands.size() - 1;
+  const std::string& out = call.operands[last];
+  if (last == 1 && !IsFolder(out)) return ExportOne(call, 0, out, format, xmlVersion);
+  if (!IsFolder(out))
+    return call.Usage("with several IN.kvr the last operand is a folder; " + call.Shown(last) + " is none");
+  int code = kExitClean;
+  for (std::size_t i = 0; i < last; ++i) {
+    // Into the folder under the working file's name, with the extension of the format written.
+    const std::string stem = std::filesystem::path(call.Shown(i)).stem().string();
+    code = std::max(code, ExportOne(call, i, (std::filesystem::path(out) / stem).string(), format, xmlVersion));
+  }
+  return code;
 }
+
+}  // namespace
+
+const Command kImportCommand{
+    "import",
+    "import tender requests, print their import logs, save working files",
+    {{"IN", FileRole::kInput, "", true}},
+    {{"format", 0, "FORMAT",
+      "gaeb2000 (default; a GAEB 90 file is recognised and read as such),\n"
+      "gaeb90 or xml (GAEB DA XML is recognised by its content anyway)"},
+     {"output", 'o', "OUT.kvr", "save the working file as OUT.kvr (one IN only)", FileRole::kOutput, ".kvr"},
+     {"json", 0, nullptr, "print the messages of the imports as JSON instead of the logs"}},
+    "Each working file is saved to a free .kvr name beside its IN unless --output names one.\n"
+    "Standard input needs --output.\n",
+    RunImport,
+    true,
+};
+
+const Command kRecalcCommand{
+    "recalc",
+    "recalculate every total of a working file and save it",
+    {{"IN.kvr", FileRole::kInput, ".kvr"}},
+    {{"output", 'o', "OUT.kvr", "save to OUT.kvr instead of IN.kvr", FileRole::kOutput, ".kvr"}},
+    "",
+    RunRecalc,
+    true,
+};
+
+const Command kCheckD84Command{
+    "check-d84",
+    "print what the bids in working files still lack",
+    {{"IN.kvr", FileRole::kInput, ".kvr", true}},
+    {{"json", 0, nullptr,
+      "print the gaps as a JSON array of objects with file, line, column,\n"
+      "severity, code, oz and text"}},
+    "",
+    RunCheckD84,
+};
+
+const Command kExportCommand{
+    "export",
+    "export the bids of working files",
+    {{"IN.kvr", FileRole::kInput, ".kvr", true}, {"OUT", FileRole::kOutput}},
+    {{"format", 0, "FORMAT", "gaeb2000, tavelo, gaeb90 or x84"},
+     {"xml-version", 0, "VERSION", "the GAEB DA XML version of an X84: 3.2 or 3.3"},
+     {"force", 0, nullptr, "export a bid the D84 check finds gaps in (exit status 1)"}},
+    "With gaps found by the D84 check a bid is exported only with --force. Without --format the\n"
+    "extension of OUT chooses (.x84, .p84, else the format of the import); an OUT without\n"
+    "extension gets the extension of the format written. With several IN.kvr, OUT is a folder\n"
+    "and each bid is written into it under the name of its working file.\n",
+    RunExport,
+    true,
+};
 
 }  // namespace kalvora::cli

@@ -5,22 +5,13 @@
 // standard output.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/Command.h"
 
 namespace kalvora::cli {
 
-// Each takes the arguments after the command name and returns the exit code; out and err
-// receive what the command prints (UTF-8).
-int DocumentImport(const std::vector<std::string>& args, std::string& out, std::string& err);
-int DocumentRecalc(const std::vector<std::string>& args, std::string& out, std::string& err);
-int DocumentCheckD84(const std::vector<std::string>& args, std::string& out, std::string& err);
-int DocumentExport(const std::vector<std::string>& args, std::string& out, std::string& err);
-
-// Runs command when it is one of the four, printing to standard output and error; false
-// when the command is not one of them.
-bool RunDocumentCommand(const std::string& command, const std::vector<std::string>& args, int& exitCode);
-
-extern const char* const kDocumentUsage;
+extern const Command kImportCommand;
+extern const Command kRecalcCommand;
+extern const Command kCheckD84Command;
+extern const Command kExportCommand;
 
 }  // namespace kalvora::cli

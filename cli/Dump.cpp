@@ -102,8 +102,9 @@ ReadResult ReadForInspection(GaebTree& tree, const char* path) {
   return tree.Read(path);
 }
 
-int ReadForWriting(GaebTree& tree, const std::string& in, const std::string& out, std::string& err) {
-  const ReadResult read = ReadForInspection(tree, in.c_str());
+int ReadForWriting(GaebTree& tree, const std::string& path, const std::string& in, const std::string& out,
+                   std::string& err) {
+  const ReadResult read = ReadForInspection(tree, path.c_str());
   if (read.status == ReadResult::kNoFile) {
     err += FormatMessages(tree) + "kalvora-cli: " + in + ": the file could not be read\n";
     return 2;
@@ -111,7 +112,7 @@ int ReadForWriting(GaebTree& tree, const std::string& in, const std::string& out
   if (!read.IsRead() || read.stoppedEarly) {
     err += FormatMessages(tree) + "kalvora-cli: " + in + ": nothing or not all of it was read; " + out +
            " was not written\n";
-    return 1;
+    return 2;
   }
   return 0;
 }

@@ -32,11 +32,11 @@ inline std::string Quote(std::string_view text) { return Printable(text, Escapin
 // Prepares the tree as the dump and check commands read: reset, charset decided cleared,
 // convert-to-ANSI mode, no hook. Returns what the read found.
 ReadResult ReadForInspection(GaebTree& tree, const char* path);
-// Reads IN as ReadForInspection does for a command that writes what it read to OUT. 0 when
-// that may go ahead; else the exit code (2: IN unreadable, 1: nothing of GAEB DA 2000 in it
-// or not read to its end, so OUT would get less than IN holds), with the messages and the
-// reason in err.
-int ReadForWriting(GaebTree& tree, const std::string& in, const std::string& out, std::string& err);
+// Reads the file at path (named IN to the user) as ReadForInspection does for a command that writes what it read to
+// OUT. 0 when that may go ahead; else the exit code 2 (IN unreadable, nothing of GAEB DA 2000 in it or not read to its
+// end, so OUT would get less than IN holds), with the messages and the reason in err.
+int ReadForWriting(GaebTree& tree, const std::string& path, const std::string& in, const std::string& out,
+                   std::string& err);
 // The line that gives the system's reason why the last write of the tree to out failed; ""
 // when the system gave none.
 std::string WriteFailureReason(const GaebTree& tree, const std::string& out);

@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/FileCommands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "cli/CliHost.h"
 #include "cli/Dump.h"
+#include "cli/Findings.h"
+#include "document/D84Export.h"
+#include "document/Document.h"
+#include "gaebxml/GaebXml.h"
+#include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::cli {
 
-const char* const kFileUsage =
-    "  dump FILE     print the tree read from a GAEB DA 2000 file, then its messages\n"
-    "  check FILE    read and check a GAEB DA 2000 file and print its messages\n"
-    "  write IN OUT [--option KEYWORD]...\n"
-    "                read IN as dump does, set the options, write OUT as GAEB DA 2000\n";
-
 namespace {
 
-int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kFileUsage); }
-
-int Unreadable(const std::string& path, std::string& err) {
-  err += "kalvora-cli: " + path + ": the file could not be read\n";
-  return 2;
+int Unreadable(const std::string& shown, std::string& err) {
+  err += "kalvora-cli: " + shown + ": the file could not be read\n";
+  return kExitFailed;
 }
 
 bool HasError(const GaebTree& tree) {
@@ -28,49 +28,118 @@ bool HasError(const GaebTree& tree) {
   return false;
 }
 
-}  // namespace
-
-int DumpFile(const std::string& path, std::string& out, std::string& err) {
-  GaebTree tree;
-  const ReadResult read = ReadForInspection(tree, path.c_str());
-  out += DumpTree(tree);
-  if (read.status == ReadResult::kNoFile) return Unreadable(path, err);
-  return HasError(tree) ? 1 : 0;
+bool BeginsAsXml(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[256];
+  const ssize_t n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return n > 0 && LooksLikeXml(std::string_view(head, static_cast<std::size_t>(n)));
 }
 
-int CheckFile(const std::string& path, std::string& out, std::string& err) {
-  GaebTree tree;
-  const ReadResult read = ReadForInspection(tree, path.c_str());
-  // A file recognised as GAEB 90, or one without anything GAEB 2000 in it, left an empty
-  // tree: checking it would only add noise to the one message that matters.
-  if (read.IsRead()) tree.Check(1);
-  out += FormatMessages(tree);
-  if (read.status == ReadResult::kNoFile) return Unreadable(path, err);
-  return HasError(tree) ? 1 : 0;
-}
+// A host that keeps what the import would show in a box: the reason it gave up.
+class SilentHost : public document::DocumentHost {
+ public:
+  void ShowMessage(std::string_view text, std::string_view) override { shown = std::string(text); }
+  int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
+  std::string shown;
+};
 
-int WriteFile(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  (void)out;
-  if (args.size() < 2) return Usage(err, "'write' takes IN and OUT");
-  const std::string& in = args[0];
-  const std::string& target = args[1];
-  std::vector<std::string> options;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] != "--option" || i + 1 >= args.size()) return Usage(err, "'write' takes only --option KEYWORD");
-    options.push_back(args[++i]);
+// Checks a GAEB 90 or GAEB DA XML file the way an import reads it.
+int CheckAsImport(const std::string& path, const std::string& shown, std::vector<Finding>& findings) {
+  GaebTree tree;
+  SilentHost host;
+  document::CAngebotsAbgabeDoc doc(tree, host);
+  const bool imported = doc.ImportFile(path, document::TenderFormat::kGaeb2000);
+  AddFindings(tree, shown, findings);
+  if (!imported) {
+    // The import gave up and said why in a box; the tree was emptied.
+    findings.push_back({shown, 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.shown)});
+    return kExitFailed;
   }
+  return HasError(tree) ? kExitFindings : kExitClean;
+}
+
+int CheckOne(const std::string& path, const std::string& shown, std::vector<Finding>& findings, std::string& err) {
+  if (BeginsAsXml(path)) return CheckAsImport(path, shown, findings);
   GaebTree tree;
-  if (int code = ReadForWriting(tree, in, target, err)) return code;
-  for (const std::string& o : options)
-    if (!tree.SetOptions(o)) err += "kalvora-cli: unknown option '" + o + "' ignored\n";
+  const ReadResult read = ReadForInspection(tree, path.c_str());
+  if (read.status == ReadResult::kGaeb90) return CheckAsImport(path, shown, findings);
+  // A file without anything GAEB 2000 in it left an empty tree: checking it would only add
+  // noise to the one message that matters.
+  if (read.IsRead()) {
+    // A bid is checked for what a bid carries, not for the tender's texts and labels.
+    if (document::IsBid(tree)) document::RelaxCheckForBid(tree);
+    tree.Check(1);
+  }
+  AddFindings(tree, shown, findings);
+  if (read.status == ReadResult::kNoFile) return Unreadable(shown, err);
+  return HasError(tree) ? kExitFindings : kExitClean;
+}
+
+int RunDump(Call& call) {
+  GaebTree tree;
+  const ReadResult read = ReadForInspection(tree, call.operands[0].c_str());
+  call.out += DumpTree(tree);
+  if (read.status == ReadResult::kNoFile) return Unreadable(call.Shown(0), call.err);
+  return HasError(tree) ? kExitFindings : kExitClean;
+}
+
+int RunCheck(Call& call) {
+  std::vector<Finding> findings;
+  int code = kExitClean;
+  for (std::size_t i = 0; i < call.operands.size(); ++i)
+    code = std::max(code, CheckOne(call.operands[i], call.Shown(i), findings, call.err));
+  call.out += FormatFindings(findings, call.Has("json"));
+  return code;
+}
+
+int RunWrite(Call& call) {
+  const std::string& target = call.operands[1];
+  GaebTree tree;
+  if (int code = ReadForWriting(tree, call.operands[0], call.Shown(0), call.Shown(1), call.err)) return code;
+  for (const std::string& o : call.values["option"])
+    if (!tree.SetOptions(o)) call.err += "kalvora-cli: unknown option '" + o + "' ignored\n";
   std::size_t before = tree.AllMessages().size();
   if (!tree.WriteFile(target.c_str())) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
-      err += "kalvora-cli: " + target + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
-    err += WriteFailureReason(tree, target);
-    return 1;
+      call.err +=
+          "kalvora-cli: " + call.Shown(1) + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
+    call.err += WriteFailureReason(tree, call.Shown(1));
+    return kExitFailed;
   }
-  return 0;
+  return kExitClean;
 }
+
+}  // namespace
+
+const Command kDumpCommand{
+    "dump",  "print the tree read from a GAEB DA 2000 file, then its messages", {{"FILE", FileRole::kInput}}, {}, "",
+    RunDump,
+};
+
+const Command kCheckCommand{
+    "check",
+    "read and check files of every format the program reads and print what was found",
+    {{"FILE", FileRole::kInput, "", true}},
+    {{"json", 0, nullptr,
+      "print the findings as a JSON array of objects with file, line, column,\n"
+      "severity, code, oz and text"}},
+    "GAEB DA 2000 files (tender, bid, working file) are read and checked as they stand, GAEB 90\n"
+    "and GAEB DA XML files as an import reads them. Each finding is a line\n"
+    "  FILE:LINE:COLUMN: SEVERITY CODE [OZ] TEXT\n"
+    "without LINE:COLUMN where the finding has no place, without [OZ] where it concerns no item.\n",
+    RunCheck,
+};
+
+const Command kWriteCommand{
+    "write",
+    "read IN as dump does, set the toolbox options, write OUT as GAEB DA 2000",
+    {{"IN", FileRole::kInput}, {"OUT", FileRole::kOutput}},
+    {{"option", 0, "KEYWORD", "set a toolbox option before writing (may be repeated)"}},
+    "",
+    RunWrite,
+    true,
+};
 
 }  // namespace kalvora::cli

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Gaeb90Commands.h"
 
-#include <cstdio>
-
 #include "cli/Dump.h"
 #include "gaeb90/Gaeb90.h"
 #include "toolbox/Charset.h"
@@ -14,36 +12,50 @@ int Import90(const char* path, std::string& out) {
   tree.Reset();
   int ok = ImportGaeb90(tree, path, nullptr);
   out = DumpTree(tree);
-  return ok ? 0 : 1;
+  return ok ? kExitClean : kExitFailed;
 }
 
-int Export90(const char* in, const char* out, std::string& err) {
+int Export90(const std::string& in, const std::string& out, std::string& err, std::string shownIn,
+             std::string shownOut) {
+  if (shownIn.empty()) shownIn = in;
+  if (shownOut.empty()) shownOut = out;
   GaebTree tree;
-  if (int code = ReadForWriting(tree, in, out, err)) return code;
+  if (int code = ReadForWriting(tree, in, shownIn, shownOut, err)) return code;
   std::size_t before = tree.AllMessages().size();
-  int ok = ExportGaeb90(tree, out, nullptr);
+  int ok = ExportGaeb90(tree, out.c_str(), nullptr);
   for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
-    err += "kalvora-cli: " + std::string(out) + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
+    err += "kalvora-cli: " + shownOut + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
   if (!ok) {
-    err += "kalvora-cli: " + std::string(out) + ": the file could not be written\n";
-    err += WriteFailureReason(tree, out);
-    return 1;
+    err += "kalvora-cli: " + shownOut + ": the file could not be written\n";
+    err += WriteFailureReason(tree, shownOut);
+    return kExitFailed;
   }
-  return 0;
+  return kExitClean;
 }
 
-int RunImport90(const char* path) {
-  std::string out;
-  int rc = Import90(path, out);
-  std::fputs(out.c_str(), stdout);
-  return rc;
+namespace {
+
+int RunImport90(Call& call) { return Import90(call.operands[0].c_str(), call.out); }
+
+int RunExport90(Call& call) {
+  return Export90(call.operands[0], call.operands[1], call.err, call.Shown(0), call.Shown(1));
 }
 
-int RunExport90(const char* in, const char* out) {
-  std::string err;
-  int rc = Export90(in, out, err);
-  std::fputs(err.c_str(), stderr);
-  return rc;
-}
+}  // namespace
+
+const Command kImport90Command{
+    "import90",  "print the tree and messages a GAEB 90 import of FILE gives", {{"FILE", FileRole::kInput}}, {}, "",
+    RunImport90,
+};
+
+const Command kExport90Command{
+    "export90",
+    "read IN as dump does and write OUT as GAEB 90 records",
+    {{"IN", FileRole::kInput}, {"OUT", FileRole::kOutput}},
+    {},
+    "",
+    RunExport90,
+    true,
+};
 
 }  // namespace kalvora::cli

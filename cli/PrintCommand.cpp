@@ -2,6 +2,7 @@
 #include "cli/PrintCommand.h"
 
 #include <QGuiApplication>
+#include <map>
 #include <memory>
 
 #include "cli/CliHost.h"
@@ -11,16 +12,7 @@
 
 namespace kalvora::cli {
 
-const char* const kPrintUsage =
-    "  print IN.kvr OUT.pdf [--no-langtext] [--no-kurztext] [--no-prices] [--font-size N]\n"
-    "        [--date TEXT] [--title TEXT]\n"
-    "                the printed bid as a PDF: long and short texts and prices unless left\n"
-    "                out (the boxes are coupled as in the print dialog), font size 2 to 30\n"
-    "                (default 10), today's date in the footer, the title the boxes give\n";
-
 namespace {
-
-int Usage(std::string& err, const std::string& problem) { return UsageError(err, problem, kPrintUsage); }
 
 bool IsNumber(const std::string& text) {
   if (text.empty() || text.size() > 9) return false;
@@ -40,55 +32,67 @@ std::unique_ptr<QGuiApplication> EnsureApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-}  // namespace
-
-int DocumentPrint(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::vector<std::string> positional;
+int RunPrint(Call& call) {
   print::PrintChoice choice;
   choice.date = print::TodayText();
   std::string title;
   bool hasTitle = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--no-langtext") {
+  // The boxes are coupled as in the dialog: each switch takes effect in the order given.
+  std::map<std::string, std::size_t, std::less<>> next;
+  for (const std::string& name : call.order) {
+    const std::string value = call.values[name][next[name]++];
+    if (name == "no-langtext") {
       choice.longText = false;
       print::ApplyCoupling(choice, print::PrintBox::kLongText);
-    } else if (a == "--no-kurztext") {
+    } else if (name == "no-kurztext") {
       choice.shortText = false;
       print::ApplyCoupling(choice, print::PrintBox::kShortText);
-    } else if (a == "--no-prices") {
+    } else if (name == "no-prices") {
       choice.prices = false;
       print::ApplyCoupling(choice, print::PrintBox::kPrices);
-    } else if (a == "--font-size" && hasValue) {
-      if (!IsNumber(args[i + 1])) return Usage(err, "'--font-size' takes a whole number");
-      choice.fontSize = std::stoll(args[++i]);
-    } else if (a == "--date" && hasValue) {
-      choice.date = Utf8ToCp1252(args[++i]);
-    } else if (a == "--title" && hasValue) {
-      title = Utf8ToCp1252(args[++i]);
+    } else if (name == "font-size") {
+      if (!IsNumber(value)) return call.Usage("'--font-size' takes a whole number");
+      choice.fontSize = std::stoll(value);
+    } else if (name == "date") {
+      choice.date = Utf8ToCp1252(value);
+    } else if (name == "title") {
+      title = Utf8ToCp1252(value);
       hasTitle = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage(err, "unknown option '" + a + "'");
-    } else {
-      positional.push_back(a);
     }
   }
-  if (positional.size() != 2) return Usage(err, "'print' takes IN.kvr and OUT.pdf");
   GaebTree tree;
-  CliHost host(out, err);
+  CliHost host(call.out, call.err);
   document::CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, positional[0], err)) return 1;
+  if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   print::PrintOptions options = print::OptionsFor(choice);
   if (hasTitle) options.title = title;
   const auto app = EnsureApplication();
-  switch (ui::WritePdf(tree, options, positional[1], &host)) {
-    case ui::PdfResult::kWritten: return 0;
-    case ui::PdfResult::kNoLv: err += "kalvora-cli: " + positional[0] + " holds no LV; nothing was printed\n"; return 1;
+  switch (ui::WritePdf(tree, options, call.operands[1], &host)) {
+    case ui::PdfResult::kWritten: return kExitClean;
+    case ui::PdfResult::kNoLv:
+      call.err += "kalvora-cli: " + call.Shown(0) + " holds no LV; nothing was printed\n";
+      return kExitFailed;
     case ui::PdfResult::kWriteFailed: break;
   }
-  err += "kalvora-cli: " + positional[1] + ": the PDF could not be written\n";
-  return 1;
+  call.err += "kalvora-cli: " + call.Shown(1) + ": the PDF could not be written\n";
+  return kExitFailed;
 }
+
+}  // namespace
+
+const Command kPrintCommand{
+    "print",
+    "write the printed bid of a working file as a PDF",
+    {{"IN.kvr", FileRole::kInput, ".kvr"}, {"OUT.pdf", FileRole::kOutput, ".pdf"}},
+    {{"no-langtext", 0, nullptr, "leave out the long texts"},
+     {"no-kurztext", 0, nullptr, "leave out the short texts"},
+     {"no-prices", 0, nullptr, "leave out the prices"},
+     {"font-size", 0, "N", "font size 2 to 30 (default 10)"},
+     {"date", 0, "TEXT", "the date in the footer (default today)"},
+     {"title", 0, "TEXT", "the title (default the one the boxes give)"}},
+    "The boxes are coupled as in the print dialog: the long and the short text cannot both be\n"
+    "left out. The page is drawn on Qt's offscreen platform; no display is needed.\n",
+    RunPrint,
+};
 
 }  // namespace kalvora::cli

@@ -3,15 +3,12 @@
 // platform (no display needed).
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/Command.h"
 
 namespace kalvora::cli {
 
-// Takes the arguments after "print" and returns the exit code: 0 when the PDF was written,
-// 1 when it was not (an existing file is then left as it was), 2 for wrong arguments.
-int DocumentPrint(const std::vector<std::string>& args, std::string& out, std::string& err);
-
-extern const char* const kPrintUsage;
+// print IN.kvr OUT.pdf: 0 when the PDF was written, 2 when it was not (an existing file is
+// then left as it was) or the arguments were wrong.
+extern const Command kPrintCommand;
 
 }  // namespace kalvora::cli

@@ -4,20 +4,11 @@
 // against its revision).
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/Command.h"
 
 namespace kalvora::cli {
 
-// Each takes the arguments after the command name and returns the exit code; out and err
-// receive what the command prints (UTF-8).
-int TransferSheet(const std::vector<std::string>& args, std::string& out, std::string& err);
-int TransferPrices(const std::vector<std::string>& args, std::string& out, std::string& err);
-
-// Runs command when it is one of them, printing to standard output and error; false when
-// it is none of them.
-bool RunTransferCommand(const std::string& command, const std::vector<std::string>& args, int& exitCode);
-
-extern const char* const kTransferUsage;
+extern const Command kSheetCommand;
+extern const Command kPricesCommand;
 
 }  // namespace kalvora::cli

@@ -13,7 +13,7 @@ namespace {
 
 class Checker {
  public:
-  explicit Checker(std::string& out) : out_(out) {}
+  explicit Checker(std::vector<D84Gap>& out) : out_(out) {}
 
   void Sections(GaebObject* first) {
     for (GaebNode* s = first; s; s = s->NextOfKind()) {
@@ -28,14 +28,16 @@ class Checker {
     for (GaebNode* n = first; n; n = n->NextOfKind()) {
       auto& p = static_cast<GaebObject&>(*n);
       const std::string oz = catalogue::FormatOZ(p, p.MemberText(members::Position::OZ));
-      if (p.MemberText(members::Position::EP).empty()) out_ += FillFormat(unitPrice_, {oz});
+      if (p.MemberText(members::Position::EP).empty())
+        out_.push_back({kTextD84NoUnitPrice, Named(oz, p, members::Position::OZ), FillFormat(unitPrice_, {oz})});
       for (GaebNode* u = p.Slot(kinds::Position::UnterBeschr); u; u = u->NextOfKind()) {
         auto& sub = static_cast<GaebObject&>(*u);
         if (EqualsNoCase(sub.MemberText(members::UnterBeschr::FrMenge), "J") &&
             EqualsNoCase(sub.MemberText(members::UnterBeschr::MeAng), "J") &&
             sub.MemberText(members::UnterBeschr::Menge).empty()) {
           const GaebElement* number = sub.FindMember(members::UnterBeschr::UbNr);
-          out_ += FillFormat(subQuantity_, {oz, std::to_string(number ? number->Integer() : 0)});
+          out_.push_back({kTextD84NoSubQuantity, Named(oz, p, members::Position::OZ),
+                          FillFormat(subQuantity_, {oz, std::to_string(number ? number->Integer() : 0)})});
         }
       }
     }
@@ -44,13 +46,21 @@ class Checker {
   void Surcharges(GaebObject* first) {
     for (GaebNode* n = first; n; n = n->NextOfKind()) {
       auto& z = static_cast<GaebObject&>(*n);
-      if (z.MemberText(members::ZuschlPosition::Zuschlag).empty())
-        out_ += FillFormat(rate_, {catalogue::FormatOZ(z, z.MemberText(members::ZuschlPosition::OZ))});
+      if (z.MemberText(members::ZuschlPosition::Zuschlag).empty()) {
+        const std::string oz = catalogue::FormatOZ(z, z.MemberText(members::ZuschlPosition::OZ));
+        out_.push_back({kTextD84NoSurchargeRate, Named(oz, z, members::ZuschlPosition::OZ), FillFormat(rate_, {oz})});
+      }
     }
   }
 
  private:
-  std::string& out_;
+  // The item as a gap names it: displayed, or as stored when the LV has no OZ mask (the
+  // text then names no OZ, as it always did).
+  static std::string Named(const std::string& displayed, const GaebObject& item, MemberId oz) {
+    return displayed.empty() ? std::string(item.MemberText(oz)) : displayed;
+  }
+
+  std::vector<D84Gap>& out_;
   const std::string unitPrice_ = DocText(kTextD84NoUnitPrice);
   const std::string subQuantity_ = DocText(kTextD84NoSubQuantity);
   const std::string rate_ = DocText(kTextD84NoSurchargeRate);
@@ -58,31 +68,44 @@ class Checker {
 
 }  // namespace
 
-std::string D84CheckText(GaebTree& tree) {
+std::vector<D84Gap> D84Gaps(GaebTree& tree) {
+  std::vector<D84Gap> out;
+  auto gap = [&out](int text) { out.push_back({text, std::string(), DocText(text)}); };
   GaebObject* vergabe = tree.Slot(kinds::GAEB::Vergabe);
-  if (!vergabe) return DocText(kTextD84NoAward);
-  std::string out;
+  if (!vergabe) {
+    gap(kTextD84NoAward);
+    return out;
+  }
   if (GaebObject* info = vergabe->Slot(kinds::Vergabe::VergabeInfo)) {
-    if (info->MemberText(members::VergabeInfo::Wae).empty()) out += DocText(kTextD84NoCurrency);
+    if (info->MemberText(members::VergabeInfo::Wae).empty()) gap(kTextD84NoCurrency);
   } else {
-    out += DocText(kTextD84NoAwardInfo);
+    gap(kTextD84NoAwardInfo);
   }
   GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
   if (!bidder) bidder = vergabe->CreateAN();
   if (bidder) {
     GaebObject* address = bidder->Slot(kinds::AN::Adresse);
     if (!address) address = bidder->CreateAdresse();
-    if (!address || address->MemberText(members::Adresse::Name1).empty()) out += DocText(kTextD84NoBidderName);
-    if (!address || address->MemberText(members::Adresse::PLZ).empty()) out += DocText(kTextD84NoBidderPostcode);
+    if (!address || address->MemberText(members::Adresse::Name1).empty()) gap(kTextD84NoBidderName);
+    if (!address || address->MemberText(members::Adresse::PLZ).empty()) gap(kTextD84NoBidderPostcode);
   } else {
-    out += DocText(kTextD84NoBidder);
+    gap(kTextD84NoBidder);
   }
   GaebObject* lv = vergabe->Slot(kinds::Vergabe::LV);
-  if (!lv) return out + DocText(kTextD84NoLV);
+  if (!lv) {
+    gap(kTextD84NoLV);
+    return out;
+  }
   Checker check(out);
   check.Sections(lv->Slot(kinds::LV::LVBereich));
   check.Positions(lv->Slot(kinds::LV::Position));
   check.Surcharges(lv->Slot(kinds::LV::ZuschlPosition));
+  return out;
+}
+
+std::string D84CheckText(GaebTree& tree) {
+  std::string out;
+  for (const D84Gap& gap : D84Gaps(tree)) out += gap.text;
   return out;
 }
 

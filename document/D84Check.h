@@ -4,15 +4,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/DocumentHost.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
 
+// One gap: the number of its text, the displayed OZ of the item it concerns (as stored
+// when the LV has no OZ mask; "" for the award and the bidder) and its text, a line ending
+// in CR LF.
+struct D84Gap {
+  int code;
+  std::string oz;
+  std::string text;
+};
+
 // The gaps of the bid in the tree: award data, bidder name and postcode, then the LV
 // section by section (child sections first, then positions, then surcharge positions).
-// Creates an empty AN and Adresse when the award has none; "" when the bid is complete.
+// Creates an empty AN and Adresse when the award has none; none when the bid is complete.
+std::vector<D84Gap> D84Gaps(GaebTree& tree);
+// The texts of the gaps, one after the other; "" when the bid is complete.
 std::string D84CheckText(GaebTree& tree);
 
 // Runs the check; with gaps the report dialog shows them with an "Export" button. True when

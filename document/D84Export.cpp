@@ -9,6 +9,7 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/Names.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::document {
@@ -197,6 +198,24 @@ unsigned D84ExportFilter::Leave(GaebObject& source) {
 void BuildD84Copy(GaebTree& source, GaebTree& target, bool tavelo) {
   D84ExportFilter filter(target, tavelo);
   source.Accept(filter);
+}
+
+bool IsBid(const GaebTree& tree) {
+  const GaebObject* vergabe = tree.Slot(kinds::GAEB::Vergabe);
+  return vergabe && ParseIntegerPrefix(vergabe->MemberText(members::Vergabe::DP)) == 84;
+}
+
+void RelaxCheckForBid(GaebTree& tree) {
+  auto number = [](MemberId member) {
+    const catalogue::ClassDef* cls = catalogue::FindClass(catalogue::ObjectTypeNameOf(member.typeId));
+    const int index = cls ? cls->FindMember(member.name) : -1;
+    return index < 0 ? 0 : cls->members[static_cast<std::size_t>(index)].number;
+  };
+  for (MemberId member : {members::LVInfo::Name, members::LVInfo::Bez, members::LVInfo::KurzLang,
+                          members::LVBereich::Bez, members::ZuschlPosition::ZuschlArt, members::Position::ME})
+    tree.AddSeverityOverride(kSuppressed, kCodeValueMissing, member.typeId, number(member));
+  for (int type : {kTypeHinweis, kTypeUnterBeschr, kTypeZuschlPosition})
+    tree.AddSeverityOverride(kSuppressed, kCodeObjectMissing, type, 0);
 }
 
 }  // namespace kalvora::document

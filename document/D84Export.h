@@ -31,4 +31,12 @@ class D84ExportFilter : public TreeVisitor {
 // Fills target (which should be empty) with the bid content of source.
 void BuildD84Copy(GaebTree& source, GaebTree& target, bool tavelo);
 
+// True when the first Vergabe of tree is a bid (DP 84).
+bool IsBid(const GaebTree& tree);
+// A bid carries the bidder's answers, not the tender's texts: the check no longer asks it for
+// what a bid leaves out (the names and labels of the LV and its sections, the text kind of
+// the LV, the descriptions of notes, sub-descriptions and surcharge positions, the kind of a
+// surcharge position, the unit of a position). Call it before the check.
+void RelaxCheckForBid(GaebTree& tree);
+
 }  // namespace kalvora::document

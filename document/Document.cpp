@@ -11,6 +11,7 @@
 
 #include "document/D84Check.h"
 #include "document/D84Export.h"
+#include "document/DeclaredAmounts.h"
 #include "document/ImportLog.h"
 #include "document/Paths.h"
 #include "document/PrivateData.h"
@@ -192,8 +193,13 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   tree_.SetProgress(progress.get());
   const std::string refused =
       tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
-  tree_.Check(1);
-  if (tree_.FindPrivateObject(kSettingsObject)) {
+  const bool ours = tree_.FindPrivateObject(kSettingsObject) != nullptr;
+  // A working file as this program writes it reads without a word from the reader: its
+  // structure and values passed the check when the tender was imported, and every edit since
+  // was checked as it was typed. The full check is for what can go wrong, a file that made
+  // the reader speak (damaged, cut short, edited by hand).
+  if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check(1);
+  if (ours) {
     modified_ = true;
     unsavedWork_ = false;
     progress.reset();
@@ -325,10 +331,15 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
         address->Member(members::Adresse::PLZ)->SetText("0");
       }
     }
+    // A bid read as a tender is checked for what a bid carries.
+    if (readAsXml_ && IsBid(tree_)) RelaxCheckForBid(tree_);
     tree_.Check(1);
-    // The prices and totals an XML file declares are kept as read: an X84 or X86 carries no
-    // quantities to work them out from again.
-    if (!readAsXml_) ImportRecalculation();
+    // The prices and totals an XML file declares stay as read; where a bid gives no
+    // quantities they are worked out, so that recalculating gives the same amounts.
+    if (readAsXml_)
+      AdoptDeclaredAmounts(tree_);
+    else
+      ImportRecalculation();
     bidder = vergabe->Slot(kinds::Vergabe::AN);
     if (GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr) {
       if (address->MemberText(members::Adresse::Name1) == ".") address->Member(members::Adresse::Name1)->SetText("");
@@ -436,7 +447,8 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
   // whatever its outcome.
   modified_ = true;
   if (!CheckD84(tree_, host_, path_)) return false;
-  editor_.RecalculateAll();
+  // Totals the edits have kept current need no second pass (nor its undo step).
+  if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
   return true;
 }
 

@@ -588,6 +588,14 @@ void Editor::EnsureConsistent(Command& command) {
   // this and later edits can rest on what the sections hold (a file may bring stale totals
   // or none). It is a step of that edit: its undo brings the file's totals back.
   Recorder pass;
+  if (!doc_.Undo().KeepsEdits()) {
+    // Nothing can take the pass back: what it overwrites is not worth reading first.
+    RecalcAllAndTotals(doc_.Tree());
+    pass.everything = FindLV(doc_.Tree()) != nullptr;
+    consistent_ = true;
+    command.Add(std::move(pass), false, true);
+    return;
+  }
   pass.SetDistinct(true);
   if (GaebObject* lv = FindLV(doc_.Tree())) {
     pass.WatchLv(*lv);

@@ -50,8 +50,21 @@ class UndoSink {
   virtual void Clear() = 0;
   // The document was saved: the present state is the saved one.
   virtual void SetClean() = 0;
+  // Whether an edit pushed here can ever be taken back. Where it cannot (the command line),
+  // the editor does not record what a recalculation of the whole LV overwrites.
+  virtual bool KeepsEdits() const { return true; }
   // True while the tree is in the state of the last save (or of the load).
   virtual bool IsClean() const = 0;
+};
+
+// The sink of a document whose edits nobody can undo: it drops every edit.
+class NoUndo : public UndoSink {
+ public:
+  void Push(std::unique_ptr<EditCommand>) override {}
+  void Clear() override {}
+  void SetClean() override {}
+  bool IsClean() const override { return false; }
+  bool KeepsEdits() const override { return false; }
 };
 
 // A plain undo history, for the command line and the tests (and the document's default).
@@ -120,6 +133,9 @@ class Editor {
   // Every position, surcharge position and sum of the LV, as the export recalculates them,
   // as one undoable step; observers are told that everything may have changed.
   void RecalculateAll();
+  // Whether every total is as RecalculateAll leaves it: it ran, or an edit of money made
+  // the totals current, and every edit since kept them so.
+  bool TotalsCurrent() const { return consistent_; }
 
   // Edits between Begin and End form one step of the undo history (a paste, a form's
   // commit); their events still come edit by edit. Groups nest; the outermost names it.

@@ -5,6 +5,7 @@
 
 #include "document/Paths.h"
 #include "document/Texts.h"
+#include "toolbox/Clock.h"
 #include "toolbox/Text.h"
 
 namespace kalvora::document {
@@ -37,9 +38,7 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKin
 }
 
 bool MakeImportLogReport(const GaebTree& tree, const std::string& path, LogKind kind, ReportRequest& report) {
-  std::time_t t = std::time(nullptr);
-  std::tm now{};
-  localtime_r(&t, &now);
+  const std::tm now = StampTime();
   int listed = 0;
   report = ReportRequest();
   report.text = BuildImportLog(tree, path, kind, now, &listed);

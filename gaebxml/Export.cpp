@@ -8,12 +8,14 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "gaebxml/GaebXml.h"
 #include "gaebxml/XmlData.h"
 #include "gaebxml/XmlNames.h"
 #include "toolbox/Charset.h"
+#include "toolbox/Clock.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
@@ -25,6 +27,12 @@ namespace kalvora {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Blankless(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
 
 // A number of the tree ("1234,5") as xs:decimal with minDecimals to maxDecimals decimals
 // ("1234.50"). The digits are taken as they stand; only a number with more decimals than
@@ -122,6 +130,8 @@ class Exporter {
   int itemLength_ = 0;  // of the mask's item level
   int upDecimals_ = 2;
   int nextId_ = 0;
+  std::unordered_set<std::string> given_;    // every ID the tree holds
+  std::unordered_set<std::string> written_;  // the IDs written so far
 };
 
 std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
@@ -134,15 +144,20 @@ std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
     const int max = e ? e->MaxLength() : -1;
     if (max > 0 && !IsMultiLineKind(e->Kind()) && again.size() > static_cast<std::size_t>(max))
       again.resize(static_cast<std::size_t>(max));
-    if (again == text) return std::string(kept->Text());
+    // The tree drops blanks at the ends of a value: a name cut after a word ("Example " of
+    // "Example Project") is still what the import made of it.
+    if (Blankless(again) == Blankless(text)) return std::string(kept->Text());
   }
   return Cp1252ToUtf8(text);
 }
 
-// The ID the tender gave, or a new one for what it did not (an LV not read from XML).
+// The ID the tender gave, or a new one for what it did not (an LV not read from XML) and for
+// every later node of an ID the tender gave twice: the schema takes each ID once.
 std::string Exporter::IdOf(const GaebObject& o) {
   std::string id = PrivateText(o, xmldata::kId);
-  if (id.empty()) id = "ID_K" + std::to_string(++nextId_);
+  if (!id.empty() && written_.insert(id).second) return id;
+  do id = "ID_K" + std::to_string(++nextId_);
+  while (given_.count(id) || !written_.insert(id).second);
   return id;
 }
 
@@ -150,9 +165,7 @@ void Exporter::Header(pugi::xml_node gaeb) {
   pugi::xml_node info = gaeb.append_child("GAEBInfo");
   Put(info, "Version", version_);
   Put(info, "VersDate", version_ == "3.2" ? "2013-10" : "2021-05");
-  std::time_t t = std::time(nullptr);
-  std::tm now{};
-  localtime_r(&t, &now);
+  const std::tm now = StampTime();
   char date[16], time[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &now);
   std::strftime(time, sizeof time, "%H:%M:%S", &now);
@@ -483,6 +496,15 @@ bool Exporter::Build(pugi::xml_document& doc) {
   GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
   GaebObject* lv = vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
   if (!lv) return false;
+  struct Ids : TreeVisitor {
+    explicit Ids(std::unordered_set<std::string>& ids) : ids(ids) {}
+    unsigned Enter(GaebObject& o) override {
+      if (const GaebElement* id = o.FindPrivateElement(xmldata::kId)) ids.emplace(id->Text());
+      return 0;
+    }
+    std::unordered_set<std::string>& ids;
+  } ids(given_);
+  lv->Accept(ids);
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version").set_value("1.0");
   declaration.append_attribute("encoding").set_value("utf-8");

@@ -50,13 +50,31 @@ enum Text : int {
   kUnsupportedVersion = 29015,
   kNotRead = 29016,  // the code of the file loader's own messages
   kReasonIo = 29020,
+  kLeftOutDeep = 29040,
+  kDataDropped = 29041,
+  kPartCut = 29042,
+  kIdTooLong = 29043,
+  kDuplicateId = 29044,
+  kDuplicateOz = 29045,
+  kPhaseOther = 29046,
+  kPhaseBid = 29047,
 };
 
-// Sections nest no deeper than this (the formats know five levels); deeper ones become
-// siblings of the deepest, so no later walk over the tree meets a chain it cannot handle.
+// Sections nest no deeper than this (the formats know five levels), and the walk over the
+// body (sections, their bodies and item lists) no deeper than kMaxWalkDepth; what lies deeper
+// is left out, so no later walk over the tree meets a chain it cannot handle.
 constexpr int kMaxSectionDepth = 32;
+constexpr std::size_t kMaxWalkDepth = 3 * kMaxSectionDepth;
 // Private data kept for elements without members nests no deeper than this below them.
 constexpr int kMaxKeepDepth = 16;
+// Such data is kept up to this size a value and this size in all (the file's texts have
+// limits of their own).
+constexpr std::size_t kMaxKeptValue = std::size_t(1) << 16;
+constexpr std::size_t kMaxKeptTotal = std::size_t(1) << 24;
+// An OZ part longer than the formats allow (14 characters) is cut to that length.
+constexpr std::size_t kMaxPartLength = 14;
+// An ID longer than this is no ID of a real file; it is not kept.
+constexpr std::size_t kMaxIdLength = 256;
 
 // How an element's text becomes a member's value.
 enum class Conv {
@@ -327,6 +345,7 @@ class Importer {
   void KeepValue(GaebObject& o, int nameId, std::string_view value);
   void Keep(GaebObject& o, pugi::xml_node n, int depth);
   void KeepAttributes(GaebObject& o, pugi::xml_node n, std::initializer_list<const char*> mapped);
+  bool KeepData(GaebObject& o, std::string_view name, std::string_view value, pugi::xml_node at);
   void Unmapped(GaebObject& o, pugi::xml_node n);
 
   GaebObject* Child(GaebObject& parent, KindId kind, pugi::xml_node at);
@@ -345,8 +364,9 @@ class Importer {
   void BoQInfo(GaebObject& info, pugi::xml_node n);
   void Breakdown(GaebObject& info, pugi::xml_node n);
   void Totals(GaebObject& target, pugi::xml_node n);
-  void Body(GaebObject& parent, pugi::xml_node body, const std::string& oz, int depth);
-  void Category(GaebObject& parent, pugi::xml_node n, const std::string& oz, int depth);
+  void Body(GaebObject& lv, pugi::xml_node body);
+  void LeaveOut(pugi::xml_node n, GaebObject& owner);
+  void Accepted(GaebObject& o, pugi::xml_node accepted, bool item);
   void Item(GaebObject& parent, pugi::xml_node n, const std::string& oz, int depth, bool markup);
   void Remark(GaebObject& parent, pugi::xml_node n);
   void PerfDescr(GaebObject& parent, pugi::xml_node n);
@@ -355,16 +375,25 @@ class Importer {
   void CompleteText(GaebObject& text, pugi::xml_node n);
   void OutlineText(GaebObject& text, pugi::xml_node n);
   void Ids(GaebObject& o, pugi::xml_node n, std::string_view padded = {}, bool item = false);
-  std::string Part(pugi::xml_node n, int depth, bool item) const;
+  std::string Part(pugi::xml_node n, int depth, bool item);
+  std::string_view OzAttribute(pugi::xml_node n, const char* name);
   void ResolveReferences();
+  void ReportDuplicateIds();
+  void NoteOz(GaebObject& o, pugi::xml_node at);
 
   GaebTree& tree_;
   const Lines& lines_;
   std::size_t size_;
   ProgressSink* sink_;
   std::unordered_set<std::string> reportedUnknown_;
+  std::unordered_set<std::string> reportedDropped_;
+  std::size_t keptBytes_ = 0;
   bool reportedKeepDepth_ = false;
-  bool reportedSectionDepth_ = false;
+  // What lay too deep to be taken over: where it began, and how much it held.
+  pugi::xml_node leftOutAt_;
+  GaebObject* leftOutOwner_ = nullptr;
+  long long leftOutSections_ = 0, leftOutItems_ = 0;
+  bool reportedPartCut_ = false;
   std::vector<Level> levels_;
   std::string version_;
   std::string namespace_;
@@ -380,7 +409,14 @@ class Importer {
   std::size_t items_ = 0;
 
   // The objects by ID (texts of the DOM, which outlives them), and the references to them.
-  std::vector<std::pair<std::string_view, GaebObject*>> ids_;
+  struct Identified {
+    std::string_view id;
+    GaebObject* object;
+    pugi::xml_node at;
+  };
+  std::vector<Identified> ids_;
+  // The OZ of every section and item with where it was first seen.
+  std::unordered_map<std::string, pugi::xml_node> ozs_;
   struct Reference {
     GaebObject* object;
     MemberId member;
@@ -539,8 +575,25 @@ void Importer::KeepAttributes(GaebObject& o, pugi::xml_node n, std::initializer_
     if (name.substr(0, 5) == "xmlns") continue;
     bool known = false;
     for (const char* m : mapped) known = known || name == m;
-    if (!known) KeepValue(o, std::string("_@").append(name), a.value());
+    if (!known) KeepData(o, std::string("_@").append(name), a.value(), n);
   }
+}
+
+// Data without a member is kept up to a size: a value beyond kMaxKeptValue, or anything once
+// the file's kept data reached kMaxKeptTotal, is dropped and named in a warning (one per
+// name), as a cut value would be a corrupt one.
+bool Importer::KeepData(GaebObject& o, std::string_view name, std::string_view value, pugi::xml_node at) {
+  if (value.size() <= kMaxKeptValue && keptBytes_ + value.size() <= kMaxKeptTotal) {
+    keptBytes_ += value.size();
+    KeepValue(o, name, value);
+    return true;
+  }
+  if (reportedDropped_.emplace(name).second) {
+    const std::string where = Cp1252ToUtf8(o.Path()) + "." + std::string(name.substr(name.substr(0, 2) == "_@" ? 2 : 1));
+    Raise(kWarning, kDataDropped, at, &o, where, std::to_string(value.size()),
+          std::to_string(value.size() > kMaxKeptValue ? kMaxKeptValue : kMaxKeptTotal));
+  }
+  return false;
 }
 
 // An element without a member: a simple one as a private element "_Name", one with
@@ -551,7 +604,7 @@ void Importer::Keep(GaebObject& o, pugi::xml_node n, int depth) {
   bool simple = !n.first_attribute();
   for (pugi::xml_node c = n.first_child(); c && simple; c = c.next_sibling()) simple = c.type() != pugi::node_element;
   if (simple) {
-    KeepValue(o, name, n.child_value());
+    KeepData(o, name, n.child_value(), n);
     return;
   }
   if (depth >= kMaxKeepDepth) {
@@ -574,7 +627,7 @@ void Importer::Keep(GaebObject& o, pugi::xml_node n, int depth) {
     if (c.type() == pugi::node_element)
       Keep(*kept, c, depth + 1);
     else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-      KeepValue(*kept, "_text", c.value());
+      KeepData(*kept, "_text", c.value(), c);
   }
 }
 
@@ -623,6 +676,18 @@ void Importer::Header(pugi::xml_node root) {
   bid_ = dp.substr(0, 2) == "84";
   namespace_ = ns;
   phase_ = dp;
+  // A tender request is what the program expects; any other phase is named, a bid with
+  // what opening it as a tender means.
+  if (dp.substr(0, 2) == "83") return;
+  static const std::pair<const char*, const char*> kPhases[] = {
+      {"80", "ein LV-Katalog"},       {"81", "eine Leistungsbeschreibung"}, {"82", "ein Kostenanschlag"},
+      {"84", "eine Angebotsabgabe"},  {"85", "ein Nebenangebot"},           {"86", "eine Auftragserteilung"},
+      {"89", "eine Rechnung"},        {"31", "eine Mengenermittlung"},
+  };
+  const char* what = "eine Datei unbekannter Phase";
+  for (const auto& [digits, name] : kPhases)
+    if (dp.substr(0, 2) == digits) what = name;
+  Raise(kNote, bid_ ? kPhaseBid : kPhaseOther, root, nullptr, what, dp.empty() ? "?" : dp, version_);
 }
 
 // The header of the file, after everything else as the program's other private data.
@@ -743,23 +808,39 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded, boo
   for (char c : padded)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') derived += c;
   const bool fits = !item || (itemLength_ > 0 && padded.size() == static_cast<std::size_t>(itemLength_));
+  const std::string_view given = OzAttribute(n, "RNoPart");
   // Parts are kept together: the X84 takes both from the OZ, or both as kept.
-  const bool keep = !fits || derived != n.attribute("RNoPart").value();
+  const bool keep = !fits || derived != given;
   bool others = false;
   for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
     if (std::strcmp(name, "ID") == 0) {
-      KeepValue(o, idName_, a.value());
-      ids_.emplace_back(a.value(), &o);
+      const std::string_view id = a.value();
+      if (id.size() > kMaxIdLength) {
+        Raise(kWarning, kIdTooLong, n, &o, std::to_string(id.size()), std::to_string(kMaxIdLength));
+        continue;
+      }
+      KeepValue(o, idName_, id);
+      ids_.push_back({id, &o, n});
     } else if (std::strcmp(name, "RNoPart") == 0) {
-      if (keep) KeepValue(o, partName_, a.value());
+      if (keep) KeepValue(o, partName_, given);
     } else if (std::strcmp(name, "RNoIndex") == 0) {
-      if (keep) KeepValue(o, indexName_, a.value());
+      if (keep) KeepValue(o, indexName_, OzAttribute(n, "RNoIndex"));
     } else {
       others = true;
     }
   }
   if (others) KeepAttributes(o, n, {"ID", "RNoPart", "RNoIndex"});
+}
+
+// RNoPart or RNoIndex of n, blanks around taken off and cut to what the formats allow (once
+// said where the first such part was cut).
+std::string_view Importer::OzAttribute(pugi::xml_node n, const char* name) {
+  const std::string_view value = Trim(n.attribute(name).value());
+  if (value.size() <= kMaxPartLength) return value;
+  if (!reportedPartCut_) Raise(kWarning, kPartCut, n, nullptr, value.substr(0, kMaxPartLength), std::to_string(kMaxPartLength));
+  reportedPartCut_ = true;
+  return value.substr(0, kMaxPartLength);
 }
 
 void Importer::BoQ(GaebObject& vergabe, pugi::xml_node n) {
@@ -776,10 +857,13 @@ void Importer::BoQ(GaebObject& vergabe, pugi::xml_node n) {
     const std::string_view name = Local(c);
     if (name == "BoQInfo") continue;
     if (name == "BoQBody")
-      Body(*lv, c, "", 0);
+      Body(*lv, c);
     else
       Unmapped(*lv, c);
   }
+  if (leftOutAt_)
+    Raise(kError, kLeftOutDeep, leftOutAt_, leftOutOwner_, std::to_string(kMaxSectionDepth),
+          std::to_string(leftOutSections_), std::to_string(leftOutItems_));
 }
 
 void Importer::BoQInfo(GaebObject& info, pugi::xml_node n) {
@@ -840,8 +924,8 @@ void Importer::Totals(GaebObject& target, pugi::xml_node n) {
 // This node's part of the OZ, fitted to its level of the mask: numbers padded with zeros,
 // other parts with blanks on the side the mask aligns them to. A part longer than its level
 // stays as it is. An item's index follows it in the OZ.
-std::string Importer::Part(pugi::xml_node n, int depth, bool item) const {
-  std::string part(Trim(n.attribute("RNoPart").value()));
+std::string Importer::Part(pugi::xml_node n, int depth, bool item) {
+  std::string part(OzAttribute(n, "RNoPart"));
   const Level* level = nullptr;
   int sections = 0;
   for (const Level& l : levels_) {
@@ -860,61 +944,123 @@ std::string Importer::Part(pugi::xml_node n, int depth, bool item) const {
   return part;
 }
 
-void Importer::Body(GaebObject& parent, pugi::xml_node body, const std::string& oz, int depth) {
-  for (pugi::xml_node c = body.first_child(); c; c = c.next_sibling()) {
+// The body of the LV and everything below it, walked with a stack of its own: a file that
+// nests sections or item lists ever deeper cannot exhaust the program's stack. What lies
+// deeper than the limits is left out whole and said so with its count.
+void Importer::Body(GaebObject& lv, pugi::xml_node body) {
+  struct Frame {
+    GaebObject* owner;  // the LV or section the children go into
+    pugi::xml_node next;
+    std::string oz;     // of owner
+    int depth;          // of owner's child sections; a category frame: of its own section
+    bool category;      // the frame walks a BoQCtgy's own elements, not a body
+    pugi::xml_node accepted;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&lv, body.first_child(), "", 0, false, {}});
+  while (!stack.empty()) {
+    const std::size_t top = stack.size() - 1;
+    pugi::xml_node c = stack[top].next;
+    if (!c) {
+      if (stack[top].category) Accepted(*stack[top].owner, stack[top].accepted, false);
+      stack.pop_back();
+      continue;
+    }
+    stack[top].next = c.next_sibling();
+    GaebObject& owner = *stack[top].owner;
+    const int depth = stack[top].depth;
     const std::string_view name = Local(c);
-    if (name == "BoQCtgy")
-      Category(parent, c, oz, depth);
-    else if (name == "Itemlist")
-      Body(parent, c, oz, depth);
-    else if (name == "Item")
-      Item(parent, c, oz, depth, false);
-    else if (name == "MarkupItem")
-      Item(parent, c, oz, depth, true);
-    else if (name == "Remark")
-      Remark(parent, c);
-    else if (name == "PerfDescr")
-      PerfDescr(parent, c);
-    else
-      Unmapped(parent, c);
+    if (stack[top].category) {
+      if (TryField(owner, kCtgyFields, c)) continue;
+      if (name == "BoQBody") {
+        if (stack.size() >= kMaxWalkDepth) {
+          LeaveOut(c, owner);
+          continue;
+        }
+        stack.push_back({&owner, c.first_child(), stack[top].oz, depth + 1, false, {}});
+      } else if (name == "Totals") {
+        Totals(owner, c);
+      } else if (name == "Accepted") {
+        stack[top].accepted = c;
+      } else {
+        Unmapped(owner, c);
+      }
+      continue;
+    }
+    if (name == "BoQCtgy") {
+      if (depth >= kMaxSectionDepth || stack.size() >= kMaxWalkDepth) {
+        LeaveOut(c, owner);
+        continue;
+      }
+      GaebObject* section = Child(owner, kinds::LVBereich::LVBereich, c);
+      if (!section) {
+        Unmapped(owner, c);
+        continue;
+      }
+      Progress(c);
+      const std::string part = Part(c, depth, false);
+      std::string own = stack[top].oz + part;
+      section->Member(members::LVBereich::OZ)->SetText(own);
+      NoteOz(*section, c);
+      Ids(*section, c, part);
+      stack.push_back({section, c.first_child(), std::move(own), depth, true, {}});
+    } else if (name == "Itemlist") {
+      if (stack.size() >= kMaxWalkDepth) {
+        LeaveOut(c, owner);
+        continue;
+      }
+      stack.push_back({&owner, c.first_child(), stack[top].oz, depth, false, {}});
+    } else if (name == "Item" || name == "MarkupItem") {
+      Item(owner, c, stack[top].oz, depth, name == "MarkupItem");
+    } else if (name == "Remark") {
+      Remark(owner, c);
+    } else if (name == "PerfDescr") {
+      PerfDescr(owner, c);
+    } else {
+      Unmapped(owner, c);
+    }
   }
 }
 
-void Importer::Category(GaebObject& parent, pugi::xml_node n, const std::string& oz, int depth) {
-  GaebObject* host = &parent;
-  if (depth >= kMaxSectionDepth) {
-    if (!reportedSectionDepth_) Raise(kWarning, kTooDeep, n, &parent, Local(n.parent()));
-    reportedSectionDepth_ = true;
-    host = parent.Parent() ? parent.Parent() : &parent;
-    depth = kMaxSectionDepth - 1;
+// A part of the LV nested deeper than the walk goes: its sections and items are counted (by
+// a walk that needs no stack) and reported together once the body is read.
+void Importer::LeaveOut(pugi::xml_node n, GaebObject& owner) {
+  if (!leftOutAt_) {
+    leftOutAt_ = n;
+    leftOutOwner_ = &owner;
   }
-  GaebObject* section = Child(*host, kinds::LVBereich::LVBereich, n);
-  if (!section) return Unmapped(parent, n);
-  Progress(n);
-  const std::string part = Part(n, depth, false);
-  const std::string own = oz + part;
-  section->Member(members::LVBereich::OZ)->SetText(own);
-  Ids(*section, n, part);
-  pugi::xml_node accepted;
-  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+  for (pugi::xml_node c = n;;) {
     const std::string_view name = Local(c);
-    if (TryField(*section, kCtgyFields, c)) continue;
-    if (name == "BoQBody")
-      Body(*section, c, own, depth + 1);
-    else if (name == "Totals")
-      Totals(*section, c);
-    else if (name == "Accepted")
-      accepted = c;
-    else
-      Unmapped(*section, c);
+    if (name == "BoQCtgy") ++leftOutSections_;
+    if (name == "Item" || name == "MarkupItem") ++leftOutItems_;
+    // Items hold no sections or items: their insides are not walked.
+    pugi::xml_node down = name == "Item" || name == "MarkupItem" ? pugi::xml_node() : c.first_child();
+    while (down && down.type() != pugi::node_element) down = down.next_sibling();
+    if (down) {
+      c = down;
+      continue;
+    }
+    for (; c != n; c = c.parent()) {
+      pugi::xml_node next = c.next_sibling();
+      while (next && next.type() != pugi::node_element) next = next.next_sibling();
+      if (next) {
+        c = next;
+        break;
+      }
+    }
+    if (c == n) break;
   }
-  // An awarded alternative and a base whose alternative was awarded, as the tree says it.
-  if (accepted) {
-    const bool alternative = ParseIntegerPrefix(section->MemberText(members::LVBereich::ZZVLfdNr)) > 0;
-    const std::string_view v = ValueOf(accepted);
-    if (alternative && v == "Yes") section->Member(members::LVBereich::Beauftragt)->SetText("B");
-    if (!alternative && v == "No") section->Member(members::LVBereich::Beauftragt)->SetText("Z");
-  }
+}
+
+// An awarded alternative and a base whose alternative was awarded, as the tree says it.
+void Importer::Accepted(GaebObject& o, pugi::xml_node accepted, bool item) {
+  if (!accepted) return;
+  const bool alternative =
+      ParseIntegerPrefix(o.MemberText(item ? members::Position::ZZLfdNr : members::LVBereich::ZZVLfdNr)) > 0;
+  const std::string_view v = ValueOf(accepted);
+  const MemberId member = item ? members::Position::Beauftragt : members::LVBereich::Beauftragt;
+  if (alternative && v == "Yes") o.Member(member)->SetText("B");
+  if (!alternative && v == "No") o.Member(member)->SetText("Z");
 }
 
 void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz, int depth, bool markup) {
@@ -922,7 +1068,8 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
   if (!item) return Unmapped(parent, n);
   Progress(n);
   const std::string part = Part(n, depth, true);
-  item->Member(members::Position::OZ)->SetText(oz + part + std::string(Trim(n.attribute("RNoIndex").value())));
+  item->Member(members::Position::OZ)->SetText(oz + part + std::string(OzAttribute(n, "RNoIndex")));
+  NoteOz(*item, n);
   Ids(*item, n, part, true);
   pugi::xml_node accepted;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
@@ -966,12 +1113,7 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
   // In a bid, an item's quantity is the one the bidder gave for a free quantity.
   if (!markup && bid_ && item->MemberHasValue(members::Position::Menge))
     item->Member(members::Position::FrMenge)->SetText("J");
-  if (accepted) {
-    const bool alternative = ParseIntegerPrefix(item->MemberText(members::Position::ZZLfdNr)) > 0;
-    const std::string_view v = ValueOf(accepted);
-    if (alternative && v == "Yes") item->Member(members::Position::Beauftragt)->SetText("B");
-    if (!alternative && v == "No") item->Member(members::Position::Beauftragt)->SetText("Z");
-  }
+  Accepted(*item, accepted, true);
 }
 
 void Importer::SubDescr(GaebObject& position, pugi::xml_node n) {
@@ -1075,12 +1217,36 @@ void Importer::OutlineText(GaebObject& text, pugi::xml_node n) {
   }
 }
 
+// An ID is given once in a valid file; a second one is said with where the first stands. The
+// export gives every later one a new ID, so the bid stays valid.
+void Importer::ReportDuplicateIds() {
+  std::unordered_map<std::string_view, pugi::xml_node> first;
+  first.reserve(ids_.size());
+  for (const Identified& i : ids_) {
+    auto [it, added] = first.emplace(i.id, i.at);
+    if (added) continue;
+    int line, column;
+    lines_.At(it->second.offset_debug(), line, column);
+    Raise(kWarning, kDuplicateId, i.at, i.object, i.id, std::to_string(line + 1));
+  }
+}
+
+void Importer::NoteOz(GaebObject& o, pugi::xml_node at) {
+  const std::string_view oz = o.MemberText(members::Position::OZ);
+  auto [it, added] = ozs_.emplace(std::string(oz), at);
+  if (added) return;
+  int line, column;
+  lines_.At(it->second.offset_debug(), line, column);
+  Raise(kWarning, kDuplicateOz, at, &o, Cp1252ToUtf8(oz), std::to_string(line + 1));
+}
+
 // References name items and execution descriptions by ID; the tree names them by OZ and
 // number. They are resolved once everything is read, as they may point forward.
 void Importer::ResolveReferences() {
   if (references_.empty()) return;
   // The first object of an ID counts, as a schema-valid file has each ID once.
-  std::unordered_map<std::string_view, GaebObject*> byId(ids_.begin(), ids_.end());
+  std::unordered_map<std::string_view, GaebObject*> byId;
+  for (const Identified& i : ids_) byId.emplace(i.id, i.object);
   for (const Reference& r : references_) {
     auto it = byId.find(r.id);
     GaebObject* target = it == byId.end() ? nullptr : it->second;
@@ -1144,6 +1310,7 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
     else
       Unmapped(tree_, c);
   }
+  ReportDuplicateIds();
   ResolveReferences();
   KeepHeader();
   if (sink_) sink_->SetPosition(100);

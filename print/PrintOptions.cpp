@@ -6,6 +6,7 @@
 
 #include "document/Settings.h"
 #include "print/Texts.h"
+#include "toolbox/Clock.h"
 
 namespace kalvora::print {
 
@@ -56,9 +57,7 @@ std::string PrintTitleFor(bool longText, bool shortText, bool offerHeading) {
 }
 
 std::string TodayText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = StampTime();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
   return buf;

@@ -40,6 +40,24 @@ extern const StringEntry kXmlStrings[] = {
     {29030, "ein Element wird mit einem anderen Namen geschlossen, als es geöffnet wurde"},
     {29031, "die Datei enthält kein Element"},
     {29032, "sie endet mitten in einem Element"},
+    {29040,
+     "Das LV ist hier tiefer als %s Ebenen verschachtelt; %s Bereiche und %s Positionen darunter werden nicht "
+     "übernommen."},
+    {29041, "Die Daten %s (%s Bytes) übersteigen die Grenze von %s Bytes für unbekannte Daten; sie werden nicht "
+            "aufbewahrt."},
+    {29042, "Der Teil der Ordnungszahl wird auf \"%s\" gekürzt: GAEB DA XML lässt nicht mehr als %s Zeichen zu."},
+    {29043, "Die ID hat %s Zeichen, mehr als %s; sie wird nicht übernommen, die X84 erhält eine neue."},
+    {29044, "Die ID \"%s\" kommt mehrfach vor (zuerst in Zeile %s); Verweise auf sie gelten dem ersten Element, "
+            "die X84 gibt diesem hier eine neue."},
+    {29045, "Die Ordnungszahl %s kommt mehrfach vor (zuerst in Zeile %s)."},
+    {29046, "Die Datei ist %s (Datenaustauschphase %s, GAEB DA XML %s), keine Angebotsaufforderung."},
+    {29047,
+     "Die Datei ist %s (Datenaustauschphase %s, GAEB DA XML %s): ein Angebot ohne die Mengen, Einheiten und Texte "
+     "der Ausschreibung. Es wird mit seinen Preisen als Ausschreibung geöffnet; ein neues Angebot gibt dieselben "
+     "Preise wieder ab."},
+    {29050, "%s: Die Datei gibt %s mit %s an, aus ihren Preisen ergibt sich %s; der Betrag der Datei bleibt stehen."},
+    {29051, "Die Datei nennt keine Mengen: die Menge von %s Positionen ergibt sich aus Einheitspreis, Nachlass und "
+            "Gesamtbetrag."},
 };
 extern const int kXmlStringCount = sizeof(kXmlStrings) / sizeof(kXmlStrings[0]);
 

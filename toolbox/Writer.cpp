@@ -14,6 +14,7 @@
 #endif
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/Clock.h"
 #include "toolbox/Rtf.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
@@ -302,9 +303,7 @@ void StampVersionAndTime(GaebObject& info) {
   info.Member("Version")->SetText("1.1");
   info.Member("VersMon")->SetText("11");
   info.Member("VersJahr")->SetText("2000");
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = StampTime();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
   info.Member("Datum")->SetText(buf);

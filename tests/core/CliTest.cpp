@@ -4,15 +4,19 @@
 // terminal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "cli/DocumentCommands.h"
+#include "cli/Command.h"
 #include "cli/Dump.h"
-#include "cli/FileCommands.h"
+#include "cli/Findings.h"
 #include "cli/Gaeb90Commands.h"
 #include "tests/core/DocumentTestSupport.h"
+#include "tests/core/XmlTestSupport.h"
 
 namespace kalvora {
 namespace {
@@ -46,14 +50,14 @@ TEST(CliFiles, WritingCommandsWriteNothingTheyDidNotReadWhole) {
     int exit;
   };
   const std::vector<Case> cases = {
-      {junk, false, 1}, {g90, false, 1}, {cut, false, 1}, {dir.File("missing.d83"), false, 2}, {good, false, 0},
-      {junk, true, 1},  {cut, true, 1},  {good, true, 0},
+      {junk, false, 2}, {g90, false, 2}, {cut, false, 2}, {dir.File("missing.d83"), false, 2}, {good, false, 0},
+      {junk, true, 2},  {cut, true, 2},  {good, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in + (c.gaeb90 ? " export90" : " write"));
     WriteFile(target, "good old file");
     std::string out, err;
-    const int exit = c.gaeb90 ? cli::Export90(c.in.c_str(), target.c_str(), err) : cli::WriteFile({c.in, target}, out, err);
+    const int exit = c.gaeb90 ? cli::Export90(c.in.c_str(), target.c_str(), err) : cli::RunCore({"write", c.in, target}, out, err);
     EXPECT_EQ(exit, c.exit) << err;
     if (c.exit == 0)
       EXPECT_NE(ReadAll(target), "good old file");
@@ -64,25 +68,25 @@ TEST(CliFiles, WritingCommandsWriteNothingTheyDidNotReadWhole) {
   WriteFile(target, "good old file");
   std::filesystem::permissions(target, std::filesystem::perms::owner_read);
   std::string out, err;
-  EXPECT_EQ(cli::WriteFile({good, target}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"write", good, target}, out, err), 2);
   EXPECT_NE(err.find(target + ": Keine Berechtigung.\n"), std::string::npos) << err;
   EXPECT_EQ(ReadAll(target), "good old file");
-  EXPECT_EQ(cli::CheckFile(cut, out, err), 1);
-  EXPECT_NE(out.find("1 12 17:1 Die Datei enth\xC3\xA4lt ein Nullzeichen."), std::string::npos) << out;
+  EXPECT_EQ(cli::RunCore({"check", cut}, out, err), 1);
+  EXPECT_NE(out.find(cut + ":17:1: error 12 Die Datei enth\xC3\xA4lt ein Nullzeichen."), std::string::npos) << out;
 }
 
 TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) {
   ScratchDir dir;
   WriteFile(dir.File("cut.d83"), Tender(kNul));
   std::string out, err;
-  EXPECT_EQ(cli::DocumentImport({dir.File("cut.d83")}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"import", dir.File("cut.d83")}, out, err), 2);
   EXPECT_NE(out.find("Nullzeichen"), std::string::npos) << out;  // the import log says where
   EXPECT_FALSE(std::filesystem::exists(dir.File("cut.kvr")));
 
   // A working file whose settings stand before the NUL (where the program itself writes
   // them, at the end, the file is no working file at all without them).
   WriteFile(dir.File("t.d83"), Tender());
-  ASSERT_EQ(cli::DocumentImport({dir.File("t.d83")}, out, err), 0) << err;
+  ASSERT_EQ(cli::RunCore({"import", dir.File("t.d83")}, out, err), 1) << err;  // saved, with findings
   std::string working = ReadAll(dir.File("t.kvr"));
   const std::size_t from = working.find(" #begin[_Kalvora]"), to = working.find("#end[_Kalvora]\r\n");
   ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << working;
@@ -91,16 +95,12 @@ TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) 
   working.insert(working.find(" #begin[Vergabe]"), settings);
   working.insert(working.find("   #begin[Position]\r\n    [OZ]0020"), kNul);
   WriteFile(dir.File("t.kvr"), working);
-  struct Command {
-    int (*run)(const std::vector<std::string>&, std::string&, std::string&);
-    std::vector<std::string> args;
-  };
-  const std::vector<Command> commands = {{cli::DocumentRecalc, {dir.File("t.kvr")}},
-                                         {cli::DocumentCheckD84, {dir.File("t.kvr")}},
-                                         {cli::DocumentExport, {dir.File("t.kvr"), dir.File("t.d84"), "--force"}}};
-  for (const Command& command : commands) {
+  const std::vector<std::vector<std::string>> commands = {{"recalc", dir.File("t.kvr")},
+                                                         {"check-d84", dir.File("t.kvr")},
+                                                         {"export", dir.File("t.kvr"), dir.File("t.d84"), "--force"}};
+  for (const auto& command : commands) {
     err.clear();
-    EXPECT_EQ(command.run(command.args, out, err), 1);
+    EXPECT_EQ(cli::RunCore(command, out, err), 2);
     EXPECT_NE(err.find("was not read to its end"), std::string::npos) << err;
   }
   EXPECT_EQ(ReadAll(dir.File("t.kvr")), working);
@@ -112,7 +112,7 @@ TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
   ScratchDir dir;
   WriteFile(dir.File("t.d83"), Tender());
   std::string out, err;
-  ASSERT_EQ(cli::DocumentImport({dir.File("t.d83")}, out, err), 0) << err;
+  ASSERT_EQ(cli::RunCore({"import", dir.File("t.d83")}, out, err), 1) << err;  // saved, with findings
   const std::string working = ReadAll(dir.File("t.kvr"));
   std::filesystem::create_symlink(dir.File("t.kvr"), dir.File("link.d84"));
   std::filesystem::create_directories(dir.Path() / "sub");
@@ -120,12 +120,13 @@ TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
     for (const char* format : {"gaeb2000", "gaeb90"}) {
       SCOPED_TRACE(target + " " + format);
       err.clear();
-      EXPECT_EQ(cli::DocumentExport({dir.File("t.kvr"), target, "--force", "--format", format}, out, err), 1);
+      EXPECT_EQ(cli::RunCore({"export", dir.File("t.kvr"), target, "--force", "--format", format}, out, err), 2);
       EXPECT_NE(err.find("ist die Arbeitsdatei des Angebots und wird durch den Export nicht"), std::string::npos) << err;
       EXPECT_EQ(ReadAll(dir.File("t.kvr")), working);
     }
   }
-  EXPECT_EQ(cli::DocumentExport({dir.File("t.kvr"), dir.File("t.d84"), "--force"}, out, err), 0) << err;
+  EXPECT_EQ(cli::RunCore({"export", dir.File("t.kvr"), dir.File("t.d84"), "--force"}, out, err), 1) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("t.d84")));
 }
 
 TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
@@ -152,17 +153,197 @@ TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
   const std::string oz = "00\x1b]0;x\x07" "10";
   WriteFile(dir.File("t.d83"), Tender("", oz));
   std::string out, err;
-  ASSERT_EQ(cli::DocumentImport({dir.File("t.d83")}, out, err), 0) << err;
+  ASSERT_EQ(cli::RunCore({"import", dir.File("t.d83")}, out, err), 1) << err;  // saved, with findings
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
   EXPECT_NE(out.find("\\x1B]0;x\\x07"), std::string::npos) << out;
   out.clear();
-  EXPECT_EQ(cli::DocumentCheckD84({dir.File("t.kvr")}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"check-d84", dir.File("t.kvr")}, out, err), 1);
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
   WriteFile(dir.File("n.d83"), "#begin[GAEB]\n#begin[PrjInfo]\n[_a\x1b" "b]x[end]\n[Bez\x1b]y[end]\n#end[PrjInfo]\n#end[GAEB]\n");
   out.clear();
-  cli::DumpFile(dir.File("n.d83"), out, err);
+  cli::RunCore({"dump", dir.File("n.d83")}, out, err);
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
   EXPECT_NE(out.find("_a\\x1Bb = \"x\""), std::string::npos) << out;
+}
+
+// Standard input taken from a pipe holding data for the life of the object.
+class PipedStdin {
+ public:
+  explicit PipedStdin(const std::string& data) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    EXPECT_EQ(::write(fds[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    ::close(fds[1]);
+    saved_ = ::dup(STDIN_FILENO);
+    ::dup2(fds[0], STDIN_FILENO);
+    ::close(fds[0]);
+  }
+  ~PipedStdin() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+TEST(CliConventions, InvocationsGiveTheirExitStatusAndOutput) {
+  ScratchDir dir;
+  const std::string tender = dir.File("t.d83"), bad = dir.File("bad.d83"), dashed = dir.File("-dashed.d83");
+  WriteFile(tender, Tender());
+  WriteFile(bad, "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  Version 9\r\n");
+  WriteFile(dashed, Tender());
+  std::filesystem::copy_file(testing::XmlFixture("lump-sum.x83"), dir.File("lv.x83"));
+  std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/tests/fixtures/gaeb90_tender.d83", dir.File("g.d83"));
+  std::string out, err;
+  ASSERT_EQ(cli::RunCore({"import", "-q", tender, dir.File("lv.x83")}, out, err), 1) << err;
+  EXPECT_EQ(out, "");
+  const std::string kvr = dir.File("t.kvr");
+  std::filesystem::create_directories(dir.Path() / "bids");
+  struct Case {
+    std::vector<std::string> words;
+    int code;
+    std::string outHas;  // "" for nothing on standard output
+    std::string errHas;
+  };
+  const std::vector<Case> cases = {
+      {{"--version"}, 0, "kalvora-cli (Kalvora) ", ""},
+      {{"--help"}, 0, "  2  not done: wrong usage", ""},
+      {{"check", "--help"}, 0, "usage: kalvora-cli check [OPTION]... FILE...", ""},
+      {{"help", "export"}, 0, "--xml-version=VERSION", ""},
+      {{}, 2, "", "no command given"},
+      {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
+      {{"--frob", "check"}, 2, "", "unknown option '--frob'"},
+      {{"check"}, 2, "", "missing operand\nusage: kalvora-cli check"},
+      {{"dump", tender, bad}, 2, "", "extra operand '" + bad + "'"},
+      {{"check", "--jsn", tender}, 2, "", "unknown option '--jsn'"},
+      {{"check", "--json=yes", tender}, 2, "", "'--json' takes no value"},
+      {{"export", kvr, "x.d84", "--format"}, 2, "", "'--format' needs a value"},
+      {{"import", "--format=cobol", tender}, 2, "", "'--format' is gaeb2000, gaeb90 or xml"},
+      {{"import", "-o", dir.File("x.kvr"), tender, bad}, 2, "", "'--output' takes one IN only"},
+      {{"import", "-"}, 2, "", "- is no file to save a working file beside; give --output"},
+      {{"export", kvr, dir.File("t.kvr"), dir.File("lv.kvr")}, 2, "", "is none"},
+      {{"check", dir.File("missing.d83")}, 2, "missing.d83:1:1: error 16 ", "missing.d83: the file could not be read"},
+      // Each finding names its file; every format read is checked.
+      {{"check", tender, bad}, 1, bad + ":4:1: error 15 GAEBInfo: Fehler im Element Version 9.\n", ""},
+      {{"check", dir.File("g.d83")}, 0, "g.d83: warning 101 [1. 1.  40] Im Element", ""},
+      {{"check", dir.File("lv.x83")}, 0, "", ""},
+      {{"check", "--", dashed}, 1, dashed + ":11:16: error 103 ", ""},
+      {{"check", "-q", bad}, 1, "", ""},
+      {{"check", "--json", bad}, 1, "[\n {\"file\": \"" + bad + "\", \"line\": 4, \"column\": 1, \"severity\": \"error\", \"code\": 15,", ""},
+      {{"check-d84", "--json", kvr}, 1, "\"code\": 23025, \"oz\": \"0020\", \"text\": \"In der Position OZ=", ""},
+      {{"check-d84", "-q", kvr}, 1, "", ""},
+      {{"import", "--json", "-o", dir.File("j.kvr"), tender}, 1, "[\n {\"file\": \"" + tender, "saved " + dir.File("j.kvr")},
+      // A bid goes to standard output as a file; what the command says goes to standard error.
+      {{"export", "--force", "--format=gaeb2000", kvr, "-"}, 1, "#begin[GAEB]\r\n", "fehlt"},
+      {{"export", "--force", kvr, dir.File("lv.kvr"), dir.File("bids")}, 1, "fehlt", ""},
+  };
+  for (const Case& c : cases) {
+    std::string words;
+    for (const std::string& w : c.words) words += " " + w;
+    SCOPED_TRACE(words);
+    out.clear();
+    err.clear();
+    EXPECT_EQ(cli::RunCore(c.words, out, err), c.code) << err;
+    if (c.outHas.empty())
+      EXPECT_EQ(out, "");
+    else
+      EXPECT_NE(out.find(c.outHas), std::string::npos) << out;
+    EXPECT_NE(err.find(c.errHas), std::string::npos) << err;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bids" / "t.p84"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bids" / "lv.x84"));
+}
+
+TEST(CliConventions, StandardInputAndPipesAreReadAsFiles) {
+  ScratchDir dir;
+  const std::string bad = "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  Version 9\r\n";
+  for (const char* word : {"-", "/dev/stdin"}) {
+    SCOPED_TRACE(word);
+    PipedStdin in(bad);
+    std::string out, err;
+    EXPECT_EQ(cli::RunCore({"check", word}, out, err), 1) << err;
+    EXPECT_NE(out.find(std::string(word) + ":4:1: error 15 "), std::string::npos) << out;
+  }
+  // A tender from a pipe, its working file to standard output, that one back in through a
+  // pipe: the same as files on disk.
+  std::string working, out, err;
+  {
+    PipedStdin in(Tender());
+    ASSERT_EQ(cli::RunCore({"import", "-", "-o", "-"}, working, err), 1) << err;
+  }
+  EXPECT_EQ(working.find("#begin[GAEB]"), 0u);
+  EXPECT_NE(working.find("#begin[_Kalvora]"), std::string::npos);
+  {
+    PipedStdin in(working);
+    EXPECT_EQ(cli::RunCore({"export", "--force", "-", dir.File("bid")}, out, err), 1) << err;
+  }
+  EXPECT_NE(ReadAll(dir.File("bid.p84")).find("[DP]84[end]"), std::string::npos);
+  {
+    PipedStdin in(working);
+    EXPECT_EQ(cli::RunCore({"check", "-", "-"}, out, err), 2);
+  }
+  EXPECT_NE(err.find("standard input can be read only once"), std::string::npos) << err;
+}
+
+TEST(CliConventions, ExportsStampTheMomentGivenSoThatTwoRunsGiveTheSameFile) {
+  ScratchDir dir;
+  WriteFile(dir.File("t.d83"), Tender());
+  std::string out, err;
+  ASSERT_EQ(cli::RunCore({"import", "-q", "--date=2026-01-02", dir.File("t.d83")}, out, err), 1) << err;
+  struct Case {
+    std::vector<std::string> words;
+    const char* epoch;  // SOURCE_DATE_EPOCH, nullptr for none
+    const char* stamped;
+  };
+  const std::vector<Case> cases = {
+      {{"--date=2026-05-01T08:30"}, nullptr, "[Datum]01.05.2026[end]\r\n  [Uhrzeit]08:30[end]"},
+      {{"--date", "2026-05-01 23:59:59"}, "0", "[Datum]01.05.2026[end]\r\n  [Uhrzeit]23:59[end]"},
+      {{}, "1700000000", "[Datum]14.11.2023[end]\r\n  [Uhrzeit]22:13[end]"},  // UTC
+      {{"--date=@86399"}, nullptr, "[Datum]01.01.1970[end]\r\n  [Uhrzeit]23:59[end]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamped);
+    if (c.epoch) ::setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+    std::string first, second;
+    for (std::string* bid : {&first, &second}) {
+      std::vector<std::string> words = {"export", "-q", "--force", "--format=gaeb2000", dir.File("t.kvr"), "-"};
+      words.insert(words.end(), c.words.begin(), c.words.end());
+      EXPECT_EQ(cli::RunCore(words, *bid, err), 1) << err;
+    }
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_NE(first.find(c.stamped), std::string::npos) << first;
+    EXPECT_EQ(first, second);
+  }
+  for (const char* wrong : {"2026-02-29", "2026-13-01", "2026-1-01", "2026-01-01T24:00", "2026-01-01T10", "@-1", "@1e9",
+                            "morgen", ""}) {
+    err.clear();
+    EXPECT_EQ(cli::RunCore({"export", "--date", wrong, dir.File("t.kvr"), dir.File("x.p84")}, out, err), 2) << wrong;
+    EXPECT_NE(err.find("'--date' is YYYY-MM-DD"), std::string::npos) << err;
+  }
+  ::setenv("SOURCE_DATE_EPOCH", "yesterday", 1);
+  EXPECT_EQ(cli::RunCore({"export", dir.File("t.kvr"), dir.File("x.p84")}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"check", "-q", dir.File("t.d83")}, out, err), 1);  // stamps nothing: ignored
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("x.p84")));
+}
+
+TEST(CliConventions, FindingsAreSafeJsonAndSafeLines) {
+  const std::vector<cli::Finding> findings = {
+      {"a \"b\".d83", 3, 7, kWarning, 101, "1.2", "quote \" backslash \\ line\nend \x1b[31m \xC2\x9B \xFF"},
+      {"c.d83", 0, 0, kError, 103, "", "x"},
+  };
+  EXPECT_EQ(cli::FindingsJson(findings),
+            "[\n"
+            " {\"file\": \"a \\\"b\\\".d83\", \"line\": 3, \"column\": 7, \"severity\": \"warning\", \"code\": 101, "
+            "\"oz\": \"1.2\", \"text\": \"quote \\\" backslash \\\\ line\\nend \\u001B[31m \\u009B \\uFFFD\"},\n"
+            " {\"file\": \"c.d83\", \"line\": null, \"column\": null, \"severity\": \"error\", \"code\": 103, "
+            "\"oz\": null, \"text\": \"x\"}\n"
+            "]\n");
+  EXPECT_EQ(cli::FindingsJson({}), "[]\n");
+  EXPECT_EQ(cli::FindingLine(findings[0]),
+            "a \"b\".d83:3:7: warning 101 [1.2] quote \" backslash \\ line\\nend \\x1B[31m \\x9B \xEF\xBF\xBD\n");
+  EXPECT_EQ(cli::FindingLine(findings[1]), "c.d83: error 103 x\n");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/DocumentCommands.h"
+#include "cli/Command.h"
 #include "document/D84Check.h"
 #include "document/D84Export.h"
 #include "document/Document.h"
@@ -290,23 +290,23 @@ TEST(D84EndToEnd, CommandLineOnTheExample) {
   const std::string tender = dir.File("Kita.d83");
   std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
   std::string out, err;
-  ASSERT_EQ(cli::DocumentImport({tender}, out, err), 0) << err;
+  ASSERT_EQ(cli::RunCore({"import", tender}, out, err), 0) << err;
   ASSERT_TRUE(std::filesystem::exists(dir.File("Kita.kvr")));
   out.clear();
-  EXPECT_EQ(cli::DocumentCheckD84({dir.File("Kita.kvr")}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"check-d84", dir.File("Kita.kvr")}, out, err), 1);
   EXPECT_NE(out.find("Autragnehmer 'Name1' fehlt.\n"), std::string::npos) << out;
   out.clear();
-  EXPECT_EQ(cli::DocumentExport({dir.File("Kita.kvr"), dir.File("a.d84")}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"export", dir.File("Kita.kvr"), dir.File("a.d84")}, out, err), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.File("a.d84")));
-  EXPECT_EQ(cli::DocumentExport({dir.File("Kita.kvr"), dir.File("a.d84"), "--force", "--format", "tavelo"}, out, err), 0)
+  EXPECT_EQ(cli::RunCore({"export", dir.File("Kita.kvr"), dir.File("a.d84"), "--force", "--format", "tavelo"}, out, err), 1)
       << err;
   EXPECT_NE(ReadAll(dir.File("a.d84")).find("noRules noCheck"), std::string::npos);
-  EXPECT_EQ(cli::DocumentRecalc({dir.File("Kita.kvr"), "-o", dir.File("r.kvr")}, out, err), 0) << err;
+  EXPECT_EQ(cli::RunCore({"recalc", dir.File("Kita.kvr"), "-o", dir.File("r.kvr")}, out, err), 0) << err;
   EXPECT_TRUE(std::filesystem::exists(dir.File("r.kvr")));
   err.clear();
-  EXPECT_EQ(cli::DocumentRecalc({tender}, out, err), 1);
+  EXPECT_EQ(cli::RunCore({"recalc", tender}, out, err), 2);
   EXPECT_NE(err.find("is not a working file"), std::string::npos) << err;
-  EXPECT_EQ(cli::DocumentImport({tender, "--format", "cobol"}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"import", tender, "--format", "cobol"}, out, err), 2);
 }
 
 }  // namespace

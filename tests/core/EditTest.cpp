@@ -254,5 +254,52 @@ TEST(Edit, UndoAndRedoPassThroughTheSameTrees) {
   }
 }
 
+// Where nothing can be undone the first money edit recalculates the LV without reading what
+// it overwrites, and an export after edits that kept the totals current adds no pass of its
+// own: the trees come out as with a full history and a full recalculation.
+TEST(Edit, WithoutUndoAndWithCurrentTotalsTheSameTreesComeOut) {
+  struct Side {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc{tree, host};
+  };
+  Side kept, dropped;
+  NoUndo noUndo;
+  dropped.doc.SetUndoSink(&noUndo);
+  for (Side* side : {&kept, &dropped}) {
+    ASSERT_TRUE(side->tree.ReadBuffer(bench::GenerateTender(60, 3), "gen.d83").IsRead());
+    // Stale totals: prices without recalculation, as a file may bring them.
+    int n = 0;
+    for (GaebNode* s = FindLV(side->tree)->Slot(kinds::LV::LVBereich); s; s = s->NextOfKind())
+      for (GaebObject* o = static_cast<GaebObject&>(*s).FirstChildObject(); o; o = GaebObject::NextObject(o))
+        if (o->TypeId() == kTypePosition) o->Member(m::Position::EP)->SetText(std::to_string(++n % 9) + ",25");
+  }
+  auto firstPosition = [](GaebTree& tree) {
+    std::vector<GaebObject*> stack = {FindLV(tree)};
+    while (!stack.empty()) {
+      GaebObject* o = stack.back();
+      stack.pop_back();
+      if (o->TypeId() == kTypePosition) return o;
+      for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
+    }
+    return static_cast<GaebObject*>(nullptr);
+  };
+  for (Side* side : {&kept, &dropped}) {
+    ASSERT_EQ(side->doc.Edits().SetNumber(*firstPosition(side->tree), m::Position::EP, "17,5"), EditStatus::kChanged);
+    side->host.reportAnswers = {kReportExport};
+    ASSERT_TRUE(side->doc.PrepareBid());
+  }
+  EXPECT_EQ(cli::DumpTree(dropped.tree), cli::DumpTree(kept.tree));
+  // The bidder's address and the price: no step of the export's own.
+  EXPECT_EQ(kept.doc.History().Count(), 2u);
+  EXPECT_EQ(dropped.doc.History().Count(), 0u);
+  const std::string before = cli::DumpTree(kept.tree);
+  RecalcAllAndTotals(kept.tree);
+  EXPECT_EQ(cli::DumpTree(kept.tree), before);
+  ASSERT_TRUE(kept.doc.History().Undo());
+  ASSERT_TRUE(kept.doc.History().Undo());
+  EXPECT_NE(cli::DumpTree(kept.tree), before);
+}
+
 }  // namespace
 }  // namespace kalvora

@@ -467,7 +467,7 @@ TEST(Gaeb90RoundTrip, FixtureTenderGivesItsTree) {
   EXPECT_EQ(cli::Import90(Fixture("gaeb90_tender.d83").c_str(), dump), 0);
   EXPECT_EQ(WithoutStamp(dump), ReadFile(Fixture("gaeb90_tender.dump")));
   std::string none;
-  EXPECT_EQ(cli::Import90(Fixture("no_such_file.d83").c_str(), none), 1);
+  EXPECT_EQ(cli::Import90(Fixture("no_such_file.d83").c_str(), none), 2);
 }
 
 void CollectPositions(GaebObject& o, std::vector<GaebObject*>& out) {

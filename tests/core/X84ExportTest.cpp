@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
-#include "cli/DocumentCommands.h"
+#include "cli/Command.h"
 #include "document/D84Check.h"
 #include "document/Document.h"
 #include "document/Pricing.h"
@@ -59,6 +60,24 @@ void ExpectNothingForbidden(const pugi::xml_document& doc) {
                            "ComplCaption", "ComplTail", "MarkupType", "MarkupSubQty", "BidderNo"})
     EXPECT_FALSE(doc.select_node((std::string("//") + name).c_str())) << name;
   EXPECT_FALSE(doc.select_node("//TextComplement[@Kind='Owner']"));
+}
+
+// A tender that gives an ID twice still gets a bid with each ID once: the first node keeps it.
+TEST(X84Export, IdsAreUniqueEvenWhenTheTendersAreNot) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody>"
+      "<BoQCtgy ID=\"X\" RNoPart=\"1\"><BoQBody><Itemlist><Item ID=\"X\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item>"
+      "<Item ID=\"ID_K1\" RNoPart=\"2\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQCtgy>"
+      "<BoQCtgy ID=\"X\" RNoPart=\"2\"/></BoQBody></BoQ></Award></GAEB>";
+  GaebTree tree;
+  ASSERT_EQ(ImportXmlBuffer(tree, tender, nullptr), 1);
+  const pugi::xml_document doc = Parse(Export(tree));
+  std::vector<std::string> ids;
+  for (const pugi::xpath_node& n : doc.select_nodes("//@ID")) ids.push_back(n.attribute().value());
+  EXPECT_EQ(ids.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_STREQ(doc.select_node("//BoQCtgy[@RNoPart='1']").node().attribute("ID").value(), "X");
+  EXPECT_STREQ(doc.select_node("//Item[@RNoPart='2']").node().attribute("ID").value(), "ID_K1");
 }
 
 TEST(X84Export, ReplyKeepsTheTenderAndCarriesTheBid) {
@@ -273,6 +292,93 @@ TEST(X84Export, VersionsAndOriginalTexts) {
   EXPECT_EQ(Text(Parse(Export(tree)), "/GAEB/PrjInfo/NamePrj"), "Neu");
 }
 
+// The tree holds eight characters of a project's or LV's name; cut after a word, the name
+// lost its blank and with it the whole name on the way through the working file.
+TEST(X84Export, NamesComeBackWholeAfterTheWorkingFile) {
+  ScratchDir dir;
+  const std::string tender = dir.File("namen.x83");
+  std::ofstream(tender, std::ios::binary)
+      << "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><PrjInfo><NamePrj>Rathaus Umbau</NamePrj></PrjInfo>"
+         "<Award><DP>83</DP><BoQ ID=\"B\"><BoQInfo><Name>Example Project</Name></BoQInfo><BoQBody><Itemlist>"
+         "<Item ID=\"I\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQ></Award></GAEB>";
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(tender, document::TenderFormat::kXml));
+    ASSERT_TRUE(doc.SaveDocument(dir.File("namen.kvr")));
+  }
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.OpenDocument(dir.File("namen.kvr")));
+  const pugi::xml_document x84 = Parse(Export(tree));
+  EXPECT_EQ(Text(x84, "/GAEB/PrjInfo/NamePrj"), "Rathaus Umbau");
+  EXPECT_EQ(Text(x84, "//BoQInfo/Name"), "Example Project");
+}
+
+// Every amount of a bid, as the X84 writes them, in file order.
+std::vector<std::string> Amounts(const std::string& x84) {
+  std::vector<std::string> out;
+  const pugi::xml_document doc = Parse(x84);
+  for (const char* name : {"UP", "IT", "ITMarkup", "Total", "TotAfterDisc", "TotalLSUM", "TotalGross"})
+    for (const pugi::xpath_node& n : doc.select_nodes((std::string("//") + name).c_str()))
+      out.push_back(std::string(name) + " " + n.node().child_value());
+  return out;
+}
+
+// A bid read back on its own, saved, recalculated and exported again gives every amount it
+// declared: its items get the quantities their totals give.
+TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
+  ScratchDir dir;
+  GaebTree tender;
+  ImportFixture(tender, "texts.x83");
+  const std::pair<const char*, const char*> prices[] = {{"010010", "412,35"}, {"010020", "17,333"}};
+  for (const auto& [oz, up] : prices) NodeAt(tender, oz)->Member(m::Position::EP)->SetText(up);
+  NodeAt(tender, "010010")->Member(m::Position::NachlassProz)->SetText("3,00");
+  NodeAt(tender, "01")->Member(m::LVBereich::NachlassProz)->SetText("2,5");
+  ASSERT_TRUE(document::RecalcAllAndTotals(tender));
+  const std::string first = Export(tender);
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << first;
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
+    for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
+    ASSERT_TRUE(doc.SaveDocument(dir.File("bid.kvr")));
+  }
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.OpenDocument(dir.File("bid.kvr")));
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  const std::string again = Export(tree);
+  EXPECT_EQ(Amounts(again), Amounts(first));
+  EXPECT_FALSE(Parse(again).select_node("//Qty"));  // worked-out quantities are not the bidder's
+}
+
+// Amounts the prices do not give are kept as declared and named: the X84 does not say that a
+// section is an alternative its parent leaves out.
+TEST(X84Export, BidWhoseTotalsDisagreeSaysWhere) {
+  GaebTree award;
+  ImportFixture(award, "arithmetic.x86");
+  ASSERT_TRUE(document::RecalcAllAndTotals(award));
+  ScratchDir dir;
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(award);
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
+  std::vector<std::string> named;
+  for (const MessageRecord& msg : tree.AllMessages())
+    if (msg.code == 9001 && msg.severity == kWarning) named.push_back(msg.text.substr(0, msg.text.find(':')));
+  EXPECT_EQ(named, (std::vector<std::string>{"1", "1.10", "1.10", "LV"}));
+  EXPECT_EQ(NodeAt(tree, "110")->MemberText(m::LVBereich::SummeNachNL), "18294,23");
+  EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "41648,46");
+  EXPECT_EQ(NodeAt(tree, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
+}
+
 TEST(X84Export, FileIsReplacedSafely) {
   ScratchDir dir;
   GaebTree tree;
@@ -317,26 +423,27 @@ TEST(X84Export, CommandLine) {
   const std::string tender = dir.File("lv.x83");
   std::filesystem::copy_file(testing::XmlFixture("lump-sum.x83"), tender);
   std::string out, err;
-  ASSERT_EQ(cli::DocumentImport({tender}, out, err), 0) << err;
+  ASSERT_EQ(cli::RunCore({"import", tender}, out, err), 0) << err;
   ASSERT_TRUE(std::filesystem::exists(dir.File("lv.kvr")));
   struct Case {
     std::vector<std::string> args;
     const char* written;
     const char* ns;
   } cases[] = {
-      {{dir.File("lv.kvr"), dir.File("a"), "--force"}, "a.x84", "DA84/3.3"},
-      {{dir.File("lv.kvr"), dir.File("b.x84"), "--xml-version", "3.2", "--force"}, "b.x84", "DA84/3.2"},
-      {{dir.File("lv.kvr"), dir.File("c.bid"), "--format", "x84", "--force"}, "c.bid", "DA84/3.3"},
+      {{"export", dir.File("lv.kvr"), dir.File("a"), "--force"}, "a.x84", "DA84/3.3"},
+      {{"export", dir.File("lv.kvr"), dir.File("b.x84"), "--xml-version=3.2", "--force"}, "b.x84", "DA84/3.2"},
+      {{"export", dir.File("lv.kvr"), dir.File("c.bid"), "--format", "x84", "--force"}, "c.bid", "DA84/3.3"},
   };
   for (const Case& c : cases) {
     out.clear();
     err.clear();
-    EXPECT_EQ(cli::DocumentExport(c.args, out, err), 0) << err;
+    // Exported, with the gaps of a bid no one priced reported.
+    EXPECT_EQ(cli::RunCore(c.args, out, err), 1) << err;
     const std::string x84 = ReadAll(dir.File(c.written));
     EXPECT_NE(x84.find(c.ns), std::string::npos) << c.written;
   }
-  EXPECT_EQ(cli::DocumentExport({dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
-  EXPECT_EQ(cli::DocumentImport({tender, "--format", "x"}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"export", dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
+  EXPECT_EQ(cli::RunCore({"import", tender, "--format", "x"}, out, err), 2);
 }
 
 // The bid of every fixture and shared sample, priced in full (and one with nothing priced),

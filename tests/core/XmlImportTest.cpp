@@ -207,7 +207,10 @@ TEST(XmlImport, NamespacesGiveVersionAndPhase) {
       {base + "DA83/3.2", "3.2", "83", "3.2", {}, "3.2"},
       {base + "DA83/3.3", "3.3", "83", "3.3", {}, "3.3"},
       {" " + base + "DA83/3.3 ", "3.3", "83", "3.3", {}, "3.3"},
-      {base + "DA86/3.3", "3.3", "86", "3.3", {}, "3.3"},
+      // Every phase but a tender request is named; a bid says how it is opened.
+      {base + "DA86/3.3", "3.3", "86", "3.3", {29046}, "3.3"},
+      {base + "DA81/3.3", "3.3", "81", "3.3", {29046}, "3.3"},
+      {base + "DA84/3.3", "3.3", "84", "3.3", {29047}, "3.3"},
       {base + "DA83/3.2", "3.3", "83", "3.2", {29006}, "3.2"},
       {base + "DA84/3.3", "3.3", "83", "3.3", {29005}, "3.3"},
       {base + "DA83/3.3", "3.3", "83Z", "3.3", {}, "3.3"},
@@ -246,6 +249,13 @@ std::string WithItemText(const std::string& detail, const std::string& before = 
          "</Text></DetailTxt></CompleteText></Description></Item>"
          "</Itemlist></BoQBody></BoQ></Award></GAEB>";
 }
+
+// A tender whose LV body holds body.
+std::string Boq(const std::string& body) {
+  return "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody>" + body +
+         "</BoQBody></BoQ></Award></GAEB>";
+}
+const std::string kItem = "<Itemlist><Item ID=\"I1\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist>";
 
 int SectionDepth(const GaebObject& o) {
   int deepest = 0;
@@ -297,12 +307,60 @@ TEST(XmlImport, BadAndHostileFilesEndInMessages) {
        [](GaebTree& t) {
          EXPECT_EQ(NodeAt(t, "1")->Slot(kinds::Position::Beschreibung)->MemberText(m::Beschreibung::Langtext), "&x;");
        }},
+      // What lies deeper than the limit is left out whole, and the message counts it.
       {"deep sections",
-       "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody>" +
-           Nest("<BoQCtgy RNoPart=\"1\"><BoQBody>", "</BoQBody></BoQCtgy>", 40, "") + "</BoQBody></BoQ></Award></GAEB>",
+       Boq(Nest("<BoQCtgy RNoPart=\"1\"><BoQBody>", "</BoQBody></BoQCtgy>", 40, kItem)),
        1,
-       {29010},
-       [](GaebTree& t) { EXPECT_EQ(SectionDepth(*document::FindLV(t)), 32); }},
+       {29040},
+       [](GaebTree& t) {
+         EXPECT_EQ(SectionDepth(*document::FindLV(t)), 32);
+         EXPECT_NE(t.AllMessages()[0].text.find("8 Bereiche und 1 Positionen"), std::string::npos)
+             << t.AllMessages()[0].text;
+         EXPECT_EQ(t.AllMessages()[0].severity, kError);
+       }},
+      // Deep enough to overflow the stack of a recursive walk.
+      {"very deep sections", Boq(Nest("<BoQCtgy RNoPart=\"12\"><BoQBody>", "</BoQBody></BoQCtgy>", 30000, "")),
+       1, {29040},
+       [](GaebTree& t) {
+         EXPECT_EQ(SectionDepth(*document::FindLV(t)), 32);
+         std::string deepest;
+         for (int i = 0; i < 32; ++i) deepest += "12";
+         ASSERT_NE(NodeAt(t, deepest), nullptr);
+       }},
+      {"very deep item lists", Boq(Nest("<Itemlist>", "</Itemlist>", 30000, kItem)), 1, {29040}, nullptr},
+      {"long OZ part",
+       Boq("<Itemlist><Item ID=\"I1\" RNoPart=\"" + std::string(100000, '7') + "\"><Qty>1</Qty><QU>St</QU></Item>"
+           "</Itemlist>"),
+       1,
+       {29042},
+       [](GaebTree& t) {
+         GaebObject* item = document::FindLV(t)->Slot(kinds::LV::Position);
+         EXPECT_EQ(item->MemberText(m::Position::OZ), std::string(14, '7'));
+       }},
+      // Unknown data is kept only up to a size; what is dropped is named.
+      {"huge unknown attribute",
+       "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><Odd a=\"" +
+           std::string(1 << 17, 'a') + "\" b=\"small\"/></Award></GAEB>",
+       1,
+       {29007, 29041},
+       [](GaebTree& t) {
+         GaebObject* odd = t.Slot(kinds::GAEB::Vergabe)->FindPrivateObject("_Odd");
+         ASSERT_NE(odd, nullptr);
+         EXPECT_EQ(odd->FindPrivateElement("_@a"), nullptr);
+         EXPECT_EQ(odd->PrivateElementText("_@b"), "small");
+         EXPECT_NE(t.AllMessages()[1].text.find("GAEB.Vergabe._Odd.a (131072 Bytes)"), std::string::npos)
+             << t.AllMessages()[1].text;
+       }},
+      // Every later copy of an ID or an OZ is said; references go to the first.
+      {"duplicate IDs and OZ",
+       Boq("<BoQCtgy ID=\"C\" RNoPart=\"1\"><BoQBody><Itemlist>"
+           "<Item ID=\"I\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item>"
+           "<Item ID=\"I\" RNoPart=\"2\"><Qty>1</Qty><QU>St</QU></Item>"
+           "<Item ID=\"J\" RNoPart=\"2\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQCtgy>"
+           "<BoQCtgy ID=\"C\" RNoPart=\"2\"/>"),
+       1,
+       {29045, 29044, 29044},
+       nullptr},
       {"deep text", WithItemText(Nest("<span>", "</span>", 100000, "x")), 1, {29010}, nullptr},
       {"deep unknown element",
        "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP>" +

@@ -96,6 +96,12 @@ QString AllText(const print::PrintLayout& layout) {
   return all;
 }
 
+// kalvora-cli print with these arguments.
+int Print(std::vector<std::string> args, std::string& out, std::string& err) {
+  args.insert(args.begin(), "print");
+  return cli::Run(args, {&cli::kPrintCommand}, out, err);
+}
+
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
@@ -176,7 +182,7 @@ void PrintTest::CliPrintsThePricedExample() {
   const QString pdf = dir.filePath("kita.pdf");
   QVERIFY(example.doc.SaveDocument(kvr));
   std::string out, err;
-  QCOMPARE(cli::DocumentPrint({kvr, ToCorePath(pdf), "--date", "24.12.2025"}, out, err), 0);
+  QCOMPARE(Print({kvr, ToCorePath(pdf), "--date", "24.12.2025"}, out, err), 0);
   QVERIFY2(err.empty() || err.find("kalvora-cli") == std::string::npos, err.c_str());
 
   const QString info = Run("pdfinfo", {pdf});
@@ -260,8 +266,7 @@ void PrintTest::CliWithoutPricesAndFailures() {
   QVERIFY(example.doc.SaveDocument(kvr));
   const QString pdf = dir.filePath("ohne.pdf");
   std::string out, err;
-  QCOMPARE(cli::DocumentPrint({kvr, ToCorePath(pdf), "--no-prices", "--no-kurztext", "--font-size", "50"}, out, err),
-           0);
+  QCOMPARE(Print({kvr, ToCorePath(pdf), "--no-prices", "--no-kurztext", "--font-size", "50"}, out, err), 0);
   const QString text = Run("pdftotext", {"-layout", pdf, "-"});
   QVERIFY(QRegularExpression("Angebotssumme:\\s+EUR\\n").match(text).hasMatch());
   QVERIFY(text.contains("Leistungsverzeichnis Langtext"));
@@ -288,14 +293,14 @@ void PrintTest::CliWithoutPricesAndFailures() {
       {{kvr}, 2},
       {{kvr, ToCorePath(pdf), "--font-size", "zehn"}, 2},
       {{kvr, ToCorePath(pdf), "--color"}, 2},
-      {{ToCorePath(ExamplePath()), ToCorePath(pdf)}, 1},
-      {{kvr, ToCorePath(dir.filePath("fehlt/x.pdf"))}, 1},
-      {{empty, ToCorePath(pdf)}, 1},
+      {{ToCorePath(ExamplePath()), ToCorePath(pdf)}, 2},
+      {{kvr, ToCorePath(dir.filePath("fehlt/x.pdf"))}, 2},
+      {{empty, ToCorePath(pdf)}, 2},
   };
   for (const Case& c : cases) {
     out.clear();
     err.clear();
-    QCOMPARE(cli::DocumentPrint(c.args, out, err), c.code);
+    QCOMPARE(Print(c.args, out, err), c.code);
     QVERIFY(!err.empty());
   }
   QVERIFY(old.open(QIODevice::ReadOnly));

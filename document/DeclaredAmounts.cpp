@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Declared amounts of a GAEB DA XML file: quantities worked out where a bid gives none, then
+// one recalculation compared with what the file declares.
+#include "document/DeclaredAmounts.h"
+
+#include <string>
+#include <vector>
+
+#include "document/Pricing.h"
+#include "resources/Strings.h"
+#include "toolbox/Decimal.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/TypeIds.h"
+
+namespace kalvora::document {
+
+namespace {
+
+namespace m = members;
+
+constexpr int kTextAmountDiffers = 29050;
+constexpr int kTextQuantitiesFound = 29051;
+constexpr int kCodeDeclaredAmount = 9001;
+
+// An item's total by the pricing rule: the unit price times the quantity, rounded to the
+// cent, less its discount rounded to the cent.
+Decimal TotalOf(const Decimal& up, const Decimal& quantity, const Decimal& discount) {
+  const Decimal base = Round2(up * quantity);
+  return base - Round2(base.PercentOf(discount));
+}
+
+// The quantity of three decimals that gives the item's declared total, or, when none does,
+// the one nearest to it (the recalculation then says the total differs).
+bool FindQuantity(GaebObject& p) {
+  const Decimal up = Decimal::ParseStored(p.MemberText(m::Position::EP));
+  const Decimal total = Decimal::ParseStored(p.MemberText(m::Position::GB));
+  const Decimal discount = Decimal::ParseStored(p.MemberText(m::Position::NachlassProz));
+  const Decimal effective = up.PercentOf(Decimal(100) - discount);
+  if (!up.IsValid() || !total.IsValid() || !discount.IsValid() || effective.IsZero() || !effective.IsValid())
+    return false;
+  const Decimal nearest = total.DividedBy(effective, 3);
+  if (!nearest.IsValid()) return false;
+  Decimal quantity = nearest;
+  const Decimal step = Decimal::FromUnits(1, 3);
+  for (int offset : {0, 1, -1, 2, -2, 3, -3}) {
+    const Decimal candidate = nearest + step * Decimal(offset);
+    if (TotalOf(up, candidate, discount) == total) {
+      quantity = candidate;
+      break;
+    }
+  }
+  if (!quantity.FitsField(13, 3)) return false;
+  p.Member(m::Position::Menge)->SetText(quantity.Format(3));
+  return true;
+}
+
+struct Declared {
+  GaebObject* object;
+  MemberId member;
+  std::string text;
+};
+
+// Every member the recalculation writes that the file gave a value.
+void Record(GaebObject& o, MemberId member, std::vector<Declared>& out) {
+  const std::string_view text = o.MemberText(member);
+  if (!text.empty()) out.push_back({&o, member, std::string(text)});
+}
+
+}  // namespace
+
+DeclaredAmounts AdoptDeclaredAmounts(GaebTree& tree) {
+  DeclaredAmounts result;
+  GaebObject* lv = FindLV(tree);
+  if (!lv) return result;
+  std::vector<Declared> declared;
+  std::vector<GaebObject*> stack{lv};
+  while (!stack.empty()) {
+    GaebObject& o = *stack.back();
+    stack.pop_back();
+    for (GaebNode* c = o.FirstChild(); c; c = c->NextSibling())
+      if (c->IsObject()) stack.push_back(static_cast<GaebObject*>(c));
+    switch (o.TypeId()) {
+      case kTypePosition: {
+        const bool priced = !o.MemberText(m::Position::EP).empty() && !o.MemberText(m::Position::GB).empty();
+        if (priced && o.MemberText(m::Position::Menge).empty() && FindQuantity(o)) ++result.quantities;
+        // A position left out of the totals holds no total after the recalculation.
+        if (PositionCounts(o) && IsPricedContext(o)) Record(o, m::Position::GB, declared);
+        break;
+      }
+      case kTypeZuschlPosition:
+        Record(o, m::ZuschlPosition::GBZuschl, declared);
+        Record(o, m::ZuschlPosition::GB, declared);
+        break;
+      case kTypeLVBereich:
+        Record(o, m::LVBereich::Summe, declared);
+        Record(o, m::LVBereich::SummeNachNL, declared);
+        break;
+      case kTypeLVInfo:
+        Record(o, m::LVInfo::Summe, declared);
+        Record(o, m::LVInfo::SummeNachNL, declared);
+        break;
+      default: break;
+    }
+  }
+  if (declared.empty()) return result;
+  RecalcAllAndTotals(tree);
+  const std::string differs = resources::LoadString(kTextAmountDiffers);
+  for (const Declared& d : declared) {
+    const std::string now(d.object->MemberText(d.member));
+    if (Decimal::ParseStored(now) == Decimal::ParseStored(d.text)) continue;
+    ++result.inconsistent;
+    d.object->Member(d.member)->SetText(d.text);
+    const std::string oz(d.object->TypeId() == kTypeLVInfo ? std::string_view() : d.object->MemberText(m::Position::OZ));
+    const std::string where = d.object->TypeId() == kTypeLVInfo ? std::string("LV") : catalogue::FormatOZ(*d.object, oz);
+    d.object->AddMessage(FillFormat(differs, {where, d.member.name, d.text, now}), kWarning, kCodeDeclaredAmount);
+  }
+  if (result.quantities > 0)
+    lv->AddMessage(FillFormat(resources::LoadString(kTextQuantitiesFound), {std::to_string(result.quantities)}), kNote,
+                   kCodeDeclaredAmount);
+  return result;
+}
+
+}  // namespace kalvora::document
