@@ -4,8 +4,10 @@
 // the same tender. Comparing the sizes says whether both directions grow linearly.
 //
 // The GAEB 90 file is made by exporting the generated tree as a tender request would carry
-// it: every item with its quantity record, every fourth with its long text (all of them
-// would need more than the 999 999 records a GAEB 90 file can number).
+// it: every item with its quantity record, every fourth with its long text up to 10 000
+// items. A GAEB 90 file numbers at most 999 999 records: 100 000 items with every fourth
+// long text would need about 1.1 million, so there every eighth item carries its long text
+// (about 670 000 records).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,23 +20,31 @@
 
 #include "bench/lv_generator.h"
 #include "gaeb90/Gaeb90.h"
+#include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Prepare(kalvora::GaebObject& o, int& items) {
+void Prepare(kalvora::GaebObject& o, int& items, int longTextEvery) {
   for (kalvora::GaebObject* c = o.FirstChildObject(); c; c = kalvora::GaebObject::NextObject(c)) {
     if (c->TypeId() == 210) {
       c->Member("FrMenge")->SetText("J");
       c->Member("EP")->SetText("12,34");
       c->Member("GB")->SetText("1,00");
-      if (items++ % 4 == 0)
+      if (items++ % longTextEvery == 0)
         if (kalvora::GaebObject* d = c->Slot("Beschreibung")) d->Member("LangtextTB")->SetText("J");
     }
-    Prepare(*c, items);
+    Prepare(*c, items, longTextEvery);
   }
+}
+
+// Why an export failed, in the exporter's words; a file past the record limit says so.
+std::string Failure(const kalvora::GaebTree& tree) {
+  std::string why = "the export failed";
+  if (!tree.AllMessages().empty()) why += ": " + kalvora::Cp1252ToUtf8(tree.AllMessages().back().text);
+  return why + " (a GAEB 90 file holds at most 999 999 records)";
 }
 
 struct Case {
@@ -51,7 +61,7 @@ Case& CaseFor(int positions) {
   c.tree = std::make_unique<kalvora::GaebTree>();
   c.tree->ReadBuffer(c.gaeb2000, "tender.d83");
   int items = 0;
-  Prepare(*c.tree, items);
+  Prepare(*c.tree, items, positions > 10000 ? 8 : 4);
   kalvora::ExportGaeb90ToBuffer(*c.tree, c.gaeb90, nullptr);
   return c;
 }
@@ -74,7 +84,7 @@ void BM_Gaeb90Export(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
     if (kalvora::ExportGaeb90ToBuffer(*c.tree, out, nullptr) != 1) {
-      state.SkipWithError("the export failed");
+      state.SkipWithError(Failure(*c.tree).c_str());
       break;
     }
   }
@@ -89,7 +99,7 @@ void BM_Gaeb90ExportFile(benchmark::State& state) {
   const fs::path path = fs::temp_directory_path(ec) / "kalvora-bench-gaeb90.d84";
   for (auto _ : state) {
     if (kalvora::ExportGaeb90(*c.tree, path.c_str(), nullptr) != 1) {
-      state.SkipWithError("the export failed");
+      state.SkipWithError(Failure(*c.tree).c_str());
       break;
     }
   }

@@ -146,7 +146,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
         if (!tavelo_) names.push_back(members::UnterBeschr::FrMenge);
         Copy(s, *c, names);
         if (tavelo_ && s.MemberText(members::UnterBeschr::EP).empty())
-          c->Member(members::UnterBeschr::EP)->SetReal(0.0);
+          c->Member(members::UnterBeschr::EP)->SetDecimal(Decimal());
       }
       return 0;
     case kTypeHinweis:

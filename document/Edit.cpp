@@ -423,9 +423,11 @@ EditStatus Editor::SetNumber(GaebObject& o, MemberId field, std::string_view tex
                    ? kRecalcPosition
                    : kRecalcPositionPrice;
       if (ComponentNumber(field)) {
-        double sum = 0.0;
-        for (MemberId c : kComponents) sum += ToParsePoint(Is(c, field) ? sets[0].second : o.MemberText(c));
-        sets.push_back({m::Position::EP, FormatAmount(sum)});
+        // The EP is the sum of its components; while one of them holds no number, the EP
+        // is none either and stays empty.
+        Decimal sum;
+        for (MemberId c : kComponents) sum += Decimal::ParseStored(Is(c, field) ? sets[0].second : o.MemberText(c));
+        sets.push_back({m::Position::EP, sum.Format(2)});
       }
       break;
     case kTypeZuschlPosition: recalc = kRecalcSurcharge; break;
@@ -509,18 +511,18 @@ EditStatus Editor::SetTimeUnit(GaebObject& info, std::string_view text) {
   const std::string& unit = *normalized;
   const std::string_view old = info.MemberText(m::LVInfo::BezZeit);
   if (old == unit && (!unit.empty() || info.FindMember(m::LVInfo::BezZeit))) return EditStatus::kUnchanged;
-  const double factor = TimeScaleFactor(old, unit);
+  const TimeScale scale = TimeScaleFactor(old, unit);
   const bool before = consistent_;
   Recorder rec;
   rec.Watch(info, m::LVInfo::BezZeit);
   GaebObject* lv = FindLV(info);
-  if (factor != 1.0 && lv) {
+  if (scale.multiply != scale.divide && lv) {
     // Every time and every total of hours changes; nothing else does.
     ForEachPosition(*lv, [&](GaebObject& p) {
       rec.Watch(p, m::Position::Zeit);
       rec.WatchPosition(p);
     });
-    ScaleTimes(*lv, factor);
+    ScaleTimes(*lv, scale);
     ForEachPosition(*lv, [](GaebObject& p) {
       if (!p.MemberText(m::Position::Zeit).empty()) RecalcPosition(p);
     });

@@ -25,23 +25,25 @@ std::optional<std::string> PositionTotalPreview(const GaebObject& position, std:
                                                 std::string_view nachlass) {
   if (!IsValidNumberText(menge) || !IsValidNumberText(ep) || !IsValidNumberText(nachlass)) return std::nullopt;
   if (!ShowsTotal(position)) return DocText(kTextOnlyUnitPrice);
-  const double base = Round2(ToParsePoint(menge) * ToParsePoint(ep));
-  return FormatAmount(base - Round2(ToParsePoint(nachlass) * base * 0.01));
+  const Decimal base = Round2(TypedNumber(menge) * TypedNumber(ep));
+  // A total too large for GB shows as empty, as the recalculation leaves it.
+  const Decimal gb = base - Round2(TypedNumber(nachlass).PercentOf(base));
+  return gb.FitsField(14, 2) && base.FitsField(14, 2) ? gb.Format(2) : std::string();
 }
 
 std::optional<std::string> EpComponentSum(const std::array<std::string, kEpComponents>& components) {
-  double sum = 0.0;
+  Decimal sum;
   for (const std::string& c : components) {
     if (!IsValidNumberText(c)) return std::nullopt;
-    sum += ToParsePoint(c);
+    sum += TypedNumber(c);
   }
-  return FormatAmount(sum);
+  return sum.Format(2);
 }
 
 std::optional<std::string> HoursText(std::string_view menge, std::string_view zeit) {
   if (!IsValidNumberText(menge) || !IsValidNumberText(zeit)) return std::nullopt;
   if (TrimBlanks(zeit).empty()) return std::string();
-  return FormatAmount(ToParsePoint(menge) * ToParsePoint(zeit));
+  return (TypedNumber(menge) * TypedNumber(zeit)).Format(2);
 }
 
 TimeLabels TimeLabelsFor(std::string_view bezZeit) {

@@ -10,6 +10,7 @@
 #include "document/Number.h"
 #include "document/PrivateData.h"
 #include "gaebxml/XmlData.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Members.h"
@@ -18,66 +19,17 @@ namespace kalvora::document {
 
 namespace {
 
-// Exact sum of amount texts. Amounts are decimal text with a few decimals; added up as
-// binary fractions they pick up errors that grow with the length of the list and with the
-// order of adding, and that can tip a half cent the wrong way in the rounding that
-// follows. Texts with up to six decimals are therefore added as whole millionths; anything
-// else (exponents, more decimals) falls back to floating point.
-class AmountSum {
- public:
-  // One amount text read once, for adding to several sums.
-  struct Amount {
-    bool exact = true;
-    __int128 units = 0;
-    double real = 0.0;
-  };
-  static Amount Read(std::string_view text) {
-    Amount a;
-    if (!ParseExact(text, a.units)) {
-      a.exact = false;
-      a.real = ToParsePoint(text);
-    }
-    return a;
-  }
-  void Add(const Amount& a) {
-    if (a.exact)
-      micro_ += a.units;
-    else
-      rest_ += a.real;
-  }
-  void Add(std::string_view text) { Add(Read(text)); }
-  void AddReal(double x) { rest_ += x; }
-  double Value() const { return static_cast<double>(micro_) / 1e6 + rest_; }
+// A stored amount: an empty element is 0, a text that is no number is invalid and makes
+// every result that depends on it invalid.
+Decimal Value(std::string_view text) { return Decimal::ParseStored(text); }
 
- private:
-  static bool ParseExact(std::string_view t, __int128& units) {
-    std::size_t i = 0;
-    while (i < t.size() && t[i] == ' ') ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    __int128 v = 0;
-    int digits = 0, decimals = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-      if (++digits > 24) return false;
-      v = v * 10 + (t[i++] - '0');
-    }
-    if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
-      ++i;
-      while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-        if (++decimals > 6) return false;
-        ++digits;
-        v = v * 10 + (t[i++] - '0');
-      }
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) return false;
-    for (; decimals < 6; ++decimals) v *= 10;
-    units = negative ? -v : v;
-    return true;  // no digits at all is 0, as ToParsePoint reads it
-  }
+// The digits of the result fields (GB, GBZuschl, Summe, SummeNachNL: N 14.2).
+constexpr int kAmountDigits = 14;
+constexpr int kAmountDecimals = 2;
 
-  __int128 micro_ = 0;
-  double rest_ = 0.0;
-};
+// An amount as a result field may hold it: invalid when it does not fit its field, so that
+// it is never written cut or rounded away.
+Decimal Checked(const Decimal& x) { return x.FitsField(kAmountDigits, kAmountDecimals) ? x : Decimal::Invalid(); }
 
 // The elements the rules read and write, by compile-time name. Positions and surcharge
 // positions share most of them (as do sections and LVInfo): an object of the other class
@@ -120,10 +72,12 @@ constexpr const char* kMinutes = "Minuten";
 void Store(GaebElement& e, std::string_view text) {
   if (!e.HasValue() || e.Text() != text) e.SetText(text);
 }
-// An amount stored as two-decimal text with a comma.
-void StoreAmount(GaebElement& e, double x) {
-  char buf[kAmountTextMax];
-  Store(e, std::string_view(buf, FormatAmountTo(x, buf, sizeof buf)));
+// An amount stored as two-decimal text with a comma; one that is invalid or does not fit
+// leaves the element empty. Returns whether it was stored.
+bool StoreAmount(GaebElement& e, const Decimal& x) {
+  const Decimal checked = Checked(x);
+  Store(e, checked.IsValid() ? checked.Format(kAmountDecimals) : std::string());
+  return checked.IsValid();
 }
 GaebElement* Find(const GaebObject& o, MemberId f) { return o.FindMember(f); }
 GaebElement* Make(GaebObject& o, MemberId f) { return o.Member(f); }
@@ -141,7 +95,7 @@ class Fields {
   GaebElement* Find(MemberId f) const { return o_.FindMember(f); }
   GaebElement* Make(MemberId f) const { return o_.Member(f); }
   std::string_view Text(MemberId f) const { return o_.MemberText(f); }
-  double Number(MemberId f) const { return ToParsePoint(Text(f)); }
+  Decimal Number(MemberId f) const { return Value(Text(f)); }
   bool Is(MemberId f, char lower) const { return IsLetter(Text(f), lower); }
   long long Integer(MemberId f) const {
     const GaebElement* e = Find(f);
@@ -153,13 +107,14 @@ class Fields {
   GaebObject& o_;
 };
 bool IsEmptyText(const GaebObject& o, MemberId f) { return Text(o, f).empty(); }
-double Number(const GaebObject& o, MemberId f) { return ToParsePoint(Text(o, f)); }
+Decimal Number(const GaebObject& o, MemberId f) { return Value(Text(o, f)); }
 long long Integer(const GaebObject& o, MemberId f) {
   const GaebElement* e = Find(o, f);
   return e ? e->Integer() : 0;
 }
-void SetAmount(GaebObject& o, MemberId f, double x) {
-  if (GaebElement* e = Make(o, f)) StoreAmount(*e, x);
+bool SetAmount(GaebObject& o, MemberId f, const Decimal& x) {
+  GaebElement* e = Make(o, f);
+  return e && StoreAmount(*e, x);
 }
 // Empties an element that holds something; one that holds nothing is left as it is, so
 // that no empty element is added to the file.
@@ -308,18 +263,49 @@ std::string_view MarkupType(const GaebObject& z) {
   return e ? e->Text() : std::string_view();
 }
 
+// What a position's own inputs give: the total before the discount and the GB, each
+// invalid when an input is no number or the result does not fit its field.
+struct PositionAmounts {
+  Decimal base;
+  Decimal gb;
+};
+PositionAmounts AmountsOf(const Fields& p) {
+  PositionAmounts a;
+  a.base = Checked(Round2(p.Number(F::EP) * p.Number(F::Menge)));
+  a.gb = Checked(a.base - Round2(p.Number(F::NachlassProz).PercentOf(a.base)));
+  return a;
+}
+
+// The GB of a position as sums and surcharge bases take it: its stored text. An empty GB
+// is 0, unless the position counts and its own inputs give no total: then nothing that
+// adds it can be computed either.
+Decimal GbOf(GaebObject& p) {
+  const std::string_view text = Text(p, F::GB);
+  if (!text.empty()) return Value(text);
+  if (!PositionCounts(p)) return Decimal();
+  return AmountsOf(Fields(p)).gb.IsValid() ? Decimal() : Decimal::Invalid();
+}
+
+// The GB of a surcharge position as sums take it; an empty GB is 0 unless its rate is no
+// number.
+Decimal SurchargeGbOf(const GaebObject& z) {
+  const std::string_view text = Text(z, F::GB);
+  if (!text.empty()) return Value(text);
+  return Number(z, F::Zuschlag).IsValid() ? Decimal() : Decimal::Invalid();
+}
+
 // The base of a kind "P" surcharge: the named partial quantities at their positions' EP. A
 // part of an XML markup item that names no quantity takes its item whole, at its total.
-double PartialQuantityBase(GaebObject& z, PositionIndex* index) {
+Decimal PartialQuantityBase(GaebObject& z, PositionIndex* index) {
   const bool wholeItems = MarkupType(z) == xmldata::kListInSubQty;
-  double base = 0.0;
+  Decimal base;
   for (GaebNode* n = Kid(z, K::ZuschlTMenge); n; n = n->NextOfKind()) {
     auto& part = static_cast<GaebObject&>(*n);
     const std::string_view oz = Text(part, F::OZ);
     GaebObject* p = index ? index->Find(oz) : FindPositionByOZ(z, oz);
     if (!p) continue;
     if (wholeItems && IsEmptyText(part, F::TMenge))
-      base += Number(*p, F::GB);
+      base += GbOf(*p);
     else
       base += Number(part, F::TMenge) * Number(*p, F::EP);
   }
@@ -329,11 +315,12 @@ double PartialQuantityBase(GaebObject& z, PositionIndex* index) {
 // Writes a surcharge position from the bases of its kinds "A" and "Z" (computed by the
 // caller from the siblings before it). baseA is the base of the kind as the surcharge
 // position has it: all positions before it, or, for the XML's "AllInCat", those since the
-// surcharge position before them.
-void ApplySurcharge(GaebObject& z, double baseA, double baseZ, PositionIndex* index) {
+// surcharge position before them. Returns false when its GB could not be computed (a base
+// or rate that is no number, a result too large for its field): GB is then empty.
+bool ApplySurcharge(GaebObject& z, const Decimal& baseA, const Decimal& baseZ, PositionIndex* index) {
   const std::string_view kind = Text(z, F::ZuschlArt);
   bool computed = true;
-  double base = 0.0;
+  Decimal base;
   if (EqualsNoCase(kind, "A"))
     base = baseA;
   else if (EqualsNoCase(kind, "Z"))
@@ -342,12 +329,14 @@ void ApplySurcharge(GaebObject& z, double baseA, double baseZ, PositionIndex* in
     base = PartialQuantityBase(z, index);
   else
     computed = false;
+  bool ok = true;
   if (computed) {
     SetAmount(z, F::GBZuschl, Round2(base));
-    SetAmount(z, F::GB, Round2(Number(z, F::Zuschlag) * 0.01 * base));
+    ok = SetAmount(z, F::GB, Round2(Number(z, F::Zuschlag).PercentOf(base)));
   }
   Recomma(z, F::GBZuschl);
   Recomma(z, F::GB);
+  return ok;
 }
 
 bool AddsToKindA(const GaebObject& z) { return IsValue(z, F::ZuschlArt, "Z") || IsValue(z, F::ZuschlArt, "P"); }
@@ -369,8 +358,11 @@ struct PrivateIds {
 
 // RecalcPosition with the priced context already known (the walks over the LV know it
 // from the sections they pass).
-// Returns whether the position counts, which the walks need next.
-bool RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds& ids) {
+struct PositionResult {
+  bool counts = true;  // the walks need it next
+  bool valid = true;   // false: the inputs gave no GB (it is left empty)
+};
+PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds& ids) {
   const Fields p(position);
   GaebElement* beforeDiscount = nullptr;
   GaebElement* hours = nullptr;
@@ -380,16 +372,16 @@ bool RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds
     if (beforeDiscount && hours) break;
   }
   if (!beforeDiscount) beforeDiscount = PrivateElement(position, "_GBvorNachlass", true);
-  const double menge = p.Number(F::Menge);
-  const double base = Round2(p.Number(F::EP) * menge);
-  if (beforeDiscount) StoreAmount(*beforeDiscount, base);
-  const bool counts = !IsPositionExcluded(position, true, true);
-  if (!pricedContext || !counts) {
+  const PositionAmounts amounts = AmountsOf(p);
+  if (beforeDiscount) StoreAmount(*beforeDiscount, amounts.base);
+  PositionResult r;
+  r.counts = !IsPositionExcluded(position, true, true);
+  r.valid = amounts.gb.IsValid();
+  if (!pricedContext || !r.counts) {
     GaebElement* gb = p.Find(F::GB);
     if (gb && !gb->IsEmpty()) gb->SetText("");
   } else {
-    const double discount = Round2(p.Number(F::NachlassProz) * base * 0.01);
-    StoreAmount(*p.Make(F::GB), base - discount);
+    StoreAmount(*p.Make(F::GB), amounts.gb);
   }
   if (!hours) hours = PrivateElement(position, "_Stunden", true);
   if (hours) {
@@ -397,9 +389,9 @@ bool RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds
     if (zeit.empty())
       Store(*hours, "");
     else
-      StoreAmount(*hours, menge * ToParsePoint(zeit));
+      StoreAmount(*hours, p.Number(F::Menge) * Value(zeit));
   }
-  return counts;
+  return r;
 }
 
 // What one walk over the children of a section or the LV does. Every rule that works on
@@ -412,20 +404,20 @@ struct Walk {
   bool sumPositions = false;     // SumPositions: counted GB added, the others emptied
   bool recalcSurcharges = false; // RecalcSurcharge for each surcharge position
   bool sumSurcharges = false;    // SumSurcharges
-  double positions = 0.0;        // results, rounded
-  double surcharges = 0.0;
+  Decimal positions;             // results, rounded; invalid when a counted GB is
+  Decimal surcharges;
   bool hasPositions = false;
   bool hasSurcharges = false;
 };
 
 void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateIds& ids) {
-  AmountSum positionSum, surchargeSum;
-  AmountSum all;             // kind "A": positions and the "Z"/"P" surcharges so far
-  AmountSum marked;          // kind "Z": marked positions since the last surcharge position
-  AmountSum since;           // "AllInCat": all positions since the last surcharge position
+  Decimal positionSum, surchargeSum;
+  Decimal all;             // kind "A": positions and the "Z"/"P" surcharges so far
+  Decimal marked;          // kind "Z": marked positions since the last surcharge position
+  Decimal since;           // "AllInCat": all positions since the last surcharge position
   bool positionSince = false;
-  double lastMarked = 0.0;   // the "Z" base of the last surcharge position
-  double lastSince = 0.0;    // the "AllInCat" base of the last surcharge position
+  Decimal lastMarked;      // the "Z" base of the last surcharge position
+  Decimal lastSince;       // the "AllInCat" base of the last surcharge position
   for (GaebNode* n = parent.FirstChild(); n; n = n->NextSibling()) {
     if (n->IsElement()) continue;
     auto& o = static_cast<GaebObject&>(*n);
@@ -442,51 +434,69 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
     if (type == kTypePosition) {
       w.hasPositions = true;
       const Fields f(o);
-      bool counts = true;
-      if (w.recalcPositions)
-        counts = RecalcPositionIn(o, w.pricedContext, ids);
-      else if (w.sumPositions)
-        counts = PositionCounts(o);
-      if (w.sumPositions && !counts)
+      PositionResult r;
+      bool recalculated = false;
+      if (w.recalcPositions) {
+        r = RecalcPositionIn(o, w.pricedContext, ids);
+        recalculated = true;
+      } else if (w.sumPositions) {
+        r.counts = PositionCounts(o);
+      }
+      if (w.sumPositions && !r.counts)
         if (GaebElement* gb = f.Find(F::GB); gb && !gb->IsEmpty()) gb->SetText("");
       if (w.sumPositions || w.recalcSurcharges) {
-        const AmountSum::Amount gb = AmountSum::Read(f.Text(F::GB));
-        if (w.sumPositions && counts) positionSum.Add(gb);
+        const std::string_view text = f.Text(F::GB);
+        Decimal gb;
+        if (!text.empty())
+          gb = Value(text);
+        else if (recalculated && r.counts && !r.valid)
+          gb = Decimal::Invalid();
+        else if (!recalculated)
+          gb = GbOf(o);
+        if (w.sumPositions && r.counts) positionSum += gb;
         if (w.recalcSurcharges) {
-          all.Add(gb);
-          since.Add(gb);
-          if (f.Is(F::Bezuschl, 'j')) marked.Add(gb);
+          all += gb;
+          since += gb;
+          if (f.Is(F::Bezuschl, 'j')) marked += gb;
           positionSince = true;
         }
       }
     } else if (type == kTypeZuschlPosition) {
       w.hasSurcharges = true;
+      bool failed = false;
       if (w.recalcSurcharges) {
         // Kind "Z" walks back over marked positions to the previous surcharge position that
         // has a position after it; past one without, it goes on as that one did.
-        double baseZ = positionSince ? marked.Value() : lastMarked;
+        const Decimal baseZ = positionSince ? marked : lastMarked;
         lastMarked = baseZ;
-        marked = AmountSum();
+        marked = Decimal();
         // "AllInCat" goes back the same way, over every position.
-        const double baseSince = positionSince ? since.Value() : lastSince;
+        const Decimal baseSince = positionSince ? since : lastSince;
         lastSince = baseSince;
-        since = AmountSum();
+        since = Decimal();
         positionSince = false;
-        ApplySurcharge(o, MarkupType(o) == xmldata::kAllInCat ? baseSince : all.Value(), baseZ, index);
-        if (AddsToKindA(o)) all.Add(Text(o, F::GB));
+        failed = !ApplySurcharge(o, MarkupType(o) == xmldata::kAllInCat ? baseSince : all, baseZ, index);
+        if (AddsToKindA(o)) all += failed ? Decimal::Invalid() : SurchargeGbOf(o);
       }
-      if (w.sumSurcharges && PositionCounts(o)) surchargeSum.Add(Text(o, F::GB));
+      if (w.sumSurcharges && PositionCounts(o)) surchargeSum += failed ? Decimal::Invalid() : SurchargeGbOf(o);
     }
   }
-  w.positions = Round2(positionSum.Value());
-  w.surcharges = Round2(surchargeSum.Value());
+  w.positions = Round2(positionSum);
+  w.surcharges = Round2(surchargeSum);
 }
 
 // The total a section adds to its parent's sum, from what it holds: the lump sum when set,
 // else the sum after discount; nothing when it does not count.
-void AddSectionTotal(AmountSum& total, const GaebObject& s) {
-  if (SectionCounts(s))
-    total.Add(IsEmptyText(s, F::SummePsch) ? Text(s, F::SummeNachNL) : Text(s, F::SummePsch));
+// A section whose sum after discount is empty could not be summed (an amount below it is
+// no number, or a sum too large): its parent cannot be summed either.
+void AddSectionTotal(Decimal& total, const GaebObject& s) {
+  if (!SectionCounts(s)) return;
+  if (!IsEmptyText(s, F::SummePsch))
+    total += Number(s, F::SummePsch);
+  else if (IsEmptyText(s, F::SummeNachNL))
+    total = Decimal::Invalid();
+  else
+    total += Number(s, F::SummeNachNL);
 }
 
 void RecalcSurchargesOf(GaebNode& node, PositionIndex* index) {
@@ -525,18 +535,18 @@ void RecalcSections(GaebObject* first, bool pricedContext, bool excludedPriced, 
 // positions, then the discount.
 void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index);
 
-double SectionChainTotal(GaebObject* first, PositionIndex* index) {
-  AmountSum total;
+Decimal SectionChainTotal(GaebObject* first, PositionIndex* index) {
+  Decimal total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     SectionSum(*s, true, index);
     AddSectionTotal(total, *s);
   }
-  return Round2(total.Value());
+  return Round2(total);
 }
 
 // sum (what the child sections add) and the counted totals of parent's own positions and
 // surcharge positions, added in the order of the rule.
-double PlusOwnLists(GaebObject& parent, double sum, bool recalcSurcharges, PositionIndex* index) {
+Decimal PlusOwnLists(GaebObject& parent, Decimal sum, bool recalcSurcharges, PositionIndex* index) {
   Walk w;
   w.sumPositions = true;
   w.recalcSurcharges = recalcSurcharges;
@@ -548,26 +558,26 @@ double PlusOwnLists(GaebObject& parent, double sum, bool recalcSurcharges, Posit
 }
 
 void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index) {
-  double sum = 0.0;
+  Decimal sum;
   if (GaebObject* child = Kid(s, K::LVBereich)) sum += SectionChainTotal(child, index);
   SetAmount(s, F::Summe, PlusOwnLists(s, sum, recalcSurcharges, index));
   SectionDiscount(s);
 }
 
-double LvSum(GaebObject& lv, PositionIndex* index) {
-  double sum = 0.0;
+Decimal LvSum(GaebObject& lv, PositionIndex* index) {
+  Decimal sum;
   if (GaebObject* s = Kid(lv, K::LVBereich)) sum += SectionChainTotal(s, index);
   return PlusOwnLists(lv, sum, false, index);
 }
 
 // The sum of a section's or the LV's own lists and of the totals its child sections hold,
 // in the order and with the rounding of the full walk.
-double SumFromChildTotals(GaebObject& parent) {
-  double sum = 0.0;
+Decimal SumFromChildTotals(GaebObject& parent) {
+  Decimal sum;
   if (GaebObject* first = Kid(parent, K::LVBereich)) {
-    AmountSum chain;
+    Decimal chain;
     for (GaebObject* s = first; s; s = NextOfKind(s)) AddSectionTotal(chain, *s);
-    sum += Round2(chain.Value());
+    sum += Round2(chain);
   }
   return PlusOwnLists(parent, sum, false, nullptr);
 }
@@ -623,22 +633,23 @@ void RecalcPosition(GaebObject& p) { RecalcPositionIn(p, IsPricedContext(p), Pri
 
 void RecalcSurcharge(GaebObject& z) {
   // The backward walks of kinds "A" and "Z" (and "AllInCat") over the siblings before z.
-  AmountSum all, marked, since;
+  Decimal all, marked, since;
   bool positionPassed = false, markedDone = false;
   for (GaebNode* n = z.PreviousSibling(); n; n = n->PreviousSibling()) {
     if (n->TypeId() == kTypePosition) {
       auto& p = static_cast<GaebObject&>(*n);
-      all.Add(Text(p, F::GB));
-      if (!markedDone) since.Add(Text(p, F::GB));
-      if (!markedDone && IsValue(p, F::Bezuschl, "J")) marked.Add(Text(p, F::GB));
+      const Decimal gb = GbOf(p);
+      all += gb;
+      if (!markedDone) since += gb;
+      if (!markedDone && IsValue(p, F::Bezuschl, "J")) marked += gb;
       positionPassed = true;
     } else if (n->TypeId() == kTypeZuschlPosition) {
       auto& other = static_cast<GaebObject&>(*n);
-      if (AddsToKindA(other)) all.Add(Text(other, F::GB));
+      if (AddsToKindA(other)) all += SurchargeGbOf(other);
       if (positionPassed) markedDone = true;
     }
   }
-  ApplySurcharge(z, MarkupType(z) == xmldata::kAllInCat ? since.Value() : all.Value(), marked.Value(), nullptr);
+  ApplySurcharge(z, MarkupType(z) == xmldata::kAllInCat ? since : all, marked, nullptr);
 }
 
 void RecalcSurchargesOf(GaebNode& node) {
@@ -682,9 +693,9 @@ bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
 // second time in the totals step finds the same inputs (the positions that do not count
 // already lost their total to RecalcPosition), so the two steps can be taken list by list
 // while the list is in the cache, instead of one whole LV after the other.
-double RecalcChainWithTotals(GaebObject* first, bool pricedContext, bool excludedPriced, PositionIndex& index,
-                             const PrivateIds& ids) {
-  AmountSum total;
+Decimal RecalcChainWithTotals(GaebObject* first, bool pricedContext, bool excludedPriced, PositionIndex& index,
+                              const PrivateIds& ids) {
+  Decimal total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
     // The section's own lists first and its child sections after them: the order the OZ
     // index takes positions in. The sum is put together in the order of the rule.
@@ -696,7 +707,7 @@ double RecalcChainWithTotals(GaebObject* first, bool pricedContext, bool exclude
     w.recalcSurcharges = true;
     w.sumSurcharges = true;
     WalkList(*s, w, &index, ids);
-    double sum = 0.0;
+    Decimal sum;
     if (GaebObject* child = Kid(*s, K::LVBereich))
       sum += RecalcChainWithTotals(child, priced, excludedPriced, index, ids);
     if (w.hasPositions) sum += w.positions;
@@ -705,7 +716,7 @@ double RecalcChainWithTotals(GaebObject* first, bool pricedContext, bool exclude
     SectionDiscount(*s);
     AddSectionTotal(total, *s);
   }
-  return Round2(total.Value());
+  return Round2(total);
 }
 
 }  // namespace
@@ -735,7 +746,7 @@ bool RecalcAllAndTotals(GaebTree& tree) {
   w.recalcSurcharges = true;
   w.sumSurcharges = true;
   WalkList(*lv, w, &index, ids);
-  double sum = 0.0;
+  Decimal sum;
   if (GaebObject* s = Kid(*lv, K::LVBereich))
     sum += RecalcChainWithTotals(s, true, ExcludedSectionsPriced(*lv), index, ids);
   if (w.hasPositions) sum += w.positions;
@@ -744,44 +755,49 @@ bool RecalcAllAndTotals(GaebTree& tree) {
   return true;
 }
 
-double SumPositions(GaebObject* first) {
-  AmountSum sum;
+Decimal SumPositions(GaebObject* first) {
+  Decimal sum;
   for (GaebObject* p = first; p; p = NextOfKind(p)) {
     if (PositionCounts(*p))
-      sum.Add(Text(*p, F::GB));
+      sum += GbOf(*p);
     else
       ClearAmount(*p, F::GB);
   }
-  return Round2(sum.Value());
+  return Round2(sum);
 }
 
-double SumSurcharges(GaebObject* first) {
-  AmountSum sum;
+Decimal SumSurcharges(GaebObject* first) {
+  Decimal sum;
   for (GaebObject* z = first; z; z = NextOfKind(z))
-    if (PositionCounts(*z)) sum.Add(Text(*z, F::GB));
-  return Round2(sum.Value());
+    if (PositionCounts(*z)) sum += SurchargeGbOf(*z);
+  return Round2(sum);
 }
 
 void SectionDiscount(GaebObject& s) {
-  const double sum = Number(s, F::Summe);
+  // A sum that could not be computed has no discounted sum either.
+  if (IsEmptyText(s, F::Summe)) {
+    ClearAmount(s, F::SummeNachNL);
+    return;
+  }
+  const Decimal sum = Number(s, F::Summe);
   if (!IsEmptyText(s, F::NachlassAbs))
     SetAmount(s, F::SummeNachNL, AfterAbsolute(sum, Number(s, F::NachlassAbs)));
   else
     SetAmount(s, F::SummeNachNL, SectionAfterPercent(sum, Number(s, F::NachlassProz)));
 }
 
-double SectionChainTotal(GaebObject* first) {
+Decimal SectionChainTotal(GaebObject* first) {
   PositionIndex index(first);
   return SectionChainTotal(first, &index);
 }
 
-double SectionTotal(GaebObject& s) {
+Decimal SectionTotal(GaebObject& s) {
   PositionIndex index(&s);
   SectionSum(s, false, &index);
-  return Round2(Number(s, IsEmptyText(s, F::SummePsch) ? F::SummeNachNL : F::SummePsch));
+  return Round2(VatBase(s));
 }
 
-double LvSum(GaebObject& lv) {
+Decimal LvSum(GaebObject& lv) {
   PositionIndex index(&lv);
   return LvSum(lv, &index);
 }
@@ -793,22 +809,25 @@ bool ComputeLvTotals(GaebTree& tree) {
   return ComputeLvTotals(*lv, index);
 }
 
-double SectionAfterPercent(double sum, double percent) { return Round2(sum - sum * percent * 0.01); }
-double DiscountOf(double sum, double percent) { return Round2(sum * percent * 0.01); }
-double LvAfterPercent(double sum, double percent) { return Round2(sum - DiscountOf(sum, percent)); }
-double AfterAbsolute(double sum, double amount) { return Round2(sum - amount); }
-double VatOf(double base, double rate) { return Round2(base * rate * 0.01); }
+Decimal SectionAfterPercent(const Decimal& sum, const Decimal& percent) { return Round2(sum - percent.PercentOf(sum)); }
+Decimal DiscountOf(const Decimal& sum, const Decimal& percent) { return Round2(percent.PercentOf(sum)); }
+Decimal LvAfterPercent(const Decimal& sum, const Decimal& percent) { return Round2(sum - DiscountOf(sum, percent)); }
+Decimal AfterAbsolute(const Decimal& sum, const Decimal& amount) { return Round2(sum - amount); }
+Decimal VatOf(const Decimal& base, const Decimal& rate) { return Round2(rate.PercentOf(base)); }
 
 void SectionSumFromChildTotals(GaebObject& s) {
   SetAmount(s, F::Summe, SumFromChildTotals(s));
   SectionDiscount(s);
 }
 
-double LvSumFromSectionTotals(GaebObject& lv) { return SumFromChildTotals(lv); }
+Decimal LvSumFromSectionTotals(GaebObject& lv) { return SumFromChildTotals(lv); }
 
-void WriteLvTotals(GaebObject& info, double lvSum) {
-  Make(info, F::Summe)->SetText(FormatAmount(lvSum));
-  const double sum = Number(info, F::Summe);
+void WriteLvTotals(GaebObject& info, const Decimal& lvSum) {
+  if (!SetAmount(info, F::Summe, lvSum)) {
+    Make(info, F::SummeNachNL)->SetText("");
+    return;
+  }
+  const Decimal sum = Number(info, F::Summe);
   if (!IsEmptyText(info, F::NachlassProz))
     SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
   else if (!IsEmptyText(info, F::NachlassAbs))
@@ -817,21 +836,25 @@ void WriteLvTotals(GaebObject& info, double lvSum) {
     Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
 }
 
-double VatBase(const GaebObject& totals) {
-  return Number(totals, IsEmptyText(totals, F::SummePsch) ? F::SummeNachNL : F::SummePsch);
+Decimal VatBase(const GaebObject& totals) {
+  if (!IsEmptyText(totals, F::SummePsch)) return Number(totals, F::SummePsch);
+  // An empty sum after discount is one that could not be computed.
+  return IsEmptyText(totals, F::SummeNachNL) ? Decimal::Invalid() : Number(totals, F::SummeNachNL);
 }
 
-double VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }
+Decimal VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }
 
-double VatAmount(const GaebObject& totals, double ratePercent) { return VatOf(VatBase(totals), ratePercent); }
+Decimal VatAmount(const GaebObject& totals, const Decimal& ratePercent) {
+  return Checked(VatOf(VatBase(totals), ratePercent));
+}
 
 std::string GrossAmountText(const GaebObject& totals) { return GrossAmountText(totals, Number(totals, F::USt)); }
 
-std::string GrossAmountText(const GaebObject& totals, double ratePercent) {
-  return FormatAmount(GrossOf(VatBase(totals), ratePercent));
+std::string GrossAmountText(const GaebObject& totals, const Decimal& ratePercent) {
+  return Checked(GrossOf(VatBase(totals), ratePercent)).Format(kAmountDecimals);
 }
 
-double PercentDiscount(const GaebObject& totals) {
+Decimal PercentDiscount(const GaebObject& totals) {
   return DiscountOf(Number(totals, F::Summe), Number(totals, F::NachlassProz));
 }
 
@@ -842,14 +865,19 @@ GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz) {
   return SearchSections(lv->Slot(kinds::LV::LVBereich), oz);
 }
 
-void ScaleTimes(GaebObject& node, double factor) {
+void ScaleTimes(GaebObject& node, const TimeScale& scale) {
   for (GaebNode* n = node.FirstChild(); n; n = n->NextSibling()) {
     if (!n->IsObject()) continue;
     auto& o = static_cast<GaebObject&>(*n);
     // A position without a time keeps none: 0 hours would be a statement the bidder did
-    // not make.
-    if (o.TypeId() == kTypePosition && !IsEmptyText(o, F::Zeit)) Make(o, F::Zeit)->SetReal(Number(o, F::Zeit) * factor);
-    ScaleTimes(o, factor);
+    // not make. A time that is no number stays as it is, for the check to name.
+    if (o.TypeId() == kTypePosition && !IsEmptyText(o, F::Zeit)) {
+      GaebElement* zeit = Make(o, F::Zeit);
+      const Decimal before = Number(o, F::Zeit);
+      if (zeit && before.IsValid())
+        zeit->SetDecimal((before * Decimal(scale.multiply)).DividedBy(Decimal(scale.divide), zeit->Decimals()));
+    }
+    ScaleTimes(o, scale);
   }
 }
 
@@ -861,10 +889,10 @@ std::optional<std::string> NormalizeTimeUnit(std::string_view text) {
   return std::nullopt;
 }
 
-double TimeScaleFactor(std::string_view from, std::string_view to) {
-  if (EqualsNoCase(from, kHours) && EqualsNoCase(to, kMinutes)) return 60.0;
-  if (EqualsNoCase(from, kMinutes) && EqualsNoCase(to, kHours)) return 1.0 / 60.0;
-  return 1.0;
+TimeScale TimeScaleFactor(std::string_view from, std::string_view to) {
+  if (EqualsNoCase(from, kHours) && EqualsNoCase(to, kMinutes)) return {60, 1};
+  if (EqualsNoCase(from, kMinutes) && EqualsNoCase(to, kHours)) return {1, 60};
+  return {1, 1};
 }
 
 }  // namespace kalvora::document

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -58,19 +59,22 @@ void RecalcSurchargesOfEach(const std::vector<GaebNode*>& nodes);
 void RecalcAll(GaebTree& tree);
 
 // Sum of the GB of the counted positions from first on (others get an empty GB), rounded.
-double SumPositions(GaebObject* first);
+// Every sum is invalid when an amount it adds is no number or could not be computed (an
+// empty GB of a counted position whose EP, Menge or NachlassProz is no number); a result
+// that is invalid or does not fit its field (N 14.2) is stored as an empty element.
+Decimal SumPositions(GaebObject* first);
 // Sum of the GB of the counted surcharge positions from first on, rounded.
-double SumSurcharges(GaebObject* first);
+Decimal SumSurcharges(GaebObject* first);
 // SummeNachNL of a section from its Summe and discount.
 void SectionDiscount(GaebObject& s);
 // Summe and SummeNachNL of every section of the chain from first on and below; returns the
 // total the chain adds to its parent (lump sums replace, excluded sections add nothing).
-double SectionChainTotal(GaebObject* first);
+Decimal SectionChainTotal(GaebObject* first);
 // The same for one section, for its form: its surcharge positions are not recalculated and
 // the result is its lump sum or discounted sum, whether or not it counts.
-double SectionTotal(GaebObject& s);
+Decimal SectionTotal(GaebObject& s);
 // Sections, direct positions and direct surcharge positions of an LV.
-double LvSum(GaebObject& lv);
+Decimal LvSum(GaebObject& lv);
 // LVInfo.Summe and LVInfo.SummeNachNL; false (and nothing written) without Vergabe, LV
 // and LVInfo.
 bool ComputeLvTotals(GaebTree& tree);
@@ -81,23 +85,23 @@ bool RecalcAllAndTotals(GaebTree& tree);
 
 // The discount rules on a sum. A section takes its percentage off unrounded; the LV rounds
 // the discount amount (DiscountOf) first. An absolute discount is taken off as it stands.
-double SectionAfterPercent(double sum, double percent);
-double DiscountOf(double sum, double percent);
-double LvAfterPercent(double sum, double percent);
-double AfterAbsolute(double sum, double amount);
+Decimal SectionAfterPercent(const Decimal& sum, const Decimal& percent);
+Decimal DiscountOf(const Decimal& sum, const Decimal& percent);
+Decimal LvAfterPercent(const Decimal& sum, const Decimal& percent);
+Decimal AfterAbsolute(const Decimal& sum, const Decimal& amount);
 // The VAT on a base at a rate in percent, rounded, and base plus that VAT.
-double VatOf(double base, double rate);
-inline double GrossOf(double base, double rate) { return VatOf(base, rate) + base; }
+Decimal VatOf(const Decimal& base, const Decimal& rate);
+inline Decimal GrossOf(const Decimal& base, const Decimal& rate) { return VatOf(base, rate) + base; }
 
 // The sums of an edit, once the sections below the one it changed are current: Summe and
 // SummeNachNL of one section from its own lists and the totals its child sections hold (no
 // walk below them), and the LV sum likewise. They give what the full walk gives when every
 // section below is as the full walk leaves it.
 void SectionSumFromChildTotals(GaebObject& s);
-double LvSumFromSectionTotals(GaebObject& lv);
+Decimal LvSumFromSectionTotals(GaebObject& lv);
 // LVInfo.Summe and LVInfo.SummeNachNL from the LV sum (discount by percentage, else by
 // amount).
-void WriteLvTotals(GaebObject& info, double lvSum);
+void WriteLvTotals(GaebObject& info, const Decimal& lvSum);
 
 // The VAT rate of a bid whose LV names none, until the user sets another default: the
 // German standard rate.
@@ -105,26 +109,33 @@ inline constexpr const char* kFallbackVatRate = "19,00";
 
 // VAT and gross of a totals object (LVInfo or a section): the base is SummePsch when set,
 // else SummeNachNL; the rate is the object's USt, or the one given.
-double VatBase(const GaebObject& totals);
-double VatAmount(const GaebObject& totals);
-double VatAmount(const GaebObject& totals, double ratePercent);
+// An empty SummeNachNL (one that could not be computed) gives no base: invalid, and the
+// gross text is empty.
+Decimal VatBase(const GaebObject& totals);
+Decimal VatAmount(const GaebObject& totals);
+Decimal VatAmount(const GaebObject& totals, const Decimal& ratePercent);
 std::string GrossAmountText(const GaebObject& totals);
-std::string GrossAmountText(const GaebObject& totals, double ratePercent);
+std::string GrossAmountText(const GaebObject& totals, const Decimal& ratePercent);
 // The discount NachlassProz takes off Summe, rounded to the cent.
-double PercentDiscount(const GaebObject& totals);
+Decimal PercentDiscount(const GaebObject& totals);
 
 // The first Position of the LV whose OZ equals oz ignoring case: the LV's own positions
 // first, then each section's positions before its child sections.
 GaebObject* FindPositionByOZ(const GaebNode& start, std::string_view oz);
 
-// Multiplies the Zeit of every Position below node by factor (a change of the time unit
-// between hours and minutes).
-void ScaleTimes(GaebObject& node, double factor);
+// A change of the time unit: times are multiplied by `multiply` and divided by `divide`.
+struct TimeScale {
+  int multiply = 1;
+  int divide = 1;
+};
+// Scales the Zeit of every Position below node (a change of the time unit between hours
+// and minutes), rounded to the decimals of Zeit by the rounding rule.
+void ScaleTimes(GaebObject& node, const TimeScale& scale);
 // The time unit as LVInfo.BezZeit stores it: "Stunden", "Minuten" (typed in any case, blanks
 // around ignored) or ""; nothing for any other text.
 std::optional<std::string> NormalizeTimeUnit(std::string_view text);
-// The factor the times of the LV are scaled by when its unit changes: 60 from hours to
-// minutes, 1/60 back, else 1.
-double TimeScaleFactor(std::string_view from, std::string_view to);
+// How the times of the LV are scaled when its unit changes: × 60 from hours to minutes,
+// ÷ 60 back, else unchanged.
+TimeScale TimeScaleFactor(std::string_view from, std::string_view to);
 
 }  // namespace kalvora::document

@@ -258,7 +258,7 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
   if (!rule || !IsShown(o, rule->shown, columns)) return std::string();
   switch (rule->source) {
     case Source::kStored: return std::string(o.MemberText(rule->member));
-    case Source::kAmount: return NormalizeAmountText(o.MemberText(rule->member));
+    case Source::kAmount: return DisplayNumberText(o.MemberText(rule->member), 2);
     case Source::kOz: return catalogue::FormatOZ(o, o.MemberText(rule->member));
     case Source::kPlain: return Plain(o, rule->member);
     case Source::kPrivate: return o.PrivateElementText(rule->member.name);

@@ -16,6 +16,16 @@ std::string PlainMember(const GaebObject& o, MemberId member) {
   return e ? PlainText(*e) : std::string();
 }
 
+// A field's text as the previews read it: what the bidder typed, or the stored value the
+// form opened with.
+Decimal FieldValue(std::string_view text) {
+  if (IsValidNumberText(text)) return TypedNumber(text);
+  return Decimal::ParseStored(text);
+}
+
+// A previewed amount; one that is no number or too large for its field shows as empty.
+std::string AmountText(const Decimal& x) { return x.FitsField(14, 2) ? x.Format(2) : std::string(); }
+
 }  // namespace
 
 std::string VatRateOrFallback(std::string_view setting) {
@@ -24,14 +34,17 @@ std::string VatRateOrFallback(std::string_view setting) {
 }
 
 CheckedAmount CheckAmount(std::string_view typed) {
-  if (IsValidNumberText(typed)) return {std::string(typed), true};
-  return {NormalizeAmountText(typed), false};
+  // A refused text stays as typed, for the bidder to correct; the previews read nothing
+  // from it.
+  return {std::string(typed), IsValidNumberText(typed)};
 }
 
 SectionTotalsForm::SectionTotalsForm(GaebObject& section) {
   SectionTotal(section);
   priced_ = IsPricedContext(section);
-  sumValue_ = ToParsePoint(section.MemberText(members::LVBereich::Summe));
+  sumValue_ = section.MemberText(members::LVBereich::Summe).empty()
+                  ? Decimal::Invalid()
+                  : Decimal::ParseStored(section.MemberText(members::LVBereich::Summe));
   percent_ = section.MemberText(members::LVBereich::NachlassProz);
   absolute_ = section.MemberText(members::LVBereich::NachlassAbs);
   if (priced_) {
@@ -46,7 +59,7 @@ SectionTotalsForm::SectionTotalsForm(GaebObject& section) {
 }
 
 void SectionTotalsForm::PercentPreview() {
-  if (priced_) afterDiscount_ = FormatAmount(SectionAfterPercent(sumValue_, ToParsePoint(percent_)));
+  if (priced_) afterDiscount_ = AmountText(SectionAfterPercent(sumValue_, FieldValue(percent_)));
 }
 
 bool SectionTotalsForm::EditPercent(std::string_view text) {
@@ -61,7 +74,7 @@ bool SectionTotalsForm::EditAbsolute(std::string_view text) {
   CheckedAmount c = CheckAmount(text);
   absolute_ = std::move(c.text);
   percent_.clear();
-  if (priced_) afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+  if (priced_) afterDiscount_ = AmountText(AfterAbsolute(sumValue_, FieldValue(absolute_)));
   return c.valid;
 }
 
@@ -72,7 +85,7 @@ bool SectionTotalsForm::EditLumpSum(std::string_view text) {
   // stays as it is.
   if (TrimBlanks(lumpSum_).empty()) {
     if (!TrimBlanks(absolute_).empty()) {
-      if (priced_) afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+      if (priced_) afterDiscount_ = AmountText(AfterAbsolute(sumValue_, FieldValue(absolute_)));
     } else {
       PercentPreview();
     }
@@ -82,7 +95,7 @@ bool SectionTotalsForm::EditLumpSum(std::string_view text) {
 
 LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
   sumValue_ = LvSum(lv);
-  sum_ = FormatAmount(sumValue_);
+  sum_ = AmountText(sumValue_);
   if (const GaebObject* info = lv.Slot(kinds::LV::LVInfo)) {
     name_ = info->MemberText(members::LVInfo::Name);
     designation_ = PlainMember(*info, members::LVInfo::Bez);
@@ -104,16 +117,17 @@ LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
 
 void LvTotalsForm::DiscountPreview() {
   if (!TrimBlanks(percent_).empty())
-    afterDiscount_ = FormatAmount(LvAfterPercent(sumValue_, ToParsePoint(percent_)));
+    afterDiscount_ = AmountText(LvAfterPercent(sumValue_, FieldValue(percent_)));
   else if (!TrimBlanks(absolute_).empty())
-    afterDiscount_ = FormatAmount(AfterAbsolute(sumValue_, ToParsePoint(absolute_)));
+    afterDiscount_ = AmountText(AfterAbsolute(sumValue_, FieldValue(absolute_)));
   else
     afterDiscount_ = sum_;
 }
 
 void LvTotalsForm::GrossPreview() {
-  const double base = ToParsePoint(TrimBlanks(lumpSum_).empty() ? afterDiscount_ : lumpSum_);
-  gross_ = FormatAmount(GrossOf(base, ToParsePoint(vat_)));
+  const std::string_view baseText = TrimBlanks(lumpSum_).empty() ? afterDiscount_ : lumpSum_;
+  const Decimal base = TrimBlanks(baseText).empty() ? Decimal::Invalid() : FieldValue(baseText);
+  gross_ = AmountText(GrossOf(base, FieldValue(vat_)));
 }
 
 bool LvTotalsForm::EditPercent(std::string_view text) {

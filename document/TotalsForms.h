@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "document/Pricing.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
@@ -19,8 +20,8 @@ namespace kalvora::document {
 // else the fallback.
 std::string VatRateOrFallback(std::string_view setting);
 
-// A typed amount or percentage: the text itself when it is a valid number, else its
-// two-decimal form (the longest number it starts with), which the field then shows.
+// A typed amount or percentage: the text itself, and whether it is a valid number; a refused
+// text stays in the field for the bidder to correct, and no preview reads anything from it.
 struct CheckedAmount {
   std::string text;
   bool valid = true;
@@ -51,7 +52,7 @@ class SectionTotalsForm {
   void PercentPreview();
 
   bool priced_ = true;
-  double sumValue_ = 0.0;
+  Decimal sumValue_;
   std::string sum_, percent_, absolute_, afterDiscount_, lumpSum_;
 };
 
@@ -87,7 +88,7 @@ class LvTotalsForm {
   void DiscountPreview();
   void GrossPreview();
 
-  double sumValue_ = 0.0;
+  Decimal sumValue_;
   std::string name_, designation_, date_, timeUnit_, sum_, percent_, absolute_, afterDiscount_, lumpSum_, vat_, gross_;
   std::array<std::string, 6> components_;
 };

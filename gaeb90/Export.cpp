@@ -20,14 +20,31 @@ namespace kalvora {
 
 namespace gaeb90 {
 
-std::string NumberField(double x, int width) {
-  if (!std::isfinite(x) || width <= 0) return "";
-  std::string digits = FormatFixed(x, 6);
-  std::size_t point = digits.find('.');
-  if (point != std::string::npos) digits.resize(point);
-  if (digits == "-0") digits = "0";
-  std::size_t w = static_cast<std::size_t>(width);
-  if (digits.size() > w) return digits.substr(digits.size() - w);
+namespace {
+// Beyond this a field of any width overflows; scaling stops before the 128-bit limit.
+constexpr __int128 kMaxField = static_cast<__int128>(1) << 100;
+}  // namespace
+
+std::optional<std::string> NumberField(const Decimal& x, int implied, int width) {
+  if (!x.IsValid() || width <= 0) return std::nullopt;
+  // Cut, not rounded, at the last implied decimal.
+  __int128 units = x.Units();
+  int scale = x.Scale();
+  for (; scale < implied; ++scale) {
+    if (units > kMaxField || units < -kMaxField) return std::nullopt;
+    units *= 10;
+  }
+  for (; scale > implied; --scale) units /= 10;
+  std::string digits;
+  const bool negative = units < 0;
+  unsigned __int128 m = negative ? -units : units;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    m /= 10;
+  } while (m);
+  if (negative && digits != "0") digits.insert(digits.begin(), '-');
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (digits.size() > w) return std::nullopt;
   return std::string(w - digits.size(), ' ') + digits;
 }
 
@@ -64,10 +81,15 @@ constexpr int kRecordLength = 80;
 constexpr int kMaxRecords = 999999;  // the record number has six digits
 using gaeb90::kMessageCode;
 
-double RealOf(const GaebObject& o, MemberId member) {
+Decimal NumberOf(const GaebObject& o, MemberId member) {
   const GaebElement* e = o.FindMember(member);
-  return e ? e->Real() : 0.0;
+  return e ? e->Number() : Decimal();
 }
+
+Decimal Abs(const Decimal& x) { return x.IsNegative() ? -x : x; }
+
+// The fraction a discount percentage leaves: 1 - p/100.
+Decimal Remaining(const Decimal& percent) { return Decimal(1) - percent.PercentOf(Decimal(1)); }
 
 bool IsYes(const GaebObject* o, MemberId member) { return o && EqualsNoCase(o->MemberText(member), "J"); }
 
@@ -89,9 +111,12 @@ class Exporter : public TreeVisitor {
  private:
   void Blank() { std::memset(record_, ' ', sizeof record_); }
   void SetField(int first, int last, std::string_view text);
-  void SetNumberField(int first, int last, double x) { SetField(first, last, NumberField(x, last - first + 1)); }
-  void SetSign(int column, double x) {
-    if (x < 0) SetField(column, column, "-");
+  // x with `implied` decimals in columns first to last; a value that is no number or does
+  // not fit is an error naming the record, never written cut on the left.
+  void SetNumberField(int first, int last, const Decimal& x, int implied);
+  void SetCount(int first, int last, long long n) { SetNumberField(first, last, Decimal(n), 0); }
+  void SetSign(int column, const Decimal& x) {
+    if (x.IsNegative()) SetField(column, column, "-");
   }
   void WriteRecord();
   void WriteCompletionLines(char kind, GaebElement* text);
@@ -122,6 +147,20 @@ class Exporter : public TreeVisitor {
   GaebObject* vergabe_ = nullptr;
   GaebObject* lvInfo_ = nullptr;
 };
+
+void Exporter::SetNumberField(int first, int last, const Decimal& x, int implied) {
+  if (const std::optional<std::string> field = NumberField(x, implied, last - first + 1)) {
+    SetField(first, last, *field);
+    return;
+  }
+  // A record with a number cut on the left would state another price: nothing is written.
+  const std::string record(record_, 11);
+  const std::string text = "Satz " + record.substr(0, 2) + " (OZ " + record.substr(2) + "): der Wert \"" +
+                           x.Text() + "\" passt nicht in die Spalten " + std::to_string(first) + "-" +
+                           std::to_string(last) + ".";
+  RaiseFormatted(&tree_, nullptr, kError, kMessageCode, -1, -1, "gaeb90", text, {});
+  failed_ = true;
+}
 
 void Exporter::SetField(int first, int last, std::string_view text) {
   if (first < 1 || last < first) return;
@@ -287,7 +326,7 @@ void Exporter::EnterPosition(GaebObject& p) {
   ++positions_;
   GaebObject* desc = p.Slot(kinds::Position::Beschreibung);
   const std::string oz(p.MemberText(members::Position::OZ));
-  const double menge = RealOf(p, members::Position::Menge);
+  const Decimal menge = NumberOf(p, members::Position::Menge);
   if (IsYes(&p, members::Position::FrMenge)) {
     SetField(1, 2, "21");
     SetField(3, 11, oz);
@@ -309,7 +348,7 @@ void Exporter::EnterPosition(GaebObject& p) {
     if (ref == "B" || ref == "W") SetField(21, 21, ref);
     SetField(22, 22, "X");
     SetSign(23, menge);
-    SetNumberField(24, 34, std::fabs(menge) * 1000.0);
+    SetNumberField(24, 34, Abs(menge), 3);
     SetField(35, 38, p.MemberText(members::Position::ME));
     if (p.MemberHasValue(members::Position::NachtrNr)) SetField(39, 41, p.MemberText(members::Position::NachtrNr));
     if (desc) {
@@ -326,38 +365,39 @@ void Exporter::EnterPosition(GaebObject& p) {
 
   SetField(1, 2, "23");
   SetField(3, 11, oz);
-  const double ep = RealOf(p, members::Position::EP);
+  const Decimal ep = NumberOf(p, members::Position::EP);
   if (p.MemberHasValue(members::Position::EP)) {
     SetSign(12, ep);
-    SetNumberField(13, 22, std::fabs(ep) * 100.0);
+    SetNumberField(13, 22, Abs(ep), 2);
   }
   if (p.MemberHasValue(members::Position::GB)) {
-    double g = RoundTo(ep * menge, 2);
+    const Decimal g = Round2(ep * menge);
     SetSign(24, g);
-    SetNumberField(25, 36, std::fabs(g) * 100.0);
+    SetNumberField(25, 36, Abs(g), 2);
   }
   if (p.MemberHasValue(members::Position::Menge) && IsYes(&p, members::Position::FrMenge)) {
     SetSign(37, menge);
-    SetNumberField(38, 48, std::fabs(menge) * 1000.0);
+    SetNumberField(38, 48, Abs(menge), 3);
   }
   if (p.MemberHasValue(members::Position::NachlassProz))
-    SetNumberField(49, 55, (1.0 - RealOf(p, members::Position::NachlassProz) * 0.01) * 1000000.0);
+    SetNumberField(49, 55, Remaining(NumberOf(p, members::Position::NachlassProz)), 6);
   WriteRecord();
 
   const bool shares = IsYes(&p, members::Position::EPAufgl);
   if (shares || p.MemberHasValue(members::Position::Zeit)) {
     SetField(1, 2, "30");
-    double hours = RealOf(p, members::Position::Zeit);
+    Decimal hours = NumberOf(p, members::Position::Zeit);
     const std::string_view unit = lvInfo_ ? lvInfo_->MemberText(members::LVInfo::BezZeit) : std::string_view();
-    if (unit == "Tage") hours *= 24.0;
-    if (unit == "Minuten") hours /= 60.0;
-    if (unit == "Sekunden") hours /= 3600.0;
-    SetNumberField(3, 12, hours * 10000.0);
+    // Hours with four decimals; the quotient is taken to more of them, then cut.
+    if (unit == "Tage") hours = hours * Decimal(24);
+    if (unit == "Minuten") hours = hours.DividedBy(Decimal(60), 12);
+    if (unit == "Sekunden") hours = hours.DividedBy(Decimal(3600), 12);
+    SetNumberField(3, 12, hours, 4);
     if (shares) {
-      SetNumberField(13, 22, std::fabs(RealOf(p, members::Position::EPAnteil1)) * 100.0);
-      SetNumberField(23, 32, std::fabs(RealOf(p, members::Position::EPAnteil2)) * 100.0);
-      SetNumberField(33, 42, std::fabs(RealOf(p, members::Position::EPAnteil3)) * 100.0);
-      SetNumberField(43, 52, std::fabs(RealOf(p, members::Position::EPAnteil4)) * 100.0);
+      SetNumberField(13, 22, Abs(NumberOf(p, members::Position::EPAnteil1)), 2);
+      SetNumberField(23, 32, Abs(NumberOf(p, members::Position::EPAnteil2)), 2);
+      SetNumberField(33, 42, Abs(NumberOf(p, members::Position::EPAnteil3)), 2);
+      SetNumberField(43, 52, Abs(NumberOf(p, members::Position::EPAnteil4)), 2);
     }
     WriteRecord();
   }
@@ -369,19 +409,19 @@ void Exporter::EnterSurcharge(GaebObject& p) {
   SetField(1, 2, "23");
   SetField(3, 11, p.MemberText(members::Position::OZ));
   if (p.MemberHasValue(members::Position::GB)) {
-    double gb = RealOf(p, members::Position::GB);
+    const Decimal gb = NumberOf(p, members::Position::GB);
     SetSign(24, gb);
-    SetNumberField(25, 36, std::fabs(gb) * 100.0);
+    SetNumberField(25, 36, Abs(gb), 2);
   }
   if (p.MemberHasValue(members::ZuschlPosition::Zuschlag)) {
-    double z = RealOf(p, members::ZuschlPosition::Zuschlag);
+    const Decimal z = NumberOf(p, members::ZuschlPosition::Zuschlag);
     SetSign(56, z);
-    SetNumberField(57, 61, std::fabs(z) * 100.0);
+    SetNumberField(57, 61, Abs(z), 2);
   }
   if (p.MemberHasValue(members::ZuschlPosition::GBZuschl)) {
-    double base = RealOf(p, members::ZuschlPosition::GBZuschl);
+    const Decimal base = NumberOf(p, members::ZuschlPosition::GBZuschl);
     SetSign(62, base);
-    SetNumberField(63, 74, std::fabs(base) * 100.0);
+    SetNumberField(63, 74, Abs(base), 2);
   }
   WriteRecord();
   WriteLongTextsWithTB(p);
@@ -393,9 +433,9 @@ void Exporter::EnterSub(GaebObject& u) {
   std::snprintf(nr, sizeof nr, "%02lld",
                 u.FindMember(members::UnterBeschr::UbNr) ? u.FindMember(members::UnterBeschr::UbNr)->Integer() : 0LL);
   SetField(3, 4, nr);
-  const double menge = RealOf(u, members::UnterBeschr::Menge);
+  const Decimal menge = NumberOf(u, members::UnterBeschr::Menge);
   SetSign(5, menge);
-  SetNumberField(6, 16, std::fabs(menge) * 1000.0);
+  SetNumberField(6, 16, Abs(menge), 3);
   SetField(17, 20, u.MemberText(members::UnterBeschr::ME));
   if (GaebObject* desc = u.Slot(kinds::UnterBeschr::Beschreibung)) {
     if (IsYes(desc, members::Beschreibung::LangtextTA)) SetField(21, 21, "X");
@@ -495,22 +535,22 @@ void Exporter::EnterStlb(GaebObject& s) {
 void Exporter::LeaveSection(GaebObject& s) {
   SetField(1, 2, "32");
   SetField(3, 11, s.MemberText(members::LVBereich::OZ));
-  const double sum = RealOf(s, members::LVBereich::Summe);
+  const Decimal sum = NumberOf(s, members::LVBereich::Summe);
   SetSign(12, sum);
-  SetNumberField(13, 24, std::fabs(sum) * 100.0);
+  SetNumberField(13, 24, Abs(sum), 2);
   if (s.MemberHasValue(members::LVBereich::NachlassProz))
-    SetNumberField(25, 31, (1.0 - RealOf(s, members::LVBereich::NachlassProz) * 0.01) * 1000000.0);
+    SetNumberField(25, 31, Remaining(NumberOf(s, members::LVBereich::NachlassProz)), 6);
   // Column 32 and column 45 carry the signs; the amounts beside them are written without
   // one, so that reading the record back gives the same amounts.
   if (s.MemberHasValue(members::LVBereich::NachlassAbs)) {
-    double d = RealOf(s, members::LVBereich::NachlassAbs);
-    if (d >= 0) SetField(32, 32, "-");
-    SetNumberField(33, 44, std::fabs(d) * 100.0);
+    const Decimal d = NumberOf(s, members::LVBereich::NachlassAbs);
+    if (!d.IsNegative()) SetField(32, 32, "-");
+    SetNumberField(33, 44, Abs(d), 2);
   }
   if (s.MemberHasValue(members::LVBereich::SummePsch)) {
-    double l = RealOf(s, members::LVBereich::SummePsch);
+    const Decimal l = NumberOf(s, members::LVBereich::SummePsch);
     SetSign(45, l);
-    SetNumberField(46, 57, std::fabs(l) * 100.0);
+    SetNumberField(46, 57, Abs(l), 2);
   }
   WriteRecord();
 }
@@ -518,10 +558,10 @@ void Exporter::LeaveSection(GaebObject& s) {
 void Exporter::WriteEnd() {
   SetField(1, 2, "99");
   if (lvInfo_) {
-    SetNumberField(3, 14, RealOf(*lvInfo_, members::LVInfo::Summe) * 100.0);
-    SetNumberField(22, 25, RealOf(*lvInfo_, members::LVInfo::USt) * 100.0);
+    SetNumberField(3, 14, NumberOf(*lvInfo_, members::LVInfo::Summe), 2);
+    SetNumberField(22, 25, NumberOf(*lvInfo_, members::LVInfo::USt), 2);
   }
-  SetNumberField(70, 74, positions_);
+  SetCount(70, 74, positions_);
   WriteRecord();
 }
 

@@ -4,9 +4,11 @@
 // file and Windows-1252 in memory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora {
@@ -35,9 +37,9 @@ inline constexpr int kMessageCode = 11;
 std::string DateFromGaeb90(std::string_view text);
 // "01.02.2000" -> "01.02.00"; "" when the value is not a date.
 std::string DateToGaeb90(std::string_view text);
-// x in fixed point with six decimals, cut (not rounded) at the decimal point, right-aligned
-// in width columns; digits that do not fit are dropped on the left. "" for a non-finite x.
-std::string NumberField(double x, int width);
+// x with `implied` decimals as a whole number (the digits after them cut, not rounded),
+// right-aligned in width columns; nothing when x is no number or its digits do not fit.
+std::optional<std::string> NumberField(const Decimal& x, int implied, int width);
 
 }  // namespace gaeb90
 

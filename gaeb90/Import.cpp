@@ -37,24 +37,14 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 // A GAEB 90 number field: blanks, a sign, digits and at most one decimal point. Anything
 // else ends the number; no number at all is 0. Exponents are not part of the format, so a
 // field can never give an infinite value.
-double ParseNumber(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  double sign = 1.0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) sign = s[i++] == '-' ? -1.0 : 1.0;
-  double value = 0.0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10.0 + (s[i++] - '0');
-  if (i < s.size() && s[i] == '.') {
-    double scale = 0.1;
-    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, scale *= 0.1) value += (s[i] - '0') * scale;
-  }
-  return sign * value;
-}
-
 void SetYes(GaebObject* o, MemberId member) { o->Member(member)->SetText("J"); }
 
-// A number as the tree holds it; a signed zero ("-" before an empty field) is plain 0.
-void SetNumber(GaebObject* o, MemberId member, double x) { o->Member(member)->SetReal(x + 0.0); }
+// A number as the tree holds it. A column that holds no number keeps its text, so that the
+// check names it and pricing computes nothing from it; it never becomes 0 or a prefix.
+void SetNumber(GaebObject* o, MemberId member, const Importer::Number& x) {
+  GaebElement* e = o->Member(member);
+  if (e && !e->SetDecimal(x.value)) e->SetText(x.text);
+}
 
 }  // namespace
 
@@ -94,7 +84,27 @@ std::string Importer::RightTrimmed(int first, int last) const {
   return std::string(RightTrimView(Field(first, last)));
 }
 
-double Importer::Number(int first, int last) const { return ParseNumber(Field(first, last)); }
+Importer::Number Importer::NumberAt(int first, int last, int implied) const {
+  const std::string_view field = Field(first, last);
+  return {Decimal::ParseImplied(field, implied), std::string(TrimView(field))};
+}
+
+Importer::Number Importer::Signed(int first, int last, int sign, int implied) const {
+  Number n = NumberAt(first, last, implied);
+  if (Column(sign) == '-') {
+    n.value = -n.value;
+    n.text.insert(0, "-");
+  }
+  return n;
+}
+
+// The discount columns hold the factor that remains (950000 for 5 %): the percentage is
+// 100 minus it.
+Importer::Number Importer::DiscountAt(int first, int last) const {
+  Number n = NumberAt(first, last, 4);
+  n.value = Decimal(100) - n.value;
+  return n;
+}
 
 // ---------------------------------------------------------------------------------------
 // Objects on demand
@@ -394,7 +404,7 @@ int Importer::Record10() {
 }
 
 int Importer::Record99() {
-  if (GaebObject* info = LvInfo(true)) SetNumber(info, members::LVInfo::USt, Number(22, 25) * 0.01);
+  if (GaebObject* info = LvInfo(true)) SetNumber(info, members::LVInfo::USt, NumberAt(22, 25, 2));
   StampGaebInfo();
   return 1;
 }
@@ -485,11 +495,16 @@ int Importer::Record32() {
   if (it == sectionsByOz_.end()) return 1;
   GaebObject* section = it->second;
   if (!Trimmed(25, 31).empty()) {
-    double p = 100.0 - Number(25, 31) * 0.0001;
-    if (p != 0.0) SetNumber(section, members::LVBereich::NachlassProz, p);
+    const Number p = DiscountAt(25, 31);
+    if (!p.value.IsZero()) SetNumber(section, members::LVBereich::NachlassProz, p);
   } else if (!Trimmed(33, 44).empty()) {
-    double s = Column(32) == '-' ? 1.0 : -1.0;
-    SetNumber(section, members::LVBereich::NachlassAbs, Number(33, 44) * s * 0.01);
+    // Column 32 "-" marks a discount, which is stored as a positive amount.
+    Number d = NumberAt(33, 44, 2);
+    if (Column(32) != '-') {
+      d.value = -d.value;
+      d.text.insert(0, "-");
+    }
+    SetNumber(section, members::LVBereich::NachlassAbs, d);
   }
   return 1;
 }
@@ -538,9 +553,9 @@ int Importer::Record21() {
   if (Column(62) == 'R') SetYes(node, members::Position::Entf);
   if (node == position_) {
     std::string_view unit = Field(35, 38);
-    std::string quantity = Trimmed(24, 34);
-    if (quantity.empty() && unit == "psch") quantity = "1000";
-    SetNumber(node, members::Position::Menge, ParseNumber(quantity) * Sign(23) * 0.001);
+    Number quantity = Signed(24, 34, 23, 3);
+    if (Trimmed(24, 34).empty() && unit == "psch") quantity = {Decimal(Column(23) == '-' ? -1 : 1), "1"};
+    SetNumber(node, members::Position::Menge, quantity);
     node->Member(members::Position::ME)->SetText(unit);
     if (Column(19) == 'X' && shares_ > 0) SetYes(node, members::Position::EPAufgl);
     const char ref = Column(21);
@@ -553,17 +568,17 @@ int Importer::Record21() {
 int Importer::Record22or23() {
   std::string oz = OzFromGaeb90(Field(3, 11));
   if (position_ && EqualsNoCase(position_->MemberText(members::Position::OZ), oz)) {
-    SetNumber(position_, members::Position::EP, Number(13, 22) * Sign(12) * 0.01);
+    SetNumber(position_, members::Position::EP, Signed(13, 22, 12, 2));
     if (position_->MemberText(members::Position::FrMenge) == "J")
-      SetNumber(position_, members::Position::Menge, Number(38, 48) * Sign(37) * 0.001);
+      SetNumber(position_, members::Position::Menge, Signed(38, 48, 37, 3));
     // The discount column holds the factor that remains (950000 for 5 %), as record 32 and
     // the export have it.
     if (!Trimmed(49, 55).empty()) {
-      double p = 100.0 - Number(49, 55) * 0.0001;
-      if (p != 0.0) SetNumber(position_, members::Position::NachlassProz, p);
+      const Number p = DiscountAt(49, 55);
+      if (!p.value.IsZero()) SetNumber(position_, members::Position::NachlassProz, p);
     }
   } else if (surcharge_ && EqualsNoCase(surcharge_->MemberText(members::ZuschlPosition::OZ), oz)) {
-    SetNumber(surcharge_, members::ZuschlPosition::Zuschlag, Number(57, 61) * Sign(56) * 0.01);
+    SetNumber(surcharge_, members::ZuschlPosition::Zuschlag, Signed(57, 61, 56, 2));
   }
   return 1;
 }
@@ -576,7 +591,7 @@ int Importer::Record24() {
   sub->Member(members::UnterBeschr::UbNr)->SetText(Field(3, 4));
   std::string unit = Trimmed(17, 20);
   if (!unit.empty() && unit != "----") {
-    SetNumber(sub, members::UnterBeschr::Menge, Number(6, 16) * Sign(5) * 0.001);
+    SetNumber(sub, members::UnterBeschr::Menge, Signed(6, 16, 5, 3));
     sub->Member(members::UnterBeschr::ME)->SetText(unit);
   }
   if (GaebObject* text = sub->CreateBeschreibung()) {
@@ -663,7 +678,7 @@ int Importer::Record27() {
   }
   GaebObject* split = position_->CreateMengensplit();
   if (!split) return 1;
-  SetNumber(split, members::Position::Menge, Number(33, 43) * Sign(32) * 0.001);
+  SetNumber(split, members::Position::Menge, Signed(33, 43, 32, 3));
   const std::string args[4] = {"KatZuord", "KatKgr", Trimmed(44, 55), key.empty() ? std::string("0") : key};
   if (GaebNode* k = split->ReadElement(Arguments(args, 4))) split->AppendChild(k);
   return 1;
@@ -688,17 +703,17 @@ int Importer::Record29() {
   GaebNode* node = surcharge_->ReadElement(Arguments(args, 3));
   if (!node || node->IsElement()) return 1;
   surcharge_->AppendChild(node);
-  SetNumber(static_cast<GaebObject*>(node), members::ZuschlTMenge::TMenge, Number(13, 23) * Sign(12) * 0.001);
+  SetNumber(static_cast<GaebObject*>(node), members::ZuschlTMenge::TMenge, Signed(13, 23, 12, 3));
   return 1;
 }
 
 int Importer::Record30() {
   if (!position_) return 0;
-  SetNumber(position_, members::Position::Zeit, Number(3, 12) * 0.0001);
-  SetNumber(position_, members::Position::EPAnteil1, Number(13, 22) * 0.01);
-  SetNumber(position_, members::Position::EPAnteil2, Number(23, 32) * 0.01);
-  SetNumber(position_, members::Position::EPAnteil3, Number(33, 42) * 0.01);
-  SetNumber(position_, members::Position::EPAnteil4, Number(43, 52) * 0.01);
+  SetNumber(position_, members::Position::Zeit, NumberAt(3, 12, 4));
+  SetNumber(position_, members::Position::EPAnteil1, NumberAt(13, 22, 2));
+  SetNumber(position_, members::Position::EPAnteil2, NumberAt(23, 32, 2));
+  SetNumber(position_, members::Position::EPAnteil3, NumberAt(33, 42, 2));
+  SetNumber(position_, members::Position::EPAnteil4, NumberAt(43, 52, 2));
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::gaeb90 {
@@ -35,6 +36,12 @@ enum ImportText : int {
 
 class Importer {
  public:
+  // A number column with implied decimals: its value (invalid when it holds no number) and
+  // its text, kept when it is no number.
+  struct Number {
+    Decimal value;
+    std::string text;
+  };
   Importer(GaebTree& tree, ProgressSink* sink);
 
   // Reads the records of a whole file; true when a record 00 was taken.
@@ -57,8 +64,11 @@ class Importer {
   char Column(int column) const;
   std::string Trimmed(int first, int last) const;
   std::string RightTrimmed(int first, int last) const;
-  double Number(int first, int last) const;
-  double Sign(int column) const { return Column(column) == '-' ? -1.0 : 1.0; }
+  Number NumberAt(int first, int last, int implied) const;
+  // The same, negative when the sign column holds "-".
+  Number Signed(int first, int last, int sign, int implied) const;
+  // A discount percentage from the factor that remains.
+  Number DiscountAt(int first, int last) const;
 
   // Objects found or created on demand.
   GaebObject* Vergabe(bool create);

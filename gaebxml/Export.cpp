@@ -3,6 +3,7 @@
 // the IDs, OZ parts and MarkLbls of the tender and carries only what the bidder adds: the
 // bidder's address, prices, free quantities, filled-in complements and the totals. Nothing
 // the X84 schema forbids is written.
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <pugixml.hpp>
@@ -16,6 +17,7 @@
 #include "gaebxml/XmlNames.h"
 #include "toolbox/Charset.h"
 #include "toolbox/Clock.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
@@ -35,33 +37,13 @@ std::string_view Blankless(std::string_view s) {
 }
 
 // A number of the tree ("1234,5") as xs:decimal with minDecimals to maxDecimals decimals
-// ("1234.50"). The digits are taken as they stand; only a number with more decimals than
-// maxDecimals, or one that is not plain digits, goes through the program's rounding.
+// ("1234.50"). The decimals are taken as they stand; only a number with more decimals than
+// maxDecimals goes through the program's rounding. A text that is no number gives "" (the
+// export of a bid that holds one is refused before it gets here, or forced).
 std::string Decimal(std::string_view text, int minDecimals, int maxDecimals) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::string sign;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-    if (text[i++] == '-') sign.push_back('-');
-  std::string whole, fraction;
-  while (i < text.size() && IsDigit(text[i])) whole += text[i++];
-  if (i < text.size() && (text[i] == ',' || text[i] == '.'))
-    for (++i; i < text.size() && IsDigit(text[i]);) fraction += text[i++];
-  while (i < text.size() && text[i] == ' ') ++i;
-  if (i < text.size() || static_cast<int>(fraction.size()) > maxDecimals) {
-    std::string point(text);
-    for (char& c : point)
-      if (c == ',') c = '.';
-    const double x = RoundTo(ParseRealPrefix(point), maxDecimals);
-    return FormatFixed(x == 0.0 ? 0.0 : x, maxDecimals);
-  }
-  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
-  if (whole.empty()) whole.push_back('0');
-  while (static_cast<int>(fraction.size()) < minDecimals) fraction += '0';
-  if (whole == "0" && fraction.find_first_not_of('0') == std::string::npos) sign.clear();
-  std::string out = sign + whole;
-  if (!fraction.empty()) out.append(1, '.').append(fraction);
-  return out;
+  const kalvora::Decimal x = kalvora::Decimal::ParseStored(text);
+  if (!x.IsValid()) return std::string();
+  return x.Format(std::clamp(x.Scale(), minDecimals, maxDecimals), '.');
 }
 
 int DecimalsOf(std::string_view text) {

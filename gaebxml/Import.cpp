@@ -251,15 +251,8 @@ const Field* FindField(const Field (&table)[N], std::string_view name) {
   return nullptr;
 }
 
-std::string_view Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return s.substr(b, e - b);
-}
-
 // The text of a simple element: its character data, ends trimmed.
-std::string_view ValueOf(pugi::xml_node n) { return Trim(n.child_value()); }
+std::string_view ValueOf(pugi::xml_node n) { return TrimWhitespace(n.child_value()); }
 
 bool IsDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -653,7 +646,7 @@ void Importer::Header(pugi::xml_node root) {
   // The namespace of the root, with or without a prefix.
   std::string xmlns = "xmlns";
   if (const char* colon = std::strchr(root.name(), ':')) xmlns += ":" + std::string(root.name(), colon);
-  const std::string ns(Trim(root.attribute(xmlns.c_str()).value()));
+  const std::string ns(TrimWhitespace(root.attribute(xmlns.c_str()).value()));
   const std::string_view declared = ValueOf(root.child("GAEBInfo").child("Version"));
   const std::string_view dp = ValueOf(root.child("Award").child("DP"));
   gaebxml::Namespace parsed = gaebxml::ParseNamespace(ns);
@@ -836,7 +829,7 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded, boo
 // RNoPart or RNoIndex of n, blanks around taken off and cut to what the formats allow (once
 // said where the first such part was cut).
 std::string_view Importer::OzAttribute(pugi::xml_node n, const char* name) {
-  const std::string_view value = Trim(n.attribute(name).value());
+  const std::string_view value = TrimWhitespace(n.attribute(name).value());
   if (value.size() <= kMaxPartLength) return value;
   if (!reportedPartCut_) Raise(kWarning, kPartCut, n, nullptr, value.substr(0, kMaxPartLength), std::to_string(kMaxPartLength));
   reportedPartCut_ = true;

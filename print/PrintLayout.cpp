@@ -7,6 +7,7 @@
 
 #include "document/Pricing.h"
 #include "print/Texts.h"
+#include "toolbox/Text.h"
 
 namespace kalvora::print {
 
@@ -63,7 +64,15 @@ void PrintLayout::SetDevice(int deviceWidth, int deviceHeight) {
   metrics_.emplace(measurer_, FontHeight());
 }
 
+void PrintLayout::HandOnLastPage() {
+  if (!sink_ || !recording_ || pages_.empty()) return;
+  sink_(*this, pages_.back());
+  commands_.clear();
+  text_.clear();
+}
+
 PrintPage& PrintLayout::NewPage() {
+  HandOnLastPage();
   PrintPage& page = pages_.emplace_back();
   page.number = static_cast<int>(pages_.size());
   page.firstCommand = commands_.size();
@@ -204,18 +213,7 @@ void PrintLayout::DrawFooter(int pageNumber) {
   if (!recording_) return;
   const int y = pageHeight_ - 200;
   AddText(kLeftColumn, y, header_.date);
-  const std::string& page = header_.pageOf;
-  std::string text;
-  int number = 0;
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    if (page[i] == '%' && i + 1 < page.size() && page[i + 1] == 'd') {
-      text += std::to_string(number++ == 0 ? pageNumber : totalPages_);
-      ++i;
-    } else {
-      text += page[i];
-    }
-  }
-  AddRightText(kTotalColumn, y, text);
+  AddRightText(kTotalColumn, y, FillFormat(header_.pageOf, {std::to_string(pageNumber), std::to_string(totalPages_)}));
   AddLine(kLeftColumn, kTotalColumn, y - Pitch());
 }
 
@@ -347,13 +345,14 @@ int PrintLayout::Paginate(bool final) {
       text += item.block.TextSize();
     }
     const std::size_t frames = static_cast<std::size_t>(totalPages_) + 1;
-    Reserve(2 * lines + 40 * frames, text + 500 * frames);
+    if (!sink_) Reserve(2 * lines + 40 * frames, text + 500 * frames);
     LayOutContents();
   } else {
     for (int i = 0; i < contentsPages_; ++i) NewPage();
   }
   LayOutTitlePage();
   LayOutItems(final);
+  HandOnLastPage();
   return PageCount();
 }
 

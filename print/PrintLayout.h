@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -78,6 +79,13 @@ class PrintLayout {
   // Discards the pages.
   void EndPrint();
 
+  // A layout that hands its pages on as they are finished: BeginPrint gives every page of
+  // its final pass to sink once the next one starts (the last one at its end), then forgets
+  // its texts and lines, so that the layout holds one page, whatever the length of the LV.
+  // Pages() keeps the pages' numbers and flags; their contents are gone once handed on.
+  using PageSink = std::function<void(const PrintLayout&, const PrintPage&)>;
+  void StreamPages(PageSink sink) { sink_ = std::move(sink); }
+
   int PageCount() const { return static_cast<int>(pages_.size()); }
   // Page number (from 1).
   const PrintPage& Page(int number) const { return pages_[static_cast<std::size_t>(number - 1)]; }
@@ -129,6 +137,7 @@ class PrintLayout {
   void LayOutTitlePage();
   void LayOutItems(bool final);
   void SectionPlaced();
+  void HandOnLastPage();
 
   TextMeasurer& measurer_;
   PrintOptions options_;
@@ -144,6 +153,7 @@ class PrintLayout {
   int totalPages_ = 0;
   int sectionsPlaced_ = 0;
   std::unique_ptr<ProgressSink> progress_;
+  PageSink sink_;
 };
 
 }  // namespace kalvora::print

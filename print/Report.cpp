@@ -38,7 +38,9 @@ bool IsLetter(const GaebObject* o, MemberId member, char lower) {
   return t.size() == 1 && AsciiLower(t[0]) == lower;
 }
 bool IsYes(const GaebObject* o, MemberId member) { return IsLetter(o, member, 'j'); }
-double Number(const GaebObject* o, MemberId member) { return document::ToParsePoint(Text(o, member)); }
+Decimal Number(const GaebObject* o, MemberId member) { return Decimal::ParseStored(Text(o, member)); }
+// An amount as printed: two decimals; one that is no number prints as nothing.
+std::string Amount(const Decimal& x) { return x.Format(2); }
 long long Integer(const GaebObject* o, MemberId member) {
   const GaebElement* e = o ? o->FindMember(member) : nullptr;
   return e ? e->Integer() : 0;
@@ -70,14 +72,14 @@ std::string_view Trimmed(std::string_view t) {
 }
 
 // The format with "%.2f" replaced by the amount and "%d" by the numbers in order, "%%" by "%".
-std::string Format(std::string_view format, double amount, std::initializer_list<int> numbers = {}) {
+std::string Format(std::string_view format, const Decimal& amount, std::initializer_list<int> numbers = {}) {
   std::string out;
   auto number = numbers.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%' || i + 1 == format.size()) {
       out += format[i];
     } else if (format.substr(i, 4) == "%.2f") {
-      out += document::FormatAmount(amount);
+      out += Amount(amount);
       i += 3;
     } else if (format[i + 1] == 'd') {
       if (number != numbers.end()) out += std::to_string(*number++);
@@ -124,9 +126,10 @@ class Report::Builder {
         positions_(document::MakePositionIndex(lv)),
         oz_(lv) {
     currency_ = document::Currency(r_.tree_);
-    const double ust = Number(info_, members::LVInfo::USt);
-    vatRate_ = ust != 0.0 ? ust : document::ToParsePoint(o_.defaultVatRate);
-    vatText_ = ust != 0.0 ? Text(info_, members::LVInfo::USt) : o_.defaultVatRate;
+    const Decimal ust = Number(info_, members::LVInfo::USt);
+    const bool own = ust.IsValid() && !ust.IsZero();
+    vatRate_ = own ? ust : Decimal::ParseStored(o_.defaultVatRate);
+    vatText_ = own ? Text(info_, members::LVInfo::USt) : o_.defaultVatRate;
   }
 
   void Header();
@@ -167,7 +170,7 @@ class Report::Builder {
   Texts t_;
   std::string marker_, line_;  // reused for the lines being put together
   std::string currency_;
-  double vatRate_ = 0.0;
+  Decimal vatRate_;
   std::string vatText_;
 };
 
@@ -252,7 +255,7 @@ void Report::Builder::TitlePage() {
     sum = Has(info_, members::LVInfo::SummePsch)
               ? Join({t_.lumpSum, ": ", Text(info_, members::LVInfo::SummePsch), " ", currency_})
               : Join({Text(info_, members::LVInfo::SummeNachNL), " ", currency_});
-    vat = Join({document::FormatAmount(document::VatAmount(*info_, vatRate_)), " ", currency_});
+    vat = Join({Amount(document::VatAmount(*info_, vatRate_)), " ", currency_});
     gross = Join({document::GrossAmountText(*info_, vatRate_), " ", currency_});
   }
   Row(PrintText(kTextBidSum), std::string(), sum);
@@ -352,7 +355,7 @@ void Report::Builder::SectionSum(GaebObject& s) {
       Field(line, kTab4, {Text(&s, members::LVBereich::NachlassAbs)});
     } else {
       Field(line, kTab2L, {t_.discount, " ( ", Text(&s, members::LVBereich::NachlassProz), " % )"});
-      Field(line, kTab4, {document::FormatAmount(document::PercentDiscount(s))});
+      Field(line, kTab4, {Amount(document::PercentDiscount(s))});
     }
     b.AddMarkup(line);
     line.clear();
@@ -401,7 +404,7 @@ void Report::Builder::Position(GaebObject& p) {
   Field(line, kTab2, {Text(&p, members::Position::Menge)});
   Field(line, kTab2L, {" ", Text(&p, members::Position::ME)});
   if (o_.prices) Field(line, kTab3, {Text(&p, members::Position::EP)});
-  if (Number(&p, members::Position::NachlassProz) != 0.0) {
+  if (const Decimal n = Number(&p, members::Position::NachlassProz); !n.IsValid() || !n.IsZero()) {
     b.AddMarkup(line);
     line.clear();
     Field(line, kTab2, {t_.discount, " ", Text(&p, members::Position::NachlassProz)});
@@ -567,7 +570,7 @@ Block Report::Builder::Summary(int pages) {
       line.clear();
       Field(line, kTab0,
             {PrintText(kTextLess), " ", Text(info_, members::LVInfo::NachlassProz), PrintText(kTextPercentDiscount)});
-      Field(line, kTab4, {document::FormatAmount(document::PercentDiscount(*info_))});
+      Field(line, kTab4, {Amount(document::PercentDiscount(*info_))});
       b.AddMarkup(line);
     } else if (Has(info_, members::LVInfo::NachlassAbs)) {
       line.clear();
@@ -583,7 +586,7 @@ Block Report::Builder::Summary(int pages) {
     b.AddMarkup(line);
     line.clear();
     Field(line, kTab0, {PrintText(kTextVatAmount), " ", vatText_, " %"});
-    Field(line, kTab4, {document::FormatAmount(document::VatAmount(*info_, vatRate_))});
+    Field(line, kTab4, {Amount(document::VatAmount(*info_, vatRate_))});
     b.AddMarkup(line);
     line.clear();
     Field(line, kTab4, {document::GrossAmountText(*info_, vatRate_)});

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/Text.h"
 
@@ -119,36 +120,15 @@ void TrimBlanks(GaebElement& e) {
   if (b != 0 || n != v.size()) e.SetText(std::string_view(v).substr(b, n - b));
 }
 
-bool IsInvalidNumber(std::string_view v) {
-  int separators = 0, exponents = 0;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    char c = v[i];
-    bool digit = c >= '0' && c <= '9';
-    if (!digit && c != '+' && c != '-' && c != ',' && c != '.' && c != 'e' && c != 'E') return true;
-    if (c == ',' || c == '.') ++separators;
-    if (c == '+' || c == '-') {
-      if (i != 0 && v[i - 1] != 'e' && v[i - 1] != 'E') return true;
-    }
-    if (c == 'e' || c == 'E') {
-      ++exponents;
-      if (i == 0 || v[i - 1] == '+' || v[i - 1] == '-') ++exponents;
-    }
-  }
-  return separators >= 2 || exponents > 1;
-}
+// A number text the program cannot read: the same parser that every rule reads amounts
+// with, so what the check lets pass is what pricing computes with (no exponents, no
+// prefixes of a number).
+bool IsInvalidNumber(std::string_view v) { return !Decimal::ParseStored(v).IsValid(); }
 
-// The number of decimals of a number text: what follows its last separator, or for a text
-// with an exponent, the decimals of the value printed with six of them, trailing zeros cut.
+// The number of decimals of a number text: what follows its last separator. A text with an
+// exponent has none to count: it is reported as no number.
 std::size_t DecimalsOf(std::string_view v) {
-  if (v.find_first_of("eE") != std::string_view::npos) {
-    std::string copy(v);
-    for (char& c : copy)
-      if (c == ',') c = '.';
-    std::string printed = FormatFixed(ParseRealPrefix(copy), 6);
-    while (!printed.empty() && printed.back() == '0') printed.pop_back();
-    std::size_t dot = printed.find('.');
-    return dot == std::string::npos ? 0 : printed.size() - dot - 1;
-  }
+  if (v.find_first_of("eE") != std::string_view::npos) return 0;
   std::size_t sep = v.find_last_of(",.");
   return sep == std::string_view::npos ? 0 : v.size() - sep - 1;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "toolbox/Text.h"
+
 namespace kalvora {
 
 namespace {
@@ -38,19 +40,6 @@ bool Shift(i128 u, int k, i128& out) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimSpaces(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
-std::string_view TrimXmlSpace(std::string_view t) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!t.empty() && space(t.front())) t.remove_prefix(1);
-  while (!t.empty() && space(t.back())) t.remove_suffix(1);
-  return t;
-}
 
 // Accumulates decimal digits into a whole number of units, counting the decimals; digits
 // past kMaxScale decimals must be zeros (they carry nothing).
@@ -251,15 +240,15 @@ bool Decimal::FitsField(int digits, int decimals) const {
 }
 
 Decimal Decimal::ParseStored(std::string_view text) {
-  text = TrimSpaces(text);
+  text = TrimBlanks(text);
   if (text.empty()) return Decimal();
   return ParsePlain(text, ",.");
 }
 
-Decimal Decimal::ParseXml(std::string_view text) { return ParsePlain(TrimXmlSpace(text), "."); }
+Decimal Decimal::ParseXml(std::string_view text) { return ParsePlain(TrimWhitespace(text), "."); }
 
 Decimal Decimal::ParseImplied(std::string_view column, int implied) {
-  column = TrimSpaces(column);
+  column = TrimBlanks(column);
   if (column.empty()) return Decimal();
   const Decimal whole = ParsePlain(column, "");
   if (!whole.valid_) return whole;
@@ -297,7 +286,7 @@ std::string WithoutDots(std::string_view t) {
 
 DecimalInput Decimal::ParseInput(std::string_view text) {
   DecimalInput in;
-  const std::string_view t = TrimSpaces(text);
+  const std::string_view t = TrimBlanks(text);
   if (t.empty()) {
     in.empty = true;
     return in;
@@ -351,7 +340,7 @@ DecimalInput Decimal::ParseInput(std::string_view text) {
 bool Decimal::IsInputPrefix(std::string_view text) {
   const DecimalInput in = ParseInput(text);
   if (in.ok()) return true;
-  const std::string_view t = TrimSpaces(text);
+  const std::string_view t = TrimBlanks(text);
   // An ambiguous text turns into a number with one more digit ("1.234" → "1.2345").
   for (const char* more : {"0", "000", "0,0"})
     if (ParseInput(std::string(t) + more).ok()) return true;

@@ -283,23 +283,18 @@ void GaebElement::SetInteger(long long n) {
   SetText(std::to_string(n));
 }
 
-void GaebElement::SetReal(double x) {
-  if (Kind() != KindNumber) return;
-  int k = Type().decimals < 1 ? 0 : Type().decimals;
-  std::string text = FormatFixed(x, k);
+int GaebElement::Decimals() const { return Type().decimals < 1 ? 0 : Type().decimals; }
+
+bool GaebElement::SetDecimal(const Decimal& x) {
+  if (Kind() != KindNumber || !x.IsValid()) return false;
   GaebTree* tree = Tree();
-  if (!tree || tree->decimalComma)
-    for (char& c : text)
-      if (c == '.') c = ',';
-  SetText(text);
+  SetText(x.Format(Decimals(), !tree || tree->decimalComma ? ',' : '.'));
+  return true;
 }
 
-double GaebElement::Real() const {
-  if (Kind() != KindNumber || !HasValue()) return 0.0;
-  std::string copy(Text());
-  for (char& c : copy)
-    if (c == ',') c = '.';
-  return ParseRealPrefix(copy);
+Decimal GaebElement::Number() const {
+  if (Kind() != KindNumber || !HasValue()) return Decimal();
+  return Decimal::ParseStored(Text());
 }
 
 long long GaebElement::Integer() const {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolbox/Decimal.h"
 #include "toolbox/ElementType.h"
 #include "toolbox/Message.h"
 #include "toolbox/Text.h"
@@ -200,8 +201,15 @@ class GaebElement : public GaebNode {
   // element in its parent like SetText. 0 when memory runs out.
   int RestoreValue(std::optional<std::string_view> value);
   void SetInteger(long long n);
-  void SetReal(double x);
-  double Real() const;
+  // Numbers: x with the element's decimals (rounded by the rule when it carries more), with
+  // a decimal comma when the tree asks for one (or the element belongs to no tree), else a
+  // point; text kinds and an invalid x: no effect, false.
+  bool SetDecimal(const Decimal& x);
+  // Numbers: the value (Decimal::ParseStored: no value or an empty text is 0, a text that
+  // is no number is invalid); text kinds: 0.
+  Decimal Number() const;
+  // The decimals of a number element's format (0 below 1).
+  int Decimals() const;
   long long Integer() const;
   void TrimLeading();
   void TrimTrailing();

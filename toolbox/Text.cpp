@@ -16,63 +16,6 @@ std::string LowerAscii(std::string_view s) {
   return r;
 }
 
-double ParseRealPrefix(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  std::size_t start = i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-      while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-      i = j;
-    }
-  }
-  std::string_view prefix = s.substr(start, i - start);
-  bool negative = false;
-  if (!prefix.empty() && (prefix[0] == '+' || prefix[0] == '-')) {
-    negative = prefix[0] == '-';
-    prefix.remove_prefix(1);
-  }
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(prefix.data(), prefix.data() + prefix.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    // Beyond the range of a double: infinity or zero by the exponent's sign, as strtod gives.
-    std::size_t e = prefix.find_first_of("eE");
-    bool tiny = e != std::string_view::npos && e + 1 < prefix.size() && prefix[e + 1] == '-';
-    value = tiny ? 0.0 : HUGE_VAL;
-  } else if (ec != std::errc()) {
-    value = 0.0;
-  }
-  (void)end;
-  return negative ? -value : value;
-}
-
-double RoundTo(double x, int n) {
-  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
-  if (n < 0) n = 0;
-  if (n > 6) n = 6;
-  const double scale = kScale[n];
-  double v = x * scale + (x >= 0 ? 0.500000001 : -0.500000001);
-  return std::trunc(v) / scale;
-}
-
-std::string FormatFixed(double x, int decimals) {
-  if (decimals < 0) decimals = 0;
-  char buf[512];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return x < 0 ? "-0" : "0";
-  return std::string(buf, end);
-}
-
 long long ParseIntegerPrefix(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
@@ -94,9 +37,10 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
     char c = format[i];
     if (c == '%' && i + 1 < format.size()) {
       char f = format[i + 1];
-      if (f == 's' || f == 'd') {
+      const std::size_t length = f == 's' || f == 'd' ? 2 : format.substr(i, 4) == "%.2f" ? 4 : 0;
+      if (length > 0) {
         if (next != args.end()) out.append(*next++);
-        ++i;
+        i += length - 1;
         continue;
       }
       if (f == '%') {
@@ -146,26 +90,30 @@ void CleanNameInto(std::string_view name, std::string& out) {
   }
 }
 
-std::string NormalizeDate(std::string_view text) {
-  long long parts[3] = {0, 0, 0};
+int ReadDateParts(std::string_view text, bool signedParts, std::size_t maxDigits, long long (&parts)[3]) {
+  parts[0] = parts[1] = parts[2] = 0;
   std::size_t i = 0;
   for (int p = 0; p < 3; ++p) {
-    std::size_t start = i;
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::size_t j = i;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j >= text.size() || text[j] < '0' || text[j] > '9') {
-      i = start;
-      break;
-    }
-    parts[p] = ParseIntegerPrefix(text.substr(i));
-    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-    i = j;
-    if (p < 2) {
-      if (i >= text.size() || text[i] != '.') break;
+    if (p > 0) {
+      if (i >= text.size() || text[i] != '.') return p;
       ++i;
     }
+    const std::size_t start = i;
+    if (signedParts) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    }
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < maxDigits) ++i;
+    if (i == digits) return p;
+    parts[p] = ParseIntegerPrefix(text.substr(start, i - start));
   }
+  return 3;
+}
+
+std::string NormalizeDate(std::string_view text) {
+  long long parts[3];
+  ReadDateParts(text, true, std::string_view::npos, parts);
   auto clamp = [](long long v) { return static_cast<int>(v > 99999999 ? 99999999 : (v < -9999999 ? -9999999 : v)); };
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", clamp(parts[0]), clamp(parts[1]), clamp(parts[2]));

@@ -176,12 +176,11 @@ TEST(CheckValueTest, Numbers) {
       {pos, "GB", "12345678901234", ""},
       {pos, "GB", "123456789012345",
        std::string("2 100 Die Anzahl der Zeichen im Element ") + kPos + ".GB ist grösser als 14.\n"},
-      // With an exponent the decimals are those of the number's value.
-      {pos, "GB", "1e5", ""},
-      {pos, "GB", "1E+5", ""},
-      {pos, "GB", "1.2345e2", ""},
-      {pos, "GB", "1e-5", "2 102 Die Anzahl der Nachkommastellen (5>2) ist zu Gross" + gb + ".\n"},
-      {pos, "GB", "1.5e-3", "2 102 Die Anzahl der Nachkommastellen (4>2) ist zu Gross" + gb + ".\n"},
+      // An exponent is no number the program reads, whatever its value would be.
+      {pos, "GB", "1e5", invalid + "1e5 vorhanden.\n"},
+      {pos, "GB", "1E+5", invalid + "1E+5 vorhanden.\n"},
+      {pos, "GB", "1.2345e2", invalid + "1.2345e2 vorhanden.\n"},
+      {pos, "GB", "1e-5", invalid + "1e-5 vorhanden.\n"},
       // Invalid numbers.
       {pos, "GB", "1.234,5", invalid + "1.234,5 vorhanden.\n"},
       {pos, "GB", "1,2.3", invalid + "1,2.3 vorhanden.\n"},

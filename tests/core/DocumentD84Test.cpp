@@ -266,7 +266,10 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
       prices.insert(std::stoll(line.substr(12, 10)));
   EXPECT_EQ(prices.size(), positions.size());
   for (GaebObject* p : positions) {
-    auto it = prices.find(std::llround(ToParsePoint(p->MemberText("EP")) * 100));
+    // EP with two decimals here: the cents are its digits.
+    std::string cents = Decimal::ParseStored(p->MemberText("EP")).Format(2);
+    cents.erase(cents.find(','), 1);
+    auto it = prices.find(std::stoll(cents));
     ASSERT_NE(it, prices.end()) << p->MemberText("EP");
     prices.erase(it);
   }

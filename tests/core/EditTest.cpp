@@ -83,7 +83,9 @@ TEST(Edit, NumberFieldsCheckStoreAndRefuse) {
       {"component without EPAufgl", 2, m::Position::EPAnteil1, "1", EditStatus::kNotEditable, ""},
       {"time per unit", 2, m::Position::Zeit, "2", EditStatus::kChanged, "2,00"},
       {"surcharge rate", 4, m::ZuschlPosition::Zuschlag, "7,5", EditStatus::kChanged, "7,50"},
-      {"section amount discount", 3, m::LVBereich::NachlassAbs, "1e1", EditStatus::kChanged, "10,00"},
+      {"section amount discount", 3, m::LVBereich::NachlassAbs, "1.234,5", EditStatus::kChanged, "1234,50"},
+      {"an exponent", 3, m::LVBereich::NachlassAbs, "1e1", EditStatus::kInvalidNumber, ""},
+      {"thousands or a decimal point", 1, m::Position::EP, "1.234", EditStatus::kInvalidNumber, "5,00"},
       {"an element that is no number field", 1, m::Position::OZ, "1", EditStatus::kNotEditable, "01010010"},
       {"VAT", 5, m::LVInfo::USt, "19", EditStatus::kChanged, "19,00"},
   };

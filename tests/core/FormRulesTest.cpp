@@ -123,7 +123,10 @@ TEST(FormItems, TotalTextAndPreview) {
   GaebObject* p = Add(*t.lv, "Position", {{"OZ", "00000001"}, {"GB", "12,00"}});
   EXPECT_EQ(PositionTotalText(*p), "12,00");
   EXPECT_EQ(PositionTotalPreview(*p, "3", "0,335", "10"), "0,91");
-  EXPECT_EQ(PositionTotalPreview(*p, "3", "1e1", ""), "30,00");
+  EXPECT_EQ(PositionTotalPreview(*p, "3", "1.234,5", ""), "3703,50");
+  EXPECT_EQ(PositionTotalPreview(*p, "3", "1e1", ""), std::nullopt);
+  // A total too large for GB previews as empty, as the recalculation leaves it.
+  EXPECT_EQ(PositionTotalPreview(*p, "999999999", "999999999", ""), "");
   EXPECT_EQ(PositionTotalPreview(*p, "3", "0,335", "12,5x"), std::nullopt);
   EXPECT_EQ(PositionTotalPreview(*p, "3,0.0", "1", ""), std::nullopt);
 
@@ -160,8 +163,9 @@ TEST(FormItems, ComponentSumHoursAndFormats) {
   struct Typing {
     const char* text;
     bool onItsWay;
-  } typing[] = {{"-", true},   {",", true},   {"1e", true},    {"1e-", true},  {"-1,5", true},
-                {"", true},    {"12a", false}, {"1,2,", false}, {"e3", false}, {"+-", false}};
+  } typing[] = {{"-", true},    {",", true},    {"1.", true},    {"1.234", true}, {"-1,5", true},
+                {"", true},     {"12a", false}, {"1,2,", false}, {"e3", false},   {"+-", false},
+                {"1e", false},  {"1e-", false}};
   for (const Typing& t : typing) EXPECT_EQ(IsNumberBeingTyped(t.text), t.onItsWay) << t.text;
 
   const TimeLabels hours = TimeLabelsFor(""), minutes = TimeLabelsFor("minuten");
@@ -213,9 +217,10 @@ TEST(FormTotals, SectionDiscountsExcludeEachOther) {
   EXPECT_TRUE(form.EditAbsolute("1,5"));
   EXPECT_EQ(form.Percent(), "");
   EXPECT_EQ(form.AfterDiscount(), "148,50");
+  // A refused text stays as typed for the bidder to correct; nothing is read from it.
   EXPECT_FALSE(form.EditPercent("12,5x"));
-  EXPECT_EQ(form.Percent(), "12,50");
-  EXPECT_EQ(form.AfterDiscount(), "131,25");
+  EXPECT_EQ(form.Percent(), "12,5x");
+  EXPECT_EQ(form.AfterDiscount(), "");
 
   // A lump sum that is taken away again leaves the discount the bidder entered.
   EXPECT_TRUE(form.EditAbsolute("20"));
@@ -269,7 +274,8 @@ TEST(FormTotals, LvPreviewsAndVat) {
   EXPECT_TRUE(form.EditLumpSum(""));
   EXPECT_EQ(form.Gross(), "1037,95");
   EXPECT_FALSE(form.EditVat("1,2,3"));
-  EXPECT_EQ(form.Vat(), "1,20");
+  EXPECT_EQ(form.Vat(), "1,2,3");
+  EXPECT_EQ(form.Gross(), "");
 
   t.info->Member("USt")->SetText("16,00");
   EXPECT_EQ(LvTotalsForm(*t.lv, "19,00").Vat(), "16,00");
@@ -286,10 +292,10 @@ TEST(FormTotals, TimeUnitsAndDefaultRate) {
   } units[] = {
       {"stunden", "Stunden"}, {" MINUTEN ", "Minuten"}, {"", ""}, {"Std", std::nullopt}, {"Sekunden", std::nullopt}};
   for (const Unit& u : units) EXPECT_EQ(NormalizeTimeUnit(u.typed), u.stored) << u.typed;
-  EXPECT_DOUBLE_EQ(TimeScaleFactor("Stunden", "Minuten"), 60.0);
-  EXPECT_DOUBLE_EQ(TimeScaleFactor("minuten", "Stunden"), 1.0 / 60.0);
-  EXPECT_DOUBLE_EQ(TimeScaleFactor("", "Minuten"), 1.0);
-  EXPECT_DOUBLE_EQ(TimeScaleFactor("Stunden", ""), 1.0);
+  EXPECT_EQ(TimeScaleFactor("Stunden", "Minuten").multiply, 60);
+  EXPECT_EQ(TimeScaleFactor("minuten", "Stunden").divide, 60);
+  EXPECT_EQ(TimeScaleFactor("", "Minuten").multiply, TimeScaleFactor("", "Minuten").divide);
+  EXPECT_EQ(TimeScaleFactor("Stunden", "").multiply, TimeScaleFactor("Stunden", "").divide);
 
   struct Rate {
     const char* setting;

@@ -2,6 +2,7 @@
 // GAEB 90 export: number and date fields, the records of each object kind, the bid
 // restrictions of a D84, safe writing; and the whole way round: a GAEB 90 tender imported,
 // priced and exported again, the fixture tender's tree, the real samples.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -103,18 +104,21 @@ struct Bid {
 
 TEST(Gaeb90Export, NumberFields) {
   struct Case {
-    double x;
-    int width;
-    const char* field;
+    const char* x;
+    int implied, width;
+    std::optional<std::string> field;  // nothing: refused
   };
   const std::vector<Case> cases = {
-      {12.345 * 100, 10, "      1234"},  // cut, not rounded
-      {0.29 * 100, 5, "   29"},          // a hair below 29 in binary
-      {125.0 * 100, 12, "       12500"}, {-12.5, 6, "   -12"},       {0.0, 4, "   0"},
-      {-0.4, 4, "   0"},                  {1234567.0, 4, "4567"},       {1e15, 3, "000"},
-      {std::numeric_limits<double>::infinity(), 4, ""},
+      {"12,345", 2, 10, "      1234"},  // cut, not rounded
+      {"0,29", 2, 5, "   29"},          // a hair below 29 in binary, exact here
+      {"125", 2, 12, "       12500"}, {"-12,5", 0, 6, "   -12"}, {"0", 0, 4, "   0"},
+      {"-0,4", 0, 4, "   0"},           {"0,00005", 4, 4, "   0"},
+      {"1234567", 0, 4, std::nullopt},  // never cut on the left: another price
+      {"99999999,99", 2, 10, "9999999999"}, {"99999999,999", 2, 10, "9999999999"},
+      {"100000000", 2, 10, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(gaeb90::NumberField(c.x, c.width), c.field) << c.x;
+  for (const Case& c : cases) EXPECT_EQ(gaeb90::NumberField(Decimal::ParseStored(c.x), c.implied, c.width), c.field) << c.x;
+  EXPECT_EQ(gaeb90::NumberField(Decimal::Invalid(), 2, 10), std::nullopt);
   const std::vector<std::pair<const char*, const char*>> dates = {
       {"01.02.2000", "01.02.00"}, {"31.12.1999", "31.12.99"}, {"3.4.99", "03.04.99"}, {"1.1.2026", "01.01.26"},
       {"", ""},                   {"01.02", ""},              {"morgen", ""}};
@@ -494,8 +498,8 @@ TEST(Gaeb90RoundTrip, ImportedPricedExportedAgrees) {
       Set(p, "GB", "25");
       continue;
     }
-    p->Member("EP")->SetReal(n * 10.125);
-    p->Member("GB")->SetReal(p->Member("EP")->Real() * p->Member("Menge")->Real());
+    p->Member("EP")->SetDecimal(Decimal(n) * Decimal::ParseStored("10,125"));
+    p->Member("GB")->SetDecimal(p->Member("EP")->Number() * p->Member("Menge")->Number());
   }
   GaebObject* section = tree.Slot("Vergabe")->Slot("LV")->Slot("LVBereich");
   Set(section, "Summe", "12345,67");
@@ -521,10 +525,15 @@ TEST(Gaeb90RoundTrip, ImportedPricedExportedAgrees) {
       EXPECT_EQ(Col(r23[i], 25, 36), "        2500");
       continue;
     }
-    double ep = p->Member("EP")->Real();
-    double gb = p->Member("Menge")->Real() * ep;
-    EXPECT_EQ(std::stoll(Col(r23[i], 13, 22)), static_cast<long long>(ep * 100 + 1e-6));
-    EXPECT_NEAR(std::stoll(Col(r23[i], 25, 36)) * (Col(r23[i], 24, 24) == "-" ? -1 : 1), gb * 100, 1.0);
+    // The columns hold cents: the EP cut, the GB as the rule rounds EP x Menge.
+    auto cents = [](const Decimal& x) {
+      const std::string t = x.Format(3);
+      return std::stoll(t.substr(0, t.size() - 4) + t.substr(t.size() - 3, 2));
+    };
+    const Decimal ep = p->Member("EP")->Number();
+    const Decimal gb = Round2(p->Member("Menge")->Number() * ep);
+    EXPECT_EQ(std::stoll(Col(r23[i], 13, 22)), cents(ep));
+    EXPECT_EQ(std::stoll(Col(r23[i], 25, 36)) * (Col(r23[i], 24, 24) == "-" ? -1 : 1), cents(gb));
   }
   // Bidder quantities give records 21; their quantity comes back in record 23.
   std::vector<std::string> r21 = OfType(recs, "21");

@@ -334,9 +334,11 @@ TEST(Gaeb90Import, QuantitiesAndSigns) {
   };
   const std::vector<Case> cases = {
       {"00000012500", " ", "m3", "12,500"},  {"", " ", "psch", "1,000"},    {"00000012500", "-", "m3", "-12,500"},
-      {"", " ", "m3", "0,000"},              {"", "-", "m2", "0,000"},      {"0000001a500", " ", "m", "0,001"},
-      {"abcdefghijk", " ", "St", "0,000"},   {"99999999999", " ", "t", "99999999,999"},
-      {"1e999999999", " ", "St", "0,001"},
+      {"", " ", "m3", "0,000"},              {"", "-", "m2", "0,000"},
+      {"99999999999", " ", "t", "99999999,999"},
+      // A column that holds no number keeps its text for the check to name; never a prefix.
+      {"0000001a500", " ", "m", "0000001a500"}, {"abcdefghijk", " ", "St", "abcdefghijk"},
+      {"1e999999999", "-", "St", "-1e999999999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.quantity) + "|" + c.unit);
@@ -360,7 +362,7 @@ TEST(Gaeb90Import, PricesFromRecords22And23) {
       {{pos, Rec("22").Put(3, " 1 1  10").Put(13, "0000001234")}, "EP", "12,340"},
       {{pos, Rec("23").Put(3, " 1 1  10").Put(12, "-").Put(13, "0000001234")}, "EP", "-12,340"},
       {{pos, Rec("22").Put(3, " 1 1  20").Put(13, "0000001234")}, "EP", "<null>"},
-      {{pos, Rec("22").Put(3, " 1 1  10").Put(13, "000000x234")}, "EP", "0,000"},
+      {{pos, Rec("22").Put(3, " 1 1  10").Put(13, "000000x234")}, "EP", "000000x234"},
       // The quantity of a record 22 counts only where the bidder sets quantities.
       {{pos, Rec("22").Put(3, " 1 1  10").Put(38, "00000005000")}, "Menge", "0,000"},
       {{freePos, Rec("22").Put(3, " 1 1  10").Put(37, "-").Put(38, "00000005000")}, "Menge", "-5,000"},

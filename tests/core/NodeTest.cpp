@@ -82,25 +82,28 @@ TEST(Element, NumbersFromAndToText) {
   GaebObject* lv = tree.CreateVergabe()->CreateLV();
   GaebObject* info = lv->CreateLVInfo();
   GaebElement* summe = info->Member("Summe");  // N 14.2
-  summe->SetReal(2.5);
+  summe->SetDecimal(Decimal::ParseStored("2,5"));
   EXPECT_EQ(summe->Text(), "2,50");
   tree.decimalComma = false;
-  summe->SetReal(2.5);
+  summe->SetDecimal(Decimal::ParseStored("2,5"));
   EXPECT_EQ(summe->Text(), "2.50");
+  EXPECT_FALSE(summe->SetDecimal(Decimal::Invalid()));
+  EXPECT_EQ(summe->Text(), "2.50") << "no number is never written";
 
   auto free = CreateNumberElement(14, 2);
-  free->SetReal(-1234.565);
-  EXPECT_EQ(free->Text().find('.'), std::string::npos) << "a free number uses the decimal comma";
+  free->SetDecimal(Decimal::ParseStored("-1234,565"));
+  EXPECT_EQ(free->Text(), "-1234,57") << "a free number uses the decimal comma; the rule rounds";
 
   struct Case {
     const char* text;
-    double real;
+    const char* number;  // "" when no number
     long long integer;
   };
-  for (Case c : std::vector<Case>{{"1.234,56", 1.234, 1}, {"12,7", 12.7, 12}, {" -3,5", -3.5, -3},
-                                  {"1e3", 1000, 1}, {"abc", 0, 0}, {"", 0, 0}}) {
+  for (Case c : std::vector<Case>{{"1.234,56", "", 1}, {"12,7", "12,7", 12}, {" -3,5", "-3,5", -3},
+                                  {"1e3", "", 1}, {"abc", "", 0}, {"", "0", 0}}) {
     summe->SetText(c.text);
-    EXPECT_DOUBLE_EQ(summe->Real(), c.real) << c.text;
+    const Decimal n = summe->Number();
+    EXPECT_EQ(n.IsValid() ? n.Text() : "", c.number) << c.text;
     EXPECT_EQ(summe->Integer(), c.integer) << c.text;
     EXPECT_EQ(summe->Text(), c.text) << "reading a number never changes its text";
   }
@@ -109,9 +112,9 @@ TEST(Element, NumbersFromAndToText) {
   GaebElement* bez = info->Member("Bez");
   bez->SetText("x");
   bez->SetInteger(5);
-  bez->SetReal(5.0);
+  bez->SetDecimal(Decimal(5));
   EXPECT_EQ(bez->Text(), "x") << "text kinds ignore numeric setters";
-  EXPECT_EQ(bez->Real(), 0.0);
+  EXPECT_TRUE(bez->Number().IsZero());
 }
 
 // The desktop program runs under the user's locale, where a German one writes "2,5" for
@@ -121,12 +124,10 @@ TEST(Element, NumbersIgnoreTheProcessLocale) {
   GaebTree tree;
   tree.decimalComma = false;
   GaebElement* summe = tree.CreateVergabe()->CreateLV()->CreateLVInfo()->Member("Summe");
-  summe->SetReal(1234.5);
+  summe->SetDecimal(Decimal::ParseStored("1234,5"));
   EXPECT_EQ(summe->Text(), "1234.50");
   summe->SetText("2,75");
-  EXPECT_DOUBLE_EQ(summe->Real(), 2.75);
-  EXPECT_DOUBLE_EQ(ParseRealPrefix("1.5e2x"), 150.0);
-  EXPECT_EQ(FormatFixed(-0.125, 2), "-0.12");
+  EXPECT_EQ(summe->Number().Text(), "2,75");
   std::setlocale(LC_NUMERIC, "C");
 }
 

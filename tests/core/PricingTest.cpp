@@ -3,6 +3,7 @@
 // kinds, section and LV totals.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -22,35 +23,21 @@ using testing::AddLine;
 using testing::LvTree;
 using testing::PrivateText;
 
-TEST(PricingNumbers, RoundToGoesUpAtHalfAndAwayFromZero) {
-  struct Case {
-    double x;
-    int n;
-    double expected;
-  } cases[] = {
-      {3 * 0.335, 2, 1.01}, {-1.005, 2, -1.01}, {2.675, 2, 2.68}, {1.004999, 2, 1.0}, {0.125, 2, 0.13},
-      {-0.125, 2, -0.13},   {2.5, 0, 3.0},      {-2.5, 0, -3.0},  {1.0005, 3, 1.001}, {0.0, 2, 0.0},
-      {1.23456789, 6, 1.234568},
-  };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundTo(c.x, c.n), c.expected) << c.x << " to " << c.n;
-  EXPECT_DOUBLE_EQ(Round2(1.005), 1.01);
-}
-
 TEST(PricingNumbers, TextConversions) {
-  EXPECT_DOUBLE_EQ(ToParsePoint("1,5"), 1.5);
-  EXPECT_DOUBLE_EQ(ToParsePoint("  -2.25"), -2.25);
-  EXPECT_DOUBLE_EQ(ToParsePoint("1e3"), 1000.0);
-  EXPECT_DOUBLE_EQ(ToParsePoint("12,5abc"), 12.5);
-  EXPECT_DOUBLE_EQ(ToParsePoint(",5"), 0.5);
-  EXPECT_DOUBLE_EQ(ToParsePoint(""), 0.0);
-  EXPECT_DOUBLE_EQ(ToParsePoint("abc"), 0.0);
   EXPECT_EQ(ToDisplayComma("1.5.6"), "1,5,6");
-  EXPECT_EQ(FormatAmount(1234.5), "1234,50");
-  EXPECT_EQ(FormatAmount(-0.001), "0,00");
-  EXPECT_EQ(FormatAmount(-1.5), "-1,50");
-  EXPECT_EQ(NormalizeAmountText("1,5"), "1,50");
-  EXPECT_EQ(NormalizeAmountText("1e3"), "1000,00");
-  EXPECT_EQ(NormalizeAmountText(""), "");
+  struct Case {
+    const char* typed;
+    const char* stored;  // as a field stores it, two decimals
+  } cases[] = {
+      {"1,5", "1,50"},   {"1.234,5", "1234,50"}, {"0.335", "0,34"}, {"-1,005", "-1,01"}, {"-0,001", "0,00"},
+      {"", ""},          {"   ", ""},            {"1e3", ""},       {"12,5abc", ""},     {"1.234", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalizeAmountText(c.typed), c.stored) << c.typed;
+  EXPECT_EQ(NormalizeDecimalText("1,2345", 3), "1,235");
+  // Stored values as fields show them: one that is no number is shown as it stands.
+  EXPECT_EQ(DisplayNumberText("1.5", 2), "1,50");
+  EXPECT_EQ(DisplayNumberText("12,5abc", 2), "12,5abc");
+  EXPECT_EQ(DisplayNumberText("", 2), "");
 }
 
 TEST(PricingNumbers, NumberEntryCheck) {
@@ -58,17 +45,89 @@ TEST(PricingNumbers, NumberEntryCheck) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"1,5", true},   {"-2", true},     {"1e3", true},   {"", true},     {"  12  ", true}, {"1.5", true},
-      {"1e-3", true},  {"+4", true},     {"1,2,3", false}, {"1-2", false}, {"e3", false},    {"+-1", false},
-      {"12a", false},  {"1,2.3", false}, {"1e2e3", false}, {"-e3", false}, {"1 2", false},   {"1\n", false},
-      // Signs, separators and exponent marks need digits.
-      {"-", false},    {"+", false},     {",", false},    {"-,", false},  {"1e", false},    {"1e-", false},
-      {",e5", false},  {"5,", true},     {",5", true},    {"-,5", true},  {"2E+7", true},
+      {"1,5", true},    {"-2", true},      {"", true},       {"  12  ", true}, {"1.5", true},  {"+4", true},
+      {"1.234,56", true}, {"1.234.567", true}, {"0.335", true}, {"1,2,3", false}, {"1-2", false},
+      {"e3", false},    {"+-1", false},    {"12a", false},   {"1,2.3", false}, {"1 2", false}, {"1\n", false},
+      // Exponents, hex and the ambiguous thousands are refused.
+      {"1e3", false},   {"1e-3", false},   {"2E+7", false},  {"0x10", false},  {"1.234", false},
+      // Signs and separators need digits.
+      {"-", false},     {"+", false},      {",", false},     {"-,", false},    {"5,", true},   {",5", true},
+      {"-,5", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidNumberText(std::string_view(c.text)), c.valid) << '"' << c.text << '"';
   EXPECT_TRUE(IsValidNumberText(std::nullopt));
-  EXPECT_TRUE(IsValidNumberText(std::string(249, ' ') + "5"));
-  EXPECT_FALSE(IsValidNumberText(std::string(250, ' ') + "5"));  // 251 characters
+  EXPECT_NE(NumberEntryError("1.234").find("mehrdeutig"), std::string::npos);
+}
+
+// Half-cent ties above 100 000 EUR, where binary floating point rounded down, and the
+// rule's other cases, through the position and the LV totals.
+TEST(PricingPosition, TiesRoundByTheRule) {
+  struct Case {
+    const char* menge;
+    const char* ep;
+    const char* discount;
+    const char* gb;
+  } cases[] = {
+      {"66,850", "4901,300", "", "327651,91"},  {"456,02", "447,250", "", "203954,95"},
+      {"528,66", "519,250", "", "274506,71"},   {"3", "0,335", "10", "0,91"},
+      {"1", "-1,005", "", "-1,01"},             {"3", "-0,335", "10", "-0,91"},
+      {"0,5", "0,01", "", "0,01"},              {"2", "100000,005", "2,5", "195000,01"},
+  };
+  for (const Case& c : cases) {
+    LvTree t;
+    GaebObject* p = Add(*t.lv, "Position", {{"OZ", "00000001"}, {"Menge", c.menge}, {"EP", c.ep}, {"NachlassProz", c.discount}});
+    ASSERT_TRUE(RecalcAllAndTotals(t.tree));
+    EXPECT_EQ(p->MemberText("GB"), c.gb) << c.menge << " x " << c.ep;
+    EXPECT_EQ(t.info->MemberText("Summe"), c.gb);
+  }
+  LvTree vat;
+  vat.info->Member("SummeNachNL")->SetText("3486219,50");
+  vat.info->Member("USt")->SetText("19,00");
+  EXPECT_EQ(VatAmount(*vat.info).Text(), "662381,71");
+  EXPECT_EQ(GrossAmountText(*vat.info), "4148601,21");
+}
+
+// A stored value that is no number, or a result too large for its field, never becomes 0,
+// inf or a prefix: the dependent GB and every sum above it stay empty.
+TEST(PricingPosition, NoNumberLeavesDependentsEmpty) {
+  struct Case {
+    const char* field;
+    std::string value;
+  } cases[] = {
+      {"EP", "zwanzig Euro"}, {"EP", "NaN"}, {"EP", "0x1p10"}, {"EP", "1e400"}, {"EP", "1.234,56"},
+      {"EP", "12,34,56"},     {"Menge", std::string(1000, '9')}, {"Menge", "1e308"}, {"NachlassProz", "inf"},
+      // Valid numbers whose total does not fit GB (N 14.2).
+      {"EP", "9999999999,999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value.substr(0, 20));
+    LvTree t;
+    GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+    GaebObject* bad = Add(*s, "Position", {{"OZ", "01000001"}, {"Menge", "1000"}, {"EP", "2"}});
+    bad->Member(c.field)->SetText(c.value);
+    GaebObject* good = Add(*s, "Position", {{"OZ", "01000002"}, {"Menge", "1"}, {"EP", "5"}});
+    GaebObject* z = Add(*s, "ZuschlPosition", {{"OZ", "01000003"}, {"ZuschlArt", "A"}, {"Zuschlag", "10"}});
+    ASSERT_TRUE(RecalcAllAndTotals(t.tree));
+    EXPECT_EQ(bad->MemberText("GB"), "");
+    EXPECT_EQ(good->MemberText("GB"), "5,00");
+    EXPECT_EQ(z->MemberText("GB"), "");
+    EXPECT_EQ(s->MemberText("Summe"), "");
+    EXPECT_EQ(s->MemberText("SummeNachNL"), "");
+    EXPECT_EQ(t.info->MemberText("Summe"), "");
+    EXPECT_EQ(t.info->MemberText("SummeNachNL"), "");
+    EXPECT_EQ(GrossAmountText(*t.info), "");
+    // The total before the discount rests on EP and Menge only.
+    EXPECT_EQ(PrivateText(*bad, "_GBvorNachlass"), std::string(c.field) == "NachlassProz" ? "2000,00" : "");
+  }
+  // A surcharge rate that is no number empties the surcharge and the sums, not the positions.
+  LvTree t;
+  GaebObject* p = Add(*t.lv, "Position", {{"OZ", "00000001"}, {"Menge", "1"}, {"EP", "5"}});
+  GaebObject* z = Add(*t.lv, "ZuschlPosition", {{"OZ", "00000002"}, {"ZuschlArt", "A"}, {"Zuschlag", "1e308"}});
+  ASSERT_TRUE(RecalcAllAndTotals(t.tree));
+  EXPECT_EQ(p->MemberText("GB"), "5,00");
+  EXPECT_EQ(z->MemberText("GB"), "");
+  EXPECT_EQ(z->MemberText("GBZuschl"), "5,00");
+  EXPECT_EQ(t.info->MemberText("Summe"), "");
 }
 
 TEST(PricingPosition, TotalDiscountAndHours) {
@@ -176,7 +235,7 @@ TEST(PricingPosition, AlternativeKeepsBaseButLosesTotal) {
   alt->Member("GB")->SetText("10,00");  // typed in by hand
   GaebObject* base = Add(*s, "Position", {{"OZ", "01000002"}, {"Menge", "1"}, {"EP", "7"}});
   RecalcPosition(*base);
-  EXPECT_DOUBLE_EQ(SumPositions(alt), 7.0);
+  EXPECT_EQ(SumPositions(alt).Text(), "7,00");
   EXPECT_EQ(alt->MemberText("GB"), "");
   // An element that holds nothing is not added just to be emptied.
   GaebObject* removed = Add(*s, "Position", {{"OZ", "01000003"}, {"Entf", "J"}});
@@ -302,7 +361,7 @@ TEST(PricingTotals, SectionLumpSumDiscountAndCounting) {
   Add(*s2, "Position", {{"OZ", "02000001"}, {"GB", "20,00"}});
   GaebObject* z = Add(*s2, "ZuschlPosition", {{"OZ", "02000002"}, {"ZuschlArt", "A"}, {"Zuschlag", "10"}});
 
-  EXPECT_DOUBLE_EQ(SectionChainTotal(s1), 5000.0 + 102.05);
+  EXPECT_EQ(SectionChainTotal(s1).Text(), "5102,05");
   EXPECT_EQ(s1->MemberText("Summe"), "123,45");
   EXPECT_EQ(s1->MemberText("SummeNachNL"), "123,45");
   EXPECT_EQ(s21->MemberText("Summe"), "100,05");
@@ -311,11 +370,11 @@ TEST(PricingTotals, SectionLumpSumDiscountAndCounting) {
   EXPECT_EQ(z->MemberText("GB"), "2,00");               // recalculated on the way
   EXPECT_EQ(s2->MemberText("Summe"), "112,05");         // 90.05 + 20 + 2
   EXPECT_EQ(s2->MemberText("SummeNachNL"), "102,05");   // only NachlassAbs
-  EXPECT_DOUBLE_EQ(SectionTotal(*s22), 1000.0);         // the form shows it whether it counts or not
+  EXPECT_EQ(SectionTotal(*s22).Text(), "1000,00");        // the form shows it whether it counts or not
 
   // SectionTotal leaves the surcharge positions as they are.
   z->Member("GB")->SetText("7,00");
-  EXPECT_DOUBLE_EQ(SectionTotal(*s2), 107.05);
+  EXPECT_EQ(SectionTotal(*s2).Text(), "107,05");
   EXPECT_EQ(z->MemberText("GB"), "7,00");
 }
 
@@ -351,7 +410,7 @@ TEST(PricingTotals, VatAndGross) {
   LvTree t;
   t.info->Member("SummeNachNL")->SetText("1000,05");
   t.info->Member("USt")->SetText("19");
-  EXPECT_DOUBLE_EQ(VatAmount(*t.info), 190.01);
+  EXPECT_EQ(VatAmount(*t.info).Text(), "190,01");
   EXPECT_EQ(GrossAmountText(*t.info), "1190,06");
   t.info->Member("SummePsch")->SetText("500");
   EXPECT_EQ(GrossAmountText(*t.info), "595,00");
@@ -362,21 +421,22 @@ TEST(PricingTotals, ScaleTimesBetweenUnits) {
   GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
   GaebObject* p1 = Add(*s, "Position", {{"OZ", "01000001"}, {"Zeit", "1,5"}});
   GaebObject* p2 = Add(*t.lv, "Position", {{"OZ", "00000001"}});
-  ScaleTimes(*t.lv, 60);
+  ScaleTimes(*t.lv, {60, 1});
   EXPECT_EQ(p1->MemberText("Zeit"), "90,00");
   EXPECT_EQ(p2->FindMember("Zeit"), nullptr);  // no time stays no time
-  ScaleTimes(*t.lv, 1.0 / 60);
+  ScaleTimes(*t.lv, {1, 60});
   EXPECT_EQ(p1->MemberText("Zeit"), "1,50");
 }
 
 // The whole LV priced at random and added up in whole cents by a separate model: the
-// program's totals must agree to the cent.
+// program's totals must agree to the cent, also for amounts far above the range in which
+// binary floating point still rounds half cents the rule's way, for credits and for
+// discounts with decimals.
 TEST(PricingTotals, AgreesWithWholeCentModel) {
   std::mt19937 rng(2026);
-  auto roundHalfUp = [](long long micro) {  // millionths to cents, halves away from zero
-    long long sign = micro < 0 ? -1 : 1;
-    long long m = micro * sign;
-    return sign * ((m + 5000) / 10000);
+  auto roundHalfUp = [](long long units, long long per) {  // to whole `per`, halves away from zero
+    const long long sign = units < 0 ? -1 : 1;
+    return sign * ((units * sign + per / 2) / per);
   };
   for (int round = 0; round < 20; ++round) {
     LvTree t;
@@ -388,35 +448,37 @@ TEST(PricingTotals, AgreesWithWholeCentModel) {
       long long positionsCents = 0, markedCents = 0;
       int n = 10 + static_cast<int>(rng() % 20);
       for (int i = 0; i < n; ++i) {
-        // Products up to 5 000 EUR: in that range the rounding rule's excess over one half
-        // outweighs the binary error of EP x Menge, so exact half cents go up.
-        long long qMilli = static_cast<long long>(rng() % 100000);
-        long long epMilli = static_cast<long long>(rng() % 50000);
-        long long discount = static_cast<long long>(rng() % 4) * 5;  // 0, 5, 10, 15 %
+        // Quantities up to 100 000, prices up to 50 000 EUR, one in eight a credit.
+        long long qMilli = static_cast<long long>(rng() % 100000000);
+        long long epMilli = static_cast<long long>(rng() % 50000000) * (rng() % 8 == 0 ? -1 : 1);
+        if (rng() % 2) qMilli %= 100000, epMilli %= 50000;  // and small ones
+        const long long discounts[] = {0, 0, 250, 500, 1000, 1575};  // hundredths of a percent
+        long long discount = discounts[rng() % 6];
         bool marked = rng() % 3 == 0;
-        char q[32], ep[32], pct[8];
+        char q[40], ep[40], pct[48];
         std::snprintf(q, sizeof q, "%lld,%03lld", qMilli / 1000, qMilli % 1000);
-        std::snprintf(ep, sizeof ep, "%lld,%03lld", epMilli / 1000, epMilli % 1000);
-        std::snprintf(pct, sizeof pct, "%lld", discount);
+        std::snprintf(ep, sizeof ep, "%s%lld,%03lld", epMilli < 0 ? "-" : "", std::llabs(epMilli) / 1000,
+                      std::llabs(epMilli) % 1000);
+        std::snprintf(pct, sizeof pct, "%lld,%02lld", discount / 100, discount % 100);
         std::string oz = std::string(soz) + "00" + std::to_string(1000 + i);
         Add(*s, "Position", {{"OZ", oz.c_str()}, {"Menge", q}, {"EP", ep}, {"NachlassProz", pct}, {"Bezuschl", marked ? "J" : ""}});
-        long long base = roundHalfUp(qMilli * epMilli);
-        // discount % of base cents, to the cent: base * discount / 100 in cents.
-        long long d = (base * discount * 100 + 5000) / 10000;
+        long long base = roundHalfUp(qMilli * epMilli, 10000);  // millionths to cents
+        long long d = roundHalfUp(base * discount, 10000);       // cents x hundredths of a percent
         long long gb = base - d;
         positionsCents += gb;
         if (marked) markedCents += gb;
       }
       Add(*s, "ZuschlPosition", {{"OZ", (std::string(soz) + "009998").c_str()}, {"ZuschlArt", "Z"}, {"Zuschlag", "7,5"}});
       Add(*s, "ZuschlPosition", {{"OZ", (std::string(soz) + "009999").c_str()}, {"ZuschlArt", "A"}, {"Zuschlag", "2"}});
-      long long z = (markedCents * 750 + 5000) / 10000;               // 7.5 % of the marked
-      long long a = ((positionsCents + z) * 200 + 5000) / 10000;      // 2 % of all before
+      long long z = roundHalfUp(markedCents * 750, 10000);               // 7.5 % of the marked
+      long long a = roundHalfUp((positionsCents + z) * 200, 10000);      // 2 % of all before
       lvCents += positionsCents + z + a;
     }
     RecalcAll(t.tree);
     ASSERT_TRUE(ComputeLvTotals(t.tree));
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "%lld,%02lld", lvCents / 100, lvCents % 100);
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "%s%lld,%02lld", lvCents < 0 ? "-" : "", std::llabs(lvCents) / 100,
+                  std::llabs(lvCents) % 100);
     EXPECT_EQ(t.info->MemberText("Summe"), expected) << "round " << round;
   }
 }

@@ -290,6 +290,41 @@ class TallMeasurer : public FixedMeasurer {
   double LineHeight(int fontHeight) override { return fontHeight * 1.15; }
 };
 
+// A layout that hands its pages on draws what the recorded one holds, page for page, and
+// keeps no more than the page it hands on (its contents start at the layout's beginning).
+TEST(PrintLayoutPage, StreamedPagesAreTheRecordedOnes) {
+  LvTree t;
+  for (int s = 0; s < 12; ++s) {
+    const std::string oz = std::to_string(10 + s);
+    GaebObject* section = Add(*t.lv, "LVBereich", {{"OZ", oz.c_str()}, {"Bez", "Abschnitt"}});
+    AddNote(*section, 20 + 7 * s, "Zeile " + std::to_string(s) + " ");
+  }
+  FixedMeasurer measurer;
+  PrintLayout recorded(measurer, Options());
+  ASSERT_TRUE(recorded.BeginPrint(t.tree, 4960, 7016));
+  std::vector<std::vector<std::string>> expected;
+  for (const PrintPage& p : recorded.Pages()) {
+    std::vector<std::string> lines;
+    for (const Text& x : Texts(recorded, p)) lines.push_back(std::to_string(x.x) + "," + std::to_string(x.y) + x.text);
+    expected.push_back(lines);
+  }
+  ASSERT_GT(expected.size(), 8u);
+
+  PrintLayout streamed(measurer, Options());
+  std::vector<std::vector<std::string>> handed;
+  streamed.StreamPages([&](const PrintLayout& layout, const PrintPage& page) {
+    EXPECT_EQ(page.number, static_cast<int>(handed.size()) + 1);
+    EXPECT_EQ(page.firstCommand, 0u);
+    EXPECT_EQ(page.textOffset, 0u);
+    std::vector<std::string> lines;
+    for (const Text& x : Texts(layout, page)) lines.push_back(std::to_string(x.x) + "," + std::to_string(x.y) + x.text);
+    handed.push_back(lines);
+  });
+  ASSERT_TRUE(streamed.BeginPrint(t.tree, 4960, 7016));
+  EXPECT_EQ(handed, expected);
+  EXPECT_EQ(streamed.PageCount(), recorded.PageCount());
+}
+
 TEST(PrintLayoutPage, TinyPagesStillEnd) {
   // Landscape at the largest font leaves no room below the header: each page takes a line.
   LvTree t;

@@ -237,7 +237,7 @@ TEST(Writer, OptionKeywords) {
   EXPECT_EQ(tree.SetOptions("useDecimalComma useDecimalPoint"), 1);
   EXPECT_FALSE(tree.decimalComma) << "the decimal point wins over the comma";
   GaebElement* summe = tree.CreateVergabe()->CreateLV()->CreateLVInfo()->Member("Summe");
-  summe->SetReal(2.5);
+  summe->SetDecimal(Decimal::ParseStored("2,5"));
   EXPECT_EQ(summe->Text(), "2.50");
 }
 

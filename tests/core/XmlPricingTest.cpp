@@ -49,7 +49,7 @@ TEST(XmlPricing, RulesOfTheFormatOnABid) {
   }
   GaebObject* info = document::FindLV(tree)->Slot(kinds::LV::LVInfo);
   EXPECT_EQ(info->MemberText(m::LVInfo::Summe), "41648,46");
-  EXPECT_DOUBLE_EQ(document::VatAmount(*info), 7913.21);
+  EXPECT_EQ(document::VatAmount(*info).Text(), "7913,21");
   EXPECT_EQ(document::GrossAmountText(*info), "49561,67");
 }
 

@@ -332,7 +332,7 @@ class FormsTest : public QObject {
     QCOMPARE(Member(info, I::SummePsch), "100,00");
     QCOMPARE(Member(info, I::SummeBrutto), "119,00");
     QCOMPARE(Member(info, I::BezZeit), "Minuten");
-    QCOMPARE(document::ToParsePoint(pos->MemberText(P::Zeit)), 90.0);
+    QVERIFY(Decimal::ParseStored(pos->MemberText(P::Zeit)) == Decimal(90));
   }
 
   void defaultVatRateIsAUserSetting() {

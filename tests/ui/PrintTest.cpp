@@ -200,8 +200,8 @@ void PrintTest::CliPrintsThePricedExample() {
   // The title page: net, VAT and gross as the pricing rules give them.
   GaebObject* info0 = document::FindLV(example.tree)->Slot(kinds::LV::LVInfo);
   const QString net = ToQ(info0->MemberText(members::LVInfo::SummeNachNL));
-  const QString vat = ToQ(document::FormatAmount(document::VatAmount(*info0, 19.0)));
-  const QString gross = ToQ(document::GrossAmountText(*info0, 19.0));
+  const QString vat = ToQ(document::VatAmount(*info0, Decimal(19)).Format(2));
+  const QString gross = ToQ(document::GrossAmountText(*info0, Decimal(19)));
   const int title =
       pageTexts.indexOf(QRegularExpression(".*Projekt-Daten:.*", QRegularExpression::DotMatchesEverythingOption));
   QVERIFY(title >= 1);

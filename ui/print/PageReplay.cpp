@@ -12,6 +12,10 @@ namespace kalvora::ui {
 
 void ReplayPage(const print::PrintLayout& layout, int number, QPainter& painter, const QRect& target) {
   if (number < 1 || number > layout.PageCount()) return;
+  ReplayPage(layout, layout.Page(number), painter, target);
+}
+
+void ReplayPage(const print::PrintLayout& layout, const print::PrintPage& page, QPainter& painter, const QRect& target) {
   painter.save();
   painter.setViewport(target);
   painter.setWindow(0, 0, print::kPageWidth, layout.PageHeight());
@@ -21,7 +25,6 @@ void ReplayPage(const print::PrintLayout& layout, int number, QPainter& painter,
   painter.setRenderHint(QPainter::TextAntialiasing);
   // Texts are placed by their top; Qt draws them on their baseline.
   const double ascent = QFontMetricsF(painter.font(), painter.device()).ascent();
-  const print::PrintPage& page = layout.Page(number);
   for (const print::PrintCommand& c : layout.Commands(page)) {
     if (c.kind == print::PrintCommand::kLine)
       painter.drawLine(QPointF(c.x, c.y), QPointF(c.x2, c.y));

@@ -14,5 +14,7 @@ namespace kalvora::ui {
 // Draws page number (from 1) of layout onto painter, its logical page stretched over
 // target (device coordinates). The painter's state is restored afterwards.
 void ReplayPage(const print::PrintLayout& layout, int number, QPainter& painter, const QRect& target);
+// The same for a page the layout hands on while it lays out (PrintLayout::StreamPages).
+void ReplayPage(const print::PrintLayout& layout, const print::PrintPage& page, QPainter& painter, const QRect& target);
 
 }  // namespace kalvora::ui

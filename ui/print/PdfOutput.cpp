@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/print/PdfOutput.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -13,31 +13,68 @@
 
 namespace kalvora::ui {
 
+namespace {
+
+// What the PDF engine writes goes on into the temporary file beside the target as the pages
+// are drawn: no more than a page and a buffer's worth is held in memory, whatever the size
+// of the document.
+class TempFileDevice : public QIODevice {
+ public:
+  explicit TempFileDevice(SafeFileWriter& file) : file_(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+  ~TempFileDevice() override { Flush(); }
+  bool isSequential() const override { return true; }
+  // False once a write has failed.
+  bool Flush() {
+    if (!pending_.empty() && !file_.Write(pending_)) failed_ = true;
+    pending_.clear();
+    return !failed_;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (failed_) return -1;
+    // The engine writes in small pieces; the file gets them in blocks.
+    pending_.append(data, static_cast<std::size_t>(size));
+    if (pending_.size() >= kBlock && !Flush()) return -1;
+    return size;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  SafeFileWriter& file_;
+  std::string pending_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
 PdfResult WritePdf(GaebTree& tree, const print::PrintOptions& options, const std::string& path,
                    document::DocumentHost* host) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
+  SafeFileWriter file(path);
+  if (!file.Open()) return PdfResult::kWriteFailed;
+  TempFileDevice device(file);
   {
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(&device);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     writer.setResolution(600);
     writer.setTitle(QString::fromStdString(Cp1252ToUtf8(options.title)));
     writer.setCreator(QStringLiteral("Kalvora"));
     QtTextMeasurer measurer(&writer);
     print::PrintLayout layout(measurer, options);
-    if (!layout.BeginPrint(tree, writer.width(), writer.height(), host)) return PdfResult::kNoLv;
     QPainter painter;
     if (!painter.begin(&writer)) return PdfResult::kWriteFailed;
-    const QRect page(0, 0, writer.width(), writer.height());
-    for (int n = 1; n <= layout.PageCount(); ++n) {
-      if (n > 1) writer.newPage();
-      ReplayPage(layout, n, painter, page);
-    }
+    const QRect target(0, 0, writer.width(), writer.height());
+    // Each page is drawn into the file as soon as the layout has finished it; the layout's
+    // progress runs on through the drawing.
+    layout.StreamPages([&](const print::PrintLayout& pages, const print::PrintPage& page) {
+      if (page.number > 1) writer.newPage();
+      ReplayPage(pages, page, painter, target);
+    });
+    if (!layout.BeginPrint(tree, writer.width(), writer.height(), host)) return PdfResult::kNoLv;
     painter.end();
   }
-  SafeFileWriter file(path);
-  if (!file.Open() || !file.Write(std::string_view(buffer.data().constData(), buffer.data().size())) || !file.Commit())
-    return PdfResult::kWriteFailed;
+  if (!device.Flush() || !file.Commit()) return PdfResult::kWriteFailed;
   return PdfResult::kWritten;
 }
 
