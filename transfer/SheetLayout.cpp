@@ -10,6 +10,7 @@
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "gaebxml/XmlData.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/Charset.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
@@ -354,12 +355,13 @@ class Layout {
     vat.kind = SummaryLine::kVat;
     vat.text = "USt " + rate + " %";
     vat.rate = rate;
-    vat.value = info ? document::FormatAmount(document::VatAmount(*info, document::ToParsePoint(rate))) : "0,00";
+    const Decimal ratePercent = Decimal::ParseStored(rate);
+    vat.value = info ? document::VatAmount(*info, ratePercent).Format(2) : "0,00";
     summary_.lines.push_back(vat);
     SummaryLine gross;
     gross.kind = SummaryLine::kGross;
     gross.text = "Brutto";
-    gross.value = info ? document::GrossAmountText(*info, document::ToParsePoint(rate)) : "0,00";
+    gross.value = info ? document::GrossAmountText(*info, ratePercent) : "0,00";
     summary_.lines.push_back(gross);
   }
 

@@ -13,6 +13,7 @@
 #include "document/Document.h"
 #include "document/Pricing.h"
 #include "tests/core/DocumentTestSupport.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "transfer/PriceImport.h"
@@ -200,7 +201,7 @@ TEST(TransferSheet, XlsxCarriesFormulasWithTheirValuesAndOpensOnlyPriceCells) {
 
   // The summary: net from the LV sheet, VAT and gross as formulas with the program's values.
   const std::string summary = ZipPart(dir.File("lv.xlsx"), "xl/worksheets/sheet2.xml");
-  const std::string gross = document::GrossAmountText(*document::FindLV(t.tree)->Slot("LVInfo"), 19.0);
+  const std::string gross = document::GrossAmountText(*document::FindLV(t.tree)->Slot("LVInfo"), Decimal(19));
   std::string grossFile = gross;
   std::replace(grossFile.begin(), grossFile.end(), ',', '.');
   EXPECT_NE(summary.find("<f>ROUND(C"), std::string::npos);
