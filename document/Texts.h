@@ -50,6 +50,9 @@ enum TextId : int {
   kTextInvalidNumber = 23040,
   kTextInvalidTimeUnit = 23041,
   kTextExportOverInput = 29550,
+  kTextHeldBy = 29580,
+  kTextHeldByUnknown = 29581,
+  kTextNotSavedHeld = 29582,
 
   kTextXmlLogCaption = 29000,
   kTextXmlLogHeading = 29001,
