@@ -64,7 +64,7 @@ extern const StringEntry kUiStrings[] = {
     {26004, "Öffnen"},
     {26005, "Speichern unter"},
     {26006, "Bereit"},
-    {26007, "Build: "},
+    {26007, "Version "},
     {26008, "Info über XQT Kalvora"},
     {26009, "Optionen"},
     {26020, "Ausführungsnummer:"},

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "document/PrivateData.h"
 #include "document/Settings.h"
@@ -25,6 +26,7 @@
 #include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
+#include "ui/VatSetting.h"
 
 namespace kalvora::ui {
 
@@ -34,12 +36,9 @@ const char* const kRecentSection = "Recent File List";
 }  // namespace
 
 QString HelpPage() {
-  const QStringList candidates = {
-      QCoreApplication::applicationDirPath() + "/../share/kalvora/help/index.html",
-#ifdef KALVORA_SOURCE_HELP
-      QStringLiteral(KALVORA_SOURCE_HELP) + "/index.html",
-#endif
-  };
+  // Beside the program (an installation anywhere, the build folder), then the data folders.
+  QStringList candidates = {QCoreApplication::applicationDirPath() + "/../share/kalvora/help/index.html"};
+  candidates += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "kalvora/help/index.html");
   for (const QString& c : candidates)
     if (QFileInfo::exists(c)) return QFileInfo(c).canonicalFilePath();
   return QString();
@@ -216,7 +215,11 @@ bool Application::SaveAs() {
   return ok;
 }
 
-void Application::Export() { doc_->ExportD84(); }
+void Application::Export() {
+  // An X84 states the VAT at the rate the totals form offers for an LV without one.
+  doc_->SetDefaultVatRate(DefaultVatRate());
+  doc_->ExportD84();
+}
 
 void Application::SendMail() {
   // The working file as it stands now goes to the desktop's mail program as an attachment;

@@ -373,6 +373,8 @@ void MainWindow::ShowDetailView(const QString& key) {
   if (!view) {
     view = factory != ViewRegistry().end() ? factory->second(doc_, details_) : new InfoScreen(doc_, details_);
     details_->addWidget(view);
+    if (auto* table = qobject_cast<LvTableView*>(view))
+      connect(table, &LvTableView::CurrentRowObject, tree_, &LvTreeView::Follow);
   }
   const bool hadFocus = detail_ && (detail_->hasFocus() || detail_->isAncestorOf(QApplication::focusWidget()));
   details_->setCurrentWidget(view);
