@@ -49,6 +49,13 @@ enum TextId : int {
   kTextApplicationTitle = 23032,
   kTextInvalidNumber = 23040,
   kTextInvalidTimeUnit = 23041,
+  kTextD84NoNumber = 23042,
+  kTextD84TooLarge = 23043,
+  kTextD84NotComputed = 23044,
+  kTextItemPosition = 23045,
+  kTextItemSurcharge = 23046,
+  kTextItemSection = 23047,
+  kTextItemLvTotals = 23048,
   kTextExportOverInput = 29550,
 
   kTextXmlLogCaption = 29000,

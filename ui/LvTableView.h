@@ -77,7 +77,7 @@ class LvTableView : public DetailView, public KeyTranslator {
   void Walk(int (document::TableRows::*walk)(int) const, bool toPrice);
   // One row down in the same column, after Enter.
   void MoveDown();
-  void OnEditRefused(const QModelIndex& index, document::EditStatus status);
+  void OnEditRefused(const QModelIndex& index, document::EditStatus status, const QString& text);
   double Dpi() const;
   // True while a cell editor is open.
   bool Editing() const;
