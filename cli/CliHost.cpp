@@ -23,6 +23,13 @@ int CliHost::RunReport(const document::ReportRequest& report) {
   return report.withExport && force ? document::kReportExport : document::kReportOk;
 }
 
+document::ChangedFileAnswer CliHost::AskChangedOnDisk(const std::string& path) {
+  if (force) return document::ChangedFileAnswer::kOverwrite;
+  err_ += "kalvora-cli: " + path + " was changed by another program since it was read; nothing was saved (--force "
+          "replaces it)\n";
+  return document::ChangedFileAnswer::kCancel;
+}
+
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
   // A command ends with its one change: there is nothing to undo it with.
   static document::NoUndo noUndo;
@@ -40,6 +47,18 @@ bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path,
     return false;
   }
   return true;
+}
+
+bool SaveWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& target, bool force, std::string& err) {
+  document::LockOwner holder;
+  if (!force && document::ReadLock(target, holder) && document::LockIsLive(holder) &&
+      !(holder.pid == document::CurrentLockOwner().pid && holder.host == document::CurrentLockOwner().host)) {
+    err += "kalvora-cli: " + target + " is held by Kalvora of user " + holder.user + " on " + holder.host +
+           " (process " + std::to_string(holder.pid) + ", since " + holder.since +
+           "); nothing was saved (--force writes it anyway)\n";
+    return false;
+  }
+  return doc.SaveDocument(target);
 }
 
 }  // namespace kalvora::cli

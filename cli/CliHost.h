@@ -21,8 +21,10 @@ class CliHost : public document::DocumentHost {
 
   void ShowMessage(std::string_view text, std::string_view caption) override;
   int RunReport(const document::ReportRequest& report) override;
+  // Said on standard error; replaced only with --force.
+  document::ChangedFileAnswer AskChangedOnDisk(const std::string& path) override;
 
-  bool force = false;     // reports with "Export" are answered with it
+  bool force = false;     // reports with "Export" are answered with it, changed files replaced
   bool reported = false;  // a report with "Export" was shown (the bid has gaps)
 
  private:
@@ -33,5 +35,9 @@ class CliHost : public document::DocumentHost {
 // Opens a working file; false (the document or err says why) when it is none. Other files
 // are refused rather than imported: the command would work on nothing the user chose.
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err);
+
+// Saves the document to target; a target another program holds is refused (the reason in
+// err) unless force.
+bool SaveWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& target, bool force, std::string& err);
 
 }  // namespace kalvora::cli

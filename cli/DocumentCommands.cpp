@@ -44,7 +44,9 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
   GaebTree tree;
   std::string log;  // the import log goes to standard output unless JSON stands there
   CliHost host(json ? log : call.out, call.err);
+  host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
+  if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
   if (!doc.ImportFile(call.operands[i], choice)) return kExitFailed;
   AddFindings(tree, call.Shown(i), findings);
   if (tree.readStoppedEarly) {
@@ -54,8 +56,9 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
     return kExitFailed;
   }
   const std::string target = call.Has("output") ? call.Value("output") : doc.DocumentPath();
-  if (!doc.SaveDocument(target)) return kExitFailed;
-  const std::string shown = call.Has("output") ? call.ShownValue("output") : Cp1252ToUtf8(target);
+  if (!SaveWorkingFile(doc, target, host.force, call.err)) return kExitFailed;
+  // File names are the file system's bytes (UTF-8), not Windows-1252 text.
+  const std::string shown = call.Has("output") ? call.ShownValue("output") : target;
   if (!call.quiet && shown != "-") call.err += "kalvora-cli: saved " + shown + "\n";
   return HasError(tree) ? kExitFindings : kExitClean;
 }
@@ -83,7 +86,9 @@ int RunImport(Call& call) {
 int RunRecalc(Call& call) {
   GaebTree tree;
   CliHost host(call.out, call.err);
+  host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
+  if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   document::RecalcAllAndTotals(tree);
   // Amounts that are no number leave their totals empty; each is named.
@@ -92,8 +97,8 @@ int RunRecalc(Call& call) {
     call.err += "kalvora-cli: " + call.Shown(0) + ": " + ForTerminal(gap.text);
     code = kExitFindings;
   }
-  if (!doc.SaveDocument(call.Has("output") ? call.Value("output") : call.operands[0])) return kExitFailed;
-  return code;
+  const std::string target = call.Has("output") ? call.Value("output") : call.operands[0];
+  return SaveWorkingFile(doc, target, host.force, call.err) ? code : kExitFailed;
 }
 
 int RunCheckD84(Call& call) {
@@ -193,9 +198,11 @@ const Command kImportCommand{
       "gaeb2000 (default; a GAEB 90 file is recognised and read as such),\n"
       "gaeb90 or xml (GAEB DA XML is recognised by its content anyway)"},
      {"output", 'o', "OUT.kvr", "save the working file as OUT.kvr (one IN only)", FileRole::kOutput, ".kvr"},
-     {"json", 0, nullptr, "print the messages of the imports as JSON instead of the logs"}},
+     {"json", 0, nullptr, "print the messages of the imports as JSON instead of the logs"},
+     {"force", 0, nullptr, "write OUT.kvr even while the desktop program has it open"}},
     "Each working file is saved to a free .kvr name beside its IN unless --output names one.\n"
-    "Standard input needs --output.\n",
+    "Standard input needs --output. A working file open in the desktop program (or being\n"
+    "written by another kalvora-cli) is not written without --force.\n",
     RunImport,
     true,
 };
@@ -204,8 +211,10 @@ const Command kRecalcCommand{
     "recalc",
     "recalculate every total of a working file and save it",
     {{"IN.kvr", FileRole::kInput, ".kvr"}},
-    {{"output", 'o', "OUT.kvr", "save to OUT.kvr instead of IN.kvr", FileRole::kOutput, ".kvr"}},
-    "",
+    {{"output", 'o', "OUT.kvr", "save to OUT.kvr instead of IN.kvr", FileRole::kOutput, ".kvr"},
+     {"force", 0, nullptr, "write even while the desktop program has the file open"}},
+    "A working file open in the desktop program (or being written by another kalvora-cli) is\n"
+    "not written without --force.\n",
     RunRecalc,
     true,
 };

@@ -20,6 +20,7 @@
 #include "document/Texts.h"
 #include "gaebxml/GaebXml.h"
 #include "resources/Strings.h"
+#include "toolbox/Charset.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
@@ -67,6 +68,13 @@ bool CanRead(const std::string& path) {
 // last message; "" when it gave none.
 std::string RefusalOf(const GaebTree& tree) { return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text; }
 
+// A path as a message shows it: file names are UTF-8, messages Windows-1252.
+std::string PathText(const std::string& path) {
+  std::string text;
+  Utf8ToCp1252Lossy(path, text);
+  return text;
+}
+
 // A message about a failed write with the system's reason on a line of its own.
 std::string WithReason(std::string message, int error) {
   if (error == 0) return message;
@@ -94,6 +102,14 @@ int ElementNumber(const char* className, const char* member) {
 int ElementNumber(MemberId member) { return ElementNumber(catalogue::ObjectTypeNameOf(member.typeId), member.name); }
 
 }  // namespace
+
+std::string LockHolderText(const std::string& path, const LockOwner& holder) {
+  if (holder.pid <= 0) return FillFormat(DocText(kTextHeldByUnknown), {PathText(path), PathText(LockPathOf(path))});
+  std::string user, host;
+  Utf8ToCp1252Lossy(holder.user, user);
+  Utf8ToCp1252Lossy(holder.host, host);
+  return FillFormat(DocText(kTextHeldBy), {PathText(path), user, host, std::to_string(holder.pid), holder.since});
+}
 
 Gaeb90Exchange& BuiltInGaeb90() {
   static BuiltInExchange exchange;
@@ -164,6 +180,7 @@ bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
   unsavedWork_ = false;
   path_.clear();
+  LetGoOfWorkingFile();
   AboutToReset();
   tree_.Reset();
   ResetDone();
@@ -172,7 +189,7 @@ bool CAngebotsAbgabeDoc::NewDocument() {
 
 bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
   if (!CanRead(path)) {
-    host_.ShowMessage(FillFormat(DocText(kTextOpenFailed), {path}), "");
+    host_.ShowMessage(FillFormat(DocText(kTextOpenFailed), {PathText(path)}), "");
     return false;
   }
   if (EndsWithNoCase(path, kWorkingFileExtension)) {
@@ -205,23 +222,45 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
     SetDocumentPath(path, true);
+    TakeWorkingFile(path_, true);
     ResetDone();
+    // Another program holds the file: the user may go on in a copy of his own at once.
+    std::string copy;
+    if (readOnly_ && host_.OfferCopyOfHeldFile(path_, holder_) && host_.ChooseWorkingFile(path_, copy) &&
+        !copy.empty())
+      SaveDocument(copy);
     return true;
   }
   progress.reset();
-  host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {path}) : refused, "");
+  host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(path)}) : refused, "");
   // A file that is no working file does not become the document's path: saving the empty
   // document would replace it.
   tree_.Reset();
   path_.clear();
   modified_ = false;
   unsavedWork_ = false;
+  LetGoOfWorkingFile();
   ResetDone();
   return false;
 }
 
 bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
   host_.CommitCurrentView();
+  const bool own = !path_.empty() && (path == path_ || SameFile(path, path_));
+  if (own) {
+    std::string redirect;
+    if (!MayReplaceOwnFile(path, redirect)) return !redirect.empty() && SaveDocument(redirect);
+  }
+  // The target's lock: the document's from now on under kWhileOpen, let go after the write
+  // otherwise. A file that another program holds is not written.
+  WorkingFileLock targetLock;
+  if (lockPolicy_ != LockPolicy::kIgnore && !(own && lock_.Held())) {
+    LockOwner holder;
+    if (targetLock.Acquire(path, &holder) == LockStatus::kHeld) {
+      host_.ShowMessage(LockHolderText(path, holder) + "\n\n" + DocText(kTextNotSavedHeld), "");
+      return false;
+    }
+  }
   PrivateObject(tree_, kSettingsObject, true);
   const std::size_t messagesBefore = tree_.AllMessages().size();
   const std::size_t ownBefore = tree_.Messages().size();
@@ -237,14 +276,53 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
     // told here, and the tree stays as it was.
     tree_.AllMessagesMutable().resize(messagesBefore);
     if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
-    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {path}), tree_.writeError), "");
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {PathText(path)}), tree_.writeError), "");
     return false;
   }
   modified_ = true;
   unsavedWork_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
+  identity_ = FileIdentity::Of(path);
+  readOnly_ = false;
+  holder_ = LockOwner();
+  if (lockPolicy_ == LockPolicy::kWhileOpen && targetLock.Held()) lock_ = std::move(targetLock);
   return true;
+}
+
+bool CAngebotsAbgabeDoc::MayReplaceOwnFile(const std::string& path, std::string& redirect) {
+  if (readOnly_) {
+    // The other program may have let go of the file meanwhile.
+    LockOwner holder;
+    if (lock_.Acquire(path, &holder) == LockStatus::kHeld) {
+      holder_ = holder;
+      if (host_.OfferCopyOfHeldFile(path, holder_)) host_.ChooseWorkingFile(path, redirect);
+      return false;
+    }
+    readOnly_ = false;
+    holder_ = LockOwner();
+  }
+  if (FileIdentity::Of(path) == identity_) return true;
+  switch (host_.AskChangedOnDisk(path)) {
+    case ChangedFileAnswer::kOverwrite: return true;
+    case ChangedFileAnswer::kSaveElsewhere: host_.ChooseWorkingFile(path, redirect); return false;
+    case ChangedFileAnswer::kCancel: return false;
+  }
+  return false;
+}
+
+void CAngebotsAbgabeDoc::TakeWorkingFile(const std::string& path, bool lock) {
+  LetGoOfWorkingFile();
+  identity_ = FileIdentity::Of(path);
+  if (lock && lockPolicy_ == LockPolicy::kWhileOpen && lock_.Acquire(path, &holder_) == LockStatus::kHeld)
+    readOnly_ = true;
+}
+
+void CAngebotsAbgabeDoc::LetGoOfWorkingFile() {
+  lock_.Release();
+  readOnly_ = false;
+  holder_ = LockOwner();
+  identity_ = FileIdentity();
 }
 
 void CAngebotsAbgabeDoc::ImportD83() {
@@ -358,6 +436,9 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
     unsavedWork_ = false;
+    // The working file is not there yet; one that appears before the first save was made
+    // by somebody else.
+    TakeWorkingFile(path_, false);
     ResetDone();
     return true;
   }
@@ -464,7 +545,7 @@ std::string CAngebotsAbgabeDoc::ProposedBidPath(BidFormat format) const {
 bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
   // The bid written over its own working file would leave only the D84.
   if (SameFile(path, path_)) {
-    host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {path}), "");
+    host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {PathText(path)}), "");
     return false;
   }
   if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
@@ -497,7 +578,7 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       error = copy.writeError;
     }
   }
-  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {path}) + "\n", error), "");
+  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {PathText(path)}) + "\n", error), "");
   return written;
 }
 

@@ -13,6 +13,7 @@
 #include "document/DocumentHost.h"
 #include "document/Edit.h"
 #include "document/Version1999Hook.h"
+#include "document/WorkingFileLock.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
@@ -41,6 +42,10 @@ enum class ExportResult {
 
 inline constexpr const char* kWorkingFileExtension = ".kvr";
 
+// "The file … is being edited by USER on HOST (process, since …)", for the note that a
+// working file is held; Windows-1252.
+std::string LockHolderText(const std::string& path, const LockOwner& holder);
+
 class CAngebotsAbgabeDoc {
  public:
   // Installs the toolbox's message texts into tree.
@@ -53,8 +58,19 @@ class CAngebotsAbgabeDoc {
   // first. False only when the file cannot be opened at all.
   bool OpenDocument(const std::string& path);
   // Writes the whole tree as working file. On failure the previous file at path is kept and
-  // the user is told.
+  // the user is told. The document's own file is never replaced when another program holds
+  // it or changed it on disk since (the host is asked), nor is a file another program holds.
   bool SaveDocument(const std::string& path);
+
+  // How the document keeps to one writer per working file: the desktop program holds the
+  // lock of its working file while it is open; a command line writer takes the lock of its
+  // target only while it writes; with kIgnore it writes whatever holds the file.
+  enum class LockPolicy { kWhileWriting, kWhileOpen, kIgnore };
+  void SetLockPolicy(LockPolicy policy) { lockPolicy_ = policy; }
+  // True while the working file is held by another program: it was opened read-only, and
+  // saving it asks for another name. LockHolder says who holds it.
+  bool ReadOnly() const { return readOnly_; }
+  const LockOwner& LockHolder() const { return holder_; }
   // The document's path always ends in the working-file extension.
   void SetDocumentPath(const std::string& path, bool addToRecentList);
   const std::string& DocumentPath() const { return path_; }
@@ -142,6 +158,13 @@ class CAngebotsAbgabeDoc {
   };
   KeptDocument KeepDocument();
   void RestoreDocument(const KeptDocument& kept);
+  // The working file at path is now the document's: its identity is what later saves
+  // compare with, and under kWhileOpen its lock is taken (or the document is read-only).
+  void TakeWorkingFile(const std::string& path, bool lock);
+  void LetGoOfWorkingFile();
+  // Whether a save of the document's own file may go on (asked of the host when the file
+  // changed on disk); redirect gets another path when the user chose to save elsewhere.
+  bool MayReplaceOwnFile(const std::string& path, std::string& redirect);
 
   GaebTree& tree_;
   DocumentHost& host_;
@@ -150,6 +173,11 @@ class CAngebotsAbgabeDoc {
   std::string path_;
   bool modified_ = false;
   bool unsavedWork_ = false;
+  LockPolicy lockPolicy_ = LockPolicy::kWhileWriting;
+  WorkingFileLock lock_;
+  bool readOnly_ = false;
+  LockOwner holder_;
+  FileIdentity identity_;  // of the working file when it was read or last saved
   bool readAsGaeb90_ = false;
   bool readAsXml_ = false;
   std::string xmlVersion_;

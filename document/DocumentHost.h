@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "document/BidFormat.h"
+#include "document/WorkingFileLock.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
@@ -21,6 +22,10 @@ struct ReportRequest {
   std::string path;  // the file the text is about (offered when the log is saved)
   bool withExport = false;
 };
+
+// What to do with a working file that another program changed on disk since it was opened
+// or last saved.
+enum class ChangedFileAnswer { kOverwrite, kSaveElsewhere, kCancel };
 
 inline constexpr int kReportOk = 1;
 inline constexpr int kReportExport = 2;
@@ -49,6 +54,27 @@ class DocumentHost {
   // The log dialog: kReportExport when it was left through "Export", else kReportOk.
   virtual int RunReport(const ReportRequest& report) = 0;
 
+  // The working file at path changed on disk since it was read or saved: replace it, save
+  // under another name, or leave it. Without somebody to ask, nothing is replaced.
+  virtual ChangedFileAnswer AskChangedOnDisk(const std::string& path) {
+    (void)path;
+    return ChangedFileAnswer::kCancel;
+  }
+  // The working file at path is held by another program (holder: who; empty fields when
+  // that cannot be told) and was opened read-only: true when the user wants to save a copy
+  // under another name now.
+  virtual bool OfferCopyOfHeldFile(const std::string& path, const LockOwner& holder) {
+    (void)path;
+    (void)holder;
+    return false;
+  }
+  // The save dialog for the working file under another name, proposing proposedPath: true
+  // with the chosen path.
+  virtual bool ChooseWorkingFile(const std::string& proposedPath, std::string& path) {
+    (void)proposedPath;
+    (void)path;
+    return false;
+  }
   // Offers to save the changes of the current document before another one is loaded. False
   // when the user cancelled (or the save he asked for failed): the current document stays.
   virtual bool PromptSaveChanges() { return true; }

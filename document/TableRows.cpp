@@ -365,15 +365,8 @@ int TableRows::NextGroup(int from) const {
 int TableRows::PreviousGroup(int from) const {
   return Up(from, [this](int r) { return Kind(r) == RowKind::kSection; });
 }
-int TableRows::NextEmptyPrice(int from) const {
-  return Down(from, [this](int r) {
-    return Kind(r) == RowKind::kPosition && Object(r).MemberText(members::Position::EP).empty();
-  });
-}
-int TableRows::PreviousEmptyPrice(int from) const {
-  return Up(from, [this](int r) {
-    return Kind(r) == RowKind::kPosition && Object(r).MemberText(members::Position::EP).empty();
-  });
+PriceStep TableRows::EmptyPrice(int from, bool forward, bool fromCounts) const {
+  return StepToEmptyPrice(Count(), from, forward, fromCounts, [this](int r) { return AwaitsPrice(Object(r)); });
 }
 
 }  // namespace kalvora::document

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/EmptyPrice.h"
 #include "document/TableColumns.h"
 #include "toolbox/GaebTree.h"
 
@@ -61,8 +62,8 @@ class TableRows {
   int PreviousPosition(int from) const;
   int NextGroup(int from) const;  // next section row
   int PreviousGroup(int from) const;
-  int NextEmptyPrice(int from) const;  // next Position without EP
-  int PreviousEmptyPrice(int from) const;
+  // The walk to the next (previous) row that awaits a price (EmptyPrice.h).
+  PriceStep EmptyPrice(int from, bool forward, bool fromCounts) const;
 
  private:
   template <class Stop>

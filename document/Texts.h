@@ -57,6 +57,9 @@ enum TextId : int {
   kTextItemSection = 23047,
   kTextItemLvTotals = 23048,
   kTextExportOverInput = 29550,
+  kTextHeldBy = 29580,
+  kTextHeldByUnknown = 29581,
+  kTextNotSavedHeld = 29582,
 
   kTextXmlLogCaption = 29000,
   kTextXmlLogHeading = 29001,

@@ -68,6 +68,9 @@ extern const StringEntry kDocumentStrings[] = {
     {29570, "Der Dateiname ist zu lang."},
     {29571, "Zu viele Ebenen symbolischer Verknüpfungen."},
     {29572, "Systemfehler %d (%s)."},
+    {29580, "Die Datei \"%s\" wird gerade von %s auf dem Rechner %s bearbeitet (Prozess %s, seit %s UTC)."},
+    {29581, "Die Datei \"%s\" ist von einem anderen Programm gesperrt (Sperrdatei \"%s\")."},
+    {29582, "Die Datei wurde nicht gespeichert. Bitte speichern sie ihre Änderungen unter einem anderen Namen."},
 };
 extern const int kDocumentStringCount = sizeof(kDocumentStrings) / sizeof(kDocumentStrings[0]);
 

@@ -64,13 +64,23 @@ extern const StringEntry kUiStrings[] = {
     {26004, "Öffnen"},
     {26005, "Speichern unter"},
     {26006, "Bereit"},
-    {26007, "Build: "},
+    {26007, "Version "},
     {26008, "Info über XQT Kalvora"},
     {26009, "Optionen"},
     {26020, "Ausführungsnummer:"},
     {26021, "Ausführungsbezeichnung:"},
     {26022, "Kurztext:"},
     {26023, "Langtext:"},
+    {26400, " [schreibgeschützt]"},
+    {26401, " [wiederhergestellt]"},
+    {26402, "Schreibgeschützt: die Datei wird von %s auf dem Rechner %s bearbeitet."},
+    {26403, "Sie wird schreibgeschützt geöffnet. Ihre Änderungen können sie unter einem anderen Namen speichern."},
+    {26404, "Kopie speichern unter..."},
+    {26405, "Schreibgeschützt öffnen"},
+    {26406, "Die Datei \"%s\" wurde seit dem Öffnen oder dem letzten Speichern von einem anderen Programm geändert.\n\n"
+            "Überschreiben ersetzt diese Fassung durch ihr Angebot."},
+    {26407, "Überschreiben"},
+    {26408, "Unter anderem Namen speichern..."},
 };
 extern const int kUiStringCount = sizeof(kUiStrings) / sizeof(kUiStrings[0]);
 

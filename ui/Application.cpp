@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "document/PrivateData.h"
 #include "document/Settings.h"
@@ -33,12 +34,9 @@ const char* const kRecentSection = "Recent File List";
 }  // namespace
 
 QString HelpPage() {
-  const QStringList candidates = {
-      QCoreApplication::applicationDirPath() + "/../share/kalvora/help/index.html",
-#ifdef KALVORA_SOURCE_HELP
-      QStringLiteral(KALVORA_SOURCE_HELP) + "/index.html",
-#endif
-  };
+  // Beside the program (an installation anywhere, the build folder), then the data folders.
+  QStringList candidates = {QCoreApplication::applicationDirPath() + "/../share/kalvora/help/index.html"};
+  candidates += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "kalvora/help/index.html");
   for (const QString& c : candidates)
     if (QFileInfo::exists(c)) return QFileInfo(c).canonicalFilePath();
   return QString();
@@ -73,6 +71,8 @@ bool Application::InitInstance(const QStringList& files) {
   host_ = std::make_unique<QtDocumentHost>(*this);
   undo_ = std::make_unique<UndoStack>();
   doc_ = std::make_unique<document::CAngebotsAbgabeDoc>(tree_, *host_);
+  // The working file open here has this program as its one writer.
+  doc_->SetLockPolicy(document::CAngebotsAbgabeDoc::LockPolicy::kWhileOpen);
   doc_->SetUndoSink(undo_.get());
   frame_ = std::make_unique<MainWindow>(*this, *doc_, *undo_);
   frame_->UpdateRecentFiles(recent_);
@@ -81,6 +81,7 @@ bool Application::InitInstance(const QStringList& files) {
   // The file of the command line opens as through "Öffnen"; none gives an empty document.
   const bool ok = files.isEmpty() ? doc_->NewDocument() : doc_->OpenDocument(ToCorePath(files.first()));
   if (!ok) return false;
+  frame_->UpdateTitle();
   frame_->show();
   frame_->raise();
   if (startup_) startup_->raise();
@@ -167,7 +168,9 @@ bool Application::OpenWithDialog() {
 
 bool Application::OpenFile(const QString& path) {
   if (!SaveModified()) return false;
-  return doc_->OpenDocument(ToCorePath(path));
+  const bool ok = doc_->OpenDocument(ToCorePath(path));
+  frame_->UpdateTitle();
+  return ok;
 }
 
 bool Application::Save() {
@@ -179,17 +182,21 @@ bool Application::Save() {
   return ok;
 }
 
-bool Application::SaveAs() {
+bool Application::ChooseWorkingFile(const std::string& proposedPath, std::string& path) {
   FileDialogRequest request;
   request.save = true;
   request.title = UiText(26005);
   request.defaultExtension = "kvr";
-  request.defaultFileName = doc_->DocumentPath();
+  request.defaultFileName = proposedPath;
   request.filters = FilterList(UiText(26003));
   request.promptOverwrite = true;
-  std::string path;
   int index = 0;
-  if (!RunFileDialog(frame_.get(), request, path, index) || path.empty()) return false;
+  return RunFileDialog(frame_.get(), request, path, index) && !path.empty();
+}
+
+bool Application::SaveAs() {
+  std::string path;
+  if (!ChooseWorkingFile(doc_->DocumentPath(), path)) return false;
   const bool ok = doc_->SaveDocument(path);
   frame_->UpdateTitle();
   return ok;

@@ -60,6 +60,9 @@ class Application : public QObject, public CommandTarget {
   // Opens a working file or imports any other file, after the save prompt.
   bool OpenFile(const QString& path);
 
+  // The "Speichern unter" dialog, proposing proposedPath: true with the chosen core path.
+  bool ChooseWorkingFile(const std::string& proposedPath, std::string& path);
+
   QStringList RecentFiles() const { return recent_; }
   void AddToRecentFiles(const QString& path);
 

@@ -2,6 +2,8 @@
 #include "ui/DetailViews.h"
 
 #include <QFormLayout>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "toolbox/Text.h"
@@ -12,6 +14,11 @@
 #include "ui/TreeLabels.h"
 
 namespace kalvora::ui {
+
+void ShowStatus(QWidget* widget, const QString& text, int timeout) {
+  auto* window = widget ? qobject_cast<QMainWindow*>(widget->window()) : nullptr;
+  if (window && window->statusBar()) window->statusBar()->showMessage(text, timeout);
+}
 
 std::string ShortTextForView(GaebObject& description) {
   GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);

@@ -16,6 +16,10 @@
 
 namespace kalvora::ui {
 
+// Shows text in the status bar of the window that holds widget (for a while when timeout is
+// set, in milliseconds); nothing when that window has none.
+void ShowStatus(QWidget* widget, const QString& text, int timeout = 0);
+
 // A view of the right-hand pane. The window keeps one of each kind and fills it again for
 // every selection, so a view holds no state of an earlier object after Fill.
 class DetailView : public QWidget, public CommandTarget {

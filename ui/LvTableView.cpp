@@ -13,6 +13,8 @@
 
 #include "document/BidderCompletion.h"
 #include "document/Number.h"
+#include "resources/Strings.h"
+#include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/ColumnDialog.h"
@@ -27,6 +29,14 @@ namespace {
 using document::TableRows;
 
 constexpr int kTextPaste = 27504;
+constexpr int kTextReady = 26006;
+constexpr int kTextNoInput = 27520;
+constexpr int kTextWrappedToStart = 27521;
+constexpr int kTextWrappedToEnd = 27522;
+constexpr int kTextNoEmptyPrice = 27523;
+constexpr int kTextPasted = 27524;
+constexpr int kTextPasteTooLong = 27525;
+constexpr int kTextPasteOnReadOnly = 27526;
 
 QString Clean(QString field) {
   field.replace('\t', ' ');
@@ -45,6 +55,11 @@ std::string TableLongText(GaebObject& description) {
       if (completions.IsCompletion(i)) return completions.CompletionDisplayText();
   }
   return LongTextForView(description);
+}
+
+QString EmptyPriceMessage(const document::PriceStep& step, bool forward) {
+  if (step.index < 0) return UiText(kTextNoEmptyPrice);
+  return UiText(step.wrapped ? (forward ? kTextWrappedToStart : kTextWrappedToEnd) : kTextReady);
 }
 
 int TableKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
@@ -84,6 +99,15 @@ QString JoinTabular(const QList<QStringList>& rows) {
   return text;
 }
 
+// The grid itself: no keyboard search, which would move the cursor on a typed digit to some
+// row whose cell starts with it, where the next digits would open an editor and overwrite
+// a price the bidder never looked at.
+class LvTableView::SearchlessGrid : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void keyboardSearch(const QString&) override {}
+};
+
 // The cell editor: Enter writes the cell and, when the editor took the text, moves down
 // the column; a refused text stays in the editor.
 class LvTableView::CellDelegate : public QStyledItemDelegate {
@@ -116,7 +140,7 @@ class LvTableView::CellDelegate : public QStyledItemDelegate {
 LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : DetailView(doc, parent), model_(&doc.Edits()) {
   setObjectName("CLVTabelle");
-  grid_ = new QTableView(this);
+  grid_ = new SearchlessGrid(this);
   grid_->setObjectName("Grid");
   grid_->setModel(&model_);
   grid_->verticalHeader()->hide();
@@ -135,7 +159,11 @@ LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   connect(grid_, &QWidget::customContextMenuRequested, this, [this] { RunColumnDialog(); });
   connect(grid_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this] { RunColumnDialog(); });
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) { ShowLongText(current.row()); });
+          [this](const QModelIndex& current) {
+            enteredRow_ = -1;
+            ShowLongText(current.row());
+            if (current.isValid()) emit CurrentRowObject(model_.ObjectAt(current.row()));
+          });
   connect(&model_, &LvTableModel::EditRefused, this, &LvTableView::OnEditRefused);
 
   longText_ = new QPlainTextEdit(this);
@@ -146,6 +174,7 @@ LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
 }
 
 void LvTableView::Fill() {
+  enteredRow_ = -1;
   model_.Show(&doc_.Tree(), doc_.CurrentObject(), document::TableLayout::Load(settings_));
   ApplyWidths();
   ShowLongText(0);
@@ -221,36 +250,74 @@ void LvTableView::ShowLongText(int row) {
   longText_->setPlainText(text);
 }
 
-void LvTableView::Walk(int (TableRows::*walk)(int) const, bool toPrice) {
+void LvTableView::Walk(int (TableRows::*walk)(int) const) {
   grid_->setFocus();
   const QModelIndex current = grid_->currentIndex();
-  int column = current.isValid() ? current.column() : std::min(1, model_.columnCount() - 1);
-  if (toPrice && model_.Layout().ColumnOf(document::kColEP) >= 0) column = model_.Layout().ColumnOf(document::kColEP);
+  const int column = current.isValid() ? current.column() : std::min(1, model_.columnCount() - 1);
   const int row = (model_.Rows().*walk)(current.isValid() ? current.row() : -1);
   if (row < 0 || column < 0) return;
-  const QModelIndex target = model_.index(row, column);
-  grid_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
-  grid_->scrollTo(target);
+  SetCurrent(model_.index(row, column));
+}
+
+int LvTableView::PriceColumn() const { return model_.Layout().ColumnOf(document::kColEP); }
+
+void LvTableView::SetCurrent(const QModelIndex& index) {
+  grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  grid_->scrollTo(index);
+}
+
+void LvTableView::WalkToEmptyPrice(bool forward) {
+  grid_->setFocus();
+  const QModelIndex current = grid_->currentIndex();
+  const int from = current.isValid() ? current.row() : -1;
+  const document::PriceStep step = model_.Rows().EmptyPrice(from, forward, from >= 0 && from == enteredRow_);
+  enteredRow_ = -1;
+  ShowStatus(this, EmptyPriceMessage(step, forward));
+  if (step.index < 0) return;
+  int column = PriceColumn();
+  if (column < 0) column = current.isValid() ? current.column() : 0;
+  SetCurrent(model_.index(step.index, column));
+}
+
+bool LvTableView::GoToPrice(const GaebObject& object) {
+  const int row = model_.Rows().RowOf(object);
+  if (row < 0) return false;
+  const int column = PriceColumn();
+  grid_->setFocus();
+  SetCurrent(model_.index(row, column >= 0 ? column : std::max(0, grid_->currentIndex().column())));
+  return true;
 }
 
 void LvTableView::MoveDown() {
   const QModelIndex current = grid_->currentIndex();
-  if (!current.isValid() || current.row() + 1 >= model_.rowCount()) return;
-  const QModelIndex below = model_.index(current.row() + 1, current.column());
-  grid_->selectionModel()->setCurrentIndex(below, QItemSelectionModel::ClearAndSelect);
-  grid_->scrollTo(below);
+  if (!current.isValid()) return;
+  int target = -1;
+  for (int row = current.row() + 1; row < model_.rowCount() && target < 0; ++row)
+    if (model_.IsEditable(model_.index(row, current.column()))) target = row;
+  if (target < 0 && !model_.IsEditable(current)) target = current.row() + 1;
+  if (target < 0 || target >= model_.rowCount()) return;
+  SetCurrent(model_.index(target, current.column()));
+  enteredRow_ = target;
+}
+
+bool LvTableView::TypingKeyAllowed(const QKeyEvent& key) {
+  if (key.text().isEmpty() || !key.text().at(0).isPrint()) return true;
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
+  if (model_.IsEditable(grid_->currentIndex())) return true;
+  ShowStatus(this, UiText(kTextNoInput), 4000);
+  return false;
 }
 
 bool LvTableView::OnCommand(int id) {
   switch (id) {
-    case kCmdNextPosition: Walk(&TableRows::NextPosition, false); return true;
-    case kCmdPreviousPosition: Walk(&TableRows::PreviousPosition, false); return true;
-    case kCmdNextGroup: Walk(&TableRows::NextGroup, false); return true;
-    case kCmdPreviousGroup: Walk(&TableRows::PreviousGroup, false); return true;
+    case kCmdNextPosition: Walk(&TableRows::NextPosition); return true;
+    case kCmdPreviousPosition: Walk(&TableRows::PreviousPosition); return true;
+    case kCmdNextGroup: Walk(&TableRows::NextGroup); return true;
+    case kCmdPreviousGroup: Walk(&TableRows::PreviousGroup); return true;
     case kCmdNextEmptyPrice:
-    case kCmdNextEmptyPriceMenu: Walk(&TableRows::NextEmptyPrice, true); return true;
+    case kCmdNextEmptyPriceMenu: WalkToEmptyPrice(true); return true;
     case kCmdPreviousEmptyPrice:
-    case kCmdPreviousEmptyPriceMenu: Walk(&TableRows::PreviousEmptyPrice, true); return true;
+    case kCmdPreviousEmptyPriceMenu: WalkToEmptyPrice(false); return true;
     case kCmdColumnDialog: RunColumnDialog(); return true;
     case kCmdTextCompletion: {
       // For the object of the focus row; what it completes reaches the text field below
@@ -302,25 +369,66 @@ void LvTableView::CopySelection() {
   QApplication::clipboard()->setText(JoinTabular(rows));
 }
 
+std::string LvTableView::OzOf(int row) const {
+  GaebObject* object = model_.ObjectAt(row);
+  return object ? FromQ(ToQ(document::CellText(*object, document::kColOZ, model_.Columns())).trimmed()) : std::string();
+}
+
 void LvTableView::Paste() {
   const QModelIndex start = grid_->currentIndex();
   if (!start.isValid()) return;
+  const QList<QStringList> rows = SplitTabular(QApplication::clipboard()->text());
+  if (rows.isEmpty()) return;
+  int width = 0;
+  for (const QStringList& r : rows) width = std::max(width, static_cast<int>(r.size()));
+  width = std::min(width, model_.columnCount() - start.column());
+  auto refuse = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Warning, ToQ(document::EditErrorCaption()), text, QMessageBox::Ok, this);
+    box.setObjectName("KalvoraMessage");
+    box.exec();
+  };
+  // Each line of the clipboard goes to the next row, from the current one down, with a cell
+  // that takes typing under the pasted columns; rows without one (sections, notes) are passed,
+  // so no value falls on a cell that would drop it. A value that still meets a cell taking no
+  // typing, or lines left over at the end, refuse the whole paste.
   struct Cell {
     QModelIndex index;
     QString text;
   };
   QList<Cell> cells;
-  const QList<QStringList> rows = SplitTabular(QApplication::clipboard()->text());
-  for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < rows[r].size(); ++c) {
-      const QModelIndex index = model_.index(start.row() + r, start.column() + c);
-      if (model_.IsEditable(index)) cells.push_back({index, rows[r][c]});
+  int row = start.row();
+  for (const QStringList& line : rows) {
+    auto takes = [&](int r) {
+      for (int c = 0; c < width; ++c)
+        if (model_.IsEditable(model_.index(r, start.column() + c))) return true;
+      return false;
+    };
+    while (row < model_.rowCount() && !takes(row)) ++row;
+    if (row >= model_.rowCount()) {
+      int open = 0;
+      for (int r = start.row(); r < model_.rowCount(); ++r) open += takes(r) ? 1 : 0;
+      refuse(ToQ(FillFormat(resources::LoadString(kTextPasteTooLong),
+                            {std::to_string(open), std::to_string(rows.size())})));
+      return;
     }
+    for (int c = 0; c < std::min(width, static_cast<int>(line.size())); ++c) {
+      const QModelIndex index = model_.index(row, start.column() + c);
+      if (model_.IsEditable(index)) {
+        cells.push_back({index, line[c]});
+      } else if (!line[c].trimmed().isEmpty() && line[c] != model_.data(index).toString()) {
+        // A copied read-only cell coming back unchanged is no value lost.
+        SetCurrent(index);
+        refuse(ToQ(FillFormat(resources::LoadString(kTextPasteOnReadOnly), {FromQ(line[c]), OzOf(row)})));
+        return;
+      }
+    }
+    ++row;
+  }
   // Every value is checked before the first is written, so a paste is taken whole or not at
   // all.
   for (const Cell& cell : cells)
     if (!document::IsValidNumberText(FromQ(cell.text))) {
-      grid_->setCurrentIndex(cell.index);
+      SetCurrent(cell.index);
       OnEditRefused(cell.index, document::EditStatus::kInvalidNumber, cell.text);
       return;
     }
@@ -329,6 +437,8 @@ void LvTableView::Paste() {
   editor.BeginGroup(resources::LoadString(kTextPaste));
   for (const Cell& cell : cells) model_.Write(cell.index, cell.text);
   editor.EndGroup();
+  ShowStatus(this, ToQ(FillFormat(resources::LoadString(kTextPasted),
+                                  {std::to_string(cells.size()), OzOf(cells.back().index.row())})));
 }
 
 void LvTableView::OnEditRefused(const QModelIndex&, document::EditStatus status, const QString& text) {
@@ -358,6 +468,7 @@ bool LvTableView::eventFilter(QObject* watched, QEvent* event) {
       MoveDown();
       return true;
     }
+    if (!TypingKeyAllowed(*static_cast<QKeyEvent*>(event))) return true;
   }
   return DetailView::eventFilter(watched, event);
 }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The LV table in the right pane (design name CLVTabelle): the grid over the selected object
 // and everything below it, and below the grid the long text of the row last touched. Typed
-// cells go through the document's editor at once; Enter moves down the column, F4 to the
-// next empty unit price, Alt with the arrow and page keys through positions and sections.
-// Ctrl+C copies the selected cells as tab-separated text, Ctrl+V pastes such text into the
-// cells that take typing as one undo step; a right click opens the column dialog.
+// cells go through the document's editor at once; a key on a cell that takes no typing
+// changes nothing (the grid has no keyboard search) and says so in the status bar. Enter
+// moves down the column to the next cell that takes typing, F4 and Shift+F4 to the next and
+// previous empty price, wrapping round; Alt with the arrow and page keys goes through
+// positions and sections. Ctrl+C copies the selected cells as tab-separated text, Ctrl+V
+// pastes such text into the cells that take typing, in order, as one undo step, or refuses
+// it whole; a right click opens the column dialog.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -21,6 +24,10 @@ namespace kalvora::ui {
 // The long text the table shows for a description: with its completions in display form
 // ("[label[value]tail]") whenever it has any, else as the text views show it.
 std::string TableLongText(GaebObject& description);
+
+// What the status bar says after an empty-price walk: that it wrapped round, that no empty
+// price is left, or "Bereit".
+QString EmptyPriceMessage(const document::PriceStep& step, bool forward);
 
 // The command an Alt key stands for inside the table (Alt with Up, Down, PageUp or PageDown
 // and neither Ctrl nor Shift), or 0.
@@ -61,6 +68,13 @@ class LvTableView : public DetailView, public KeyTranslator {
   // The selected cells to the clipboard, and the clipboard into the cells from the current one.
   void CopySelection();
   void Paste();
+  // Makes the row of object current, in the price column, with the focus in the grid; false
+  // when the table has no row of it.
+  bool GoToPrice(const GaebObject& object);
+
+ signals:
+  // The object of the current row, whenever the current row changes.
+  void CurrentRowObject(const GaebObject* object);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -68,15 +82,25 @@ class LvTableView : public DetailView, public KeyTranslator {
 
  private:
   class CellDelegate;
+  class SearchlessGrid;
 
   void ApplyWidths();
   void StoreWidths();
   void ShowLongText(int row);
-  // Moves the current cell to the row the walk finds from it, in the unit-price column when
-  // toPrice is set (when that column is shown).
-  void Walk(int (document::TableRows::*walk)(int) const, bool toPrice);
-  // One row down in the same column, after Enter.
+  // Moves the current cell to the row the walk finds from it, in the same column.
+  void Walk(int (document::TableRows::*walk)(int) const);
+  // F4 and Shift+F4: to the next (previous) row that awaits a price, in the price column.
+  void WalkToEmptyPrice(bool forward);
+  // Puts the cursor on the cell and shows it.
+  void SetCurrent(const QModelIndex& index);
+  int PriceColumn() const;
+  // The displayed OZ of the row's object, trimmed.
+  std::string OzOf(int row) const;
+  // After Enter: down the same column to the next cell that takes typing (to the next row
+  // when the column takes none below).
   void MoveDown();
+  // A key that would type into the current cell: false when the cell takes no typing.
+  bool TypingKeyAllowed(const QKeyEvent& key);
   void OnEditRefused(const QModelIndex& index, document::EditStatus status, const QString& text);
   double Dpi() const;
   // True while a cell editor is open.
@@ -87,6 +111,7 @@ class LvTableView : public DetailView, public KeyTranslator {
   QTableView* grid_ = nullptr;
   QPlainTextEdit* longText_ = nullptr;
   CellDelegate* delegate_ = nullptr;
+  int enteredRow_ = -1;  // the row Enter moved the cursor to, while it stays there
 };
 
 }  // namespace kalvora::ui

@@ -49,6 +49,7 @@ class LvTreeModel::Builder : public TreeHandler {
 
   Node* Insert(NodeKind kind) {
     Node& node = model_.nodes_.emplace_back();
+    node.number = static_cast<int>(model_.nodes_.size()) - 1;
     node.kind = kind;
     node.parent = depth_ >= 0 ? stack_[static_cast<std::size_t>(depth_)] : nullptr;
     std::vector<Node*>& siblings = node.parent ? node.parent->children : model_.roots_;
@@ -129,6 +130,17 @@ QModelIndex LvTreeModel::IndexOfObject(const GaebObject* object) const {
 
 GaebObject* LvTreeModel::ObjectAt(const QModelIndex& index) const {
   return index.isValid() ? NodeOf(index)->object : nullptr;
+}
+
+int LvTreeModel::NumberOf(const QModelIndex& index) const { return index.isValid() ? NodeOf(index)->number : -1; }
+
+QModelIndex LvTreeModel::IndexOfNumber(int number) const {
+  if (number < 0 || number >= NodeCount()) return QModelIndex();
+  return IndexOf(const_cast<Node*>(&nodes_[static_cast<std::size_t>(number)]));
+}
+
+GaebObject* LvTreeModel::ObjectOfNumber(int number) const {
+  return number >= 0 && number < NodeCount() ? nodes_[static_cast<std::size_t>(number)].object : nullptr;
 }
 
 NodeKind LvTreeModel::KindAt(const QModelIndex& index) const {

@@ -36,6 +36,11 @@ class LvTreeModel : public QAbstractItemModel {
   NodeKind KindAt(const QModelIndex& index) const;
   QString LabelAt(const QModelIndex& index) const;
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
+  // Nodes are numbered in document order (0 to NodeCount() - 1), for walks over all of
+  // them; -1 for an invalid index.
+  int NumberOf(const QModelIndex& index) const;
+  QModelIndex IndexOfNumber(int number) const;
+  GaebObject* ObjectOfNumber(int number) const;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -49,6 +54,7 @@ class LvTreeModel : public QAbstractItemModel {
     GaebObject* object = nullptr;
     Node* parent = nullptr;
     int row = 0;
+    int number = 0;
     NodeKind kind = NodeKind::kNone;
     std::vector<Node*> children;
     mutable QString label;

@@ -3,8 +3,11 @@
 
 #include <QHeaderView>
 
+#include "document/EmptyPrice.h"
 #include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/TypeIds.h"
 #include "ui/Commands.h"
+#include "ui/LvTableView.h"
 #include "ui/MainWindow.h"
 #include "ui/ReportPrinter.h"
 
@@ -93,15 +96,18 @@ QString LvTreeView::ViewKeyFor(const QModelIndex& index) const {
 }
 
 void LvTreeView::OnCurrentChanged(const QModelIndex& current) {
+  if (following_) return;
   if (clearing_ || !current.isValid()) {
     doc_.SetCurrent(nullptr, std::string());
     return;
   }
+  handling_ = true;
   frame_.CommitDetailView();
   doc_.SetCurrent(model_.ObjectAt(current), "CLeftView");
   frame_.ShowDetailView(ViewKeyFor(current));
   frame_.ReloadDetailView();
   frame_.FocusTree();
+  handling_ = false;
 }
 
 bool LvTreeView::OnCommand(int id) {
@@ -111,9 +117,9 @@ bool LvTreeView::OnCommand(int id) {
     case kCmdNextGroup: NextGroup(); return true;
     case kCmdPreviousGroup: PreviousGroup(); return true;
     case kCmdNextEmptyPriceMenu:
-    case kCmdNextEmptyPrice: NextEmptyPrice(); return true;
+    case kCmdNextEmptyPrice: EmptyPrice(true); return true;
     case kCmdPreviousEmptyPriceMenu:
-    case kCmdPreviousEmptyPrice: PreviousEmptyPrice(); return true;
+    case kCmdPreviousEmptyPrice: EmptyPrice(false); return true;
     // The tree is the printed view of the window: the print command sends it these.
     case kCmdPrint: frame_.Printing().Print(); return true;
     case kCmdPrintPreview: frame_.Printing().Preview(); return true;
@@ -127,14 +133,6 @@ bool LvTreeView::IsPosition(const QModelIndex& index) const {
 
 bool LvTreeView::IsGroup(const QModelIndex& index) const {
   return model_.ObjectAt(index) && IsSectionLike(model_.KindAt(index));
-}
-
-bool LvTreeView::IsEmptyPrice(const QModelIndex& index) const {
-  const GaebObject* o = model_.ObjectAt(index);
-  if (!o) return false;
-  if (o->TypeId() == kTypePosition) return o->MemberText(members::Position::EP).empty();
-  if (o->TypeId() == kTypeZuschlPosition) return o->MemberText(members::ZuschlPosition::Zuschlag).empty();
-  return false;
 }
 
 // Next node in display order, opening the node left on the way so that the walk descends
@@ -197,24 +195,41 @@ void LvTreeView::PreviousGroup() {
   frame_.FocusDetailView();
 }
 
-void LvTreeView::NextEmptyPrice() {
-  frame_.FocusTree();
-  for (QModelIndex i = StepDown(currentIndex()); i.isValid(); i = StepDown(i))
-    if (IsEmptyPrice(i)) {
-      Select(i);
-      break;
+void LvTreeView::EmptyPrice(bool forward) {
+  const document::PriceStep step =
+      document::StepToEmptyPrice(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this](int n) {
+        const GaebObject* o = model_.ObjectOfNumber(n);
+        return o && document::AwaitsPrice(*o);
+      });
+  GaebObject* found = model_.ObjectOfNumber(step.index);
+  auto* table = frame_.TableMode() ? qobject_cast<LvTableView*>(frame_.Detail()) : nullptr;
+  if (found && table && frame_.DetailKey() == "Tabelle") {
+    if (!table->GoToPrice(*found)) {
+      // The table showed less than the LV (a section, one position): it shows the LV now.
+      GaebObject* lv = found;
+      while (lv && lv->TypeId() != kTypeLV) lv = lv->Parent();
+      SelectObject(lv);
+      if (auto* shown = qobject_cast<LvTableView*>(frame_.Detail())) shown->GoToPrice(*found);
     }
-  frame_.FocusDetailView();
+  } else if (found) {
+    frame_.FocusTree();
+    Select(model_.IndexOfNumber(step.index));
+    frame_.FocusDetailView();
+  } else {
+    frame_.FocusDetailView();
+  }
+  ShowStatus(this, EmptyPriceMessage(step, forward));
 }
 
-void LvTreeView::PreviousEmptyPrice() {
-  frame_.FocusTree();
-  for (QModelIndex i = StepUp(currentIndex()); i.isValid(); i = StepUp(i))
-    if (IsEmptyPrice(i)) {
-      Select(i);
-      break;
-    }
-  frame_.FocusDetailView();
+void LvTreeView::Follow(const GaebObject* object) {
+  if (following_ || handling_ || !object) return;
+  const QModelIndex i = model_.IndexOfObject(object);
+  if (!i.isValid() || i == currentIndex()) return;
+  following_ = true;
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) expand(p);
+  selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+  scrollTo(i);
+  following_ = false;
 }
 
 }  // namespace kalvora::ui

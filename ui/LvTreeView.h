@@ -26,6 +26,9 @@ class LvTreeView : public QTreeView, public CommandTarget {
   void ReselectCurrent();
   // Selects the node of object (nothing when it has none).
   bool SelectObject(const GaebObject* object);
+  // Marks the node of object as current without selecting it: the tree follows the table's
+  // current row while the table keeps showing what it shows.
+  void Follow(const GaebObject* object);
 
   bool OnCommand(int id) override;
 
@@ -37,8 +40,10 @@ class LvTreeView : public QTreeView, public CommandTarget {
   void PreviousPosition();
   void NextGroup();
   void PreviousGroup();
-  void NextEmptyPrice();
-  void PreviousEmptyPrice();
+  // To the next (previous) object that awaits a price, wrapping round. In table mode the
+  // table shows it (the whole LV that holds it when it showed less) with its price cell
+  // current, so that typing prices it.
+  void EmptyPrice(bool forward);
 
  private:
   void OnCurrentChanged(const QModelIndex& current);
@@ -47,13 +52,14 @@ class LvTreeView : public QTreeView, public CommandTarget {
   QModelIndex StepUp(const QModelIndex& from);
   bool IsPosition(const QModelIndex& index) const;
   bool IsGroup(const QModelIndex& index) const;
-  bool IsEmptyPrice(const QModelIndex& index) const;
   QString ViewKeyFor(const QModelIndex& index) const;
 
   MainWindow& frame_;
   document::CAngebotsAbgabeDoc& doc_;
   LvTreeModel model_;
   bool clearing_ = false;
+  bool following_ = false;
+  bool handling_ = false;  // inside the selection handling  // the current node moves with the table, nothing is selected
 };
 
 }  // namespace kalvora::ui

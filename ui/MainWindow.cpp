@@ -294,6 +294,12 @@ void MainWindow::CreateStatusBar() {
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addPermanentWidget(pane);
   }
+  // Stays in view while the working file is held by another program.
+  lockNote_ = new QLabel(bar);
+  lockNote_->setObjectName("LockNote");
+  lockNote_->setTextFormat(Qt::PlainText);
+  lockNote_->setVisible(false);
+  bar->insertPermanentWidget(0, lockNote_, 1);
   bar->showMessage(UiText(26006));
 }
 
@@ -317,8 +323,18 @@ void MainWindow::SaveWindowState() {
 void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  // A "*" behind the name while there are edits not yet saved.
+  // Marks behind the name: held by another program, and a "*" while there are edits not
+  // yet saved.
+  if (doc_.ReadOnly()) name += UiText(26400);
   setWindowTitle(name + (doc_.HasUnsavedWork() ? "*" : "") + " - " + UiText(57344));
+  const document::LockOwner& holder = doc_.LockHolder();
+  QString note = UiText(26402);
+  for (const std::string& part : {holder.user, holder.host}) {
+    const qsizetype at = note.indexOf("%s");
+    if (at >= 0) note.replace(at, 2, part.empty() ? QString("?") : QString::fromStdString(part));
+  }
+  lockNote_->setText(note);
+  lockNote_->setVisible(doc_.ReadOnly());
 }
 
 void MainWindow::UpdateRecentFiles(const QStringList& files) {
@@ -356,6 +372,8 @@ void MainWindow::ShowDetailView(const QString& key) {
   if (!view) {
     view = factory != ViewRegistry().end() ? factory->second(doc_, details_) : new InfoScreen(doc_, details_);
     details_->addWidget(view);
+    if (auto* table = qobject_cast<LvTableView*>(view))
+      connect(table, &LvTableView::CurrentRowObject, tree_, &LvTreeView::Follow);
   }
   const bool hadFocus = detail_ && (detail_->hasFocus() || detail_->isAncestorOf(QApplication::focusWidget()));
   details_->setCurrentWidget(view);

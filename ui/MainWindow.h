@@ -127,6 +127,7 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   QToolBar* toolBar_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;
+  QLabel* lockNote_ = nullptr;
   QList<QAction*> recentActions_;
   std::map<int, QAction*> actions_;
   bool tableMode_ = true;

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
+#include "document/Document.h"
 #include "document/Texts.h"
 #include "ui/Application.h"
 #include "ui/FileDialog.h"
@@ -53,7 +55,43 @@ void QtDocumentHost::ShowMessage(std::string_view text, std::string_view caption
   QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, ToQ(text), QMessageBox::Ok,
                   app_.Frame());
   box.setObjectName("KalvoraMessage");
+  // Messages quote file names and file content: never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+document::ChangedFileAnswer QtDocumentHost::AskChangedOnDisk(const std::string& path) {
+  QMessageBox box(QMessageBox::Warning, UiText(57344), UiText(26406).replace("%s", FromCorePath(path)),
+                  QMessageBox::NoButton, app_.Frame());
+  box.setObjectName("ChangedOnDiskPrompt");
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* overwrite = box.addButton(UiText(26407), QMessageBox::DestructiveRole);
+  QPushButton* elsewhere = box.addButton(UiText(26408), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton("Abbrechen", QMessageBox::RejectRole);
+  box.setDefaultButton(elsewhere);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return document::ChangedFileAnswer::kOverwrite;
+  if (box.clickedButton() == elsewhere) return document::ChangedFileAnswer::kSaveElsewhere;
+  return document::ChangedFileAnswer::kCancel;
+}
+
+bool QtDocumentHost::OfferCopyOfHeldFile(const std::string& path, const document::LockOwner& holder) {
+  QMessageBox box(QMessageBox::Information, UiText(57344),
+                  ToQ(document::LockHolderText(path, holder)) + "\n\n" + UiText(26403), QMessageBox::NoButton,
+                  app_.Frame());
+  box.setObjectName("HeldFileNote");
+  box.setTextFormat(Qt::PlainText);
+  QPushButton* copy = box.addButton(UiText(26404), QMessageBox::AcceptRole);
+  QPushButton* readOnly = box.addButton(UiText(26405), QMessageBox::RejectRole);
+  box.setDefaultButton(readOnly);
+  box.setEscapeButton(readOnly);
+  box.exec();
+  return box.clickedButton() == copy;
+}
+
+bool QtDocumentHost::ChooseWorkingFile(const std::string& proposedPath, std::string& path) {
+  return app_.ChooseWorkingFile(proposedPath, path);
 }
 
 bool QtDocumentHost::ChooseTender(std::string& path, document::TenderFormat& format) {

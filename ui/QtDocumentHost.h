@@ -21,6 +21,9 @@ class QtDocumentHost : public document::DocumentHost {
   bool ChooseBidFile(const std::string& proposedPath, document::BidFormat& format, std::string& path) override;
   int RunReport(const document::ReportRequest& report) override;
   bool PromptSaveChanges() override;
+  document::ChangedFileAnswer AskChangedOnDisk(const std::string& path) override;
+  bool OfferCopyOfHeldFile(const std::string& path, const document::LockOwner& holder) override;
+  bool ChooseWorkingFile(const std::string& proposedPath, std::string& path) override;
   std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override;
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;

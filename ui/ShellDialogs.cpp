@@ -15,8 +15,8 @@
 #include "ui/Icons.h"
 #include "ui/QtText.h"
 
-#ifndef KALVORA_BUILD_DATE
-#define KALVORA_BUILD_DATE "00000000"
+#ifndef KALVORA_VERSION
+#define KALVORA_VERSION "unknown"
 #endif
 
 namespace kalvora::ui {
@@ -28,7 +28,7 @@ constexpr int kLogoWidth = 290;
 constexpr int kLogoHeight = 300;
 }  // namespace
 
-QString BuildText() { return UiText(26007) + KALVORA_BUILD_DATE; }
+QString BuildText() { return UiText(26007) + KALVORA_VERSION; }
 
 StartupScreen::StartupScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {

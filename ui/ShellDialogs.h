@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace kalvora::ui {
 
-// "Build: " and the date the program was built (YYYYMMDD).
+// "Version " and the version of the program.
 QString BuildText();
 
 class StartupScreen : public QWidget {

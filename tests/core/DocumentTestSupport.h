@@ -67,6 +67,19 @@ class ScriptedHost : public document::DocumentHost {
     reportAnswers.pop_front();
     return a;
   }
+  document::ChangedFileAnswer AskChangedOnDisk(const std::string& path) override {
+    changedAsked.push_back(path);
+    return changedAnswer;
+  }
+  bool OfferCopyOfHeldFile(const std::string& path, const document::LockOwner& holder) override {
+    heldOffers.push_back({path, holder});
+    return wantsCopy;
+  }
+  bool ChooseWorkingFile(const std::string& proposed, std::string& path) override {
+    workingFileDialogs.push_back(proposed);
+    path = workingFileAnswer;
+    return !path.empty();
+  }
   bool PromptSaveChanges() override {
     ++saveChangePrompts;
     return saveChangesAnswer;
@@ -81,6 +94,12 @@ class ScriptedHost : public document::DocumentHost {
   std::deque<int> reportAnswers;
   int saveChangePrompts = 0;
   bool saveChangesAnswer = true;  // false: the user cancels the save prompt
+  std::vector<std::string> changedAsked;
+  document::ChangedFileAnswer changedAnswer = document::ChangedFileAnswer::kCancel;
+  std::vector<std::pair<std::string, document::LockOwner>> heldOffers;
+  bool wantsCopy = false;
+  std::vector<std::string> workingFileDialogs;
+  std::string workingFileAnswer;  // "" cancels the dialog
   int commits = 0;
 
  private:

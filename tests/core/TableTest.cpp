@@ -334,13 +334,36 @@ TEST(TableRowsTest, NavigationWalks) {
       {&TableRows::NextGroup, "next group", 3, 6},  // none left: ends on the last row
       {&TableRows::PreviousGroup, "previous group", 6, 3},
       {&TableRows::PreviousGroup, "previous group", 3, 0},
-      {&TableRows::NextEmptyPrice, "next empty price", -1, 4},
-      {&TableRows::NextEmptyPrice, "next empty price", 4, 6},  // passes the surcharge position
-      {&TableRows::PreviousEmptyPrice, "previous empty price", 6, 4},
-      {&TableRows::PreviousEmptyPrice, "previous empty price", 4, 0},
   };
   for (const Case& c : cases) EXPECT_EQ((rows.*c.walk)(c.from), c.to) << c.name << " from " << c.from;
   EXPECT_EQ(TableRows().NextPosition(-1), -1);
+
+  // The empty-price walk stops at positions without EP and surcharge positions without
+  // rate, wraps round, and takes the row it starts on only when asked to.
+  struct PriceCase {
+    int from;
+    bool forward;
+    bool fromCounts;
+    int to;
+    bool wrapped;
+  } priceCases[] = {
+      {-1, true, false, 4, false}, {1, true, true, 4, false},  {4, true, false, 5, false},
+      {4, true, true, 4, false},   {6, true, false, 4, true},  {6, false, false, 5, false},
+      {4, false, false, 6, true},  {-1, false, false, 6, false},
+  };
+  for (const PriceCase& c : priceCases) {
+    const PriceStep step = rows.EmptyPrice(c.from, c.forward, c.fromCounts);
+    EXPECT_EQ(step.index, c.to) << "from " << c.from << (c.forward ? " forward" : " back");
+    EXPECT_EQ(step.wrapped, c.wrapped) << "from " << c.from << (c.forward ? " forward" : " back");
+  }
+  // The last empty price, left and walked from: the walk comes round to it again.
+  rows.Object(4).Member("EP")->SetText("1");
+  rows.Object(5).Member("Zuschlag")->SetText("1");
+  EXPECT_EQ(rows.EmptyPrice(6, true, false).index, 6);
+  EXPECT_TRUE(rows.EmptyPrice(6, true, false).wrapped);
+  rows.Object(6).Member("EP")->SetText("1");
+  EXPECT_EQ(rows.EmptyPrice(2, true, true).index, -1);
+  EXPECT_EQ(TableRows().EmptyPrice(-1, true, false).index, -1);
 }
 
 TEST(TableLayoutTest, DefaultAndStoredLayouts) {

@@ -188,7 +188,7 @@ class DialogsTest : public QObject {
     });
     p.Frame().Action(57664)->trigger();
     QCOMPARE(title, QString("Info über XQT Kalvora"));
-    QVERIFY2(QRegularExpression("^Build: \\d{8}$").match(build).hasMatch(), qPrintable(build));
+    QVERIFY2(QRegularExpression("^Version \\d+\\.\\d+").match(build).hasMatch(), qPrintable(build));
   }
 };
 

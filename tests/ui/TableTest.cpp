@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -88,6 +89,21 @@ class TableTest : public QObject {
     for (QLineEdit* e : view_->Grid()->viewport()->findChildren<QLineEdit*>())
       if (e->isVisible()) return e;
     return nullptr;
+  }
+
+  // Keys as a keyboard sends them: each to the widget with the focus.
+  void Keys(const QString& text) {
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+  }
+  // A key the window turns into a posted command, and the command run.
+  void Command(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  QString Status() { return program_->Frame().statusBar()->currentMessage(); }
+  void ActivateWindow() {
+    program_->Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program_->Frame()));
   }
 
   void Walk(int command, int expectedRow) {
@@ -217,6 +233,10 @@ class TableTest : public QObject {
     // Enter outside an editor moves down as well.
     QTest::keyClick(view_->Grid(), Qt::Key_Return);
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
+    // Down the column Enter passes the rows that take no typing there (the section row).
+    Type(kZuschlag, document::kColEP, "5");
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kMauerwerk, document::kColEP));
+    QCOMPARE(Member(kZuschlag, members::ZuschlPosition::Zuschlag), QString("5,00"));
   }
 
   // What a German bidder types is read as he means it; a text with two readings is refused
@@ -263,18 +283,54 @@ class TableTest : public QObject {
     QCOMPARE(Text(kErdarbeiten, document::kColGesamtbetrag), QString(""));
   }
 
+  // Values go, in order, into the cells that take typing: rows that take none (the section
+  // between) are passed, and the status bar counts what was taken.
   void pasteFillsEditableCellsInOneStep() {
-    QApplication::clipboard()->setText("1\n2\n3\n4\n");
+    QApplication::clipboard()->setText("1\n2\n3\n");
     view_->Grid()->setCurrentIndex(Cell(kMauerwerk, document::kColEP));
     view_->Paste();
     QCOMPARE(Member(kMauerwerk, members::Position::EP), QString("1,00"));
     QCOMPARE(Member(kOhneText, members::Position::EP), QString("2,00"));
-    QCOMPARE(Member(kEstrich, members::Position::EP), QString("4,00"));  // the section row takes nothing
+    QCOMPARE(Member(kEstrich, members::Position::EP), QString("3,00"));  // past the section row
     QCOMPARE(Text(kMauerarbeiten, document::kColGesamtbetrag), QString("8,00"));
+    QCOMPARE(program_->Frame().statusBar()->currentMessage(), QString("3 Werte eingefügt, bis OZ 2. 0.  10."));
     program_->app->Undo().undo();
     QCOMPARE(Member(kMauerwerk, members::Position::EP), QString(""));
     QCOMPARE(Member(kEstrich, members::Position::EP), QString(""));
     QVERIFY(!program_->app->Undo().canUndo());
+
+    // More values than rows that take them, or a value on a cell that takes none: nothing
+    // is pasted, and a message says why.
+    struct Refused {
+      const char* clipboard;
+      int row;
+      int definition;
+      const char* message;
+    } refused[] = {
+        {"1\n2\n3\n4\n", kMauerwerk, document::kColEP,
+         "Ab der aktuellen Zeile nehmen nur 3 Zeilen Werte an, die Zwischenablage hält 4. Es wurde nichts eingefügt."},
+        {"7\t99\n", kEstrich, document::kColEP,
+         "Der Wert \"99\" träfe in der Zeile OZ 2. 0.  10 eine Zelle, die keine Eingabe annimmt. Es wurde nichts "
+         "eingefügt."},
+    };
+    for (const Refused& r : refused) {
+      QString text;
+      WhenModal([&](QWidget* box) {
+        text = static_cast<QMessageBox*>(box)->text();
+        static_cast<QDialog*>(box)->accept();
+      });
+      QApplication::clipboard()->setText(r.clipboard);
+      view_->Grid()->setCurrentIndex(Cell(r.row, r.definition));
+      view_->Paste();
+      QCOMPARE(text, QString(r.message));
+      QVERIFY(!program_->app->Undo().canUndo());
+    }
+    // A copied row coming back with its read-only cells unchanged is taken.
+    QApplication::clipboard()->setText(Text(kEstrich, document::kColME) + "\t\t7\n");
+    view_->Grid()->setCurrentIndex(Cell(kEstrich, document::kColME));
+    view_->Paste();
+    QCOMPARE(Member(kEstrich, members::Position::EP), QString("7,00"));
+    program_->app->Undo().undo();
 
     // One bad value and nothing is pasted.
     QString text;
@@ -447,6 +503,74 @@ class TableTest : public QObject {
     // 125,00 and 69,00 with the 10 % surcharge on both.
     QVERIFY(saved.section("[OZ]0101[end]", 1).section("#end[LVBereich]", 0, 0).contains("[Summe]213,40[end]"));
     QVERIFY(saved.section("#begin[LVInfo]", 1).section("#end[LVInfo]", 0, 0).contains("[Summe]213,40[end]"));
+  }
+
+  // Digits typed on a cell that takes none change no cell: the grid has no keyboard search,
+  // which jumped on the first digit to a row whose price starts with it and typed the rest
+  // over that price.
+  void typingOnACellWithoutInputChangesNothing() {
+    ActivateWindow();
+    view_->FocusView();
+    for (int definition : {document::kColEP, document::kColOZ}) {
+      view_->Grid()->setCurrentIndex(Cell(kErdarbeiten, definition));
+      Keys("1250");
+      QCOMPARE(view_->Grid()->currentIndex(), Cell(kErdarbeiten, definition));
+      QVERIFY(!Editor());
+      QCOMPARE(Status(), QString("Diese Zelle nimmt keine Eingabe an."));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Member(kAushub, members::Position::EP), QString("12,50"));
+    QVERIFY(!program_->app->Undo().canUndo());
+  }
+
+  // F4, a price, Enter, again and again, prices every empty price in document order, also
+  // where Enter left the cursor on the next empty one; F4 from the tree goes to the table
+  // with the whole LV in view, and the tree follows the table's row. F4 and Shift+F4 wrap
+  // round and say so, and say when no empty price is left.
+  void priceLoopTakesEveryEmptyPriceInOrder() {
+    MainWindow& frame = program_->Frame();
+    ActivateWindow();
+    frame.FocusTree();
+    Command(Qt::Key_F4);
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    QCOMPARE(Model().rowCount(), int(kRowCount));
+    QCOMPARE(QApplication::focusWidget(), view_->Grid());
+    QVERIFY2(frame.Tree()->SelectedLabel().contains("Verfüllen"), qPrintable(frame.Tree()->SelectedLabel()));
+    const struct {
+      int row;
+      const char* price;
+    } loop[] = {{kVerfuellen, "1"}, {kMauerwerk, "2"}, {kOhneText, "3"}, {kEstrich, "4"}};
+    for (const auto& step : loop) {
+      if (step.row != kVerfuellen) Command(Qt::Key_F4);
+      QCOMPARE(view_->Grid()->currentIndex(), Cell(step.row, document::kColEP));
+      Keys(step.price);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QCOMPARE(Member(step.row, members::Position::EP), QString(step.price) + ",00");
+    }
+    Command(Qt::Key_F4);
+    QCOMPARE(Status(), QString("Kein leerer Preis mehr: jede Position hat einen Einheitspreis, jede "
+                                   "Zuschlagsposition einen Zuschlag."));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, document::kColEP));
+
+    program_->app->Undo().undo();
+    program_->app->Undo().undo();  // Estrich and the position without text are open again
+    Command(Qt::Key_F4);
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kOhneText, document::kColEP));
+    QCOMPARE(Status(), QString("Ende erreicht – weiter mit dem ersten leeren Preis."));
+    Command(Qt::Key_F4, Qt::ShiftModifier);
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, document::kColEP));
+    QCOMPARE(Status(), QString("Anfang erreicht – weiter mit dem letzten leeren Preis."));
+  }
+
+  // Ctrl+E in the table opens the form of the row the cursor is on.
+  void ctrlEOpensTheFormOfTheCurrentRow() {
+    ActivateWindow();
+    GaebObject* mauerwerk = &Object(kMauerwerk);
+    view_->FocusView();
+    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, document::kColEP));
+    Command(Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(program_->Frame().DetailKey(), QString("Position"));
+    QCOMPARE(Doc().CurrentObject(), mauerwerk);
   }
 
   void columnDialogFromTheViewMenu() {

@@ -220,12 +220,14 @@ class TreeTest : public QObject {
     QTest::newRow("next empty price from the menu")
         << "NAV Navigationstest" << int(kCmdNextEmptyPriceMenu) << "20. Verfüllen";
     QTest::newRow("next empty surcharge") << "30.[G,Bo,TB] Mauerwerk" << int(kCmdNextEmptyPrice) << "40. Zuschlag";
-    QTest::newRow("next empty price at the end") << "40. Zuschlag" << int(kCmdNextEmptyPrice) << "40. Zuschlag";
+    QTest::newRow("next empty price wraps round to the first")
+        << "40. Zuschlag" << int(kCmdNextEmptyPrice) << "20. Verfüllen";
     QTest::newRow("previous empty price into collapsed sections")
         << "20" << int(kCmdPreviousEmptyPrice) << "40. Zuschlag";
     QTest::newRow("previous empty price from the menu")
         << "20" << int(kCmdPreviousEmptyPriceMenu) << "40. Zuschlag";
-    QTest::newRow("previous empty price, none") << "10. Aushub" << int(kCmdPreviousEmptyPrice) << "10. Aushub";
+    QTest::newRow("previous empty price wraps round to the last")
+        << "10. Aushub" << int(kCmdPreviousEmptyPrice) << "40. Zuschlag";
     QTest::newRow("frame's Alt+Down") << "NAV Navigationstest" << int(kCmdDownFrame) << " Vorbemerkung";
     QTest::newRow("frame's Alt+Up") << "10. Aushub" << int(kCmdUpFrame) << " Vorbemerkung";
     QTest::newRow("frame's Alt+PageDown") << "10. Aushub" << int(kCmdPageDownFrame) << "2. Mauerarbeiten";

@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
+#include "document/WorkingFileLock.h"
 #include "ui/Commands.h"
 #include "ui/QtDocumentHost.h"
 
@@ -49,6 +51,27 @@ std::function<void(QWidget*)> Accept(QString* text = nullptr) {
     if (auto* box = qobject_cast<QMessageBox*>(w); box && text) *text = box->text();
     qobject_cast<QDialog*>(w)->accept();
   };
+}
+
+// A working file saved by the program from the navigation tender, in a folder of its own.
+QString SavedWorkingFile(const QTemporaryDir& dir) {
+  const QString tender = dir.filePath("los.d83");
+  QFile::copy(FixturePath("navigation.d83"), tender);
+  CloseNextModal();  // the import log
+  Program p({tender});
+  const QString saved = dir.filePath("los.kvr");
+  p.app->Doc().SaveDocument(ToCorePath(saved));
+  return saved;
+}
+
+QByteArray Content(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Grab(QWidget* w, const QString& name) {
+  QDir().mkpath(KALVORA_SCREENSHOT_DIR);
+  w->grab().save(QString(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png");
 }
 
 }  // namespace
@@ -130,6 +153,71 @@ class WorkingFileTest : public QObject {
     QTRY_COMPARE(p.Tree().SelectedLabel(), label);
     QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
     QCOMPARE(FromCorePath(p.app->Doc().DocumentPath()), dir.filePath("los.kvr"));
+  }
+
+  void aFileHeldByAnotherProgramOpensReadOnly() {
+    QTemporaryDir dir;
+    const QString file = SavedWorkingFile(dir);
+    QVERIFY(!QFile::exists(dir.filePath(".los.kvr.lock")));  // let go when the program ended
+    {
+      QFile lock(dir.filePath(".los.kvr.lock"));
+      QVERIFY(lock.open(QIODevice::WriteOnly));
+      lock.write(("kalvora-lock 1\nuser=anna\nhost=" + document::CurrentLockOwner().host +
+                  "\npid=1\nstart=0\nsince=2027-01-01T08:00:00Z\n")
+                     .c_str());
+    }
+    const QByteArray before = Content(file);
+    QString note;
+    AnswerInTurn({[&note](QWidget* w) {
+      note = qobject_cast<QMessageBox*>(w)->text();
+      Grab(w, "held_file_note");
+      ClickButton(w, "Schreibgeschützt öffnen");
+    }});
+    Program p({file});
+    QVERIFY2(note.contains("von anna auf dem Rechner"), qPrintable(note));
+    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr [schreibgeschützt] - Kalvora"));
+    auto* lockNote = p.Frame().statusBar()->findChild<QLabel*>("LockNote");
+    QVERIFY(lockNote && lockNote->isVisible());
+    QVERIFY(lockNote->text().contains("anna"));
+    Grab(&p.Frame(), "held_file_window");
+
+    // Saving offers the copy again; the copy is the document's from then on.
+    const QString copy = dir.filePath("meine.kvr");
+    AnswerInTurn({Click("Kopie speichern unter..."), Choose(copy)});
+    p.Frame().Action(kCmdSave)->trigger();
+    QCOMPARE(Content(file), before);
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(p.Frame().windowTitle(), QString("meine.kvr - Kalvora"));
+    QVERIFY(!lockNote->isVisible());
+  }
+
+  void aFileChangedOnDiskIsNotReplacedUnasked() {
+    QTemporaryDir dir;
+    const QString file = SavedWorkingFile(dir);
+    Program p({file});
+    // Another program writes its own version of the file.
+    QByteArray theirs = Content(file) + "\r\n";
+    QFile::remove(file);
+    {
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(theirs);
+    }
+    QString text;
+    AnswerInTurn({[&text](QWidget* w) {
+      text = qobject_cast<QMessageBox*>(w)->text();
+      Grab(w, "changed_on_disk");
+      ClickButton(w, "Abbrechen");
+    }});
+    p.Frame().Action(kCmdSave)->trigger();
+    QVERIFY2(text.contains("von einem anderen Programm geändert"), qPrintable(text));
+    QCOMPARE(Content(file), theirs);
+
+    AnswerInTurn({Click("Überschreiben")});
+    p.Frame().Action(kCmdSave)->trigger();
+    QVERIFY(Content(file) != theirs);
+    // From then on the file is the program's own again.
+    p.Frame().Action(kCmdSave)->trigger();
   }
 };
 
