@@ -21,6 +21,7 @@
 #include "gaebxml/GaebXml.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
@@ -357,7 +358,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
-    SetSettingInt(tree_, "_GAEB90", 1);
+    SetSettingInt(tree_, privatenames::kReadAsGaeb90, 1);
     readAsGaeb90_ = true;
     return true;
   };
@@ -483,6 +484,12 @@ void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
 void CAngebotsAbgabeDoc::ImportRecalculation() {
   const std::string positionText = DocText(kTextPositionRecalculated);
   const std::string surchargeText = DocText(kTextSurchargeRecalculated);
+  // The notes go into the log's list only, with the OZ shown under the mask read once.
+  const catalogue::OzMask mask(tree_);
+  auto note = [&](GaebObject& object, const std::string& text) {
+    RaiseTreeMessage(tree_, &object, kWarning, kCodeRecalculated,
+                     FillFormat(text, {mask.Format(object.MemberText(members::Position::OZ))}));
+  };
   std::vector<GaebNode*> surchargeLists;
   std::unordered_set<GaebObject*> seen;
   // Depth first, children before the next sibling; an explicit stack, as the nesting of a
@@ -497,14 +504,10 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
     if (GaebObject* child = object.FirstChildObject()) stack.push_back(child);
     if (object.TypeId() == kTypePosition && !object.MemberText(members::Position::EP).empty()) {
       RecalcPosition(object);
-      object.AddMessage(
-          FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
-          kCodeRecalculated);
+      note(object, positionText);
     } else if (object.TypeId() == kTypeZuschlPosition &&
                !object.MemberText(members::ZuschlPosition::Zuschlag).empty()) {
-      object.AddMessage(
-          FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
-          kCodeRecalculated);
+      note(object, surchargeText);
       if (seen.insert(object.Parent()).second) surchargeLists.push_back(&object);
     }
   }
@@ -535,7 +538,7 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
 
 BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
   if (IsXmlBorn(tree_)) return BidFormat::kX84;
-  return GetSettingInt(tree_, "_GAEB90", 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
+  return GetSettingInt(tree_, privatenames::kReadAsGaeb90, 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
 }
 
 std::string CAngebotsAbgabeDoc::ProposedBidPath(BidFormat format) const {
@@ -564,7 +567,19 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
           info->Member(members::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
       X84Options options;
       options.version = xmlVersion_;
+      options.vatRate = defaultVatRate_;
+      options.force = forceX84_;
+      std::vector<std::string> problems;
+      options.problems = &problems;
       written = ExportX84(tree_, path.c_str(), options) == 1;
+      x84Forced_ = written && !problems.empty();
+      if (!problems.empty()) {
+        // The schema's reasons, whether the bid was refused for them or forced through.
+        std::string text = DocText(written ? kTextX84Forced : kTextX84Refused);
+        for (const std::string& p : problems) text += "\n" + p;
+        host_.ShowMessage(FillFormat(text, {path}), "");
+        if (!written) return false;
+      }
     } else {
       const bool tavelo = format == BidFormat::kTavelo;
       GaebTree copy;

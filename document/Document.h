@@ -124,6 +124,13 @@ class CAngebotsAbgabeDoc {
   // The GAEB DA XML version of X84 exports ("3.2" or "3.3"); empty answers in the version of
   // the tender.
   void SetXmlVersion(std::string version) { xmlVersion_ = std::move(version); }
+  // Whether an X84 the schema would refuse (a number with more digits than its type) is
+  // written anyway; it is refused, with the reasons, unless so.
+  void SetForceX84(bool force) { forceX84_ = force; }
+  // True when the last X84 written was one the schema refuses, forced through.
+  bool X84WasForced() const { return x84Forced_; }
+  // The VAT rate an X84 states for an LV that names none (the default rate of the forms).
+  void SetDefaultVatRate(std::string rate) { defaultVatRate_ = std::move(rate); }
 
   // Every change of a bidder's entry goes through the editor.
   Editor& Edits() { return editor_; }
@@ -181,6 +188,9 @@ class CAngebotsAbgabeDoc {
   bool readAsGaeb90_ = false;
   bool readAsXml_ = false;
   std::string xmlVersion_;
+  bool forceX84_ = false;
+  bool x84Forced_ = false;
+  std::string defaultVatRate_;
   GaebObject* current_ = nullptr;
   std::string currentView_;
   Editor editor_{*this};

@@ -61,6 +61,8 @@ enum TextId : int {
   kTextHeldByUnknown = 29581,
   kTextNotSavedHeld = 29582,
 
+  kTextX84Refused = 29061,
+  kTextX84Forced = 29062,
   kTextXmlLogCaption = 29000,
   kTextXmlLogHeading = 29001,
 };

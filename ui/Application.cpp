@@ -25,6 +25,7 @@
 #include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
+#include "ui/VatSetting.h"
 
 namespace kalvora::ui {
 
@@ -202,7 +203,11 @@ bool Application::SaveAs() {
   return ok;
 }
 
-void Application::Export() { doc_->ExportD84(); }
+void Application::Export() {
+  // An X84 states the VAT at the rate the totals form offers for an LV without one.
+  doc_->SetDefaultVatRate(DefaultVatRate());
+  doc_->ExportD84();
+}
 
 void Application::SendMail() {
   // The working file as it stands now goes to the desktop's mail program as an attachment;

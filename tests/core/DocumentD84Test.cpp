@@ -262,12 +262,27 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     const char* file;
     BidFormat format;
   } exports[] = {
-      {"bid.d84", BidFormat::kGaeb2000}, {"tavelo.d84", BidFormat::kTavelo}, {"bid90.d84", BidFormat::kGaeb90}};
+      {"bid.d84", BidFormat::kGaeb2000},
+      {"tavelo.d84", BidFormat::kTavelo},
+      {"bid90.d84", BidFormat::kGaeb90},
+      {"bid.x84", BidFormat::kX84}};
   for (const Export& e : exports) {
     host.dialogAnswers.push_back({true, dir.File(e.file), e.format});
     ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << e.file;
   }
   EXPECT_TRUE(host.messages.empty());
+  // A receiving system that checks as strictly as we do takes the bids we write (the
+  // Tavelo variant is made for a program that does not check): the check asks a bid only
+  // for what a bid carries.
+  {
+    std::string out, err;
+    EXPECT_EQ(cli::RunCore({"check", dir.File("bid.d84"), dir.File("bid.x84")}, out, err), 0)
+        << out << err;
+    EXPECT_EQ(out.find(": error "), std::string::npos) << out;
+    // The P84 is clean; the X84 cannot say which items are outside the totals (alternatives,
+    // contingencies), so read on its own it names the sums their totals disagree with.
+    EXPECT_EQ(out.find("bid.d84"), std::string::npos) << out;
+  }
   EXPECT_EQ(host.bidDialogs.back().proposedPath, dir.File("Kita.p84"));
   const std::string net(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe"));
   EXPECT_NE(net, "0,00");

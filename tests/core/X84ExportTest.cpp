@@ -175,7 +175,9 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
   EXPECT_EQ(Text(x84, "//Item[@ID='I1']/IT"), "1599.92");  // 1649.40 less 3 %
   EXPECT_EQ(Text(x84, "//Item[@ID='I2']/NotOffered"), "Yes");
   EXPECT_FALSE(x84.select_node("//Item[@ID='I2']/UP"));
-  EXPECT_FALSE(x84.select_node("//Remark"));  // no complements of the bidder
+  // The note goes back by its ID, without text: it has no complements of the bidder.
+  EXPECT_TRUE(x84.select_node("//Remark[@ID]"));
+  EXPECT_FALSE(x84.select_node("//Remark/Description"));
   EXPECT_STREQ(x84.select_node("//Item[@ID='I1']/Description").node().attribute("ID").value(), "D1");
   const pugi::xml_node filled = x84.select_node("//TextComplement[@MarkLbl='60']").node();
   EXPECT_STREQ(filled.attribute("Kind").value(), "Bidder");
@@ -379,6 +381,74 @@ TEST(X84Export, BidWhoseTotalsDisagreeSaysWhere) {
   EXPECT_EQ(NodeAt(tree, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
 }
 
+// What real bids carry and ours lacked: VAT and gross at the default rate, a total for the
+// items outside the totals, the notes and execution descriptions, the tender's award numbers
+// and a currency that stands only in the project.
+TEST(X84Export, BidCarriesWhatRealBidsCarry) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><PrjInfo><NamePrj>P</NamePrj><Cur>EUR</Cur>"
+      "<CurLbl>Euro</CurLbl></PrjInfo><Award><DP>83</DP><OWN><Address><Name1>Stadt</Name1></Address>"
+      "<DPNo>4711</DPNo><AwardNo>V-2026-17</AwardNo></OWN><BoQ ID=\"B\"><BoQBody><Itemlist>"
+      "<Remark ID=\"R\"><Description><CompleteText><DetailTxt><Text><p><span>Hinweis</span></p></Text>"
+      "</DetailTxt></CompleteText></Description></Remark>"
+      "<PerfDescr ID=\"A\"><PerfNo>1</PerfNo><PerfLbl>Beton</PerfLbl></PerfDescr>"
+      "<Item ID=\"I1\" RNoPart=\"1\"><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I2\" RNoPart=\"2\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo><Qty>4</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I3\" RNoPart=\"3\"><Provis>WithoutTotal</Provis><Qty>3</Qty><QU>m</QU></Item>"
+      "</Itemlist></BoQBody></BoQ></Award></GAEB>";
+  GaebTree tree;
+  ASSERT_EQ(ImportXmlBuffer(tree, tender, nullptr), 1);
+  testing::ForEachObject(tree, [](GaebObject& o) {
+    if (o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("2,50");
+  });
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  X84Options options;
+  options.vatRate = "7,00";
+  std::string out;
+  ASSERT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  const pugi::xml_document doc = Parse(out);
+  struct Case {
+    const char* xpath;
+    const char* expected;
+  } cases[] = {
+      {"//Item[@ID='I1']/IT", "25.00"},
+      {"//Item[@ID='I2']/IT", "10.00"},
+      {"//Item[@ID='I3']/IT", "7.50"},
+      {"//BoQInfo/Totals/Total", "25.00"},
+      {"//BoQInfo/Totals/VAT", "7.00"},
+      {"//BoQInfo/Totals/VATAmount", "1.75"},
+      {"//BoQInfo/Totals/TotalGross", "26.75"},
+      {"//AwardInfo/Cur", "EUR"},
+      {"//AwardInfo/CurLbl", "Euro"},
+      {"//CTR/DPNo", "4711"},
+      {"//CTR/AwardNo", "V-2026-17"},
+      {"//PerfDescr[@ID='A']/PerfNo", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(doc, c.xpath), c.expected) << c.xpath;
+  EXPECT_TRUE(doc.select_node("//Remark[@ID='R']"));
+  ExpectNothingForbidden(doc);
+}
+
+// A number with more digits than the schema's type is refused unless forced, and named.
+TEST(X84Export, NumbersBeyondTheSchemaAreRefusedUnlessForced) {
+  GaebTree tree;
+  ImportFixture(tree, "lump-sum.x83");
+  NodeAt(tree, "010020")->Member(m::Position::EP)->SetText("99999999999,00");  // 8 h of it
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  std::vector<std::string> problems;
+  X84Options options;
+  options.problems = &problems;
+  std::string out;
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 0);
+  // The item named as the program shows it (the sums above it are the pricing's to refuse).
+  const std::string item =
+      Utf8ToCp1252(" 1.  20: IT 799999999992.00 hat mehr als 13 Stellen; das X84-Schema lässt das nicht zu.");
+  EXPECT_NE(std::find(problems.begin(), problems.end(), item), problems.end());
+  options.force = true;
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  EXPECT_EQ(Text(Parse(out), "//Item[@ID='I2']/IT"), "799999999992.00");
+}
+
 TEST(X84Export, FileIsReplacedSafely) {
   ScratchDir dir;
   GaebTree tree;
@@ -443,6 +513,26 @@ TEST(X84Export, CommandLine) {
     EXPECT_NE(x84.find(c.ns), std::string::npos) << c.written;
   }
   EXPECT_EQ(cli::RunCore({"export", dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
+  // A complete bid whose total has more digits than the schema allows: refused with the
+  // reason, written only with --force.
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.OpenDocument(dir.File("lv.kvr")));
+    NodeAt(tree, "010010")->Member(m::Position::EP)->SetText("1,00");
+    NodeAt(tree, "010020")->Member(m::Position::EP)->SetText("99999999999,00");
+    GaebObject* address = tree.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN)->CreateAdresse();
+    address->Member(m::Adresse::Name1)->SetText("Bau GmbH");
+    address->Member(m::Adresse::PLZ)->SetText("79100");
+    ASSERT_TRUE(doc.SaveDocument(dir.File("big.kvr")));
+  }
+  err.clear();
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84")}, out, err), 2);
+  EXPECT_NE(err.find("IT 799999999992.00 hat mehr als 13 Stellen"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("big.x84")));
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84"), "--force"}, out, err), 1) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("big.x84")));
   EXPECT_EQ(cli::RunCore({"import", tender, "--format", "x"}, out, err), 2);
 }
 
