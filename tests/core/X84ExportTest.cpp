@@ -401,6 +401,11 @@ TEST(X84Export, BidCarriesWhatRealBidsCarry) {
   testing::ForEachObject(tree, [](GaebObject& o) {
     if (o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("2,50");
   });
+  // The award takes the project's currency: the check before the export asks for nothing
+  // the bidder could not give.
+  const std::string gaps = Cp1252ToUtf8(document::D84CheckText(tree));
+  EXPECT_EQ(gaps.find("Vergabeinformationen"), std::string::npos) << gaps;
+  EXPECT_EQ(gaps.find("Währung"), std::string::npos) << gaps;
   ASSERT_TRUE(document::RecalcAllAndTotals(tree));
   X84Options options;
   options.vatRate = "7,00";
