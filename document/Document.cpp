@@ -21,6 +21,7 @@
 #include "gaebxml/GaebXml.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
@@ -357,7 +358,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
-    SetSettingInt(tree_, "_GAEB90", 1);
+    SetSettingInt(tree_, privatenames::kReadAsGaeb90, 1);
     readAsGaeb90_ = true;
     return true;
   };
@@ -537,7 +538,7 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
 
 BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
   if (IsXmlBorn(tree_)) return BidFormat::kX84;
-  return GetSettingInt(tree_, "_GAEB90", 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
+  return GetSettingInt(tree_, privatenames::kReadAsGaeb90, 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
 }
 
 std::string CAngebotsAbgabeDoc::ProposedBidPath(BidFormat format) const {

@@ -7,6 +7,7 @@
 
 #include "gaeb90/Gaeb90.h"
 #include "gaeb90/Importer.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 
@@ -223,7 +224,7 @@ void Importer::SetTextFlags(GaebObject* target, int taColumn, int tbColumn, int 
 void Importer::StoreFreeText() {
   GaebObject* lv = Lv(true);
   if (!lv) return;
-  const char* name = freeTextAfter_ ? "_XQT_Nachspann" : "_XQT_Vorspann";
+  const char* name = freeTextAfter_ ? privatenames::kBackText : privatenames::kFrontText;
   GaebNode* node = CreateObject(tree_, name, 3);
   if (!node || node->IsElement()) return;
   if (!AddChild(*lv, name, *node, -1, -1)) {
