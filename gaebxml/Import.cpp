@@ -633,6 +633,8 @@ void Importer::Keep(GaebObject& o, pugi::xml_node n, int depth) {
     return;
   }
   KeepAttributes(*kept, n, {});
+  // The text before the first child is the element's own value (see Parse).
+  if (*n.value()) KeepData(*kept, "_text", n.value(), n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_element)
       Keep(*kept, c, depth + 1);
@@ -1402,7 +1404,11 @@ bool Utf16ToUtf8(std::string& buffer) {
 pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string& buffer, bool utf8) {
   // Whitespace between elements is the layout of a pretty-printed file, not text; a blank
   // that is all an element holds ("<span> </span>") is.
-  const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
+  // The text an element begins with is kept as the element's value instead of as a node of
+  // its own: most elements of a GAEB file hold one text, and a node for each would make the
+  // document as large as the file again.
+  const unsigned flags =
+      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype | pugi::parse_embed_pcdata;
   return doc.load_buffer_inplace(buffer.data(), buffer.size(), flags, utf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
 }
 
