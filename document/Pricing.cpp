@@ -11,6 +11,7 @@
 #include "document/PrivateData.h"
 #include "gaebxml/XmlData.h"
 #include "toolbox/Decimal.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Members.h"
@@ -349,8 +350,8 @@ struct PrivateIds {
   static PrivateIds Of(GaebTree* tree) {
     PrivateIds ids;
     if (tree) {
-      ids.beforeDiscount = tree->Names().Intern("_GBvorNachlass");
-      ids.hours = tree->Names().Intern("_Stunden");
+      ids.beforeDiscount = tree->Names().Intern(privatenames::kTotalBeforeDiscount);
+      ids.hours = tree->Names().Intern(privatenames::kHours);
     }
     return ids;
   }
@@ -371,7 +372,7 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
     if (!hours && e->NameId() == ids.hours) hours = static_cast<GaebElement*>(e);
     if (beforeDiscount && hours) break;
   }
-  if (!beforeDiscount) beforeDiscount = PrivateElement(position, "_GBvorNachlass", true);
+  if (!beforeDiscount) beforeDiscount = PrivateElement(position, privatenames::kTotalBeforeDiscount, true);
   const PositionAmounts amounts = AmountsOf(p);
   if (beforeDiscount) StoreAmount(*beforeDiscount, amounts.base);
   PositionResult r;
@@ -383,7 +384,7 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
   } else {
     StoreAmount(*p.Make(F::GB), amounts.gb);
   }
-  if (!hours) hours = PrivateElement(position, "_Stunden", true);
+  if (!hours) hours = PrivateElement(position, privatenames::kHours, true);
   if (hours) {
     const std::string_view zeit = p.Text(F::Zeit);
     if (zeit.empty())

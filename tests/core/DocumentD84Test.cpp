@@ -278,10 +278,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     std::string out, err;
     EXPECT_EQ(cli::RunCore({"check", dir.File("bid.d84"), dir.File("bid.x84")}, out, err), 0)
         << out << err;
-    EXPECT_EQ(out.find(": error "), std::string::npos) << out;
-    // The P84 is clean; the X84 cannot say which items are outside the totals (alternatives,
-    // contingencies), so read on its own it names the sums their totals disagree with.
-    EXPECT_EQ(out.find("bid.d84"), std::string::npos) << out;
+    for (const char* severity : {": error ", ": warning "}) EXPECT_EQ(out.find(severity), std::string::npos) << out;
   }
   EXPECT_EQ(host.bidDialogs.back().proposedPath, dir.File("Kita.p84"));
   const std::string net(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe"));
