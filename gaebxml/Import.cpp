@@ -381,6 +381,7 @@ class Importer {
   std::string_view OzAttribute(pugi::xml_node n, const char* name);
   void ResolveReferences();
   void ReportDuplicateIds();
+  void CurrencyFromProject();
   void NoteOz(GaebObject& o, pugi::xml_node at);
 
   GaebTree& tree_;
@@ -632,6 +633,8 @@ void Importer::Keep(GaebObject& o, pugi::xml_node n, int depth) {
     return;
   }
   KeepAttributes(*kept, n, {});
+  // The text before the first child is the element's own value (see Parse).
+  if (*n.value()) KeepData(*kept, "_text", n.value(), n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_element)
       Keep(*kept, c, depth + 1);
@@ -1244,6 +1247,20 @@ void Importer::ReportDuplicateIds() {
   }
 }
 
+// A tender may name its currency only for the project; a bid states it in the award, and
+// the bidder has no way to add it there.
+void Importer::CurrencyFromProject() {
+  GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo);
+  GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
+  if (!prj || !vergabe || prj->MemberText(members::PrjInfo::Wae).empty()) return;
+  GaebObject* info = vergabe->Slot(kinds::Vergabe::VergabeInfo);
+  if (!info) info = vergabe->CreateChild(kinds::Vergabe::VergabeInfo);
+  if (!info || !info->MemberText(members::VergabeInfo::Wae).empty()) return;
+  info->Member(members::VergabeInfo::Wae)->SetText(prj->MemberText(members::PrjInfo::Wae));
+  if (info->MemberText(members::VergabeInfo::WaeBez).empty())
+    info->Member(members::VergabeInfo::WaeBez)->SetText(prj->MemberText(members::PrjInfo::WaeBez));
+}
+
 void Importer::NoteOz(GaebObject& o, pugi::xml_node at) {
   const std::string_view oz = o.MemberText(members::Position::OZ);
   auto [it, added] = ozs_.emplace(std::string(oz), at);
@@ -1324,6 +1341,7 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
       Unmapped(tree_, c);
   }
   ReportDuplicateIds();
+  CurrencyFromProject();
   ResolveReferences();
   KeepHeader();
   if (sink_) sink_->SetPosition(100);
@@ -1386,7 +1404,11 @@ bool Utf16ToUtf8(std::string& buffer) {
 pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string& buffer, bool utf8) {
   // Whitespace between elements is the layout of a pretty-printed file, not text; a blank
   // that is all an element holds ("<span> </span>") is.
-  const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
+  // The text an element begins with is kept as the element's value instead of as a node of
+  // its own: most elements of a GAEB file hold one text, and a node for each would make the
+  // document as large as the file again.
+  const unsigned flags =
+      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype | pugi::parse_embed_pcdata;
   return doc.load_buffer_inplace(buffer.data(), buffer.size(), flags, utf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
 }
 

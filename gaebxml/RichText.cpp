@@ -47,6 +47,8 @@ class Collector {
       out_.tooDeep = true;
       return;
     }
+    // The text an element begins with is its value (the import embeds it).
+    if (parent.type() == pugi::node_element && *parent.value()) Inline(parent.value());
     for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) Node(n, depth);
   }
 
