@@ -337,7 +337,7 @@ bool CAngebotsAbgabeDoc::RestoreRecoveryCopy(const std::string& copyPath, const 
   const std::string refused =
       tree_.Read(copyPath.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
   tree_.SetActiveHook(nullptr);
-  tree_.Check(1);
+  tree_.Check();
   if (!tree_.FindPrivateObject(kSettingsObject) || tree_.readStoppedEarly) {
     host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(copyPath)}) : refused, "");
     tree_.Reset();
