@@ -180,6 +180,7 @@ void CAngebotsAbgabeDoc::ResetDone() {
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
   unsavedWork_ = false;
+  restored_ = false;
   path_.clear();
   LetGoOfWorkingFile();
   AboutToReset();
@@ -220,6 +221,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   if (ours) {
     modified_ = true;
     unsavedWork_ = false;
+    restored_ = false;
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
     SetDocumentPath(path, true);
@@ -227,8 +229,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     ResetDone();
     // Another program holds the file: the user may go on in a copy of his own at once.
     std::string copy;
-    if (readOnly_ && host_.OfferCopyOfHeldFile(path_, holder_) && host_.ChooseWorkingFile(path_, copy) &&
-        !copy.empty())
+    if (readOnly_ && host_.OfferCopyOfHeldFile(path_, holder_) && host_.ChooseWorkingFile(path_, copy) && !copy.empty())
       SaveDocument(copy);
     return true;
   }
@@ -240,6 +241,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   path_.clear();
   modified_ = false;
   unsavedWork_ = false;
+  restored_ = false;
   LetGoOfWorkingFile();
   ResetDone();
   return false;
@@ -282,6 +284,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
   }
   modified_ = true;
   unsavedWork_ = false;
+  restored_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
   identity_ = FileIdentity::Of(path);
@@ -317,6 +320,43 @@ void CAngebotsAbgabeDoc::TakeWorkingFile(const std::string& path, bool lock) {
   identity_ = FileIdentity::Of(path);
   if (lock && lockPolicy_ == LockPolicy::kWhileOpen && lock_.Acquire(path, &holder_) == LockStatus::kHeld)
     readOnly_ = true;
+}
+
+std::string CAngebotsAbgabeDoc::RecoveryText() {
+  PrivateObject(tree_, kSettingsObject, true);
+  std::string text;
+  tree_.WriteToBuffer(text);
+  return text;
+}
+
+bool CAngebotsAbgabeDoc::RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath,
+                                             const FileIdentity& identity) {
+  AboutToReset();
+  tree_.Reset();
+  PrepareRead();
+  const std::string refused =
+      tree_.Read(copyPath.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
+  tree_.SetActiveHook(nullptr);
+  tree_.Check(1);
+  if (!tree_.FindPrivateObject(kSettingsObject) || tree_.readStoppedEarly) {
+    host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(copyPath)}) : refused, "");
+    tree_.Reset();
+    path_.clear();
+    modified_ = false;
+    unsavedWork_ = false;
+    restored_ = false;
+    LetGoOfWorkingFile();
+    ResetDone();
+    return false;
+  }
+  path_ = originalPath;
+  TakeWorkingFile(path_, !path_.empty());
+  identity_ = identity;
+  modified_ = true;
+  unsavedWork_ = true;
+  restored_ = true;
+  ResetDone();
+  return true;
 }
 
 void CAngebotsAbgabeDoc::LetGoOfWorkingFile() {
@@ -437,6 +477,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
     unsavedWork_ = false;
+    restored_ = false;
     // The working file is not there yet; one that appears before the first save was made
     // by somebody else.
     TakeWorkingFile(path_, false);
@@ -530,10 +571,10 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
   // The address and the recalculation may change the tree: the export counts as a change,
   // whatever its outcome.
   modified_ = true;
-  if (!CheckD84(tree_, host_, path_)) return false;
-  // Totals the edits have kept current need no second pass (nor its undo step).
+  // Totals the edits have kept current need no second pass (nor its undo step). The check
+  // comes after them: it names every total that could not be computed.
   if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
-  return true;
+  return CheckD84(tree_, host_, path_);
 }
 
 BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
@@ -593,7 +634,8 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       error = copy.writeError;
     }
   }
-  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {PathText(path)}) + "\n", error), "");
+  if (!written)
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {PathText(path)}) + "\n", error), "");
   return written;
 }
 

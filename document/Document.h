@@ -71,6 +71,19 @@ class CAngebotsAbgabeDoc {
   // saving it asks for another name. LockHolder says who holds it.
   bool ReadOnly() const { return readOnly_; }
   const LockOwner& LockHolder() const { return holder_; }
+  // The working file as it was when it was read or last saved.
+  const FileIdentity& WorkingFileIdentity() const { return identity_; }
+
+  // The tree as its working file would hold it, for a recovery copy.
+  std::string RecoveryText();
+  // Loads a recovery copy as the unsaved work it is: the document is the working file at
+  // originalPath again ("" for an unnamed bid), with identity as that file was when the work
+  // began, so that a save still notices a change on disk since. False (the user is told)
+  // when the copy is no working file.
+  bool RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath,
+                           const FileIdentity& identity);
+  // True from a restore until the work is saved or replaced.
+  bool Restored() const { return restored_; }
   // The document's path always ends in the working-file extension.
   void SetDocumentPath(const std::string& path, bool addToRecentList);
   const std::string& DocumentPath() const { return path_; }
@@ -180,6 +193,7 @@ class CAngebotsAbgabeDoc {
   std::string path_;
   bool modified_ = false;
   bool unsavedWork_ = false;
+  bool restored_ = false;
   LockPolicy lockPolicy_ = LockPolicy::kWhileWriting;
   WorkingFileLock lock_;
   bool readOnly_ = false;
