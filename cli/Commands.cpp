@@ -13,7 +13,7 @@ const std::vector<const Command*>& CoreCommands() {
   static const std::vector<const Command*> commands = {
       &kDumpCommand,   &kCheckCommand,  &kWriteCommand,    &kImport90Command, &kExport90Command,
       &kImportCommand, &kRecalcCommand, &kCheckD84Command, &kExportCommand,
-      &kSheetCommand,  &kPricesCommand,
+      &kSheetCommand,  &kPricesCommand, &kCompareCommand,
   };
   return commands;
 }
