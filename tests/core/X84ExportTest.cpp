@@ -580,8 +580,10 @@ TEST(X84Export, CommandLine) {
     ASSERT_TRUE(doc.SaveDocument(dir.File("big.kvr")));
   }
   err.clear();
-  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84")}, out, err), 2);
-  EXPECT_NE(err.find("IT 799999999992.00 hat mehr als 13 Stellen"), std::string::npos) << err;
+  // The D84 check finds it first: the EP and the total do not fit their fields.
+  out.clear();
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84")}, out, err), 1);
+  EXPECT_NE(out.find("nicht in sein Feld"), std::string::npos) << out;
   EXPECT_FALSE(std::filesystem::exists(dir.File("big.x84")));
   EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84"), "--force"}, out, err), 1) << err;
   EXPECT_TRUE(std::filesystem::exists(dir.File("big.x84")));
