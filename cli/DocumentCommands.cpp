@@ -92,8 +92,14 @@ int RunRecalc(Call& call) {
   if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   document::RecalcAllAndTotals(tree);
+  // Amounts that are no number leave their totals empty; each is named.
+  int code = kExitClean;
+  for (const document::D84Gap& gap : document::AmountGaps(tree, true)) {
+    call.err += "kalvora-cli: " + call.Shown(0) + ": " + ForTerminal(gap.text);
+    code = kExitFindings;
+  }
   const std::string target = call.Has("output") ? call.Value("output") : call.operands[0];
-  return SaveWorkingFile(doc, target, host.force, call.err) ? kExitClean : kExitFailed;
+  return SaveWorkingFile(doc, target, host.force, call.err) ? code : kExitFailed;
 }
 
 int RunCheckD84(Call& call) {
@@ -107,7 +113,10 @@ int RunCheckD84(Call& call) {
       code = kExitFailed;
       continue;
     }
-    const std::vector<document::D84Gap> gaps = document::D84Gaps(tree);
+    // The check names the totals that cannot be computed: they are computed first, as the
+    // export computes them.
+    document::RecalcAllAndTotals(tree);
+    const std::vector<document::D84Gap> gaps = document::D84Gaps(tree, true);
     if (!gaps.empty()) code = std::max(code, kExitFindings);
     if (call.Has("json")) {
       for (const document::D84Gap& gap : gaps) {

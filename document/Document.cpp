@@ -571,10 +571,10 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
   // The address and the recalculation may change the tree: the export counts as a change,
   // whatever its outcome.
   modified_ = true;
-  if (!CheckD84(tree_, host_, path_)) return false;
-  // Totals the edits have kept current need no second pass (nor its undo step).
+  // Totals the edits have kept current need no second pass (nor its undo step). The check
+  // comes after them: it names every total that could not be computed.
   if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
-  return true;
+  return CheckD84(tree_, host_, path_);
 }
 
 BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
