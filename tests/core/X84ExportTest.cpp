@@ -402,6 +402,32 @@ TEST(X84Export, BidSumsExplainWhatTheyLeaveOutOrSayWhereTheyDisagree) {
   }
 }
 
+// Two alternatives of one base: the pair is what the list's sum is over.
+TEST(X84Export, BidWithTwoAlternativesReadsBackWithItsSums) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody><Itemlist>"
+      "<Item ID=\"I1\" RNoPart=\"1\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>0</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I2\" RNoPart=\"2\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I3\" RNoPart=\"3\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>2</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I4\" RNoPart=\"4\"><Qty>7</Qty><QU>m</QU></Item></Itemlist></BoQBody></BoQ></Award></GAEB>";
+  GaebTree priced;
+  ASSERT_EQ(ImportXmlBuffer(priced, tender, nullptr), 1);
+  const std::pair<const char*, const char*> prices[] = {{"1", "3,00"}, {"2", "3,10"}, {"3", "2,90"}, {"4", "1,00"}};
+  for (const auto& [oz, up] : prices) NodeAt(priced, oz)->Member(m::Position::EP)->SetText(up);
+  ASSERT_TRUE(document::RecalcAllAndTotals(priced));
+  ScratchDir dir;
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(priced);
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
+  for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "37,00");
+  EXPECT_EQ(NodeAt(tree, "2")->MemberText(m::Position::Bedarf), "E");
+  EXPECT_EQ(NodeAt(tree, "3")->MemberText(m::Position::Bedarf), "E");
+}
+
 // What real bids carry and ours lacked: VAT and gross at the default rate, a total for the
 // items outside the totals, the notes and execution descriptions, the tender's award numbers
 // and a currency that stands only in the project.
