@@ -12,8 +12,8 @@ namespace kalvora::cli {
 const std::vector<const Command*>& CoreCommands() {
   static const std::vector<const Command*> commands = {
       &kDumpCommand,   &kCheckCommand,  &kWriteCommand,    &kImport90Command, &kExport90Command,
-      &kImportCommand, &kRecalcCommand, &kCheckD84Command, &kExportCommand,
-      &kSheetCommand,  &kPricesCommand,
+      &kImportCommand, &kRecalcCommand, &kCheckD84Command, &kExportCommand, &kConvertCommand,
+      &kSheetCommand,  &kPricesCommand, &kCompareCommand,
   };
   return commands;
 }

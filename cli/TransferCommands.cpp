@@ -6,6 +6,8 @@
 #include "document/Paths.h"
 #include "document/Pricing.h"
 #include "toolbox/Text.h"
+#include "transfer/Common.h"
+#include "transfer/Compare.h"
 #include "transfer/PriceImport.h"
 #include "transfer/SheetWriter.h"
 
@@ -59,6 +61,18 @@ int RunPrices(Call& call) {
   return report.refused.empty() && report.unmatched.empty() ? kExitClean : kExitFindings;
 }
 
+int RunCompare(Call& call) {
+  GaebTree older, newer;
+  std::string error;
+  if (!transfer::ReadLv(call.operands[0], older, error) || !transfer::ReadLv(call.operands[1], newer, error)) {
+    call.err += "kalvora-cli: " + error + "\n";
+    return kExitFailed;
+  }
+  const std::vector<transfer::TenderChange> changes = transfer::CompareTenders(older, newer);
+  if (!call.quiet) call.out += call.Has("json") ? transfer::ChangesJson(changes) : transfer::ChangesText(changes);
+  return changes.empty() ? kExitClean : kExitFindings;
+}
+
 }  // namespace
 
 const Command kSheetCommand{
@@ -89,6 +103,22 @@ const Command kPricesCommand{
     "when values were refused or rows found no position.\n",
     RunPrices,
     true,
+};
+
+}  // namespace kalvora::cli
+
+namespace kalvora::cli {
+
+const Command kCompareCommand{
+    "compare",
+    "list the positions a revised tender added, removed or changed",
+    {{"OLD", FileRole::kInput, ""}, {"NEW", FileRole::kInput, ""}},
+    {{"json", 0, nullptr, "print a JSON array of objects with \"oz\" (as stored) and \"change\""}},
+    "OLD and NEW are working files (.kvr) or tenders in any format import reads. Positions are\n"
+    "paired by OZ wherever they stand; a change is \"added\", \"removed\", \"quantity\", \"unit\"\n"
+    "or \"text\" (short or long text; the bidder's answers in text gaps do not count). Exit 1\n"
+    "when there are changes. To carry the prices over, run prices NEW.kvr OLD.kvr.\n",
+    RunCompare,
 };
 
 }  // namespace kalvora::cli

@@ -10,5 +10,6 @@ namespace kalvora::cli {
 
 extern const Command kSheetCommand;
 extern const Command kPricesCommand;
+extern const Command kCompareCommand;
 
 }  // namespace kalvora::cli

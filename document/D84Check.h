@@ -21,14 +21,19 @@ struct D84Gap {
 };
 
 // The gaps of the bid in the tree: award data, bidder name and postcode, then the LV
-// section by section (child sections first, then positions, then surcharge positions).
+// section by section (child sections first, then positions, then surcharge positions),
+// then every amount that is no number, too large for its field or not computable
+// (FindAmountProblems; `recalculated`: the tree is as RecalcAllAndTotals leaves it).
 // Creates an empty AN and Adresse when the award has none; none when the bid is complete.
-std::vector<D84Gap> D84Gaps(GaebTree& tree);
+std::vector<D84Gap> D84Gaps(GaebTree& tree, bool recalculated = false);
+// The amounts alone, an error each (FindAmountProblems) with the item's displayed OZ.
+std::vector<D84Gap> AmountGaps(const GaebTree& tree, bool recalculated);
 // The texts of the gaps, one after the other; "" when the bid is complete.
-std::string D84CheckText(GaebTree& tree);
+std::string D84CheckText(GaebTree& tree, bool recalculated = false);
 
-// Runs the check; with gaps the report dialog shows them with an "Export" button. True when
-// the export goes on: no gaps, or the dialog was left through "Export".
+// Runs the check on a recalculated tree; with gaps the report dialog shows them with an
+// "Export" button. True when the export goes on: no gaps, or the dialog was left through
+// "Export".
 bool CheckD84(GaebTree& tree, DocumentHost& host, const std::string& documentPath);
 
 }  // namespace kalvora::document

@@ -68,7 +68,7 @@ Importer::Number Importer::Signed(int first, int last, int sign, int implied) co
   Number n = NumberAt(first, last, implied);
   if (Column(sign) == '-') {
     n.value = -n.value;
-    n.text.insert(0, "-");
+    n.text = "-" + n.text;
   }
   return n;
 }
@@ -478,7 +478,7 @@ int Importer::Record32() {
     Number d = NumberAt(33, 44, 2);
     if (Column(32) != '-') {
       d.value = -d.value;
-      d.text.insert(0, "-");
+      d.text = "-" + d.text;
     }
     SetNumber(section, members::LVBereich::NachlassAbs, d);
   }

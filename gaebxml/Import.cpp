@@ -381,6 +381,7 @@ class Importer {
   std::string_view OzAttribute(pugi::xml_node n, const char* name);
   void ResolveReferences();
   void ReportDuplicateIds();
+  void CurrencyFromProject();
   void NoteOz(GaebObject& o, pugi::xml_node at);
 
   GaebTree& tree_;
@@ -1246,6 +1247,20 @@ void Importer::ReportDuplicateIds() {
   }
 }
 
+// A tender may name its currency only for the project; a bid states it in the award, and
+// the bidder has no way to add it there.
+void Importer::CurrencyFromProject() {
+  GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo);
+  GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
+  if (!prj || !vergabe || prj->MemberText(members::PrjInfo::Wae).empty()) return;
+  GaebObject* info = vergabe->Slot(kinds::Vergabe::VergabeInfo);
+  if (!info) info = vergabe->CreateChild(kinds::Vergabe::VergabeInfo);
+  if (!info || !info->MemberText(members::VergabeInfo::Wae).empty()) return;
+  info->Member(members::VergabeInfo::Wae)->SetText(prj->MemberText(members::PrjInfo::Wae));
+  if (info->MemberText(members::VergabeInfo::WaeBez).empty())
+    info->Member(members::VergabeInfo::WaeBez)->SetText(prj->MemberText(members::PrjInfo::WaeBez));
+}
+
 void Importer::NoteOz(GaebObject& o, pugi::xml_node at) {
   const std::string_view oz = o.MemberText(members::Position::OZ);
   auto [it, added] = ozs_.emplace(std::string(oz), at);
@@ -1326,6 +1341,7 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
       Unmapped(tree_, c);
   }
   ReportDuplicateIds();
+  CurrencyFromProject();
   ResolveReferences();
   KeepHeader();
   if (sink_) sink_->SetPosition(100);

@@ -57,6 +57,10 @@ extern const StringEntry kXmlStrings[] = {
      "Preise wieder ab."},
     {29048, "Der Wert \"%s\" für %s ist keine Dezimalzahl; er wird nicht übernommen."},
     {29049, "Die Position %s nennt keine Menge; ihr Gesamtbetrag ist 0,00, welchen Einheitspreis sie auch erhält."},
+    {29052, "%s: Die Summen der Datei zählen den Gesamtbetrag dieser Position nicht mit; sie wird als Bedarfsposition "
+            "ohne Gesamtbetrag übernommen."},
+    {29053, "%s: Die Summen der Datei zählen diesen Bereich nicht mit; er wird als nicht beauftragter "
+            "Alternativbereich übernommen."},
     {29060, "%s: %s %s hat mehr als %s Stellen; das X84-Schema lässt das nicht zu."},
     {29061, "Die X84 \"%s\" wurde nicht geschrieben: ein empfangendes Programm würde sie nach dem Schema "
             "zurückweisen."},

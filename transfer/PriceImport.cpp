@@ -21,6 +21,7 @@
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
+#include "transfer/Common.h"
 #include "transfer/SheetLayout.h"
 #include "transfer/SheetReader.h"
 
@@ -87,27 +88,6 @@ const GaebObject* LvInfo(const GaebTree& tree) {
   return lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
 }
 
-// Every Position of the LV in document order, walked with an explicit stack.
-std::vector<GaebObject*> PositionsOf(const GaebTree& tree) {
-  std::vector<GaebObject*> out;
-  GaebObject* lv = document::FindLV(tree);
-  if (!lv) return out;
-  std::vector<GaebNode*> stack = {lv->FirstChild()};
-  while (!stack.empty()) {
-    GaebNode* n = stack.back();
-    if (!n) {
-      stack.pop_back();
-      continue;
-    }
-    stack.back() = n->NextSibling();
-    if (!n->IsObject()) continue;
-    auto* o = static_cast<GaebObject*>(n);
-    if (o->TypeId() == kTypePosition) out.push_back(o);
-    if (o->TypeId() == kTypeLVBereich) stack.push_back(o->FirstChild());
-  }
-  return out;
-}
-
 struct Target {
   GaebObject* position;
   std::string id;  // UTF-8
@@ -119,7 +99,7 @@ class PositionFinder {
   explicit PositionFinder(const GaebTree& tree) {
     const catalogue::OzMask mask(tree);
     PositionIds ids;
-    for (GaebObject* p : PositionsOf(tree)) {
+    for (GaebObject* p : LvPositions(tree)) {
       const std::string_view raw = document::TrimBlanks(p->MemberText(m::Position::OZ));
       std::string shown = WithoutBlanks(mask.Format(raw));
       Target t{p, Utf8(ids.Next(*p)), Utf8(shown.empty() ? std::string(raw) : shown)};
@@ -473,13 +453,6 @@ int GapNumber(std::string& id, const std::optional<std::string>& shortText) {
   return 0;
 }
 
-class QuietHost : public document::DocumentHost {
- public:
-  void ShowMessage(std::string_view text, std::string_view) override { messages += Utf8(text) + "\n"; }
-  int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
-  std::string messages;
-};
-
 }  // namespace
 
 bool PriceOffer::Value::Empty() const { return Trim(text).empty(); }
@@ -530,7 +503,7 @@ PriceSource OffersFromTree(GaebTree& tree) {
   PriceSource source;
   source.ok = true;
   PositionIds ids;
-  for (GaebObject* p : PositionsOf(tree)) {
+  for (GaebObject* p : LvPositions(tree)) {
     PriceOffer o;
     o.id = Utf8(ids.Next(*p));
     o.oz = Utf8(document::TrimBlanks(p->MemberText(m::Position::OZ)));
@@ -563,51 +536,17 @@ PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender) {
       EqualsNoCase(extension, ".txt"))
     return OffersFromSheets(ReadSpreadsheet(path), shareNames);
   GaebTree tree;
-  QuietHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
-  const bool read = EqualsNoCase(extension, document::kWorkingFileExtension)
-                        ? doc.OpenDocument(path) && tree.Slot(kinds::GAEB::Vergabe)
-                        : doc.ImportFile(path, document::TenderFormat::kGaeb2000);
-  if (!read || !document::FindLV(tree)) {
+  std::string error;
+  if (!ReadLv(path, tree, error)) {
     // Not a bid: perhaps a CSV under another name.
     PriceSource sheet = OffersFromSheets(ReadSpreadsheet(path), shareNames);
     if (sheet.ok) return sheet;
     PriceSource failed;
     failed.error = "Die Datei " + path + " ist weder eine Tabelle mit den Spalten OZ und EP noch ein Angebot.";
-    if (!host.messages.empty()) failed.error += " " + Trim(host.messages);
     return failed;
   }
   return OffersFromTree(tree);
 }
-
-namespace {
-
-std::string JsonString(std::string_view s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (ch == '\n') {
-      out += "\\n";
-    } else if (ch == '\r') {
-      out += "\\r";
-    } else if (ch == '\t') {
-      out += "\\t";
-    } else if (c < 0x20) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
 
 std::string PriceReport::Text() const {
   std::string out;

@@ -170,6 +170,47 @@ TEST(CliDocument, FilesCutShortAreRefusedWhereTheyEnd) {
   }
 }
 
+// convert writes the bid that import and export write through a working file, for every
+// format a tender comes in and a bid goes out in, and saves no working file; a tender cut
+// short or a bid with gaps writes nothing.
+TEST(CliDocument, ConvertWritesTheBidOfImportAndExport) {
+  ScratchDir dir;
+  WriteFile(dir.File("t.d83"), Tender());
+  std::filesystem::copy_file(testing::XmlFixture("lump-sum.x83"), dir.File("lv.x83"));
+  std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/tests/fixtures/gaeb90_tender.d83", dir.File("g.d83"));
+  struct Case {
+    const char* tender;
+    const char* format;
+  } cases[] = {{"t.d83", "gaeb2000"}, {"t.d83", "x84"}, {"g.d83", "gaeb90"}, {"lv.x83", "x84"}, {"lv.x83", "tavelo"}};
+  std::string out, err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tender) + " " + c.format);
+    const std::string kvr = dir.File("w.kvr");
+    const std::string format = std::string("--format=") + c.format;
+    cli::RunCore({"import", "-q", "--date=2026-03-04", "-o", kvr, dir.File(c.tender)}, out, err);
+    std::string exported, converted;
+    const int exportCode =
+        cli::RunCore({"export", "-q", "--force", "--date=2026-03-04", format, kvr, "-"}, exported, err);
+    std::filesystem::remove(kvr);
+    const int convertCode =
+        cli::RunCore({"convert", "-q", "--force", "--date=2026-03-04", format, dir.File(c.tender), "-"}, converted, err);
+    EXPECT_EQ(convertCode, exportCode) << err;
+    EXPECT_FALSE(exported.empty());
+    EXPECT_EQ(converted, exported);
+    EXPECT_FALSE(std::filesystem::exists(kvr));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("t.kvr")) || std::filesystem::exists(dir.File("lv.kvr")));
+  }
+  WriteFile(dir.File("cut.d83"), Tender(kNul));
+  err.clear();
+  EXPECT_EQ(cli::RunCore({"convert", "-q", "--force", dir.File("cut.d83"), dir.File("cut.d84")}, out, err), 2);
+  EXPECT_NE(err.find("was not read to its end"), std::string::npos) << err;
+  err.clear();
+  EXPECT_EQ(cli::RunCore({"convert", "-q", dir.File("t.d83"), dir.File("t.p84")}, out, err), 1);
+  EXPECT_NE(err.find("the bid is incomplete"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("cut.d84")) || std::filesystem::exists(dir.File("t.p84")));
+  EXPECT_EQ(cli::RunCore({"convert", "--from=cobol", dir.File("t.d83"), dir.File("t.p84")}, out, err), 2);
+}
+
 // The export refuses to write the bid over its own working file, however the path names it.
 TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
   ScratchDir dir;
@@ -316,6 +357,38 @@ TEST(CliConventions, InvocationsGiveTheirExitStatusAndOutput) {
   }
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bids" / "t.p84"));
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bids" / "lv.x84"));
+}
+
+// A working file whose amounts are no numbers, or too large for their fields: every command
+// that prices or exports names the position, and the bid is written only when forced.
+TEST(CliDocument, AmountsThatAreNoNumberStopTheBid) {
+  ScratchDir dir;
+  const std::string complete = "   #begin[Position]\r\n    [OZ]0030[end]\r\n    [Menge]1[end]\r\n    [EP]3[end]\r\n"
+                               "   #end[Position]\r\n";
+  for (const std::string& ep : {std::string("zwanzig Euro"), std::string("1e400"), std::string(40, '9')}) {
+    SCOPED_TRACE(ep.substr(0, 20));
+    std::string tender = Tender(complete);
+    tender.replace(tender.find("[EP]2[end]"), 10, "[EP]" + ep + "[end]");
+    tender.replace(tender.find("    [OZ]0020[end]\r\n"), 19, "    [OZ]0020[end]\r\n    [EP]1[end]\r\n");
+    WriteFile(dir.File("t.d83"), tender);
+    std::string out, err;
+    ASSERT_EQ(cli::RunCore({"import", "-q", "-o", dir.File("t.kvr"), dir.File("t.d83")}, out, err), 1) << err;
+    out.clear(), err.clear();
+    EXPECT_EQ(cli::RunCore({"recalc", dir.File("t.kvr")}, out, err), 1) << err;
+    EXPECT_NE(err.find("OZ=\"0010\""), std::string::npos) << err;
+    const std::string saved = ReadAll(dir.File("t.kvr"));
+    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_EQ(saved.find("[Summe]0"), std::string::npos) << "a sum without its position";
+    out.clear(), err.clear();
+    EXPECT_EQ(cli::RunCore({"check-d84", "--json", dir.File("t.kvr")}, out, err), 1) << err;
+    EXPECT_NE(out.find("\"oz\": \"0010\""), std::string::npos) << out;
+    out.clear(), err.clear();
+    EXPECT_EQ(cli::RunCore({"export", dir.File("t.kvr"), dir.File("t.d84")}, out, err), 1) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("t.d84")));
+    EXPECT_EQ(cli::RunCore({"export", "--force", dir.File("t.kvr"), dir.File("t.d84")}, out, err), 1) << err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("t.d84")));
+    std::filesystem::remove(dir.File("t.d84"));
+  }
 }
 
 TEST(CliConventions, StandardInputAndPipesAreReadAsFiles) {

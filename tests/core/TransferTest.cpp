@@ -16,6 +16,7 @@
 #include "toolbox/Decimal.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
+#include "cli/Command.h"
 #include "transfer/PriceImport.h"
 #include "transfer/SheetReader.h"
 #include "transfer/SheetWriter.h"
@@ -401,6 +402,75 @@ TEST(TransferPrices, SourcesWithoutColumnsOrContentAreRefused) {
     EXPECT_FALSE(source.error.empty()) << c.file;
   }
   EXPECT_FALSE(transfer::ReadPriceSource(dir.File("missing.csv"), t.tree).ok);
+}
+
+}  // namespace
+}  // namespace kalvora
+
+namespace kalvora {
+namespace {
+
+// A revision of the example: the second position removed, a position added to the first
+// section, the quantity of the fourth changed; one position moved to another section keeps
+// its OZ and is no change.
+void Revise(GaebTree& tree) {
+  std::vector<GaebObject*> p = Positions(tree);
+  p[3]->Member(m::Position::Menge)->SetText("190,000");
+  GaebObject* section = p[0]->Parent();
+  GaebObject* added = section->CreatePosition();
+  added->Member(m::Position::OZ)->SetText("010101040");
+  added->Member(m::Position::Menge)->SetText("2,000");
+  added->Member(m::Position::ME)->SetText("St");
+  GaebObject* moved = p[5];
+  moved->Parent()->ReleaseChild(moved);
+  p[10]->Parent()->AppendChild(moved);
+  tree.Destroy(p[1]);
+}
+
+TEST(TransferCompare, RevisionListsAddedRemovedAndChangedPositions) {
+  ScratchDir dir;
+  Tender older, newer;
+  PriceAll(older.doc);
+  Revise(newer.tree);
+  ASSERT_TRUE(older.doc.SaveDocument(dir.File("old.kvr")));
+  ASSERT_TRUE(newer.doc.SaveDocument(dir.File("new.kvr")));
+
+  std::string out, err;
+  EXPECT_EQ(cli::RunCore({"compare", dir.File("old.kvr"), dir.File("new.kvr"), "--json"}, out, err), 1) << err;
+  EXPECT_EQ(out,
+            "[\n"
+            "  {\"oz\": \"010101040\", \"change\": \"added\", \"shown\": \"1.1.1.40\", \"old\": \"\", \"new\": \"\"},\n"
+            "  {\"oz\": \"010102010\", \"change\": \"quantity\", \"shown\": \"1.1.2.10\", \"old\": \"184,000\", "
+            "\"new\": \"190,000\"},\n"
+            "  {\"oz\": \"010101020\", \"change\": \"removed\", \"shown\": \"1.1.1.20\", \"old\": "
+            "\"Baustelleneinrichtung vorhalten\", \"new\": \"\"}\n"
+            "]\n");
+  // The same tender is no change, the bidder's prices and gap answers included.
+  out.clear();
+  EXPECT_EQ(cli::RunCore({"compare", kExample, dir.File("old.kvr")}, out, err), 0) << err;
+  EXPECT_EQ(out, "Keine Unterschiede.\n");
+
+  // Carrying the prices over: every position that is still there keeps its price, the
+  // changed quantity is listed, the added position is left without one.
+  out.clear();
+  EXPECT_EQ(cli::RunCore({"prices", dir.File("new.kvr"), dir.File("old.kvr"), "-o", dir.File("carried.kvr"), "--json"},
+                         out, err),
+            1)
+      << err;
+  Tender carried(dir.File("carried.kvr"));
+  std::unordered_map<std::string, std::string> oldPrices;
+  for (GaebObject* p : Positions(older.tree)) oldPrices[std::string(p->MemberText("OZ"))] = p->MemberText("EP");
+  for (GaebObject* p : Positions(carried.tree)) {
+    const std::string oz(p->MemberText("OZ"));
+    EXPECT_EQ(p->MemberText("EP"), oz == "010101040" ? "" : oldPrices[oz]) << oz;
+  }
+  EXPECT_NE(out.find("\"unmatched\": [\n    {\"row\": 0, \"id\": \"010101020\", \"oz\": \"010101020\"}"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("{\"oz\": \"1.1.2.10\", \"field\": \"Menge\", \"tender\": \"190,000\", \"source\": \"184,000\"}"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"withoutPrice\": [\"1.1.1.40\"]"), std::string::npos) << out;
 }
 
 }  // namespace

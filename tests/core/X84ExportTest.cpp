@@ -360,25 +360,72 @@ TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
   EXPECT_FALSE(Parse(again).select_node("//Qty"));  // worked-out quantities are not the bidder's
 }
 
-// Amounts the prices do not give are kept as declared and named: the X84 does not say that a
-// section is an alternative its parent leaves out.
-TEST(X84Export, BidWhoseTotalsDisagreeSaysWhere) {
+// An X84 does not say which sections and items its sums leave out: one whose amount is
+// exactly what a sum is over is taken as left out, and said so. Amounts nothing explains
+// are kept as declared and named.
+TEST(X84Export, BidSumsExplainWhatTheyLeaveOutOrSayWhereTheyDisagree) {
   GaebTree award;
   ImportFixture(award, "arithmetic.x86");
   ASSERT_TRUE(document::RecalcAllAndTotals(award));
+  const std::string x84 = Export(award);
+  struct Case {
+    const char* name;
+    std::string x84;
+    std::vector<std::string> notes, warnings;  // the OZ each names
+    const char* lv;                            // the LV's sum after the import
+  } cases[] = {
+      {"as written", x84, {"1.10.40"}, {}, "41648,46"},
+      {"a sum changed by hand",
+       std::string(x84).replace(x84.find("<Total>41648.46</Total>"), 23, "<Total>41000.00</Total>"),
+       {"1.10.40"},
+       {"LV"},
+       "41000,00"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::ofstream(dir.File("bid.x84"), std::ios::binary) << c.x84;
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml)) << c.name;
+    std::vector<std::string> notes, warnings;
+    for (const MessageRecord& msg : tree.AllMessages()) {
+      const std::string oz = msg.text.substr(0, msg.text.find(':'));
+      if (msg.code == 9001 && msg.severity == kWarning) warnings.push_back(oz);
+      if (msg.code == 9001 && msg.severity == kNote && msg.text.find("Die Datei nennt") != 0) notes.push_back(oz);
+    }
+    EXPECT_EQ(notes, c.notes) << c.name;
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+    EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), c.lv) << c.name;
+    EXPECT_EQ(NodeAt(tree, "110")->MemberText(m::LVBereich::SummeNachNL), "18294,23") << c.name;
+    EXPECT_EQ(NodeAt(tree, "11040")->MemberText(m::LVBereich::Summe), "1212,00") << c.name;
+  }
+}
+
+// Two alternatives of one base: the pair is what the list's sum is over.
+TEST(X84Export, BidWithTwoAlternativesReadsBackWithItsSums) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody><Itemlist>"
+      "<Item ID=\"I1\" RNoPart=\"1\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>0</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I2\" RNoPart=\"2\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I3\" RNoPart=\"3\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>2</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I4\" RNoPart=\"4\"><Qty>7</Qty><QU>m</QU></Item></Itemlist></BoQBody></BoQ></Award></GAEB>";
+  GaebTree priced;
+  ASSERT_EQ(ImportXmlBuffer(priced, tender, nullptr), 1);
+  const std::pair<const char*, const char*> prices[] = {{"1", "3,00"}, {"2", "3,10"}, {"3", "2,90"}, {"4", "1,00"}};
+  for (const auto& [oz, up] : prices) NodeAt(priced, oz)->Member(m::Position::EP)->SetText(up);
+  ASSERT_TRUE(document::RecalcAllAndTotals(priced));
   ScratchDir dir;
-  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(award);
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(priced);
   GaebTree tree;
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
-  std::vector<std::string> named;
-  for (const MessageRecord& msg : tree.AllMessages())
-    if (msg.code == 9001 && msg.severity == kWarning) named.push_back(msg.text.substr(0, msg.text.find(':')));
-  EXPECT_EQ(named, (std::vector<std::string>{"1", "1.10", "1.10", "LV"}));
-  EXPECT_EQ(NodeAt(tree, "110")->MemberText(m::LVBereich::SummeNachNL), "18294,23");
-  EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "41648,46");
-  EXPECT_EQ(NodeAt(tree, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
+  for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "37,00");
+  EXPECT_EQ(NodeAt(tree, "2")->MemberText(m::Position::Bedarf), "E");
+  EXPECT_EQ(NodeAt(tree, "3")->MemberText(m::Position::Bedarf), "E");
 }
 
 // What real bids carry and ours lacked: VAT and gross at the default rate, a total for the
@@ -401,6 +448,11 @@ TEST(X84Export, BidCarriesWhatRealBidsCarry) {
   testing::ForEachObject(tree, [](GaebObject& o) {
     if (o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("2,50");
   });
+  // The award takes the project's currency: the check before the export asks for nothing
+  // the bidder could not give.
+  const std::string gaps = Cp1252ToUtf8(document::D84CheckText(tree));
+  EXPECT_EQ(gaps.find("Vergabeinformationen"), std::string::npos) << gaps;
+  EXPECT_EQ(gaps.find("Währung"), std::string::npos) << gaps;
   ASSERT_TRUE(document::RecalcAllAndTotals(tree));
   X84Options options;
   options.vatRate = "7,00";
@@ -528,8 +580,10 @@ TEST(X84Export, CommandLine) {
     ASSERT_TRUE(doc.SaveDocument(dir.File("big.kvr")));
   }
   err.clear();
-  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84")}, out, err), 2);
-  EXPECT_NE(err.find("IT 799999999992.00 hat mehr als 13 Stellen"), std::string::npos) << err;
+  // The D84 check finds it first: the EP and the total do not fit their fields.
+  out.clear();
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84")}, out, err), 1);
+  EXPECT_NE(out.find("nicht in sein Feld"), std::string::npos) << out;
   EXPECT_FALSE(std::filesystem::exists(dir.File("big.x84")));
   EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84"), "--force"}, out, err), 1) << err;
   EXPECT_TRUE(std::filesystem::exists(dir.File("big.x84")));
