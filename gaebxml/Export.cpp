@@ -596,7 +596,10 @@ int ExportX84(GaebTree& tree, const char* path, const X84Options& options) {
   std::string text;
   if (!ExportX84ToBuffer(tree, text, options)) return 0;
   SafeFileWriter file(path);
-  return file.Open() && file.Write(text) && file.Commit() ? 1 : 0;
+  const bool written = file.Open() && file.Write(text) && file.Commit();
+  // The system's reason, for the message that tells the user.
+  tree.writeError = written ? 0 : file.Error();
+  return written ? 1 : 0;
 }
 
 }  // namespace kalvora

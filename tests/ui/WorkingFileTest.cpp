@@ -299,6 +299,49 @@ class WorkingFileTest : public QObject {
     QVERIFY(Content(file).contains("Nach dem Absturz"));
   }
 
+  void fileContentIsShownAsPlainText() {
+    // A tender that puts markup where the currency and a short text stand.
+    QTemporaryDir dir;
+    QByteArray text = Content(FixturePath("navigation.d83"));
+    text.replace("[Wae]EUR[end]", "[Wae]<b>EUR</b>[end]");
+    text.replace("[Kurztext]Aushub[end]", "[Kurztext]<i>Aushub</i>[end]");
+    const QString tender = dir.filePath("markup.d83");
+    {
+      QFile f(tender);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    }
+    CloseNextModal();  // the import log
+    Program p({tender});
+    p.Frame().Action(kCmdSingleView)->trigger();  // the forms, one object at a time
+    int shown = 0;
+    std::vector<GaebObject*> stack = {p.app->Tree().FirstChildObject()};
+    while (!stack.empty()) {
+      GaebObject* o = stack.back();
+      stack.pop_back();
+      if (!o) continue;
+      stack.push_back(GaebObject::NextObject(o));
+      stack.push_back(o->FirstChildObject());
+      if (!p.Tree().SelectObject(o)) continue;
+      for (QLabel* label : p.Frame().findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->text().contains("<b>")) continue;
+        ++shown;
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + ": " + label->text()));
+      }
+    }
+    QVERIFY(shown > 0);  // the currency stood in some form
+    // The tree's tool tip shows the short text as it is.
+    QString tips;
+    std::vector<QModelIndex> open = {QModelIndex()};
+    while (!open.empty()) {
+      const QModelIndex i = open.back();
+      open.pop_back();
+      if (i.isValid()) tips += i.data(Qt::ToolTipRole).toString();
+      for (int r = 0; r < p.Tree().Model().rowCount(i); ++r) open.push_back(p.Tree().Model().index(r, 0, i));
+    }
+    QVERIFY2(tips.contains("&lt;i&gt;Aushub&lt;/i&gt;"), qPrintable(tips));
+  }
+
   void aDiscardedCopyIsGone() {
     QSettings("XQT", "Kalvora").setValue("Wiederherstellung/Sekunden", 1);
     {
