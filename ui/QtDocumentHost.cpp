@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPointer>
 #include <QPushButton>
 
 #include "document/Document.h"
@@ -127,7 +128,15 @@ bool QtDocumentHost::ChooseBidFile(const std::string& proposedPath, document::Bi
 
 int QtDocumentHost::RunReport(const document::ReportRequest& report) {
   ImportLogDialog dialog(report, app_.GetLauncher(), app_.Frame());
-  return dialog.Run();
+  const int answer = dialog.Run();
+  // A line double-clicked: once the dialog's caller is done, its item is shown.
+  if (GaebObject* chosen = dialog.Chosen(); chosen && app_.Frame())
+    QMetaObject::invokeMethod(
+        app_.Frame(), [frame = QPointer<MainWindow>(app_.Frame()), chosen] {
+          if (frame) frame->Tree()->GoTo(chosen);
+        },
+        Qt::QueuedConnection);
+  return answer;
 }
 
 bool QtDocumentHost::PromptSaveChanges() { return app_.SaveModified(); }

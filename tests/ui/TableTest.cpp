@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -554,6 +555,23 @@ class TableTest : public QObject {
     Command(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(program_->Frame().DetailKey(), QString("Position"));
     QCOMPARE(Doc().CurrentObject(), mauerwerk);
+  }
+
+  // A double click on a line of the D84 check stops the export and goes to the line's
+  // position: its row in the table is current.
+  void checkLineLeadsToItsPosition() {
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
+    WhenModal([](QWidget* w) {
+      auto* log = w->findChild<QPlainTextEdit*>("Log");
+      QTextBlock block = log->document()->begin();
+      while (block.isValid() && !block.text().contains("1.  20")) block = block.next();
+      QVERIFY2(block.isValid(), qPrintable(log->toPlainText()));
+      const QPoint at = log->cursorRect(QTextCursor(block)).center() + QPoint(4, 0);
+      QTest::mouseDClick(log->viewport(), Qt::LeftButton, {}, at);
+    });
+    program_->Frame().DispatchCommand(kCmdExportD84);
+    QTRY_COMPARE(view_->Grid()->currentIndex().row(), int(kVerfuellen));
+    QCOMPARE(Model().rowCount(), int(kRowCount));
   }
 
   void columnDialogFromTheViewMenu() {
