@@ -59,7 +59,7 @@ kvr=$work/bid.kvr
 # The floor of a job: its input read and its output copied to disk and flushed.
 floor() { cat "$1" >/dev/null && dd if="$2" of="$work/copy" bs=4M conv=fsync status=none; }
 # Peak resident memory of a command in kB.
-peak() { /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1 || true; cat "$work/rss"; }
+peak() { /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1 || true; tail -n 1 "$work/rss"; }
 size_kb() { echo $(($(stat -c %s "$1") / 1024)); }
 
 # name|input|output|command...
@@ -73,7 +73,7 @@ jobs=(
 if "$cli" convert --help >/dev/null 2>&1; then
   jobs+=("convert P83 -> X84|$p83|$work/conv.x84|$cli convert $p83 $work/conv.x84 --force")
 else
-  jobs+=("import + export X84|$p83|$work/conv.x84|bash -c '$cli import $p83 -o $work/conv.kvr && $cli export $work/conv.kvr $work/conv.x84 --force'")
+  jobs+=("import + export X84|$p83|$work/conv.x84|bash -c '$cli import $p83 -o $work/conv.kvr; $cli export $work/conv.kvr $work/conv.x84 --force'")
 fi
 
 # Every output once, so that the floors have something to copy; the import first, as the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliHost.h"
 
+#include <memory>
+
 #include "cli/Dump.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
@@ -29,6 +31,14 @@ document::ChangedFileAnswer CliHost::AskChangedOnDisk(const std::string& path) {
   err_ += "kalvora-cli: " + path + " was changed by another program since it was read; nothing was saved (--force "
           "replaces it)\n";
   return document::ChangedFileAnswer::kCancel;
+}
+
+GaebTree& LastingTree() {
+  // Reachable to the end, never destroyed with the statics.
+  static auto* kept = new std::unique_ptr<GaebTree>;
+  kept->reset();
+  *kept = std::make_unique<GaebTree>();
+  return **kept;
 }
 
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {

@@ -32,6 +32,12 @@ class CliHost : public document::DocumentHost {
   std::string& err_;
 };
 
+// A fresh, empty tree for the file a command works on. It outlives the command: the process
+// ends right after, and the system takes the tree's memory back at once instead of it being
+// torn down node by node. Only the latest one is kept; asking for the next frees the one
+// before, so that a command over many files (or a test running many commands) holds one.
+GaebTree& LastingTree();
+
 // Opens a working file; false (the document or err says why) when it is none. Other files
 // are refused rather than imported: the command would work on nothing the user chose.
 bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err);

@@ -5,6 +5,7 @@
 #include "cli/DocumentCommands.h"
 #include "cli/FileCommands.h"
 #include "cli/Gaeb90Commands.h"
+#include "cli/TransferCommands.h"
 
 namespace kalvora::cli {
 
@@ -12,6 +13,7 @@ const std::vector<const Command*>& CoreCommands() {
   static const std::vector<const Command*> commands = {
       &kDumpCommand,   &kCheckCommand,  &kWriteCommand,    &kImport90Command, &kExport90Command,
       &kImportCommand, &kRecalcCommand, &kCheckD84Command, &kExportCommand,
+      &kSheetCommand,  &kPricesCommand, &kCompareCommand,
   };
   return commands;
 }

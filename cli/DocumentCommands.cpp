@@ -41,14 +41,15 @@ bool HasError(const GaebTree& tree) {
 
 int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vector<Finding>& findings) {
   const bool json = call.Has("json");
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   std::string log;  // the import log goes to standard output unless JSON stands there
   CliHost host(json ? log : call.out, call.err);
   host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
   if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
   if (!doc.ImportFile(call.operands[i], choice)) return kExitFailed;
-  AddFindings(tree, call.Shown(i), findings);
+  // The findings are formatted only where they are shown.
+  if (json) AddFindings(tree, call.Shown(i), findings);
   if (tree.readStoppedEarly) {
     // The log says where reading stopped; a working file of the part before would pass for
     // the whole tender.
@@ -84,29 +85,39 @@ int RunImport(Call& call) {
 }
 
 int RunRecalc(Call& call) {
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
   if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   document::RecalcAllAndTotals(tree);
+  // Amounts that are no number leave their totals empty; each is named.
+  int code = kExitClean;
+  for (const document::D84Gap& gap : document::AmountGaps(tree, true)) {
+    call.err += "kalvora-cli: " + call.Shown(0) + ": " + ForTerminal(gap.text);
+    code = kExitFindings;
+  }
   const std::string target = call.Has("output") ? call.Value("output") : call.operands[0];
-  return SaveWorkingFile(doc, target, host.force, call.err) ? kExitClean : kExitFailed;
+  return SaveWorkingFile(doc, target, host.force, call.err) ? code : kExitFailed;
 }
 
 int RunCheckD84(Call& call) {
   std::vector<Finding> findings;
   int code = kExitClean;
   for (std::size_t i = 0; i < call.operands.size(); ++i) {
-    GaebTree tree;
+    GaebTree& tree = LastingTree();
     CliHost host(call.out, call.err);
     CAngebotsAbgabeDoc doc(tree, host);
     if (!OpenWorkingFile(doc, call.operands[i], call.err)) {
       code = kExitFailed;
       continue;
     }
-    const std::vector<document::D84Gap> gaps = document::D84Gaps(tree);
+    // The check names the totals that cannot be computed: they are computed first, as the
+    // export computes them.
+    document::RecalcAllAndTotals(tree);
+    const std::vector<document::D84Gap> gaps = document::D84Gaps(tree, true);
+    // Warnings alone leave the bid fit for export.
     for (const document::D84Gap& gap : gaps)
       if (!gap.warning) code = std::max(code, kExitFindings);
     if (call.Has("json")) {
@@ -132,12 +143,13 @@ int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFo
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kX84))) format = BidFormat::kX84;
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kGaeb2000))) format = BidFormat::kGaeb2000;
   if (!xmlVersion.empty() && !format) format = BidFormat::kX84;
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[i], call.err)) return kExitFailed;
   doc.SetXmlVersion(xmlVersion);
+  doc.SetForceX84(call.Has("force"));
   if (!doc.PrepareBid()) {
     call.err +=
         "kalvora-cli: " + call.Shown(i) + ": the bid is incomplete; nothing was exported (--force exports it anyway)\n";
@@ -147,7 +159,7 @@ int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFo
   // A name without extension gets the one of the format written (chosen, or offered).
   if (extension.empty()) target += BidExtension(*format);
   if (!doc.WriteBid(target, *format)) return kExitFailed;
-  return host.reported ? kExitFindings : kExitClean;
+  return host.reported || doc.X84WasForced() ? kExitFindings : kExitClean;
 }
 
 int RunExport(Call& call) {
@@ -228,8 +240,10 @@ const Command kExportCommand{
     {{"IN.kvr", FileRole::kInput, ".kvr", true}, {"OUT", FileRole::kOutput}},
     {{"format", 0, "FORMAT", "gaeb2000, tavelo, gaeb90 or x84"},
      {"xml-version", 0, "VERSION", "the GAEB DA XML version of an X84: 3.2 or 3.3"},
-     {"force", 0, nullptr, "export a bid the D84 check finds gaps in (exit status 1)"}},
-    "With gaps found by the D84 check a bid is exported only with --force. Without --format the\n"
+     {"force", 0, nullptr,
+      "export a bid the D84 check finds gaps in, or an X84 with numbers its schema refuses (exit status 1)"}},
+    "With gaps found by the D84 check, or numbers longer than the X84 schema allows, a bid is\n"
+    "exported only with --force. Without --format the\n"
     "extension of OUT chooses (.x84, .p84, else the format of the import); an OUT without\n"
     "extension gets the extension of the format written. With several IN.kvr, OUT is a folder\n"
     "and each bid is written into it under the name of its working file.\n",

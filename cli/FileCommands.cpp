@@ -47,7 +47,7 @@ class SilentHost : public document::DocumentHost {
 
 // Checks a GAEB 90 or GAEB DA XML file the way an import reads it.
 int CheckAsImport(const std::string& path, const std::string& shown, std::vector<Finding>& findings) {
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   SilentHost host;
   document::CAngebotsAbgabeDoc doc(tree, host);
   const bool imported = doc.ImportFile(path, document::TenderFormat::kGaeb2000);
@@ -62,7 +62,7 @@ int CheckAsImport(const std::string& path, const std::string& shown, std::vector
 
 int CheckOne(const std::string& path, const std::string& shown, std::vector<Finding>& findings, std::string& err) {
   if (BeginsAsXml(path)) return CheckAsImport(path, shown, findings);
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   const ReadResult read = ReadForInspection(tree, path.c_str());
   if (read.status == ReadResult::kGaeb90) return CheckAsImport(path, shown, findings);
   // A file without anything GAEB 2000 in it left an empty tree: checking it would only add
@@ -78,7 +78,7 @@ int CheckOne(const std::string& path, const std::string& shown, std::vector<Find
 }
 
 int RunDump(Call& call) {
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   const ReadResult read = ReadForInspection(tree, call.operands[0].c_str());
   call.out += DumpTree(tree);
   if (read.status == ReadResult::kNoFile) return Unreadable(call.Shown(0), call.err);
@@ -96,7 +96,7 @@ int RunCheck(Call& call) {
 
 int RunWrite(Call& call) {
   const std::string& target = call.operands[1];
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   if (int code = ReadForWriting(tree, call.operands[0], call.Shown(0), call.Shown(1), call.err)) return code;
   for (const std::string& o : call.values["option"])
     if (!tree.SetOptions(o)) call.err += "kalvora-cli: unknown option '" + o + "' ignored\n";

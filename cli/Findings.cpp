@@ -95,14 +95,14 @@ std::string JsonString(std::string_view text) {
 }
 
 // The displayed OZ of the nearest item or section around node; "" when there is none.
-std::string OzAround(const GaebNode* node) {
+std::string OzAround(const GaebNode* node, const catalogue::OzMask& mask) {
   for (const GaebNode* n = node; n; n = n->Parent()) {
     const int type = n->TypeId();
     if (type != kTypePosition && type != kTypeZuschlPosition && type != kTypeLVBereich) continue;
     const auto& object = static_cast<const GaebObject&>(*n);
     const std::string_view raw = object.MemberText("OZ");
     if (raw.empty()) return std::string();
-    const std::string shown = catalogue::FormatOZ(object, raw);
+    const std::string shown = mask.Format(raw);
     return TrimmedOz(shown.empty() ? raw : std::string_view(shown));
   }
   return std::string();
@@ -126,10 +126,12 @@ const char* SeverityName(int severity) {
 }
 
 void AddFindings(const GaebTree& tree, const std::string& file, std::vector<Finding>& findings) {
+  // The OZ structure once for all the messages (an import may bring one for every item).
+  const catalogue::OzMask mask(tree);
   for (const MessageRecord& m : tree.AllMessages())
     if (m.severity != kSuppressed)
-      findings.push_back(
-          {file, m.line, m.column, m.severity, m.code, OzAround(m.node ? m.node : m.object), Cp1252ToUtf8(m.text)});
+      findings.push_back({file, m.line, m.column, m.severity, m.code, OzAround(m.node ? m.node : m.object, mask),
+                          Cp1252ToUtf8(m.text)});
 }
 
 std::string FindingLine(const Finding& f) {

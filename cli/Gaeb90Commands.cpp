@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Gaeb90Commands.h"
 
+#include "cli/CliHost.h"
 #include "cli/Dump.h"
 #include "gaeb90/Gaeb90.h"
 #include "toolbox/Charset.h"
@@ -8,7 +9,7 @@
 namespace kalvora::cli {
 
 int Import90(const char* path, std::string& out) {
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   tree.Reset();
   int ok = ImportGaeb90(tree, path, nullptr);
   out = DumpTree(tree);
@@ -19,7 +20,7 @@ int Export90(const std::string& in, const std::string& out, std::string& err, st
              std::string shownOut) {
   if (shownIn.empty()) shownIn = in;
   if (shownOut.empty()) shownOut = out;
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   if (int code = ReadForWriting(tree, in, shownIn, shownOut, err)) return code;
   std::size_t before = tree.AllMessages().size();
   int ok = ExportGaeb90(tree, out.c_str(), nullptr);

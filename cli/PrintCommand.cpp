@@ -60,7 +60,7 @@ int RunPrint(Call& call) {
       hasTitle = true;
     }
   }
-  GaebTree tree;
+  GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   document::CAngebotsAbgabeDoc doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;

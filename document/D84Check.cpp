@@ -169,7 +169,7 @@ int DateKey(std::string_view text) {
   return year * 10000 + month * 100 + day;
 }
 
-std::vector<D84Gap> D84Gaps(GaebTree& tree) {
+std::vector<D84Gap> D84Gaps(GaebTree& tree, bool recalculated) {
   std::vector<D84Gap> out;
   auto gap = [&out](int text) { out.push_back({text, std::string(), DocText(text)}); };
   GaebObject* vergabe = tree.Slot(kinds::GAEB::Vergabe);
@@ -201,6 +201,7 @@ std::vector<D84Gap> D84Gaps(GaebTree& tree) {
   check.Sections(lv->Slot(kinds::LV::LVBereich));
   check.Positions(lv->Slot(kinds::LV::Position));
   check.Surcharges(lv->Slot(kinds::LV::ZuschlPosition));
+  for (D84Gap& gap : AmountGaps(tree, recalculated)) out.push_back(std::move(gap));
   if (const GaebObject* info = vergabe->Slot(kinds::Vergabe::VergabeInfo)) {
     const std::string_view bid = info->MemberText(members::VergabeInfo::AngebDatum);
     const std::string_view opening = info->MemberText(members::VergabeInfo::ErDatum);
@@ -213,9 +214,37 @@ std::vector<D84Gap> D84Gaps(GaebTree& tree) {
   return out;
 }
 
-std::string D84CheckText(GaebTree& tree) {
+// Every amount the bid cannot carry, an error each: a bid with a price that is no number or
+// does not fit its field is not exported as if it were complete.
+std::vector<D84Gap> AmountGaps(const GaebTree& tree, bool recalculated) {
+  std::vector<D84Gap> out;
+  for (const AmountProblem& problem : FindAmountProblems(tree, recalculated)) {
+    const GaebObject& item = *problem.item;
+    int what = kTextItemLvTotals;
+    std::string oz;
+    if (item.TypeId() == kTypePosition || item.TypeId() == kTypeZuschlPosition || item.TypeId() == kTypeLVBereich) {
+      what = item.TypeId() == kTypePosition         ? kTextItemPosition
+             : item.TypeId() == kTypeZuschlPosition ? kTextItemSurcharge
+                                                    : kTextItemSection;
+      const std::string_view raw = item.MemberText(members::Position::OZ);
+      oz = catalogue::FormatOZ(item, raw);
+      if (oz.empty()) oz = raw;
+    }
+    const int text = problem.fault == AmountFault::kNoNumber   ? kTextD84NoNumber
+                     : problem.fault == AmountFault::kTooLarge ? kTextD84TooLarge
+                                                               : kTextD84NotComputed;
+    const std::string digits = std::to_string(problem.digits);
+    const std::string line = problem.fault == AmountFault::kNotComputed
+                                 ? FillFormat(DocText(text), {DocText(what), oz, problem.field, digits})
+                                 : FillFormat(DocText(text), {DocText(what), oz, problem.field, problem.text, digits});
+    out.push_back({text, oz, line});
+  }
+  return out;
+}
+
+std::string D84CheckText(GaebTree& tree, bool recalculated) {
   std::string out;
-  for (const D84Gap& gap : D84Gaps(tree))
+  for (const D84Gap& gap : D84Gaps(tree, recalculated))
     if (!gap.warning) out += gap.text;
   return out;
 }
@@ -243,7 +272,7 @@ std::string D84ReportText(const std::vector<D84Gap>& gaps, std::vector<GaebObjec
 
 bool CheckD84(GaebTree& tree, DocumentHost& host, const std::string& documentPath) {
   ReportRequest report;
-  const std::vector<D84Gap> gaps = D84Gaps(tree);
+  const std::vector<D84Gap> gaps = D84Gaps(tree, true);
   report.text = D84ReportText(gaps, &report.lineObjects);
   if (report.text.empty()) return true;
   report.exportByDefault = true;

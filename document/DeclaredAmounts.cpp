@@ -4,6 +4,9 @@
 #include "document/DeclaredAmounts.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/Pricing.h"
@@ -62,6 +65,69 @@ struct Declared {
   std::string text;
 };
 
+constexpr int kMaxRounds = 8;
+constexpr int kTextLeftOutItem = 29052;
+constexpr int kTextLeftOutSection = 29053;
+
+// What a section adds to its parent: its lump sum, else its sum after discount, else its sum.
+Decimal Effective(const GaebObject& s) {
+  for (MemberId member : {m::LVBereich::SummePsch, m::LVBereich::SummeNachNL, m::LVBereich::Summe})
+    if (!s.MemberText(member).empty()) return Decimal::ParseStored(s.MemberText(member));
+  return Decimal();
+}
+
+// A child taken as left out of its parent's sums: a position as a contingency without total,
+// a section as an alternative not awarded; named in a note.
+void MarkLeftOut(GaebObject& o) {
+  const std::string oz(o.MemberText(m::Position::OZ));
+  if (o.TypeId() == kTypePosition) {
+    o.Member(m::Position::Bedarf)->SetText("E");
+  } else {
+    if (o.MemberText(m::LVBereich::ZZVGruppeNr).empty()) o.Member(m::LVBereich::ZZVGruppeNr)->SetText("1");
+    o.Member(m::LVBereich::ZZVLfdNr)->SetText("1");
+  }
+  const int text = o.TypeId() == kTypePosition ? kTextLeftOutItem : kTextLeftOutSection;
+  o.AddMessage(FillFormat(resources::LoadString(text), {catalogue::FormatOZ(o, oz)}), kNote, kCodeDeclaredAmount);
+}
+
+// For a sum the recalculation puts above its declared value: the one child, else the two
+// children, whose amounts are exactly what it is over are marked as left out. False when no
+// such child or pair is found.
+bool LeaveOutChildFor(const Declared& d) {
+  const Decimal now = Decimal::ParseStored(d.object->MemberText(d.member));
+  const Decimal over = now - Decimal::ParseStored(d.text);
+  if (!over.IsValid() || over.IsZero() || over.IsNegative()) return false;
+  GaebObject* list = d.object->TypeId() == kTypeLVInfo ? d.object->Parent() : d.object;
+  if (!list) return false;
+  std::vector<std::pair<GaebObject*, Decimal>> counted;
+  for (GaebNode* c = list->FirstChild(); c; c = c->NextSibling()) {
+    if (!c->IsObject()) continue;
+    auto& o = static_cast<GaebObject&>(*c);
+    if (o.TypeId() == kTypePosition && PositionCounts(o) && !o.MemberText(m::Position::GB).empty())
+      counted.emplace_back(&o, Decimal::ParseStored(o.MemberText(m::Position::GB)));
+    else if (o.TypeId() == kTypeLVBereich && SectionCounts(o))
+      counted.emplace_back(&o, Effective(o));
+  }
+  std::erase_if(counted, [](const auto& c) { return !c.second.IsValid(); });
+  for (const auto& [o, amount] : counted)
+    if (amount == over) {
+      MarkLeftOut(*o);
+      return true;
+    }
+  // Pairs through an index of the amounts by their cents.
+  std::unordered_map<std::string, std::size_t> byAmount;
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    const std::string rest = (over - counted[i].second).Format(2);
+    if (auto it = byAmount.find(rest); it != byAmount.end()) {
+      MarkLeftOut(*counted[it->second].first);
+      MarkLeftOut(*counted[i].first);
+      return true;
+    }
+    byAmount.emplace(counted[i].second.Format(2), i);
+  }
+  return false;
+}
+
 // Every member the recalculation writes that the file gave a value.
 void Record(GaebObject& o, MemberId member, std::vector<Declared>& out) {
   const std::string_view text = o.MemberText(member);
@@ -105,9 +171,20 @@ DeclaredAmounts AdoptDeclaredAmounts(GaebTree& tree) {
     }
   }
   if (declared.empty()) return result;
-  RecalcAllAndTotals(tree);
+  // A bid does not say which items and sections are left out of the sums (alternatives,
+  // contingencies): where a sum is over by exactly one child's amount, that child is taken
+  // as left out, and the sums are worked out again.
+  for (int round = 0; round < kMaxRounds; ++round) {
+    RecalcAllAndTotals(tree);
+    bool found = false;
+    for (const Declared& d : declared)
+      if (std::string_view(d.member.name) == "Summe") found = LeaveOutChildFor(d) || found;
+    if (!found) break;
+  }
   const std::string differs = resources::LoadString(kTextAmountDiffers);
   for (const Declared& d : declared) {
+    // A position found to be left out of the sums holds no total of its own any more.
+    if (d.object->TypeId() == kTypePosition && !PositionCounts(*d.object)) continue;
     const std::string now(d.object->MemberText(d.member));
     if (Decimal::ParseStored(now) == Decimal::ParseStored(d.text)) continue;
     ++result.inconsistent;

@@ -21,6 +21,7 @@
 #include "gaebxml/GaebXml.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
@@ -179,6 +180,7 @@ void CAngebotsAbgabeDoc::ResetDone() {
 bool CAngebotsAbgabeDoc::NewDocument() {
   modified_ = false;
   unsavedWork_ = false;
+  restored_ = false;
   path_.clear();
   LetGoOfWorkingFile();
   AboutToReset();
@@ -219,6 +221,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   if (ours) {
     modified_ = true;
     unsavedWork_ = false;
+    restored_ = false;
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
     SetDocumentPath(path, true);
@@ -226,8 +229,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     ResetDone();
     // Another program holds the file: the user may go on in a copy of his own at once.
     std::string copy;
-    if (readOnly_ && host_.OfferCopyOfHeldFile(path_, holder_) && host_.ChooseWorkingFile(path_, copy) &&
-        !copy.empty())
+    if (readOnly_ && host_.OfferCopyOfHeldFile(path_, holder_) && host_.ChooseWorkingFile(path_, copy) && !copy.empty())
       SaveDocument(copy);
     return true;
   }
@@ -239,6 +241,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   path_.clear();
   modified_ = false;
   unsavedWork_ = false;
+  restored_ = false;
   LetGoOfWorkingFile();
   ResetDone();
   return false;
@@ -281,6 +284,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
   }
   modified_ = true;
   unsavedWork_ = false;
+  restored_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
   identity_ = FileIdentity::Of(path);
@@ -316,6 +320,43 @@ void CAngebotsAbgabeDoc::TakeWorkingFile(const std::string& path, bool lock) {
   identity_ = FileIdentity::Of(path);
   if (lock && lockPolicy_ == LockPolicy::kWhileOpen && lock_.Acquire(path, &holder_) == LockStatus::kHeld)
     readOnly_ = true;
+}
+
+std::string CAngebotsAbgabeDoc::RecoveryText() {
+  PrivateObject(tree_, kSettingsObject, true);
+  std::string text;
+  tree_.WriteToBuffer(text);
+  return text;
+}
+
+bool CAngebotsAbgabeDoc::RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath,
+                                             const FileIdentity& identity) {
+  AboutToReset();
+  tree_.Reset();
+  PrepareRead();
+  const std::string refused =
+      tree_.Read(copyPath.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
+  tree_.SetActiveHook(nullptr);
+  tree_.Check(1);
+  if (!tree_.FindPrivateObject(kSettingsObject) || tree_.readStoppedEarly) {
+    host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(copyPath)}) : refused, "");
+    tree_.Reset();
+    path_.clear();
+    modified_ = false;
+    unsavedWork_ = false;
+    restored_ = false;
+    LetGoOfWorkingFile();
+    ResetDone();
+    return false;
+  }
+  path_ = originalPath;
+  TakeWorkingFile(path_, !path_.empty());
+  identity_ = identity;
+  modified_ = true;
+  unsavedWork_ = true;
+  restored_ = true;
+  ResetDone();
+  return true;
 }
 
 void CAngebotsAbgabeDoc::LetGoOfWorkingFile() {
@@ -357,7 +398,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   };
   auto readGaeb90 = [&] {
     if (gaeb90_.Import(tree_, path.c_str(), progress.get()) != 1) return false;
-    SetSettingInt(tree_, "_GAEB90", 1);
+    SetSettingInt(tree_, privatenames::kReadAsGaeb90, 1);
     readAsGaeb90_ = true;
     return true;
   };
@@ -436,6 +477,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   if (tree_.Slot(kinds::GAEB::Vergabe)) {
     modified_ = true;
     unsavedWork_ = false;
+    restored_ = false;
     // The working file is not there yet; one that appears before the first save was made
     // by somebody else.
     TakeWorkingFile(path_, false);
@@ -483,6 +525,12 @@ void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
 void CAngebotsAbgabeDoc::ImportRecalculation() {
   const std::string positionText = DocText(kTextPositionRecalculated);
   const std::string surchargeText = DocText(kTextSurchargeRecalculated);
+  // The notes go into the log's list only, with the OZ shown under the mask read once.
+  const catalogue::OzMask mask(tree_);
+  auto note = [&](GaebObject& object, const std::string& text) {
+    RaiseTreeMessage(tree_, &object, kWarning, kCodeRecalculated,
+                     FillFormat(text, {mask.Format(object.MemberText(members::Position::OZ))}));
+  };
   std::vector<GaebNode*> surchargeLists;
   std::unordered_set<GaebObject*> seen;
   // Depth first, children before the next sibling; an explicit stack, as the nesting of a
@@ -497,14 +545,10 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
     if (GaebObject* child = object.FirstChildObject()) stack.push_back(child);
     if (object.TypeId() == kTypePosition && !object.MemberText(members::Position::EP).empty()) {
       RecalcPosition(object);
-      object.AddMessage(
-          FillFormat(positionText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
-          kCodeRecalculated);
+      note(object, positionText);
     } else if (object.TypeId() == kTypeZuschlPosition &&
                !object.MemberText(members::ZuschlPosition::Zuschlag).empty()) {
-      object.AddMessage(
-          FillFormat(surchargeText, {catalogue::FormatOZ(object, object.MemberText(members::Position::OZ))}), kWarning,
-          kCodeRecalculated);
+      note(object, surchargeText);
       if (seen.insert(object.Parent()).second) surchargeLists.push_back(&object);
     }
   }
@@ -527,15 +571,15 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
   // The address and the recalculation may change the tree: the export counts as a change,
   // whatever its outcome.
   modified_ = true;
-  if (!CheckD84(tree_, host_, path_)) return false;
-  // Totals the edits have kept current need no second pass (nor its undo step).
+  // Totals the edits have kept current need no second pass (nor its undo step). The check
+  // comes after them: it names every total that could not be computed.
   if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
-  return true;
+  return CheckD84(tree_, host_, path_);
 }
 
 BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
   if (IsXmlBorn(tree_)) return BidFormat::kX84;
-  return GetSettingInt(tree_, "_GAEB90", 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
+  return GetSettingInt(tree_, privatenames::kReadAsGaeb90, 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
 }
 
 std::string CAngebotsAbgabeDoc::ProposedBidPath(BidFormat format) const {
@@ -564,7 +608,19 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
           info->Member(members::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
       X84Options options;
       options.version = xmlVersion_;
+      options.vatRate = defaultVatRate_;
+      options.force = forceX84_;
+      std::vector<std::string> problems;
+      options.problems = &problems;
       written = ExportX84(tree_, path.c_str(), options) == 1;
+      x84Forced_ = written && !problems.empty();
+      if (!problems.empty()) {
+        // The schema's reasons, whether the bid was refused for them or forced through.
+        std::string text = DocText(written ? kTextX84Forced : kTextX84Refused);
+        for (const std::string& p : problems) text += "\n" + p;
+        host_.ShowMessage(FillFormat(text, {path}), "");
+        if (!written) return false;
+      }
     } else {
       const bool tavelo = format == BidFormat::kTavelo;
       GaebTree copy;
@@ -578,7 +634,8 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       error = copy.writeError;
     }
   }
-  if (!written) host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {PathText(path)}) + "\n", error), "");
+  if (!written)
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextExportFailed), {PathText(path)}) + "\n", error), "");
   return written;
 }
 

@@ -71,6 +71,19 @@ class CAngebotsAbgabeDoc {
   // saving it asks for another name. LockHolder says who holds it.
   bool ReadOnly() const { return readOnly_; }
   const LockOwner& LockHolder() const { return holder_; }
+  // The working file as it was when it was read or last saved.
+  const FileIdentity& WorkingFileIdentity() const { return identity_; }
+
+  // The tree as its working file would hold it, for a recovery copy.
+  std::string RecoveryText();
+  // Loads a recovery copy as the unsaved work it is: the document is the working file at
+  // originalPath again ("" for an unnamed bid), with identity as that file was when the work
+  // began, so that a save still notices a change on disk since. False (the user is told)
+  // when the copy is no working file.
+  bool RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath,
+                           const FileIdentity& identity);
+  // True from a restore until the work is saved or replaced.
+  bool Restored() const { return restored_; }
   // The document's path always ends in the working-file extension.
   void SetDocumentPath(const std::string& path, bool addToRecentList);
   const std::string& DocumentPath() const { return path_; }
@@ -124,6 +137,13 @@ class CAngebotsAbgabeDoc {
   // The GAEB DA XML version of X84 exports ("3.2" or "3.3"); empty answers in the version of
   // the tender.
   void SetXmlVersion(std::string version) { xmlVersion_ = std::move(version); }
+  // Whether an X84 the schema would refuse (a number with more digits than its type) is
+  // written anyway; it is refused, with the reasons, unless so.
+  void SetForceX84(bool force) { forceX84_ = force; }
+  // True when the last X84 written was one the schema refuses, forced through.
+  bool X84WasForced() const { return x84Forced_; }
+  // The VAT rate an X84 states for an LV that names none (the default rate of the forms).
+  void SetDefaultVatRate(std::string rate) { defaultVatRate_ = std::move(rate); }
 
   // Every change of a bidder's entry goes through the editor.
   Editor& Edits() { return editor_; }
@@ -173,6 +193,7 @@ class CAngebotsAbgabeDoc {
   std::string path_;
   bool modified_ = false;
   bool unsavedWork_ = false;
+  bool restored_ = false;
   LockPolicy lockPolicy_ = LockPolicy::kWhileWriting;
   WorkingFileLock lock_;
   bool readOnly_ = false;
@@ -181,6 +202,9 @@ class CAngebotsAbgabeDoc {
   bool readAsGaeb90_ = false;
   bool readAsXml_ = false;
   std::string xmlVersion_;
+  bool forceX84_ = false;
+  bool x84Forced_ = false;
+  std::string defaultVatRate_;
   GaebObject* current_ = nullptr;
   std::string currentView_;
   Editor editor_{*this};

@@ -12,6 +12,7 @@
 #include "document/Pricing.h"
 #include "document/PrivateData.h"
 #include "document/Texts.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
@@ -144,8 +145,8 @@ class Editor::Recorder {
   // The results of a position's recalculation.
   void WatchPosition(GaebObject& p) {
     Watch(p, m::Position::GB);
-    WatchPrivate(p, "_GBvorNachlass");
-    WatchPrivate(p, "_Stunden");
+    WatchPrivate(p, privatenames::kTotalBeforeDiscount);
+    WatchPrivate(p, privatenames::kHours);
   }
   // What a walk over a list writes: the surcharge positions' results, and the totals that a
   // sum empties (positions that do not count but hold one).

@@ -6,6 +6,7 @@
 #include "document/FormTexts.h"
 #include "document/Settings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 
@@ -82,6 +83,6 @@ std::string TodayText() {
   return ProposedDateText(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
 }
 
-bool ReadFromGaeb90(GaebTree& tree) { return GetSettingInt(tree, "_GAEB90", 0) == 1; }
+bool ReadFromGaeb90(GaebTree& tree) { return GetSettingInt(tree, privatenames::kReadAsGaeb90, 0) == 1; }
 
 }  // namespace kalvora::document

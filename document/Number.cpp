@@ -31,12 +31,6 @@ Decimal TypedNumber(std::string_view text) {
   return Decimal::ParseInput(text).value;
 }
 
-std::string_view TrimBlanks(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 std::string NormalizeAmountText(std::string_view text) { return NormalizeDecimalText(text, 2); }
 
 std::string NormalizeDecimalText(std::string_view text, int decimals) {

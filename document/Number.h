@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "toolbox/Decimal.h"
+#include "toolbox/Text.h"
 
 namespace kalvora::document {
 
@@ -32,8 +33,8 @@ bool IsNumberBeingTyped(std::string_view text);
 std::string NumberEntryError(std::string_view text);
 // The value of a typed text: 0 for an empty one, invalid for one that is refused.
 Decimal TypedNumber(std::string_view text);
-// The text without the blanks before and after it.
-std::string_view TrimBlanks(std::string_view text);
+// The text without the blanks before and after it (the toolbox's, named here for the views).
+using kalvora::TrimBlanks;
 // A typed text as a number field stores it: its value with two decimals and a comma; an
 // empty text (or only blanks) stays empty, a refused one gives "".
 std::string NormalizeAmountText(std::string_view text);

@@ -11,6 +11,7 @@
 #include "document/PrivateData.h"
 #include "gaebxml/XmlData.h"
 #include "toolbox/Decimal.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/Members.h"
@@ -349,8 +350,8 @@ struct PrivateIds {
   static PrivateIds Of(GaebTree* tree) {
     PrivateIds ids;
     if (tree) {
-      ids.beforeDiscount = tree->Names().Intern("_GBvorNachlass");
-      ids.hours = tree->Names().Intern("_Stunden");
+      ids.beforeDiscount = tree->Names().Intern(privatenames::kTotalBeforeDiscount);
+      ids.hours = tree->Names().Intern(privatenames::kHours);
     }
     return ids;
   }
@@ -371,7 +372,7 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
     if (!hours && e->NameId() == ids.hours) hours = static_cast<GaebElement*>(e);
     if (beforeDiscount && hours) break;
   }
-  if (!beforeDiscount) beforeDiscount = PrivateElement(position, "_GBvorNachlass", true);
+  if (!beforeDiscount) beforeDiscount = PrivateElement(position, privatenames::kTotalBeforeDiscount, true);
   const PositionAmounts amounts = AmountsOf(p);
   if (beforeDiscount) StoreAmount(*beforeDiscount, amounts.base);
   PositionResult r;
@@ -383,7 +384,7 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
   } else {
     StoreAmount(*p.Make(F::GB), amounts.gb);
   }
-  if (!hours) hours = PrivateElement(position, "_Stunden", true);
+  if (!hours) hours = PrivateElement(position, privatenames::kHours, true);
   if (hours) {
     const std::string_view zeit = p.Text(F::Zeit);
     if (zeit.empty())
@@ -893,6 +894,96 @@ TimeScale TimeScaleFactor(std::string_view from, std::string_view to) {
   if (EqualsNoCase(from, kHours) && EqualsNoCase(to, kMinutes)) return {60, 1};
   if (EqualsNoCase(from, kMinutes) && EqualsNoCase(to, kHours)) return {1, 60};
   return {1, 1};
+}
+
+namespace {
+
+class AmountChecker {
+ public:
+  AmountChecker(std::vector<AmountProblem>& out, bool recalculated) : out_(out), recalculated_(recalculated) {}
+
+  void Sections(GaebObject* first) {
+    for (GaebObject* s = first; s; s = NextOfKind(s)) {
+      const std::size_t before = out_.size();
+      Sections(Kid(*s, K::LVBereich));
+      List(*s);
+      Numbers(*s, *s);
+      // An empty sum whose inputs are all numbers did not fit its field.
+      if (out_.size() == before) Result(*s, F::Summe, "Summe");
+    }
+  }
+
+  // The positions, then the surcharge positions of a section or the LV.
+  void List(GaebObject& parent) {
+    listStart_ = out_.size();
+    Positions(Kid(parent, K::Position));
+    Surcharges(Kid(parent, K::ZuschlPosition));
+  }
+
+  void Positions(GaebObject* first) {
+    for (GaebObject* p = first; p; p = NextOfKind(p)) {
+      const std::size_t before = out_.size();
+      Numbers(*p, *p);
+      for (GaebObject* c = p->FirstChildObject(); c; c = GaebObject::NextObject(c)) Numbers(*c, *p);
+      if (out_.size() == before && PositionCounts(*p) && IsPricedContext(*p) && !AmountsOf(Fields(*p)).gb.IsValid())
+        out_.push_back({p, "GB", "", AmountFault::kNotComputed, kAmountDigits});
+    }
+  }
+
+  void Surcharges(GaebObject* first) {
+    for (GaebObject* z = first; z; z = NextOfKind(z)) {
+      const std::size_t before = out_.size();
+      Numbers(*z, *z);
+      for (GaebObject* c = z->FirstChildObject(); c; c = GaebObject::NextObject(c)) Numbers(*c, *z);
+      // A surcharge whose base holds an amount that is no number is empty for that reason,
+      // which is named already; only an empty GB with nothing to explain it is reported.
+      const bool computed = IsValue(*z, F::ZuschlArt, "A") || IsValue(*z, F::ZuschlArt, "Z") || IsValue(*z, F::ZuschlArt, "P");
+      if (out_.size() == before && before == listStart_ && computed && PositionCounts(*z)) Result(*z, F::GB, "GB");
+    }
+  }
+
+  void Totals(const GaebObject& info) {
+    const bool clean = out_.empty();
+    Numbers(info, info);
+    if (clean && out_.empty()) Result(info, F::Summe, "Summe");
+  }
+
+ private:
+  // Every number element of o, named on item.
+  void Numbers(const GaebObject& o, const GaebObject& item) {
+    for (GaebNode* n = o.FirstChild(); n; n = n->NextSibling()) {
+      if (!n->IsElement()) continue;
+      const auto& e = static_cast<const GaebElement&>(*n);
+      if (e.Kind() != KindNumber || !e.HasValue() || e.Text().empty()) continue;
+      int digits = 0, decimals = 0;
+      e.Format(digits, decimals);
+      const Decimal x = Decimal::ParseStored(e.Text());
+      if (!x.IsValid())
+        out_.push_back({&item, e.Name(), std::string(e.Text()), AmountFault::kNoNumber, digits});
+      else if (!x.FitsField(digits, decimals < 0 ? 0 : decimals))
+        out_.push_back({&item, e.Name(), std::string(e.Text()), AmountFault::kTooLarge, digits});
+    }
+  }
+  void Result(const GaebObject& o, MemberId f, const char* name) {
+    if (recalculated_ && IsEmptyText(o, f)) out_.push_back({&o, name, "", AmountFault::kNotComputed, kAmountDigits});
+  }
+
+  std::vector<AmountProblem>& out_;
+  bool recalculated_;
+  std::size_t listStart_ = 0;  // the problems before the list being checked
+};
+
+}  // namespace
+
+std::vector<AmountProblem> FindAmountProblems(const GaebTree& tree, bool recalculated) {
+  std::vector<AmountProblem> out;
+  GaebObject* lv = FindLV(tree);
+  if (!lv) return out;
+  AmountChecker check(out, recalculated);
+  check.Sections(Kid(*lv, K::LVBereich));
+  check.List(*lv);
+  if (GaebObject* info = lv->Slot(kinds::LV::LVInfo)) check.Totals(*info);
+  return out;
 }
 
 }  // namespace kalvora::document

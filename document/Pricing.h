@@ -103,6 +103,26 @@ Decimal LvSumFromSectionTotals(GaebObject& lv);
 // amount).
 void WriteLvTotals(GaebObject& info, const Decimal& lvSum);
 
+// An amount of the LV that the bid cannot carry: a stored text that is no number, a number
+// too large for its field (N digits.decimals: at most `digits` characters), or a result
+// that could not be computed although its own inputs are numbers (it does not fit its
+// field; it is left empty).
+enum class AmountFault { kNoNumber, kTooLarge, kNotComputed };
+struct AmountProblem {
+  const GaebObject* item;  // Position, ZuschlPosition, LVBereich or LVInfo
+  std::string field;       // the element's name ("EP"); a sub-description's or partial
+                           // quantity's element is named on its position
+  std::string text;        // the stored text
+  AmountFault fault;
+  int digits;              // of the field
+};
+// Every such amount below the LV, in the order of the D84 check (each section's child
+// sections, positions, surcharge positions; then the LV's own), the totals of LVInfo last.
+// Changes nothing. A position's own total is worked out from its inputs; the totals of
+// surcharge positions, sections and the LV only when the tree is as RecalcAllAndTotals
+// leaves it (recalculated), since before that an empty total may just not be computed yet.
+std::vector<AmountProblem> FindAmountProblems(const GaebTree& tree, bool recalculated);
+
 // The VAT rate of a bid whose LV names none, until the user sets another default: the
 // German standard rate.
 inline constexpr const char* kFallbackVatRate = "19,00";

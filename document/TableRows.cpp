@@ -8,6 +8,7 @@
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "resources/Strings.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
@@ -115,10 +116,10 @@ const std::vector<KindRules>& RuleTable() {
                      {kColEPAufgl, Source::kFlag, members::Position::EPAufgl, kTextYes},
                      {kColEP, Source::kAmount, members::Position::EP, 0, Shown::kAlways, true},
                      {kColZeit, Source::kStored, members::Position::Zeit, 0, Shown::kAlways, true},
-                     {kColStunden, Source::kPrivate, Private("_Stunden"), 0, Shown::kTimes},
+                     {kColStunden, Source::kPrivate, Private(privatenames::kHours), 0, Shown::kTimes},
                      {kColEPVon, Source::kAmount, members::Position::EPVon},
                      {kColEPBis, Source::kAmount, members::Position::EPBis},
-                     {kColGesamtbetrag, Source::kPrivate, Private("_GBvorNachlass"), 0, Shown::kPricedCounted},
+                     {kColGesamtbetrag, Source::kPrivate, Private(privatenames::kTotalBeforeDiscount), 0, Shown::kPricedCounted},
                      {kColNachlassProz, Source::kStored, members::Position::NachlassProz, 0, Shown::kAlways, true},
                      {kColGBNachNachlass, Source::kStored, members::Position::GB, 0, Shown::kPricedCounted},
                      {kColEntfaellt, Source::kFlag, members::Position::Entf, kTextEntfaellt},
@@ -243,8 +244,8 @@ RowKind RowKindOf(const GaebObject& object) {
     case kTypeBeschreibung: {
       const GaebObject* p = object.Parent();
       if (!p) return RowKind::kNone;
-      if (p->TypeId() == kTypeAusfBeschr || EqualsNoCase(p->Name(), "_XQT_Vorspann") ||
-          EqualsNoCase(p->Name(), "_XQT_Nachspann"))
+      if (p->TypeId() == kTypeAusfBeschr || EqualsNoCase(p->Name(), privatenames::kFrontText) ||
+          EqualsNoCase(p->Name(), privatenames::kBackText))
         return RowKind::kText;
       return RowKind::kNone;
     }

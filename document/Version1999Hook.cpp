@@ -2,6 +2,7 @@
 #include "document/Version1999Hook.h"
 
 #include "document/PrivateData.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -33,7 +34,7 @@ bool Version1999Hook::OnObject(GaebNode& parent, std::string_view, GaebNode& chi
     for (const char* kind : {"Hinweis", "AusfBeschr", "LVBereich", "Position", "ZuschlPosition", "LosGr"})
       if (owner.Slot(kind)) started = true;
     creating_ = true;
-    GaebObject* holder = PrivateObject(owner, started ? "_XQT_Nachspann" : "_XQT_Vorspann", true);
+    GaebObject* holder = PrivateObject(owner, started ? privatenames::kBackText : privatenames::kFrontText, true);
     creating_ = false;
     if (!holder) return false;
     holder->AppendChild(&child);

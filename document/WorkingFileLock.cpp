@@ -60,11 +60,16 @@ bool ParseLock(const std::string& text, LockOwner& o) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "user") o.user = value;
-    else if (key == "host") o.host = value;
-    else if (key == "pid") o.pid = std::strtol(value.c_str(), nullptr, 10);
-    else if (key == "start") o.start = std::strtoull(value.c_str(), nullptr, 10);
-    else if (key == "since") o.since = value;
+    if (key == "user")
+      o.user = value;
+    else if (key == "host")
+      o.host = value;
+    else if (key == "pid")
+      o.pid = std::strtol(value.c_str(), nullptr, 10);
+    else if (key == "start")
+      o.start = std::strtoull(value.c_str(), nullptr, 10);
+    else if (key == "since")
+      o.since = value;
   }
   return o.pid > 0 && !o.host.empty();
 }
@@ -144,7 +149,7 @@ LockOwner CurrentLockOwner() {
     now.start = ProcessStart(now.pid);
   }
   const std::time_t t = std::time(nullptr);
-  std::tm utc {};
+  std::tm utc{};
   ::gmtime_r(&t, &utc);
   char since[32];
   std::strftime(since, sizeof since, "%Y-%m-%dT%H:%M:%SZ", &utc);

@@ -50,17 +50,7 @@ std::optional<std::string> NumberField(const Decimal& x, int implied, int width)
 
 std::string DateToGaeb90(std::string_view text) {
   long long parts[3];
-  std::size_t i = 0;
-  for (int p = 0; p < 3; ++p) {
-    if (p > 0) {
-      if (i >= text.size() || text[i] != '.') return "";
-      ++i;
-    }
-    std::size_t digits = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 9) ++i;
-    if (i == digits) return "";
-    parts[p] = ParseIntegerPrefix(text.substr(digits, i - digits));
-  }
+  if (ReadDateParts(text, false, 9, parts) < 3) return "";
   long long year = parts[2];
   if (year >= 2000)
     year -= 2000;

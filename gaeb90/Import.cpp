@@ -7,6 +7,7 @@
 
 #include "gaeb90/Gaeb90.h"
 #include "gaeb90/Importer.h"
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 
@@ -18,19 +19,6 @@ namespace {
 // close its sections must not build a chain deep enough to exhaust the stack of every
 // later walk over the tree. Deeper sections become siblings of the deepest one.
 constexpr int kMaxSectionDepth = 32;
-
-std::string_view TrimView(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
-std::string_view RightTrimView(std::string_view s) {
-  std::size_t e = s.size();
-  while (e > 0 && s[e - 1] == ' ') --e;
-  return s.substr(0, e);
-}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -50,20 +38,7 @@ void SetNumber(GaebObject* o, MemberId member, const Importer::Number& x) {
 
 std::string DateFromGaeb90(std::string_view text) {
   long long parts[3];
-  std::size_t i = 0;
-  for (int p = 0; p < 3; ++p) {
-    if (p > 0) {
-      if (i >= text.size() || text[i] != '.') return "";
-      ++i;
-    }
-    std::size_t start = i;
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 9) ++i;
-    if (i == digits) return "";
-    parts[p] = ParseIntegerPrefix(text.substr(start, i - start));
-  }
+  if (ReadDateParts(text, true, 9, parts) < 3) return "";
   long long year = parts[2] <= 80 ? 2000 + parts[2] : 1900 + parts[2];
   char buf[96];
   std::snprintf(buf, sizeof buf, "%02lld.%02lld.%4lld", parts[0], parts[1], year);
@@ -78,22 +53,22 @@ char Importer::Column(int column) const {
   return f.empty() ? ' ' : f[0];
 }
 
-std::string Importer::Trimmed(int first, int last) const { return std::string(TrimView(Field(first, last))); }
+std::string Importer::Trimmed(int first, int last) const { return std::string(TrimBlanks(Field(first, last))); }
 
 std::string Importer::RightTrimmed(int first, int last) const {
-  return std::string(RightTrimView(Field(first, last)));
+  return std::string(TrimTrailingBlanks(Field(first, last)));
 }
 
 Importer::Number Importer::NumberAt(int first, int last, int implied) const {
   const std::string_view field = Field(first, last);
-  return {Decimal::ParseImplied(field, implied), std::string(TrimView(field))};
+  return {Decimal::ParseImplied(field, implied), std::string(TrimBlanks(field))};
 }
 
 Importer::Number Importer::Signed(int first, int last, int sign, int implied) const {
   Number n = NumberAt(first, last, implied);
   if (Column(sign) == '-') {
     n.value = -n.value;
-    n.text.insert(0, "-");
+    n.text = "-" + n.text;
   }
   return n;
 }
@@ -176,9 +151,9 @@ void Importer::AppendLine(GaebElement* element, std::string_view line) {
 // OZ
 
 std::string Importer::OzFromGaeb90(std::string_view field) {
-  std::string_view text = RightTrimView(field);
+  std::string_view text = TrimTrailingBlanks(field);
   // Without an OZ mask there is nothing to cut by; the number is kept as it stands.
-  if (levels_.empty()) return std::string(TrimView(text));
+  if (levels_.empty()) return std::string(TrimBlanks(text));
   std::string oz;
   std::size_t at = 0;
   for (const Level& level : levels_) {
@@ -192,7 +167,7 @@ std::string Importer::OzFromGaeb90(std::string_view field) {
         return std::string(text);
       }
     }
-    if (TrimView(piece).size() > 0)
+    if (TrimBlanks(piece).size() > 0)
       for (char& c : piece)
         if (c == ' ') c = '0';
     oz += piece;
@@ -223,7 +198,7 @@ void Importer::SetTextFlags(GaebObject* target, int taColumn, int tbColumn, int 
 void Importer::StoreFreeText() {
   GaebObject* lv = Lv(true);
   if (!lv) return;
-  const char* name = freeTextAfter_ ? "_XQT_Nachspann" : "_XQT_Vorspann";
+  const char* name = freeTextAfter_ ? privatenames::kBackText : privatenames::kFrontText;
   GaebNode* node = CreateObject(tree_, name, 3);
   if (!node || node->IsElement()) return;
   if (!AddChild(*lv, name, *node, -1, -1)) {
@@ -246,7 +221,7 @@ int Importer::RecordT0() {
 }
 
 int Importer::RecordT1() {
-  std::string_view line = RightTrimView(Field(3, 74));
+  std::string_view line = TrimTrailingBlanks(Field(3, 74));
   if (!blockStarted_) {
     blockFirst_.assign(line);
     blockStarted_ = true;
@@ -502,7 +477,7 @@ int Importer::Record32() {
     Number d = NumberAt(33, 44, 2);
     if (Column(32) != '-') {
       d.value = -d.value;
-      d.text.insert(0, "-");
+      d.text = "-" + d.text;
     }
     SetNumber(section, members::LVBereich::NachlassAbs, d);
   }
@@ -622,13 +597,13 @@ int Importer::Record26() {
   if (marker != 'A' && marker != 'B') {
     text.append(line);
   } else if (completionClosed_) {
-    line = RightTrimView(line);
+    line = TrimTrailingBlanks(line);
     std::size_t b = line.find('\'');
     if (b == std::string_view::npos) {
       // A completion group closed on the line before goes on over this line.
       if (text.size() >= 3 && text[text.size() - 3] == ']') {
         text.erase(text.size() - 3, 1);
-        text.append(TrimView(line));
+        text.append(TrimBlanks(line));
         text += ']';
       } else {
         text.append(line);
@@ -636,7 +611,7 @@ int Importer::Record26() {
     } else {
       text += "[T";
       text += marker;
-      text.append(TrimView(Field(3, 4)));
+      text.append(TrimBlanks(Field(3, 4)));
       text.append(line.substr(0, b));
       text += '[';
       std::size_t e = line.find('\'', b + 1);
@@ -651,14 +626,14 @@ int Importer::Record26() {
       }
     }
   } else {
-    line = RightTrimView(line);
+    line = TrimTrailingBlanks(line);
     std::size_t b = line.find('\'');
     if (b == std::string_view::npos) {
       text.append(line);
     } else {
       text.append(line.substr(0, b));
       text += ']';
-      text.append(TrimView(line.substr(b + 1)));
+      text.append(TrimBlanks(line.substr(b + 1)));
       text += ']';
       completionClosed_ = true;
     }

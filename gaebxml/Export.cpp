@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -20,13 +21,20 @@
 #include "toolbox/Decimal.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
+#include "resources/Strings.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora {
 
 namespace {
+
+// The exact decimal type (the writer's own Decimal below formats numbers of the tree).
+using Amount = kalvora::Decimal;
+
+constexpr int kTextTooManyDigits = 29060;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -54,6 +62,20 @@ int DecimalsOf(std::string_view text) {
   return n;
 }
 
+// The digits of an xs:decimal as the writer writes it ("-1234.50" has six).
+int DigitsOf(std::string_view text) {
+  int n = 0;
+  for (char c : text) n += IsDigit(c) ? 1 : 0;
+  return n;
+}
+
+// An item's total by the pricing rule: unit price times quantity rounded to the cent, less
+// the discount on that rounded to the cent.
+Amount ItemTotal(const Amount& up, const Amount& quantity, const Amount& discount) {
+  const Amount base = Round2(up * quantity);
+  return base - Round2(base.PercentOf(discount));
+}
+
 // "24.12.2026" to "2026-12-24"; "" when the text is no date.
 std::string DateToXml(std::string_view d) {
   if (d.size() != 10 || d[2] != '.' || d[5] != '.') return "";
@@ -75,9 +97,12 @@ GaebObject* NextObjectOf(GaebNode* n) {
 
 class Exporter {
  public:
-  Exporter(GaebTree& tree, std::string version) : tree_(tree), version_(std::move(version)) {}
+  Exporter(GaebTree& tree, std::string version, const X84Options& options)
+      : tree_(tree), version_(std::move(version)), options_(options) {}
 
   bool Build(pugi::xml_document& doc);
+  // What the schema would refuse (Windows-1252 texts, one a finding).
+  const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
   // The XML text of a member: the original the import kept while the member still holds
@@ -89,8 +114,11 @@ class Exporter {
   void PutText(pugi::xml_node parent, const char* name, const GaebObject& o, MemberId member, bool always = false) {
     if (always || !o.MemberText(member).empty()) Put(parent, name, TextOf(o, member));
   }
+  // A number as the schema types it: at most `digits` digits in all. One with more is
+  // written as it is and named as a problem.
+  void PutNumber(pugi::xml_node parent, const char* name, const std::string& value, int digits, const GaebObject& o);
   void PutAmount(pugi::xml_node parent, const char* name, const GaebObject& o, MemberId member) {
-    if (!o.MemberText(member).empty()) Put(parent, name, Decimal(o.MemberText(member), 2, 2));
+    if (!o.MemberText(member).empty()) PutNumber(parent, name, Decimal(o.MemberText(member), 2, 2), kAmountDigits, o);
   }
   std::string IdOf(const GaebObject& o);
 
@@ -107,8 +135,14 @@ class Exporter {
   bool Description(pugi::xml_node parent, GaebObject& owner);
   void OzParts(pugi::xml_node node, const GaebObject& o, bool item);
 
+  // The digits the schema gives its number types: Qty 11.3, UP 13.3, IT and totals 13.2,
+  // percentages 9.6, VAT 5.2.
+  static constexpr int kQtyDigits = 11, kPriceDigits = 13, kAmountDigits = 13, kPercentDigits = 9, kVatDigits = 5;
+
   GaebTree& tree_;
   std::string version_;
+  const X84Options& options_;
+  std::vector<std::string> problems_;
   int itemLength_ = 0;  // of the mask's item level
   int upDecimals_ = 2;
   int nextId_ = 0;
@@ -131,6 +165,16 @@ std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
     if (Blankless(again) == Blankless(text)) return std::string(kept->Text());
   }
   return Cp1252ToUtf8(text);
+}
+
+void Exporter::PutNumber(pugi::xml_node parent, const char* name, const std::string& value, int digits,
+                         const GaebObject& o) {
+  Put(parent, name, value);
+  if (DigitsOf(value) <= digits) return;
+  std::string where = "LV";
+  if (o.TypeId() == kTypePosition || o.TypeId() == kTypeZuschlPosition || o.TypeId() == kTypeLVBereich)
+    where = catalogue::FormatOZ(o, o.MemberText(members::Position::OZ));
+  problems_.push_back(FillFormat(resources::LoadString(kTextTooManyDigits), {where, name, value, std::to_string(digits)}));
 }
 
 // The ID the tender gave, or a new one for what it did not (an LV not read from XML) and for
@@ -168,16 +212,20 @@ void Exporter::Header(pugi::xml_node gaeb) {
 
 void Exporter::AwardInfo(pugi::xml_node award, GaebObject& vergabe) {
   GaebObject* info = vergabe.Slot(kinds::Vergabe::VergabeInfo);
-  if (!info) return;
-  const std::string boqId = PrivateText(*info, xmldata::kBoQId);
-  if (boqId.empty() && info->MemberText(members::VergabeInfo::Wae).empty()) return;
+  // The currency of the award, else the one of the project (a tender may name it only there).
+  const GaebObject* currency = info && !info->MemberText(members::VergabeInfo::Wae).empty() ? info : nullptr;
+  const GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo);
+  if (!currency && prj && !prj->MemberText(members::PrjInfo::Wae).empty()) currency = prj;
+  const std::string boqId = info ? PrivateText(*info, xmldata::kBoQId) : std::string();
+  if (boqId.empty() && !currency) return;
   pugi::xml_node a = award.append_child("AwardInfo");
   if (!boqId.empty()) Put(a, "BoQID", boqId);
-  if (!info->MemberText(members::VergabeInfo::Wae).empty()) {
-    PutText(a, "Cur", *info, members::VergabeInfo::Wae);
-    PutText(a, "CurLbl", *info, members::VergabeInfo::WaeBez);
+  if (currency) {
+    const bool own = currency == info;
+    PutText(a, "Cur", *currency, own ? members::VergabeInfo::Wae : members::PrjInfo::Wae);
+    PutText(a, "CurLbl", *currency, own ? members::VergabeInfo::WaeBez : members::PrjInfo::WaeBez);
   }
-  const std::string bidDate = DateToXml(info->MemberText(members::VergabeInfo::AngebDatum));
+  const std::string bidDate = info ? DateToXml(info->MemberText(members::VergabeInfo::AngebDatum)) : std::string();
   if (!bidDate.empty()) Put(a, "BidDate", bidDate);
 }
 
@@ -207,13 +255,20 @@ void Exporter::Bidder(pugi::xml_node award, GaebObject& vergabe) {
     else if (f.required)
       Put(a, f.xml, "");
   }
+  // The tender's numbers of the award go back with the bid where the bidder has none.
+  const GaebObject* client = vergabe.Slot(kinds::Vergabe::AG);
+  for (const auto& [xml, mine, theirs] : {std::tuple{"DPNo", members::AN::DVNr, members::AG::DVNr},
+                                          std::tuple{"AwardNo", members::AN::VergNr, members::AG::VergNr}}) {
+    if (bidder && !bidder->MemberText(mine).empty())
+      PutText(ctr, xml, *bidder, mine);
+    else if (client && !client->MemberText(theirs).empty())
+      PutText(ctr, xml, *client, theirs);
+  }
   if (!bidder) return;
   static const struct {
     const char* xml;
     MemberId member;
   } kParty[] = {
-      {"DPNo", members::AN::DVNr},
-      {"AwardNo", members::AN::VergNr},
       {"AcctsPayNo", members::AN::KreditorNr},
       {"CntryType", members::AN::ArtStaat},
       {"CntryName", members::AN::NameStaat},
@@ -229,41 +284,32 @@ void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
   namespace m = members::LVBereich;
   pugi::xml_node t = parent.append_child("Totals");
   const std::string_view sum = src.MemberText(m::Summe);
-  Put(t, "Total", Decimal(sum.empty() ? "0" : sum, 2, 2));
+  PutNumber(t, "Total", Decimal(sum.empty() ? "0" : sum, 2, 2), kAmountDigits, src);
   if (!src.MemberText(m::SummePsch).empty()) {
     PutAmount(t, "TotalLSUM", src, m::SummePsch);
   } else if (!src.MemberText(m::NachlassAbs).empty() || !src.MemberText(m::NachlassProz).empty()) {
     if (!src.MemberText(m::NachlassAbs).empty())
       PutAmount(t, "DiscountAmt", src, m::NachlassAbs);
     else
-      Put(t, "DiscountPcnt", Decimal(src.MemberText(m::NachlassProz), 2, 6));
+      PutNumber(t, "DiscountPcnt", Decimal(src.MemberText(m::NachlassProz), 2, 6), kPercentDigits, src);
     const std::string_view after = src.MemberText(m::SummeNachNL);
-    Put(t, "TotAfterDisc", Decimal(after.empty() ? sum : after, 2, 2));
+    PutNumber(t, "TotAfterDisc", Decimal(after.empty() ? sum : after, 2, 2), kAmountDigits, src);
   }
-  if (!lv || src.MemberText(m::USt).empty()) return;
-  Put(t, "VAT", Decimal(src.MemberText(m::USt), 2, 2));
-  const std::string_view gross = src.MemberText(m::SummeBrutto);
-  if (gross.empty()) return;
-  // The net amount the VAT is on: the lump sum, else the sum after the discount.
+  if (!lv) return;
+  // A real bid states its VAT and gross sum: at the LV's rate, else at the default rate the
+  // totals form offers. The net amount is the lump sum, else the sum after the discount.
+  std::string rate(src.MemberText(m::USt));
+  if (rate.empty()) rate = options_.vatRate.empty() ? "19,00" : options_.vatRate;
   std::string net(src.MemberText(m::SummePsch));
   if (net.empty()) net = src.MemberText(m::SummeNachNL);
   if (net.empty()) net = sum;
-  Put(t, "TotalNet", Decimal(net, 2, 2));
-  // Both are two-decimal amounts: their difference is exact in cents.
-  auto cents = [](std::string_view amount) {
-    const std::string d = Decimal(amount, 2, 2);
-    const bool negative = !d.empty() && d[0] == '-';
-    long long c = 0;
-    for (char ch : d)
-      if (IsDigit(ch)) c = c * 10 + (ch - '0');
-    return negative ? -c : c;
-  };
-  const long long vat = cents(gross) - cents(net);
-  const long long magnitude = vat < 0 ? -vat : vat;
-  std::string vatText =
-      std::to_string(magnitude / 100) + "." + (magnitude % 100 < 10 ? "0" : "") + std::to_string(magnitude % 100);
-  Put(t, "VATAmount", (vat < 0 ? "-" : "") + vatText);
-  Put(t, "TotalGross", Decimal(gross, 2, 2));
+  const Amount netAmount = Round2(Amount::ParseStored(net));
+  const Amount vat = Round2(netAmount.PercentOf(Amount::ParseStored(rate)));
+  if (!netAmount.IsValid() || !vat.IsValid()) return;
+  PutNumber(t, "VAT", Decimal(rate, 2, 2), kVatDigits, src);
+  PutNumber(t, "TotalNet", netAmount.Format(2, '.'), kAmountDigits, src);
+  PutNumber(t, "VATAmount", vat.Format(2, '.'), kAmountDigits, src);
+  PutNumber(t, "TotalGross", (netAmount + vat).Format(2, '.'), kAmountDigits, src);
 }
 
 // The OZ parts of a section, item or markup item: the ones the tender gave, else what its OZ
@@ -335,11 +381,12 @@ void Exporter::Body(pugi::xml_node parent, GaebObject& owner) {
       case kTypePosition: Item(itemlist(), *c); break;
       case kTypeZuschlPosition: MarkupItem(itemlist(), *c); break;
       case kTypeHinweis: {
-        // Notes and execution descriptions go back only with the bidder's complements.
+        // Notes and execution descriptions go back as real bids return them: by their ID,
+        // with the bidder's complements where they have any.
         pugi::xml_node host = sections ? body : itemlist();
         pugi::xml_node remark = host.append_child("Remark");
         remark.append_attribute("ID").set_value(IdOf(*c).c_str());
-        if (!Description(remark, *c)) host.remove_child(remark);
+        Description(remark, *c);
         break;
       }
       case kTypeAusfBeschr: {
@@ -347,7 +394,7 @@ void Exporter::Body(pugi::xml_node parent, GaebObject& owner) {
         pugi::xml_node perf = host.append_child("PerfDescr");
         perf.append_attribute("ID").set_value(IdOf(*c).c_str());
         Put(perf, "PerfNo", c->MemberText(members::AusfBeschr::AusfNr));
-        if (!Description(perf, *c)) host.remove_child(perf);
+        Description(perf, *c);
         break;
       }
       default: break;
@@ -379,23 +426,31 @@ void Exporter::Item(pugi::xml_node list, GaebObject& p) {
   const bool offered = !ep.empty() && PrivateText(p, xmldata::kNotOffered) != "Yes";
   if (!offered) Put(item, "NotOffered", "Yes");
   if (IsJ(p, members::Position::FrMenge) && !p.MemberText(members::Position::Menge).empty())
-    Put(item, "Qty", Decimal(p.MemberText(members::Position::Menge), 3, 3));
+    PutNumber(item, "Qty", Decimal(p.MemberText(members::Position::Menge), 3, 3), kQtyDigits, p);
   if (offered) {
     const int decimals = std::min(3, std::max(upDecimals_, DecimalsOf(ep)));
-    Put(item, "UP", Decimal(ep, decimals, 3));
+    PutNumber(item, "UP", Decimal(ep, decimals, 3), kPriceDigits, p);
     if (IsJ(p, members::Position::EPAufgl)) {
       namespace m = members::Position;
       const MemberId shares[] = {m::EPAnteil1, m::EPAnteil2, m::EPAnteil3, m::EPAnteil4, m::EPAnteil5, m::EPAnteil6};
       for (int i = 1; i <= 6; ++i) {
         const std::string_view share = p.MemberText(shares[i - 1]);
         if (!share.empty())
-          Put(item, ("UPComp" + std::to_string(i)).c_str(),
-              Decimal(share, std::min(3, std::max(upDecimals_, DecimalsOf(share))), 3));
+          PutNumber(item, ("UPComp" + std::to_string(i)).c_str(),
+                    Decimal(share, std::min(3, std::max(upDecimals_, DecimalsOf(share))), 3), kPriceDigits, p);
       }
     }
     if (!p.MemberText(members::Position::NachlassProz).empty())
-      Put(item, "DiscountPcnt", Decimal(p.MemberText(members::Position::NachlassProz), 2, 6));
-    PutAmount(item, "IT", p, members::Position::GB);
+      PutNumber(item, "DiscountPcnt", Decimal(p.MemberText(members::Position::NachlassProz), 2, 6), kPercentDigits, p);
+    if (!p.MemberText(members::Position::GB).empty()) {
+      PutAmount(item, "IT", p, members::Position::GB);
+    } else {
+      // An item outside the totals (an alternative, a contingency without total, one left
+      // out) holds no total in the tree; real bids state it as quantity times price.
+      const Amount total = ItemTotal(Amount::ParseStored(ep), Amount::ParseStored(p.MemberText(members::Position::Menge)),
+                                     Amount::ParseStored(p.MemberText(members::Position::NachlassProz)));
+      if (total.IsValid()) PutNumber(item, "IT", total.Format(2, '.'), kAmountDigits, p);
+    }
   }
   if (!p.MemberText(members::Position::Zeit).empty())
     Put(item, "TimeQu", Decimal(p.MemberText(members::Position::Zeit), 2, 3));
@@ -409,9 +464,9 @@ void Exporter::SubDescr(pugi::xml_node item, GaebObject& sub) {
   Put(s, "SubDNo", sub.MemberText(members::UnterBeschr::UbNr));
   Description(s, sub);
   if (IsJ(sub, members::UnterBeschr::MeAng) && !sub.MemberText(members::UnterBeschr::Menge).empty())
-    Put(s, "Qty", Decimal(sub.MemberText(members::UnterBeschr::Menge), 3, 3));
+    PutNumber(s, "Qty", Decimal(sub.MemberText(members::UnterBeschr::Menge), 3, 3), kQtyDigits, sub);
   if (IsJ(sub, members::UnterBeschr::EPAng) && !sub.MemberText(members::UnterBeschr::EP).empty())
-    Put(s, "UP", Decimal(sub.MemberText(members::UnterBeschr::EP), upDecimals_, 3));
+    PutNumber(s, "UP", Decimal(sub.MemberText(members::UnterBeschr::EP), upDecimals_, 3), kPriceDigits, sub);
 }
 
 void Exporter::MarkupItem(pugi::xml_node list, GaebObject& z) {
@@ -420,7 +475,7 @@ void Exporter::MarkupItem(pugi::xml_node list, GaebObject& z) {
   OzParts(item, z, true);
   PutAmount(item, "ITMarkup", z, members::ZuschlPosition::GBZuschl);
   if (!z.MemberText(members::ZuschlPosition::Zuschlag).empty())
-    Put(item, "Markup", Decimal(z.MemberText(members::ZuschlPosition::Zuschlag), 2, 6));
+    PutNumber(item, "Markup", Decimal(z.MemberText(members::ZuschlPosition::Zuschlag), 2, 6), kPercentDigits, z);
   PutAmount(item, "IT", z, members::ZuschlPosition::GB);
   Description(item, z);
 }
@@ -525,8 +580,11 @@ int ExportX84ToBuffer(GaebTree& tree, std::string& out, const X84Options& option
   const std::string version = options.version.empty() ? DefaultX84Version(tree) : options.version;
   if (version != "3.2" && version != "3.3") return 0;
   pugi::xml_document doc;
-  Exporter exporter(tree, version);
+  Exporter exporter(tree, version, options);
   if (!exporter.Build(doc)) return 0;
+  if (options.problems) *options.problems = exporter.Problems();
+  // A bid the schema refuses is no bid a receiving system takes.
+  if (!exporter.Problems().empty() && !options.force) return 0;
   out.clear();
   StringWriter writer(out);
   doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);

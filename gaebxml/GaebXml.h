@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolbox/GaebTree.h"
 
@@ -31,12 +32,17 @@ std::string DefaultX84Version(const GaebTree& tree);
 
 struct X84Options {
   std::string version;  // "3.2" or "3.3"; empty takes DefaultX84Version
+  std::string vatRate;  // the rate for an LV that names none ("19,00" when empty)
+  bool force = false;   // write even what the schema refuses (a number with too many digits)
+  // When given: what the schema would refuse, one finding a text (Windows-1252).
+  std::vector<std::string>* problems = nullptr;
 };
 
 // Writes the bid of tree as X84 to path, through a temporary file renamed over path only
 // when all of it was written. The tree is written as it stands: the caller recalculates it
 // first. 1 on success; 0 when the tree has no Vergabe with an LV, the version is not one of
-// the two, or the file could not be written (the previous file at path is then untouched).
+// the two, the schema would refuse the bid and options.force is not set, or the file could
+// not be written (the previous file at path is then untouched).
 int ExportX84(GaebTree& tree, const char* path, const X84Options& options);
 // The same text into out.
 int ExportX84ToBuffer(GaebTree& tree, std::string& out, const X84Options& options);

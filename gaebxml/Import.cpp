@@ -20,9 +20,11 @@
 #include "gaebxml/XmlNames.h"
 #include "resources/Strings.h"
 #include "toolbox/Charset.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/InputFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
+#include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -30,6 +32,7 @@ namespace kalvora {
 
 namespace {
 
+using gaebxml::ChildNamed;
 using gaebxml::Local;
 
 // Message texts (string table numbers, also the message codes).
@@ -58,6 +61,8 @@ enum Text : int {
   kDuplicateOz = 29045,
   kPhaseOther = 29046,
   kPhaseBid = 29047,
+  kNotADecimal = 29048,
+  kNoQuantity = 29049,
 };
 
 // Sections nest no deeper than this (the formats know five levels), and the walk over the
@@ -254,6 +259,8 @@ const Field* FindField(const Field (&table)[N], std::string_view name) {
 // The text of a simple element: its character data, ends trimmed.
 std::string_view ValueOf(pugi::xml_node n) { return TrimWhitespace(n.child_value()); }
 
+bool IsYes(std::string_view s) { return s == "J"; }
+
 bool IsDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -276,8 +283,10 @@ class Lines {
     if (data.size() >= (std::size_t(1) << 32)) return;
     starts_.reserve(data.size() / 32);
     starts_.push_back(0);
+    // Lines end in LF or CR LF; a file without any LF (old Mac files) ends its lines in CR.
+    const char end = std::memchr(data.data(), '\n', data.size()) ? '\n' : '\r';
     for (const char* p = data.data();
-         (p = static_cast<const char*>(std::memchr(p, '\n', data.data() + data.size() - p)));)
+         (p = static_cast<const char*>(std::memchr(p, end, data.data() + data.size() - p)));)
       starts_.push_back(static_cast<std::uint32_t>(++p - data.data()));
   }
   // 0-based line and column of a byte offset; -1 when unknown. The import asks in the
@@ -372,6 +381,7 @@ class Importer {
   std::string_view OzAttribute(pugi::xml_node n, const char* name);
   void ResolveReferences();
   void ReportDuplicateIds();
+  void CurrencyFromProject();
   void NoteOz(GaebObject& o, pugi::xml_node at);
 
   GaebTree& tree_;
@@ -507,6 +517,13 @@ void Importer::SetField(GaebObject& o, const Field& f, pugi::xml_node n) {
     case Conv::kText: SetText(o, f.member, v, false); break;
     case Conv::kRich: SetRich(o, f.member, n, nullptr); break;
     case Conv::kNumber: {
+      if (v.empty()) break;
+      // xs:decimal only: "1e3", "1,5" or "12 m" are no amount of the file's, and never a
+      // number the program guessed.
+      if (!Decimal::ParseXml(v).IsValid()) {
+        Raise(kWarning, kNotADecimal, n, &o, v, Cp1252ToUtf8(o.Path()) + "." + f.member.name);
+        break;
+      }
       std::string number(v);
       std::replace(number.begin(), number.end(), '.', ',');
       set(number);
@@ -616,6 +633,8 @@ void Importer::Keep(GaebObject& o, pugi::xml_node n, int depth) {
     return;
   }
   KeepAttributes(*kept, n, {});
+  // The text before the first child is the element's own value (see Parse).
+  if (*n.value()) KeepData(*kept, "_text", n.value(), n);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_element)
       Keep(*kept, c, depth + 1);
@@ -647,8 +666,8 @@ void Importer::Header(pugi::xml_node root) {
   std::string xmlns = "xmlns";
   if (const char* colon = std::strchr(root.name(), ':')) xmlns += ":" + std::string(root.name(), colon);
   const std::string ns(TrimWhitespace(root.attribute(xmlns.c_str()).value()));
-  const std::string_view declared = ValueOf(root.child("GAEBInfo").child("Version"));
-  const std::string_view dp = ValueOf(root.child("Award").child("DP"));
+  const std::string_view declared = ValueOf(ChildNamed(ChildNamed(root, "GAEBInfo"), "Version"));
+  const std::string_view dp = ValueOf(ChildNamed(ChildNamed(root, "Award"), "DP"));
   gaebxml::Namespace parsed = gaebxml::ParseNamespace(ns);
   if (parsed.kind == gaebxml::Namespace::kShared) {
     // 3.0 and 3.1 share one namespace; GAEBInfo tells them apart.
@@ -843,7 +862,7 @@ void Importer::BoQ(GaebObject& vergabe, pugi::xml_node n) {
   // An LV read from XML is priced by the XML's rules.
   KeepValue(*lv, xmldata::kPricingRules, xmldata::kXmlRules);
   // The header first: the OZ of every section and item depends on its mask.
-  pugi::xml_node infoNode = n.child("BoQInfo");
+  pugi::xml_node infoNode = ChildNamed(n, "BoQInfo");
   GaebObject* info = Child(*lv, kinds::LV::LVInfo, infoNode ? infoNode : n);
   if (info && infoNode) BoQInfo(*info, infoNode);
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
@@ -893,11 +912,11 @@ void Importer::Breakdown(GaebObject& info, pugi::xml_node n) {
     levels_.push_back({std::string(type), length, numeric, align == "right"});
     if (type == "Item") itemLength_ = length;
   };
-  pugi::xml_node typeNode = n.child("Type");
+  pugi::xml_node typeNode = ChildNamed(n, "Type");
   if (typeNode) {
-    add(ValueOf(typeNode), ValueOf(n.child("LblBoQBkdn")),
-        ParseIntegerPrefix(ValueOf(n.child("Length"))), ValueOf(n.child("Num")) != "No",
-        ValueOf(n.child("Alignment")), n);
+    add(ValueOf(typeNode), ValueOf(ChildNamed(n, "LblBoQBkdn")),
+        ParseIntegerPrefix(ValueOf(ChildNamed(n, "Length"))), ValueOf(ChildNamed(n, "Num")) != "No",
+        ValueOf(ChildNamed(n, "Alignment")), n);
     return;
   }
   // Some writers put the levels inside one BoQBkdn as elements of their own.
@@ -1095,9 +1114,9 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
       item->AppendChild(part);
       auto& share = static_cast<GaebObject&>(*part);
       Place(share, c);
-      if (pugi::xml_node qty = c.child("SubQty"))
+      if (pugi::xml_node qty = ChildNamed(c, "SubQty"))
         SetField(share, {"SubQty", members::ZuschlTMenge::TMenge, Conv::kNumber}, qty);
-      pugi::xml_node ref = c.child("RefItem");
+      pugi::xml_node ref = ChildNamed(c, "RefItem");
       references_.push_back({&share, members::ZuschlTMenge::OZ, ref.attribute("IDRef").value(), false, ref ? ref : c});
     } else {
       Unmapped(*item, c);
@@ -1106,6 +1125,10 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
   // In a bid, an item's quantity is the one the bidder gave for a free quantity.
   if (!markup && bid_ && item->MemberHasValue(members::Position::Menge))
     item->Member(members::Position::FrMenge)->SetText("J");
+  // A tender's item without a quantity would be priced at 0,00 whatever its unit price.
+  if (!markup && !bid_ && !item->MemberHasValue(members::Position::Menge) &&
+      !IsYes(item->MemberText(members::Position::FrMenge)))
+    Raise(kWarning, kNoQuantity, n, item, Cp1252ToUtf8(catalogue::FormatOZ(*item, item->MemberText(members::Position::OZ))));
   Accepted(*item, accepted, true);
 }
 
@@ -1224,6 +1247,20 @@ void Importer::ReportDuplicateIds() {
   }
 }
 
+// A tender may name its currency only for the project; a bid states it in the award, and
+// the bidder has no way to add it there.
+void Importer::CurrencyFromProject() {
+  GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo);
+  GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
+  if (!prj || !vergabe || prj->MemberText(members::PrjInfo::Wae).empty()) return;
+  GaebObject* info = vergabe->Slot(kinds::Vergabe::VergabeInfo);
+  if (!info) info = vergabe->CreateChild(kinds::Vergabe::VergabeInfo);
+  if (!info || !info->MemberText(members::VergabeInfo::Wae).empty()) return;
+  info->Member(members::VergabeInfo::Wae)->SetText(prj->MemberText(members::PrjInfo::Wae));
+  if (info->MemberText(members::VergabeInfo::WaeBez).empty())
+    info->Member(members::VergabeInfo::WaeBez)->SetText(prj->MemberText(members::PrjInfo::WaeBez));
+}
+
 void Importer::NoteOz(GaebObject& o, pugi::xml_node at) {
   const std::string_view oz = o.MemberText(members::Position::OZ);
   auto [it, added] = ozs_.emplace(std::string(oz), at);
@@ -1304,24 +1341,82 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
       Unmapped(tree_, c);
   }
   ReportDuplicateIds();
+  CurrencyFromProject();
   ResolveReferences();
   KeepHeader();
   if (sink_) sink_->SetPosition(100);
   return 1;
 }
 
+// A file in UTF-16 (with its byte-order mark, or starting "<" with a zero byte beside it)
+// turned into UTF-8 in place, so that line and column count characters of the file, not
+// bytes of another encoding. False when buffer is not UTF-16.
+bool Utf16ToUtf8(std::string& buffer) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(buffer[i]); };
+  if (buffer.size() < 2) return false;
+  bool little;
+  std::size_t i = 0;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    little = true, i = 2;
+  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    little = false, i = 2;
+  } else if (byte(0) == '<' && byte(1) == 0) {
+    little = true;
+  } else if (byte(0) == 0 && byte(1) == '<') {
+    little = false;
+  } else {
+    return false;
+  }
+  std::string out;
+  out.reserve(buffer.size() / 2 + 16);
+  auto unit = [&](std::size_t at) {
+    return little ? static_cast<unsigned>(byte(at) | byte(at + 1) << 8) : static_cast<unsigned>(byte(at) << 8 | byte(at + 1));
+  };
+  for (; i + 1 < buffer.size(); i += 2) {
+    unsigned c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < buffer.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  buffer = std::move(out);
+  return true;
+}
+
 // Parses buffer in place (it must stay alive while doc is used).
-pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string& buffer) {
+pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string& buffer, bool utf8) {
   // Whitespace between elements is the layout of a pretty-printed file, not text; a blank
   // that is all an element holds ("<span> </span>") is.
-  const unsigned flags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
-  return doc.load_buffer_inplace(buffer.data(), buffer.size(), flags, pugi::encoding_auto);
+  // The text an element begins with is kept as the element's value instead of as a node of
+  // its own: most elements of a GAEB file hold one text, and a node for each would make the
+  // document as large as the file again.
+  const unsigned flags =
+      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype | pugi::parse_embed_pcdata;
+  return doc.load_buffer_inplace(buffer.data(), buffer.size(), flags, utf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
 }
 
 int Import(GaebTree& tree, std::string buffer, ProgressSink* sink) {
+  const bool converted = Utf16ToUtf8(buffer);
   const Lines lines(buffer);
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = Parse(doc, buffer);
+  const pugi::xml_parse_result parsed = Parse(doc, buffer, converted);
   // A reader hook is made for GAEB 2000 files of another edition; it must not reshape the
   // objects the import builds.
   ReaderHook* hook = tree.ActiveHook();

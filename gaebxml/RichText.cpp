@@ -4,13 +4,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "gaebxml/XmlNames.h"
 #include "toolbox/Charset.h"
 
 namespace kalvora::gaebxml {
 
 namespace {
 
-bool Is(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+bool Is(pugi::xml_node n, const char* name) { return Local(n) == name; }
 
 // What an element of a formatted text does to it.
 enum class Tag { kInline, kBreak, kBlock, kList, kRow, kImage, kComplement, kStyle };
@@ -46,6 +47,8 @@ class Collector {
       out_.tooDeep = true;
       return;
     }
+    // The text an element begins with is its value (the import embeds it).
+    if (parent.type() == pugi::node_element && *parent.value()) Inline(parent.value());
     for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) Node(n, depth);
   }
 
@@ -80,7 +83,7 @@ class Collector {
       case pugi::node_element: break;
       default: return;
     }
-    const char* name = n.name();
+    const char* name = Local(n).data();  // the rest of the name after a prefix
     switch (TagOf(name)) {
       case Tag::kBreak:
         Flush();
@@ -143,9 +146,9 @@ class Collector {
     c.bidder = std::strcmp(n.attribute("Kind").value(), "Bidder") == 0;
     c.markLbl = n.attribute("MarkLbl").value();
     c.id = n.attribute("ID").value();
-    pugi::xml_node typed = n.child("ComplBodyDec");
+    pugi::xml_node typed = ChildNamed(n, "ComplBodyDec");
     if (typed) c.type = "Dec";
-    if (!typed && (typed = n.child("ComplBodyInt"))) c.type = "Int";
+    if (!typed && (typed = ChildNamed(n, "ComplBodyInt"))) c.type = "Int";
     // The completion's number has two digits: the MarkLbl when it fits, else its place.
     ++complements_;
     const bool fits = c.markLbl.size() >= 1 && c.markLbl.size() <= 2 &&
@@ -156,10 +159,10 @@ class Collector {
     Put("[T");
     Put(c.bidder ? "B" : "A");
     Put(number);
-    if (pugi::xml_node caption = n.child("ComplCaption")) Flat(caption, depth + 1);
+    if (pugi::xml_node caption = ChildNamed(n, "ComplCaption")) Flat(caption, depth + 1);
     Put("[");
     std::size_t body = out_.text.size();
-    if (pugi::xml_node part = n.child("ComplBody")) body = Flat(part, depth + 1);
+    if (pugi::xml_node part = ChildNamed(n, "ComplBody")) body = Flat(part, depth + 1);
     if (body == out_.text.size() && typed) Put(typed.text().get());
     const std::string_view value = std::string_view(out_.text).substr(body);
     if (c.bidder && (std::strcmp(n.attribute("Empty").value(), "Yes") == 0 || IsPlaceholder(value))) {
@@ -167,7 +170,7 @@ class Collector {
       Put(" ");
     }
     Put("]");
-    if (pugi::xml_node tail = n.child("ComplTail")) Flat(tail, depth + 1);
+    if (pugi::xml_node tail = ChildNamed(n, "ComplTail")) Flat(tail, depth + 1);
     Put("]");
     lineHasText_ = true;
     out_.complements.push_back(std::move(c));

@@ -259,6 +259,12 @@ std::string_view Local(pugi::xml_node node) {
   return colon ? std::string_view(colon + 1) : std::string_view(name);
 }
 
+pugi::xml_node ChildNamed(pugi::xml_node node, std::string_view local) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && Local(c) == local) return c;
+  return {};
+}
+
 Namespace ParseNamespace(std::string_view uri) {
   Namespace ns;
   if (uri.substr(0, kBase.size()) != kBase) return ns;

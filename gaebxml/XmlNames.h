@@ -11,6 +11,8 @@ namespace kalvora::gaebxml {
 
 // The name of an element without a prefix.
 std::string_view Local(pugi::xml_node node);
+// The first child element of that name without a prefix (a file may write "g:BoQInfo").
+pugi::xml_node ChildNamed(pugi::xml_node node, std::string_view local);
 
 struct Namespace {
   enum Kind { kUnknown, kShared, kPhase } kind = kUnknown;

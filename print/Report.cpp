@@ -63,37 +63,6 @@ void Field(std::string& line, const char* marker, std::initializer_list<std::str
   line += kTabStop;
 }
 
-// Trims blanks and line breaks at both ends: stored texts often begin or end with them.
-std::string_view Trimmed(std::string_view t) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-  return t;
-}
-
-// The format with "%.2f" replaced by the amount and "%d" by the numbers in order, "%%" by "%".
-std::string Format(std::string_view format, const Decimal& amount, std::initializer_list<int> numbers = {}) {
-  std::string out;
-  auto number = numbers.begin();
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%' || i + 1 == format.size()) {
-      out += format[i];
-    } else if (format.substr(i, 4) == "%.2f") {
-      out += Amount(amount);
-      i += 3;
-    } else if (format[i + 1] == 'd') {
-      if (number != numbers.end()) out += std::to_string(*number++);
-      ++i;
-    } else if (format[i + 1] == '%') {
-      out += '%';
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
-
 GaebObject* Child(const GaebObject* o, KindId kind) { return o ? o->Slot(kind) : nullptr; }
 GaebObject* NextOfKind(const GaebObject& o) {
   GaebNode* n = o.NextOfKind();
@@ -259,18 +228,18 @@ void Report::Builder::TitlePage() {
     gross = Join({document::GrossAmountText(*info_, vatRate_), " ", currency_});
   }
   Row(PrintText(kTextBidSum), std::string(), sum);
-  Row(Format(PrintText(kTextVatLine), vatRate_), std::string(), vat);
+  Row(FillFormat(PrintText(kTextVatLine), {Amount(vatRate_)}), std::string(), vat);
   Row(PrintText(kTextBidSumGross), std::string(), gross);
 }
 
 void Report::Builder::LongText(Block& b, GaebElement* e, bool completions) {
   if (!e) return;
   if (completions && e->Kind() == KindLongText) {
-    b.AddWrapped(Trimmed(static_cast<LongTextElement&>(*e).Completions().CompletionDisplayText()), m_, kTextWidth);
+    b.AddWrapped(TrimWhitespace(static_cast<LongTextElement&>(*e).Completions().CompletionDisplayText()), m_, kTextWidth);
   } else if (IsRtf(e->Text())) {
-    b.AddWrapped(Trimmed(MultiLineText(*e)), m_, kTextWidth);
+    b.AddWrapped(TrimWhitespace(MultiLineText(*e)), m_, kTextWidth);
   } else {
-    b.AddWrappedView(Trimmed(e->Text()), m_, kTextWidth);
+    b.AddWrappedView(TrimWhitespace(e->Text()), m_, kTextWidth);
   }
 }
 

@@ -81,6 +81,11 @@ extern const StringEntry kUiStrings[] = {
             "Überschreiben ersetzt diese Fassung durch ihr Angebot."},
     {26407, "Überschreiben"},
     {26408, "Unter anderem Namen speichern..."},
+    {26410, "Kalvora wurde beendet, ohne die Arbeit an %s zu speichern (zuletzt gesichert am %s).\n\n"
+            "Soll sie wiederhergestellt werden?"},
+    {26411, "Wiederherstellen"},
+    {26412, "Verwerfen"},
+    {26413, "Später"},
 };
 extern const int kUiStringCount = sizeof(kUiStrings) / sizeof(kUiStrings[0]);
 

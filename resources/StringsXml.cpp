@@ -55,6 +55,16 @@ extern const StringEntry kXmlStrings[] = {
      "Die Datei ist %s (Datenaustauschphase %s, GAEB DA XML %s): ein Angebot ohne die Mengen, Einheiten und Texte "
      "der Ausschreibung. Es wird mit seinen Preisen als Ausschreibung geöffnet; ein neues Angebot gibt dieselben "
      "Preise wieder ab."},
+    {29048, "Der Wert \"%s\" für %s ist keine Dezimalzahl; er wird nicht übernommen."},
+    {29049, "Die Position %s nennt keine Menge; ihr Gesamtbetrag ist 0,00, welchen Einheitspreis sie auch erhält."},
+    {29052, "%s: Die Summen der Datei zählen den Gesamtbetrag dieser Position nicht mit; sie wird als Bedarfsposition "
+            "ohne Gesamtbetrag übernommen."},
+    {29053, "%s: Die Summen der Datei zählen diesen Bereich nicht mit; er wird als nicht beauftragter "
+            "Alternativbereich übernommen."},
+    {29060, "%s: %s %s hat mehr als %s Stellen; das X84-Schema lässt das nicht zu."},
+    {29061, "Die X84 \"%s\" wurde nicht geschrieben: ein empfangendes Programm würde sie nach dem Schema "
+            "zurückweisen."},
+    {29062, "Die X84 \"%s\" wurde geschrieben, obwohl das Schema sie zurückweist:"},
     {29050, "%s: Die Datei gibt %s mit %s an, aus ihren Preisen ergibt sich %s; der Betrag der Datei bleibt stehen."},
     {29051, "Die Datei nennt keine Mengen: die Menge von %s Positionen ergibt sich aus Einheitspreis, Nachlass und "
             "Gesamtbetrag."},

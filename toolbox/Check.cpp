@@ -111,13 +111,11 @@ int CheckTextTail(GaebElement& e, FindingPath& path, int result) {
   return result;
 }
 
-void TrimBlanks(GaebElement& e) {
+void TrimElementBlanks(GaebElement& e) {
   if (!e.HasValue()) return;
   const std::string_view v = e.Text();
-  std::size_t b = 0, n = v.size();
-  while (n > 0 && v[n - 1] == ' ') --n;
-  while (b < n && v[b] == ' ') ++b;
-  if (b != 0 || n != v.size()) e.SetText(std::string_view(v).substr(b, n - b));
+  const std::string_view trimmed = TrimBlanks(v);
+  if (trimmed.size() != v.size()) e.SetText(trimmed);
 }
 
 // A number text the program cannot read: the same parser that every rule reads amounts
@@ -170,7 +168,7 @@ int CheckNumberTail(GaebElement& e, FindingPath& path, int result) {
 
 // One occurrence's first half: numbers lose their blanks, then length and mandatory value.
 int CheckHead(GaebElement& e, ElementKind kind, int flags, FindingPath& path) {
-  if (kind == KindNumber || e.Kind() == KindNumber) TrimBlanks(e);
+  if (kind == KindNumber || e.Kind() == KindNumber) TrimElementBlanks(e);
   int max = e.Kind() == KindNumber ? e.Type().digits : e.MaxLength();
   return CheckLength(e, flags, path, static_cast<int>(e.Text().size()), max);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolbox/Compat1999.h"
 
+#include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/TypeIds.h"
@@ -26,7 +27,8 @@ bool Version1999Compatibility::OnObject(GaebNode& parent, std::string_view, Gaeb
   if (!version1999_) return false;
   if (parent.TypeId() == kTypeLV && child.TypeId() == kTypeBeschreibung) {
     auto& lv = static_cast<GaebObject&>(parent);
-    const char* holder = lv.FindPrivateObject("_XQT_Vorspann") ? "_XQT_Nachspann" : "_XQT_Vorspann";
+    const char* holder = lv.FindPrivateObject(privatenames::kFrontText) ? privatenames::kBackText
+                                                                           : privatenames::kFrontText;
     GaebTree* tree = lv.Tree();
     GaebObject* text = tree ? tree->NewObject(catalogue::UnknownObjectClass()) : nullptr;
     if (!text) return false;

@@ -25,7 +25,45 @@ constexpr i128 kMin = static_cast<i128>(static_cast<unsigned __int128>(1) << 127
 constexpr i128 kHalfAndExcess = 500000001;
 constexpr int kExcessDecimals = 9;
 
-bool MulOk(i128 a, i128 b, i128& out) { return !__builtin_mul_overflow(a, b, &out) && out != kMin; }
+bool Fits64(i128 a) { return a == static_cast<std::int64_t>(a); }
+
+// Amounts are small: two factors within 64 bits cannot overflow 128, and their product is
+// a single multiplication; only larger ones take the checked path.
+bool MulOk(i128 a, i128 b, i128& out) {
+  if (Fits64(a) && Fits64(b)) {
+    out = a * b;
+    return true;
+  }
+  return !__builtin_mul_overflow(a, b, &out) && out != kMin;
+}
+
+// u / 10^k for u >= 0, in 64 bits when u fits (a division of 128 bits is a library call).
+i128 DivPow10(i128 u, int k) {
+  if (u <= static_cast<i128>(UINT64_MAX) && k <= 19) {
+    static constexpr std::uint64_t kP64[] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull,
+                                             100000000000000000ull,
+                                             1000000000000000000ull,
+                                             10000000000000000000ull};
+    return static_cast<i128>(static_cast<std::uint64_t>(u) / kP64[k]);
+  }
+  return u / kPow10[k];
+}
 bool AddOk(i128 a, i128 b, i128& out) { return !__builtin_add_overflow(a, b, &out) && out != kMin; }
 
 // u × 10^k, checked.
@@ -44,12 +82,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Accumulates decimal digits into a whole number of units, counting the decimals; digits
 // past kMaxScale decimals must be zeros (they carry nothing).
 class DigitReader {
+  static constexpr i128 kSmall = static_cast<i128>(1) << 100;
+
  public:
   bool Add(char c, bool decimal) {
     ++digits_;
     if (decimal) {
       if (scale_ == Decimal::kMaxScale) return c == '0';
       ++scale_;
+    }
+    if (units_ < kSmall) {
+      units_ = units_ * 10 + (c - '0');
+      return true;
     }
     return MulOk(units_, 10, units_) && AddOk(units_, c - '0', units_);
   }
@@ -83,33 +127,56 @@ Decimal ParsePlain(std::string_view t, std::string_view separators) {
   return r.Result(negative);
 }
 
-// Writes the digits of u (non-negative) with `scale` decimals, padded to `decimals`.
-std::string Digits(i128 u, int scale, int decimals, char separator, bool grouping, bool negative) {
-  char buf[64];
-  char* end = buf + sizeof buf;
+// The digits of u (non-negative) into the end of buf; returns their start.
+char* WriteDigits(i128 u, char* end) {
   char* p = end;
   unsigned __int128 m = static_cast<unsigned __int128>(u);
-  do {
+  while (m > UINT64_MAX) {
     *--p = static_cast<char>('0' + static_cast<int>(m % 10));
     m /= 10;
-  } while (m);
-  std::string all(p, end);
-  if (static_cast<int>(all.size()) <= scale) all.insert(0, static_cast<std::size_t>(scale) + 1 - all.size(), '0');
-  const std::string whole = all.substr(0, all.size() - static_cast<std::size_t>(scale));
-  std::string out;
-  out.reserve(whole.size() * 4 / 3 + static_cast<std::size_t>(decimals) + 3);
-  if (negative) out.push_back('-');
+  }
+  std::uint64_t small = static_cast<std::uint64_t>(m);
+  do {
+    *--p = static_cast<char>('0' + small % 10);
+    small /= 10;
+  } while (small);
+  return p;
+}
+
+// Writes u (non-negative) with `scale` decimals, padded with zeros to `decimals`.
+std::string Digits(i128 u, int scale, int decimals, char separator, bool grouping, bool negative) {
+  char digits[48];
+  char* end = digits + sizeof digits;
+  const char* first = WriteDigits(u, end);
+  const std::size_t count = static_cast<std::size_t>(end - first);
+  const std::size_t fraction = static_cast<std::size_t>(scale);
+  // Whole digits (at least one "0") and the fraction's digits (leading zeros included).
+  const std::size_t whole = count > fraction ? count - fraction : 0;
+  char out[96];
+  char* o = out;
+  if (negative) *o++ = '-';
   const char mark = separator == ',' ? '.' : ',';
-  for (std::size_t k = 0; k < whole.size(); ++k) {
-    if (grouping && k > 0 && (whole.size() - k) % 3 == 0) out.push_back(mark);
-    out.push_back(whole[k]);
+  if (whole == 0) *o++ = '0';
+  for (std::size_t k = 0; k < whole; ++k) {
+    if (grouping && k > 0 && (whole - k) % 3 == 0) *o++ = mark;
+    *o++ = first[k];
   }
   if (decimals > 0) {
-    out.push_back(separator);
-    out.append(all, whole.size(), std::string::npos);
-    out.append(static_cast<std::size_t>(decimals - scale), '0');
+    *o++ = separator;
+    for (std::size_t k = count; k < fraction; ++k) *o++ = '0';
+    for (std::size_t k = whole; k < count; ++k) *o++ = first[k];
+    for (int k = scale; k < decimals; ++k) *o++ = '0';
   }
-  return out;
+  return std::string(out, o);
+}
+
+// The number of characters of |u| with `scale` decimals written plainly.
+int Width(i128 u, int scale) {
+  char digits[48];
+  char* end = digits + sizeof digits;
+  const int count = static_cast<int>(end - WriteDigits(u, end));
+  const int whole = count > scale ? count - scale : 1;
+  return whole + (scale > 0 ? 1 + scale : 0);
 }
 
 }  // namespace
@@ -185,7 +252,7 @@ Decimal Decimal::DividedBy(const Decimal& divisor, int n) const {
   }
   i128 q = numerator / denominator, r;
   if (!AddOk(q, kHalfAndExcess, r)) return Invalid();
-  r /= kPow10[kExcessDecimals];
+  r = DivPow10(r, kExcessDecimals);
   return Decimal(negative ? -r : r, n, true);
 }
 
@@ -211,15 +278,13 @@ Decimal Decimal::RoundTo(int n) const {
   }
   const int k = scale_ - n;
   const i128 magnitude = units_ < 0 ? -units_ : units_;
-  i128 v, cut;
+  i128 v;
   if (k >= kExcessDecimals) {
     if (!AddOk(magnitude, kHalfAndExcess * kPow10[k - kExcessDecimals], v)) return Invalid();
-    cut = kPow10[k];
   } else {
     if (!Shift(magnitude, kExcessDecimals - k, v) || !AddOk(v, kHalfAndExcess, v)) return Invalid();
-    cut = kPow10[kExcessDecimals];
   }
-  const i128 r = v / cut;
+  const i128 r = DivPow10(v, k >= kExcessDecimals ? k : kExcessDecimals);
   return Decimal(units_ < 0 ? -r : r, n, true);
 }
 
@@ -234,9 +299,15 @@ std::string Decimal::Format(int decimals, char separator, bool grouping) const {
 std::string Decimal::Text(char separator) const { return Format(scale_, separator); }
 
 bool Decimal::FitsField(int digits, int decimals) const {
-  if (!valid_) return false;
-  const std::string text = Format(decimals);
-  return !text.empty() && static_cast<int>(text.size()) <= digits;
+  if (!valid_ || decimals < 0 || decimals > kMaxScale) return false;
+  const Decimal r = scale_ > decimals ? RoundTo(decimals) : *this;
+  if (!r.valid_) return false;
+  const i128 magnitude = r.units_ < 0 ? -r.units_ : r.units_;
+  // Written with `decimals` decimals: the zeros added count as well; a sign only when the
+  // value is not 0.
+  const int width = Width(magnitude, r.scale_) + (decimals - r.scale_) + (r.scale_ == 0 && decimals > 0 ? 1 : 0) +
+                    (magnitude != 0 && r.units_ < 0 ? 1 : 0);
+  return width <= digits;
 }
 
 Decimal Decimal::ParseStored(std::string_view text) {

@@ -60,8 +60,10 @@ const std::array<std::string, kMessageTextCount>& DefaultMessageTexts() {
   return texts;
 }
 
-void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
-                  std::string_view name, std::string text) {
+namespace {
+
+MessageRecord MakeRecord(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
+                         std::string_view name, std::string text) {
   if (line == -1 && node) {
     if (node->Line() != -1) {
       line = node->Line();
@@ -81,6 +83,20 @@ void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int li
   rec.object = node ? node->Parent() : nullptr;
   rec.node = node;
   rec.text = std::move(text);
+  return rec;
+}
+
+}  // namespace
+
+void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, std::string text) {
+  tree.AllMessagesMutable().push_back(
+      MakeRecord(&tree, node, severity, code, -1, -1, node ? std::string_view(node->Name()) : std::string_view(),
+                 std::move(text)));
+}
+
+void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
+                  std::string_view name, std::string text) {
+  MessageRecord rec = MakeRecord(tree, node, severity, code, line, column, name, std::move(text));
   if (node) {
     if (tree) {
       node->Extra().messages.push_back(rec);

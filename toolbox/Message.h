@@ -127,6 +127,11 @@ const std::array<std::string, kMessageTextCount>& DefaultMessageTexts();
 void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
                   std::string_view name, std::string text);
 
+// As RaiseMessage with a tree, but the message goes into the tree-wide list only: for the
+// notes a whole pass leaves on many nodes (the import's recalculation notes), which are
+// shown in the log and never asked of the node. The node gets no list of its own for them.
+void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, std::string text);
+
 // Fills format with three texts first; texts longer than 4095 characters in all keep the
 // unfilled format.
 void RaiseFormatted(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,

@@ -22,9 +22,11 @@
 #include "ui/MainWindow.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
+#include "ui/RecoveryKeeper.h"
 #include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/UndoStack.h"
+#include "ui/VatSetting.h"
 
 namespace kalvora::ui {
 
@@ -47,6 +49,7 @@ Application::Application(Launcher& launcher, Options options) : launcher_(launch
 Application::~Application() {
   QCoreApplication::removeTranslator(&qtTexts_);
   if (startup_) delete startup_.data();
+  recovery_.reset();
   frame_.reset();
   if (doc_) doc_->SetUndoSink(nullptr);
 }
@@ -78,6 +81,14 @@ bool Application::InitInstance(const QStringList& files) {
   frame_->UpdateRecentFiles(recent_);
   frame_->show();
 
+  recovery_ = std::make_unique<RecoveryKeeper>(*doc_, undo_.get(), document::RecoveryStore::DefaultFolder());
+  recovery_->CatchTermination();
+  // Work a program before did not save comes first; once it is restored, the file of the
+  // command line waits (it opens through "Öffnen" when the user wants it).
+  if (recovery_->OfferOrphans(frame_.get())) {
+    frame_->UpdateTitle();
+    return true;
+  }
   // The file of the command line opens as through "Öffnen"; none gives an empty document.
   const bool ok = files.isEmpty() ? doc_->NewDocument() : doc_->OpenDocument(ToCorePath(files.first()));
   if (!ok) return false;
@@ -179,6 +190,7 @@ bool Application::Save() {
   if (doc_->DocumentPath().empty() || QFileInfo(FromCorePath(doc_->DocumentPath())).isRelative()) return SaveAs();
   const bool ok = doc_->SaveDocument(doc_->DocumentPath());
   frame_->UpdateTitle();
+  recovery_->Follow();
   return ok;
 }
 
@@ -199,10 +211,15 @@ bool Application::SaveAs() {
   if (!ChooseWorkingFile(doc_->DocumentPath(), path)) return false;
   const bool ok = doc_->SaveDocument(path);
   frame_->UpdateTitle();
+  recovery_->Follow();
   return ok;
 }
 
-void Application::Export() { doc_->ExportD84(); }
+void Application::Export() {
+  // An X84 states the VAT at the rate the totals form offers for an LV without one.
+  doc_->SetDefaultVatRate(DefaultVatRate());
+  doc_->ExportD84();
+}
 
 void Application::SendMail() {
   // The working file as it stands now goes to the desktop's mail program as an attachment;

@@ -20,6 +20,7 @@ namespace kalvora::ui {
 
 class MainWindow;
 class QtDocumentHost;
+class RecoveryKeeper;
 class UndoStack;
 
 // The help page of the program: beside the installed program, else in the source tree the
@@ -47,6 +48,7 @@ class Application : public QObject, public CommandTarget {
   document::DocumentHost& Host();
   GaebTree& Tree() { return tree_; }
   StartupScreen* Startup() const { return startup_; }
+  RecoveryKeeper* Recovery() const { return recovery_.get(); }
   Launcher& GetLauncher() { return launcher_; }
 
   // Commands of the application (new, open, recent files, exit, About).
@@ -86,6 +88,7 @@ class Application : public QObject, public CommandTarget {
   QPointer<StartupScreen> startup_;
   QTranslator qtTexts_;  // Qt's own dialog texts in the user's language
   QStringList recent_;
+  std::unique_ptr<RecoveryKeeper> recovery_;  // last: it goes before the document it copies
 };
 
 }  // namespace kalvora::ui

@@ -16,7 +16,10 @@ void ShowEntryError(QWidget* parent, const std::string& text) {
   box.exec();
 }
 
-void ShowInvalidNumber(QWidget* parent) { ShowEntryError(parent, document::InvalidNumberMessage()); }
+void ShowInvalidNumber(QWidget* parent, std::string_view text) {
+  const std::string message = document::NumberEntryError(text);
+  ShowEntryError(parent, message.empty() ? document::InvalidNumberMessage() : message);
+}
 
 TextEdit::TextEdit(const char* name, QWidget* parent) : QLineEdit(parent) { setObjectName(name); }
 
@@ -43,7 +46,7 @@ void NumberEdit::Report() {
   if (reporting_) return;
   // The message takes the focus while it is open; the field gets it back afterwards.
   reporting_ = true;
-  ShowInvalidNumber(this);
+  ShowInvalidNumber(this, Text());
   reporting_ = false;
   activateWindow();
   setFocus(Qt::OtherFocusReason);

@@ -15,8 +15,9 @@ namespace kalvora::ui {
 
 // A modal message with the caption "Fehler" (Windows-1252 text).
 void ShowEntryError(QWidget* parent, const std::string& text);
-// "Die Eingabe ergibt keine gültige Zahl.", the answer to a text that is no number.
-void ShowInvalidNumber(QWidget* parent);
+// The answer to a typed text that is no number: both readings of an ambiguous "1.234", else
+// "Die Eingabe ergibt keine gültige Zahl.".
+void ShowInvalidNumber(QWidget* parent, std::string_view text);
 
 // The edits of one commit of a form as one step of the undo history. While it lasts the
 // form's busy flag is set: the events of its own edits need no refresh of the form.

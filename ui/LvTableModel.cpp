@@ -105,7 +105,7 @@ bool LvTableModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (role != Qt::EditRole) return false;
   const document::EditStatus status = Write(index, value.toString());
   if (status == document::EditStatus::kChanged || status == document::EditStatus::kUnchanged) return true;
-  emit EditRefused(index, status);
+  emit EditRefused(index, status, value.toString());
   return false;
 }
 

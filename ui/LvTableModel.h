@@ -61,7 +61,7 @@ class LvTableModel : public QAbstractTableModel {
 
  signals:
   // The editor refused text typed into the cell (not a number); nothing was changed.
-  void EditRefused(const QModelIndex& index, document::EditStatus status);
+  void EditRefused(const QModelIndex& index, document::EditStatus status, const QString& text);
 
  private:
   // The rows of root below it changed, or the LV's headers: what an event asks for.

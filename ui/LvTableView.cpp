@@ -429,7 +429,7 @@ void LvTableView::Paste() {
   for (const Cell& cell : cells)
     if (!document::IsValidNumberText(FromQ(cell.text))) {
       SetCurrent(cell.index);
-      OnEditRefused(cell.index, document::EditStatus::kInvalidNumber);
+      OnEditRefused(cell.index, document::EditStatus::kInvalidNumber, cell.text);
       return;
     }
   if (cells.isEmpty()) return;
@@ -441,10 +441,11 @@ void LvTableView::Paste() {
                                   {std::to_string(cells.size()), OzOf(cells.back().index.row())})));
 }
 
-void LvTableView::OnEditRefused(const QModelIndex&, document::EditStatus status) {
+void LvTableView::OnEditRefused(const QModelIndex&, document::EditStatus status, const QString& text) {
   delegate_->refused = true;
   if (status != document::EditStatus::kInvalidNumber) return;
-  QMessageBox box(QMessageBox::Warning, ToQ(document::EditErrorCaption()), ToQ(document::InvalidNumberMessage()),
+  // An ambiguous "1.234" is answered with both of its readings.
+  QMessageBox box(QMessageBox::Warning, ToQ(document::EditErrorCaption()), ToQ(document::NumberEntryError(FromQ(text))),
                   QMessageBox::Ok, this);
   box.setObjectName("KalvoraMessage");
   box.exec();

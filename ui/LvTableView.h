@@ -101,7 +101,7 @@ class LvTableView : public DetailView, public KeyTranslator {
   void MoveDown();
   // A key that would type into the current cell: false when the cell takes no typing.
   bool TypingKeyAllowed(const QKeyEvent& key);
-  void OnEditRefused(const QModelIndex& index, document::EditStatus status);
+  void OnEditRefused(const QModelIndex& index, document::EditStatus status, const QString& text);
   double Dpi() const;
   // True while a cell editor is open.
   bool Editing() const;

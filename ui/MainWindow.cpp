@@ -326,6 +326,7 @@ void MainWindow::UpdateTitle() {
   // Marks behind the name: held by another program, and a "*" while there are edits not
   // yet saved.
   if (doc_.ReadOnly()) name += UiText(26400);
+  if (doc_.Restored()) name += UiText(26401);
   setWindowTitle(name + (doc_.HasUnsavedWork() ? "*" : "") + " - " + UiText(57344));
   const document::LockOwner& holder = doc_.LockHolder();
   QString note = UiText(26402);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   }
   QApplication qt(argc, argv);
   // The desktop entry, the AppStream metainfo and the icon share this name.
-  QGuiApplication::setDesktopFileName("io.github.kalvora.Kalvora");
+  QGuiApplication::setDesktopFileName("io.github.kalvora.kalvora");
   parser.process(qt);  // a wrong option ends the program with the reason and exit status 1
   kalvora::ui::DesktopLauncher launcher;
   kalvora::ui::Application app(launcher);

@@ -255,6 +255,38 @@ TEST(CliConventions, InvocationsGiveTheirExitStatusAndOutput) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "bids" / "lv.x84"));
 }
 
+// A working file whose amounts are no numbers, or too large for their fields: every command
+// that prices or exports names the position, and the bid is written only when forced.
+TEST(CliDocument, AmountsThatAreNoNumberStopTheBid) {
+  ScratchDir dir;
+  const std::string complete = "   #begin[Position]\r\n    [OZ]0030[end]\r\n    [Menge]1[end]\r\n    [EP]3[end]\r\n"
+                               "   #end[Position]\r\n";
+  for (const std::string& ep : {std::string("zwanzig Euro"), std::string("1e400"), std::string(40, '9')}) {
+    SCOPED_TRACE(ep.substr(0, 20));
+    std::string tender = Tender(complete);
+    tender.replace(tender.find("[EP]2[end]"), 10, "[EP]" + ep + "[end]");
+    tender.replace(tender.find("    [OZ]0020[end]\r\n"), 19, "    [OZ]0020[end]\r\n    [EP]1[end]\r\n");
+    WriteFile(dir.File("t.d83"), tender);
+    std::string out, err;
+    ASSERT_EQ(cli::RunCore({"import", "-q", "-o", dir.File("t.kvr"), dir.File("t.d83")}, out, err), 1) << err;
+    out.clear(), err.clear();
+    EXPECT_EQ(cli::RunCore({"recalc", dir.File("t.kvr")}, out, err), 1) << err;
+    EXPECT_NE(err.find("OZ=\"0010\""), std::string::npos) << err;
+    const std::string saved = ReadAll(dir.File("t.kvr"));
+    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_EQ(saved.find("[Summe]0"), std::string::npos) << "a sum without its position";
+    out.clear(), err.clear();
+    EXPECT_EQ(cli::RunCore({"check-d84", "--json", dir.File("t.kvr")}, out, err), 1) << err;
+    EXPECT_NE(out.find("\"oz\": \"0010\""), std::string::npos) << out;
+    out.clear(), err.clear();
+    EXPECT_EQ(cli::RunCore({"export", dir.File("t.kvr"), dir.File("t.d84")}, out, err), 1) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("t.d84")));
+    EXPECT_EQ(cli::RunCore({"export", "--force", dir.File("t.kvr"), dir.File("t.d84")}, out, err), 1) << err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("t.d84")));
+    std::filesystem::remove(dir.File("t.d84"));
+  }
+}
+
 TEST(CliConventions, StandardInputAndPipesAreReadAsFiles) {
   ScratchDir dir;
   const std::string bad = "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  Version 9\r\n";

@@ -14,6 +14,7 @@
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
+#include "document/Texts.h"
 #include "gaeb90/Gaeb90.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "toolbox/Text.h"
@@ -46,9 +47,44 @@ TEST(D84Check, EmptyTreeAndDialogAnswers) {
 TEST(D84Check, CompleteBidShowsNothing) {
   LvTree t;
   Add(*t.lv, "Position", {{"OZ", "00000001"}, {"Menge", "2"}, {"EP", "1"}});
+  ASSERT_TRUE(RecalcAllAndTotals(t.tree));
   ScriptedHost host;
   EXPECT_TRUE(CheckD84(t.tree, host, "x.kvr"));
   EXPECT_TRUE(host.reports.empty());
+}
+
+// Amounts that are no number, too large for their field, or totals that do not fit: each an
+// error with its OZ, also in a section that is not priced.
+TEST(D84Check, AmountsThatAreNoNumberOrDoNotFit) {
+  LvTree t;
+  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  Add(*s, "Position", {{"OZ", "01010001"}, {"EP", "zwanzig Euro"}});
+  Add(*s, "Position", {{"OZ", "01010002"}, {"EP", "12345678901,5"}, {"Menge", "1"}});
+  Add(*s, "Position", {{"OZ", "01010003"}, {"EP", "9999999999,999"}, {"Menge", "1000"}});
+  Add(*t.lv, "ZuschlPosition", {{"OZ", "00000004"}, {"ZuschlArt", "A"}, {"Zuschlag", "1e308"}});
+  ASSERT_TRUE(RecalcAllAndTotals(t.tree));
+  const std::vector<D84Gap> gaps = D84Gaps(t.tree, true);
+  std::vector<std::string> lines;
+  for (const D84Gap& gap : gaps)
+    if (gap.code >= kTextD84NoNumber && gap.code <= kTextD84NotComputed) lines.push_back(gap.oz + " " + Cp1252ToUtf8(gap.text));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "01.01.0001 In der Position OZ=\"01.01.0001\" ist EP keine gültige Zahl: \"zwanzig Euro\".\r\n",
+                       "01.01.0002 In der Position OZ=\"01.01.0002\" passt EP \"12345678901,5\" nicht in sein Feld "
+                       "(höchstens 14 Zeichen).\r\n",
+                       "01.01.0003 In der Position OZ=\"01.01.0003\" ist GB zu groß für sein Feld (höchstens 14 Zeichen) "
+                       "und bleibt leer.\r\n",
+                       "00.00.0004 In der Zuschlagsposition OZ=\"00.00.0004\" ist Zuschlag keine gültige Zahl: \"1e308\".\r\n",
+                   }));
+  // A sum too large with every amount below it a number names its section.
+  LvTree big;
+  GaebObject* section = Add(*big.lv, "LVBereich", {{"OZ", "02"}});
+  for (const char* oz : {"02010001", "02010002"})
+    Add(*section, "Position", {{"OZ", oz}, {"EP", "999999999,999"}, {"Menge", "60"}});
+  ASSERT_TRUE(RecalcAllAndTotals(big.tree));
+  const std::vector<D84Gap> sum = AmountGaps(big.tree, true);
+  ASSERT_EQ(sum.size(), 1u);
+  EXPECT_EQ(sum[0].oz, "02");
+  EXPECT_EQ(Cp1252ToUtf8(sum[0].text), "In dem Bereich OZ=\"02\" ist Summe zu groß für sein Feld (höchstens 14 Zeichen) und bleibt leer.\r\n");
 }
 
 TEST(D84Check, GapsInTreeOrder) {
@@ -92,7 +128,8 @@ TEST(D84Check, WarningsOfAnIncompleteOrSuspectBid) {
       Add(*s, "ZuschlPosition", {{"OZ", "01000050"}, {"ZuschlArt", "Z"}, {"Zuschlag", "5"}, {"GBZuschl", "0,00"}});
   GaebObject* note = Add(*s, "Hinweis");
   Add(*note, "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "[TB03Hersteller[]]"}});
-  Add(*s, "ZuschlPosition", {{"OZ", "01000060"}, {"ZuschlArt", "A"}, {"Zuschlag", "5"}, {"GBZuschl", "10,00"}});
+  Add(*s, "ZuschlPosition", {{"OZ", "01000060"}, {"ZuschlArt", "A"}, {"Zuschlag", "5"}});
+  ASSERT_TRUE(RecalcAllAndTotals(t.tree));  // the check looks at a recalculated bid
 
   EXPECT_EQ(D84CheckText(t.tree), "");
   const std::vector<D84Gap> gaps = D84Gaps(t.tree);
@@ -116,6 +153,7 @@ TEST(D84Check, WarningsOfAnIncompleteOrSuspectBid) {
   EXPECT_TRUE(host.reports[0].exportByDefault);
   // A gap before them: the report starts with it, and it is no longer the export's default.
   noQuantity->Member("EP")->SetText("");
+  ASSERT_TRUE(RecalcAllAndTotals(t.tree));
   EXPECT_FALSE(CheckD84(t.tree, host, "x.kvr"));
   EXPECT_FALSE(host.reports[1].exportByDefault);
   EXPECT_EQ(host.reports[1].text.rfind("In der Position OZ=\"01.00.0010\" fehlt der EP.\r\n\r\nHinweise", 0), 0u);
@@ -283,7 +321,10 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     const char* file;
     BidFormat format;
   } exports[] = {
-      {"bid.d84", BidFormat::kGaeb2000}, {"tavelo.d84", BidFormat::kTavelo}, {"bid90.d84", BidFormat::kGaeb90}};
+      {"bid.d84", BidFormat::kGaeb2000},
+      {"tavelo.d84", BidFormat::kTavelo},
+      {"bid90.d84", BidFormat::kGaeb90},
+      {"bid.x84", BidFormat::kX84}};
   for (const Export& e : exports) {
     host.dialogAnswers.push_back({true, dir.File(e.file), e.format});
     // The bidder texts stay open: the check warns and the export goes on through "Export".
@@ -293,6 +334,15 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     EXPECT_TRUE(host.reports.back().exportByDefault);
   }
   EXPECT_TRUE(host.messages.empty());
+  // A receiving system that checks as strictly as we do takes the bids we write (the
+  // Tavelo variant is made for a program that does not check): the check asks a bid only
+  // for what a bid carries.
+  {
+    std::string out, err;
+    EXPECT_EQ(cli::RunCore({"check", dir.File("bid.d84"), dir.File("bid.x84")}, out, err), 0)
+        << out << err;
+    for (const char* severity : {": error ", ": warning "}) EXPECT_EQ(out.find(severity), std::string::npos) << out;
+  }
   EXPECT_EQ(host.bidDialogs.back().proposedPath, dir.File("Kita.p84"));
   const std::string net(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("Summe"));
   EXPECT_NE(net, "0,00");

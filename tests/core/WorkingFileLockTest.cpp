@@ -11,6 +11,7 @@
 
 #include "cli/Command.h"
 #include "document/Document.h"
+#include "document/RecoveryStore.h"
 #include "document/WorkingFileLock.h"
 #include "tests/core/DocumentTestSupport.h"
 
@@ -35,7 +36,8 @@ std::string MakeWorkingFile(const ScratchDir& dir, const std::string& name) {
   WriteFile(dir.File(name + ".d83"), Tender());
   std::string out, err;
   // Saved, with findings about what the small tender lacks.
-  EXPECT_LT(cli::RunCore({"import", dir.File(name + ".d83"), "-o", dir.File(name + ".kvr")}, out, err), cli::kExitFailed)
+  EXPECT_LT(cli::RunCore({"import", dir.File(name + ".d83"), "-o", dir.File(name + ".kvr")}, out, err),
+            cli::kExitFailed)
       << err;
   return dir.File(name + ".kvr");
 }
@@ -242,6 +244,51 @@ TEST(WorkingFileLock, CommandLineWritesAHeldFileOnlyWithForce) {
     ASSERT_TRUE(ReadLock(file, owner));
     EXPECT_EQ(owner.pid, 1);
   }
+}
+
+TEST(RecoveryStore, CopiesOfProgramsThatAreGoneAreOfferedAndRestoredAsUnsavedWork) {
+  ScratchDir dir;
+  const std::string file = MakeWorkingFile(dir, "los");
+  RecoveryStore store(dir.File("state/kalvora/recovery"));
+  Desktop first;
+  ASSERT_TRUE(first.doc.OpenDocument(file));
+  ASSERT_TRUE(store.Write(first.doc.RecoveryText(), file, first.doc.WorkingFileIdentity()));
+  // The copy of a program that is still there is not offered.
+  EXPECT_TRUE(store.Orphans().empty());
+
+  // The same copy left by a process that is gone.
+  const std::string stem = dir.File("state/kalvora/recovery/") + CurrentLockOwner().host + "-" +
+                           std::to_string(::getpid()) + "-" + std::to_string(CurrentLockOwner().start);
+  std::string info = ReadAll(stem + ".info");
+  const std::string ours = "\npid=" + std::to_string(::getpid()) + "\n";
+  info.replace(info.find(ours), ours.size(), "\npid=" + std::to_string(GonePid()) + "\n");
+  WriteFile(dir.File("state/kalvora/recovery/alt.info"), info);
+  WriteFile(dir.File("state/kalvora/recovery/alt.kvr"), ReadAll(stem + ".kvr"));
+  store.RemoveOwn();
+  const std::vector<RecoveryEntry> orphans = store.Orphans();
+  ASSERT_EQ(orphans.size(), 1u);
+  EXPECT_EQ(orphans[0].originalPath, file);
+  EXPECT_EQ(orphans[0].identity, FileIdentity::Of(file));
+
+  // Restored, it is the working file's unsaved work; a change of the file on disk since the
+  // work began is still noticed.
+  Desktop second;
+  WriteFile(file, ReadAll(file) + "\r\n");
+  ASSERT_TRUE(second.doc.RestoreRecoveryCopy(orphans[0].copyPath, orphans[0].originalPath, orphans[0].identity));
+  EXPECT_TRUE(second.doc.Restored());
+  EXPECT_TRUE(second.doc.HasUnsavedWork());
+  EXPECT_EQ(second.doc.DocumentPath(), file);
+  EXPECT_FALSE(second.doc.SaveDocument(file));
+  EXPECT_EQ(second.host.changedAsked.size(), 1u);
+  second.host.changedAnswer = ChangedFileAnswer::kOverwrite;
+  EXPECT_TRUE(second.doc.SaveDocument(file));
+  EXPECT_FALSE(second.doc.Restored());
+
+  // Adopted, it goes with the program's own copy.
+  store.Adopt(orphans[0]);
+  store.RemoveOwn();
+  EXPECT_FALSE(std::filesystem::exists(orphans[0].copyPath));
+  EXPECT_FALSE(std::filesystem::exists(orphans[0].infoPath));
 }
 
 }  // namespace

@@ -175,7 +175,9 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
   EXPECT_EQ(Text(x84, "//Item[@ID='I1']/IT"), "1599.92");  // 1649.40 less 3 %
   EXPECT_EQ(Text(x84, "//Item[@ID='I2']/NotOffered"), "Yes");
   EXPECT_FALSE(x84.select_node("//Item[@ID='I2']/UP"));
-  EXPECT_FALSE(x84.select_node("//Remark"));  // no complements of the bidder
+  // The note goes back by its ID, without text: it has no complements of the bidder.
+  EXPECT_TRUE(x84.select_node("//Remark[@ID]"));
+  EXPECT_FALSE(x84.select_node("//Remark/Description"));
   EXPECT_STREQ(x84.select_node("//Item[@ID='I1']/Description").node().attribute("ID").value(), "D1");
   const pugi::xml_node filled = x84.select_node("//TextComplement[@MarkLbl='60']").node();
   EXPECT_STREQ(filled.attribute("Kind").value(), "Bidder");
@@ -358,25 +360,145 @@ TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
   EXPECT_FALSE(Parse(again).select_node("//Qty"));  // worked-out quantities are not the bidder's
 }
 
-// Amounts the prices do not give are kept as declared and named: the X84 does not say that a
-// section is an alternative its parent leaves out.
-TEST(X84Export, BidWhoseTotalsDisagreeSaysWhere) {
+// An X84 does not say which sections and items its sums leave out: one whose amount is
+// exactly what a sum is over is taken as left out, and said so. Amounts nothing explains
+// are kept as declared and named.
+TEST(X84Export, BidSumsExplainWhatTheyLeaveOutOrSayWhereTheyDisagree) {
   GaebTree award;
   ImportFixture(award, "arithmetic.x86");
   ASSERT_TRUE(document::RecalcAllAndTotals(award));
+  const std::string x84 = Export(award);
+  struct Case {
+    const char* name;
+    std::string x84;
+    std::vector<std::string> notes, warnings;  // the OZ each names
+    const char* lv;                            // the LV's sum after the import
+  } cases[] = {
+      {"as written", x84, {"1.10.40"}, {}, "41648,46"},
+      {"a sum changed by hand",
+       std::string(x84).replace(x84.find("<Total>41648.46</Total>"), 23, "<Total>41000.00</Total>"),
+       {"1.10.40"},
+       {"LV"},
+       "41000,00"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::ofstream(dir.File("bid.x84"), std::ios::binary) << c.x84;
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml)) << c.name;
+    std::vector<std::string> notes, warnings;
+    for (const MessageRecord& msg : tree.AllMessages()) {
+      const std::string oz = msg.text.substr(0, msg.text.find(':'));
+      if (msg.code == 9001 && msg.severity == kWarning) warnings.push_back(oz);
+      if (msg.code == 9001 && msg.severity == kNote && msg.text.find("Die Datei nennt") != 0) notes.push_back(oz);
+    }
+    EXPECT_EQ(notes, c.notes) << c.name;
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+    EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), c.lv) << c.name;
+    EXPECT_EQ(NodeAt(tree, "110")->MemberText(m::LVBereich::SummeNachNL), "18294,23") << c.name;
+    EXPECT_EQ(NodeAt(tree, "11040")->MemberText(m::LVBereich::Summe), "1212,00") << c.name;
+  }
+}
+
+// Two alternatives of one base: the pair is what the list's sum is over.
+TEST(X84Export, BidWithTwoAlternativesReadsBackWithItsSums) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\"><BoQBody><Itemlist>"
+      "<Item ID=\"I1\" RNoPart=\"1\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>0</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I2\" RNoPart=\"2\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I3\" RNoPart=\"3\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>2</ALNSerNo><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I4\" RNoPart=\"4\"><Qty>7</Qty><QU>m</QU></Item></Itemlist></BoQBody></BoQ></Award></GAEB>";
+  GaebTree priced;
+  ASSERT_EQ(ImportXmlBuffer(priced, tender, nullptr), 1);
+  const std::pair<const char*, const char*> prices[] = {{"1", "3,00"}, {"2", "3,10"}, {"3", "2,90"}, {"4", "1,00"}};
+  for (const auto& [oz, up] : prices) NodeAt(priced, oz)->Member(m::Position::EP)->SetText(up);
+  ASSERT_TRUE(document::RecalcAllAndTotals(priced));
   ScratchDir dir;
-  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(award);
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(priced);
   GaebTree tree;
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
-  std::vector<std::string> named;
-  for (const MessageRecord& msg : tree.AllMessages())
-    if (msg.code == 9001 && msg.severity == kWarning) named.push_back(msg.text.substr(0, msg.text.find(':')));
-  EXPECT_EQ(named, (std::vector<std::string>{"1", "1.10", "1.10", "LV"}));
-  EXPECT_EQ(NodeAt(tree, "110")->MemberText(m::LVBereich::SummeNachNL), "18294,23");
-  EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "41648,46");
-  EXPECT_EQ(NodeAt(tree, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
+  for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "37,00");
+  EXPECT_EQ(NodeAt(tree, "2")->MemberText(m::Position::Bedarf), "E");
+  EXPECT_EQ(NodeAt(tree, "3")->MemberText(m::Position::Bedarf), "E");
+}
+
+// What real bids carry and ours lacked: VAT and gross at the default rate, a total for the
+// items outside the totals, the notes and execution descriptions, the tender's award numbers
+// and a currency that stands only in the project.
+TEST(X84Export, BidCarriesWhatRealBidsCarry) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><PrjInfo><NamePrj>P</NamePrj><Cur>EUR</Cur>"
+      "<CurLbl>Euro</CurLbl></PrjInfo><Award><DP>83</DP><OWN><Address><Name1>Stadt</Name1></Address>"
+      "<DPNo>4711</DPNo><AwardNo>V-2026-17</AwardNo></OWN><BoQ ID=\"B\"><BoQBody><Itemlist>"
+      "<Remark ID=\"R\"><Description><CompleteText><DetailTxt><Text><p><span>Hinweis</span></p></Text>"
+      "</DetailTxt></CompleteText></Description></Remark>"
+      "<PerfDescr ID=\"A\"><PerfNo>1</PerfNo><PerfLbl>Beton</PerfLbl></PerfDescr>"
+      "<Item ID=\"I1\" RNoPart=\"1\"><Qty>10</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I2\" RNoPart=\"2\"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo><Qty>4</Qty><QU>m</QU></Item>"
+      "<Item ID=\"I3\" RNoPart=\"3\"><Provis>WithoutTotal</Provis><Qty>3</Qty><QU>m</QU></Item>"
+      "</Itemlist></BoQBody></BoQ></Award></GAEB>";
+  GaebTree tree;
+  ASSERT_EQ(ImportXmlBuffer(tree, tender, nullptr), 1);
+  testing::ForEachObject(tree, [](GaebObject& o) {
+    if (o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("2,50");
+  });
+  // The award takes the project's currency: the check before the export asks for nothing
+  // the bidder could not give.
+  const std::string gaps = Cp1252ToUtf8(document::D84CheckText(tree));
+  EXPECT_EQ(gaps.find("Vergabeinformationen"), std::string::npos) << gaps;
+  EXPECT_EQ(gaps.find("Währung"), std::string::npos) << gaps;
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  X84Options options;
+  options.vatRate = "7,00";
+  std::string out;
+  ASSERT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  const pugi::xml_document doc = Parse(out);
+  struct Case {
+    const char* xpath;
+    const char* expected;
+  } cases[] = {
+      {"//Item[@ID='I1']/IT", "25.00"},
+      {"//Item[@ID='I2']/IT", "10.00"},
+      {"//Item[@ID='I3']/IT", "7.50"},
+      {"//BoQInfo/Totals/Total", "25.00"},
+      {"//BoQInfo/Totals/VAT", "7.00"},
+      {"//BoQInfo/Totals/VATAmount", "1.75"},
+      {"//BoQInfo/Totals/TotalGross", "26.75"},
+      {"//AwardInfo/Cur", "EUR"},
+      {"//AwardInfo/CurLbl", "Euro"},
+      {"//CTR/DPNo", "4711"},
+      {"//CTR/AwardNo", "V-2026-17"},
+      {"//PerfDescr[@ID='A']/PerfNo", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(doc, c.xpath), c.expected) << c.xpath;
+  EXPECT_TRUE(doc.select_node("//Remark[@ID='R']"));
+  ExpectNothingForbidden(doc);
+}
+
+// A number with more digits than the schema's type is refused unless forced, and named.
+TEST(X84Export, NumbersBeyondTheSchemaAreRefusedUnlessForced) {
+  GaebTree tree;
+  ImportFixture(tree, "lump-sum.x83");
+  NodeAt(tree, "010020")->Member(m::Position::EP)->SetText("99999999999,00");  // 8 h of it
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  std::vector<std::string> problems;
+  X84Options options;
+  options.problems = &problems;
+  std::string out;
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 0);
+  // The item named as the program shows it (the sums above it are the pricing's to refuse).
+  const std::string item =
+      Utf8ToCp1252(" 1.  20: IT 799999999992.00 hat mehr als 13 Stellen; das X84-Schema lässt das nicht zu.");
+  EXPECT_NE(std::find(problems.begin(), problems.end(), item), problems.end());
+  options.force = true;
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  EXPECT_EQ(Text(Parse(out), "//Item[@ID='I2']/IT"), "799999999992.00");
 }
 
 TEST(X84Export, FileIsReplacedSafely) {
@@ -443,6 +565,28 @@ TEST(X84Export, CommandLine) {
     EXPECT_NE(x84.find(c.ns), std::string::npos) << c.written;
   }
   EXPECT_EQ(cli::RunCore({"export", dir.File("lv.kvr"), dir.File("d.x84"), "--xml-version", "4.0"}, out, err), 2);
+  // A complete bid whose total has more digits than the schema allows: refused with the
+  // reason, written only with --force.
+  {
+    GaebTree tree;
+    ScriptedHost host;
+    CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.OpenDocument(dir.File("lv.kvr")));
+    NodeAt(tree, "010010")->Member(m::Position::EP)->SetText("1,00");
+    NodeAt(tree, "010020")->Member(m::Position::EP)->SetText("99999999999,00");
+    GaebObject* address = tree.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN)->CreateAdresse();
+    address->Member(m::Adresse::Name1)->SetText("Bau GmbH");
+    address->Member(m::Adresse::PLZ)->SetText("79100");
+    ASSERT_TRUE(doc.SaveDocument(dir.File("big.kvr")));
+  }
+  err.clear();
+  // The D84 check finds it first: the EP and the total do not fit their fields.
+  out.clear();
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84")}, out, err), 1);
+  EXPECT_NE(out.find("nicht in sein Feld"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("big.x84")));
+  EXPECT_EQ(cli::RunCore({"export", dir.File("big.kvr"), dir.File("big.x84"), "--force"}, out, err), 1) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("big.x84")));
   EXPECT_EQ(cli::RunCore({"import", tender, "--format", "x"}, out, err), 2);
 }
 

@@ -3,6 +3,7 @@
 // beyond Windows-1252, namespaces, and bad or hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -243,7 +244,7 @@ std::string Nest(const std::string& open, const std::string& close, int n, const
 std::string WithItemText(const std::string& detail, const std::string& before = "") {
   return before +
          "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><Award><DP>83</DP><BoQ ID=\"B\">"
-         "<BoQBody><Itemlist><Item ID=\"I\" RNoPart=\"1\"><QU>St</QU><Description><CompleteText>"
+         "<BoQBody><Itemlist><Item ID=\"I\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU><Description><CompleteText>"
          "<DetailTxt><Text>" +
          detail +
          "</Text></DetailTxt></CompleteText></Description></Item>"
@@ -394,6 +395,70 @@ TEST(XmlImport, BadAndHostileFilesEndInMessages) {
     EXPECT_EQ(ImportXmlBuffer(tree, c.xml, nullptr), c.result) << c.name;
     EXPECT_EQ(Codes(tree), c.codes) << c.name;
     if (c.more && !tree.AllMessages().empty()) c.more(tree);
+  }
+}
+
+std::string Utf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+// Line and column of a finding are the same whatever the encoding and the line ends.
+TEST(XmlImport, PositionsCountLinesAndCharactersOfTheFile) {
+  const std::string lf =
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\">\n"
+      "<Award><DP>83</DP>\n\n   <Odd/></Award>\n</GAEB>\n";
+  std::string cr = lf;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  GaebTree reference;
+  ASSERT_EQ(ImportXmlBuffer(reference, lf, nullptr), 1);
+  ASSERT_EQ(Codes(reference), std::vector<int>{29007});
+  EXPECT_EQ(reference.AllMessages()[0].line, 5);
+  for (const std::string& file : {Utf16Le(lf), cr}) {
+    GaebTree tree;
+    ASSERT_EQ(ImportXmlBuffer(tree, file, nullptr), 1);
+    ASSERT_EQ(Codes(tree), std::vector<int>{29007});
+    EXPECT_EQ(tree.AllMessages()[0].line, reference.AllMessages()[0].line);
+    EXPECT_EQ(tree.AllMessages()[0].column, reference.AllMessages()[0].column);
+  }
+}
+
+TEST(XmlImport, PrefixedNamesAndQuantities) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::vector<int> codes;
+    std::function<void(GaebTree&)> more;
+  } cases[] = {
+      {"prefixed root",
+       "<g:GAEB xmlns:g=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><g:Award><g:DP>83</g:DP><g:BoQ ID=\"B\">"
+       "<g:BoQInfo><g:Name>Los 1</g:Name><g:LblBoQ>Rohbau</g:LblBoQ><g:OutlCompl>AllTxt</g:OutlCompl>"
+       "<g:BoQBkdn><g:Type>Item</g:Type><g:Length>4</g:Length><g:Num>Yes</g:Num></g:BoQBkdn></g:BoQInfo>"
+       "<g:BoQBody><g:Itemlist><g:Item ID=\"I\" RNoPart=\"1\"><g:Qty>2</g:Qty><g:QU>St</g:QU></g:Item></g:Itemlist>"
+       "</g:BoQBody></g:BoQ></g:Award></g:GAEB>",
+       {},
+       [](GaebTree& t) {
+         GaebObject* info = document::FindLV(t)->Slot(kinds::LV::LVInfo);
+         EXPECT_EQ(info->MemberText(m::LVInfo::Name), "Los 1");
+         EXPECT_EQ(info->MemberText(m::LVInfo::Bez), "Rohbau");
+         EXPECT_EQ(info->MemberText(m::LVInfo::KurzLang), "1");
+         EXPECT_EQ(t.Slot(kinds::GAEB::Vergabe)->MemberText(m::Vergabe::DP), "83");
+         ASSERT_NE(NodeAt(t, "0001"), nullptr);
+         EXPECT_EQ(NodeAt(t, "0001")->MemberText(m::Position::Menge), "2");
+       }},
+      {"quantity with an exponent", Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><Qty>1e3</Qty><QU>St</QU></Item></Itemlist>"),
+       {29048, 29049},
+       [](GaebTree& t) { EXPECT_EQ(NodeAt(t, "1")->MemberText(m::Position::Menge), ""); }},
+      {"no quantity", Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><QU>St</QU></Item></Itemlist>"), {29049}, nullptr},
+      {"free quantity", Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><QtyTBD>Yes</QtyTBD><QU>St</QU></Item></Itemlist>"),
+       {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    GaebTree tree;
+    ASSERT_EQ(ImportXmlBuffer(tree, c.xml, nullptr), 1) << c.name;
+    EXPECT_EQ(Codes(tree), c.codes) << c.name;
+    if (c.more) c.more(tree);
   }
 }
 

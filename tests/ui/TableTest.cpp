@@ -240,6 +240,23 @@ class TableTest : public QObject {
     QCOMPARE(Member(kZuschlag, members::ZuschlPosition::Zuschlag), QString("5,00"));
   }
 
+  // What a German bidder types is read as he means it; a text with two readings is refused
+  // with both of them, never read silently one way.
+  void germanNumbersAndAmbiguousThousands() {
+    Type(kAushub, document::kColEP, "1.234,5");
+    QCOMPARE(Member(kAushub, members::Position::EP), QString("1234,50"));
+    QString text;
+    WhenModal([&](QWidget* box) {
+      text = static_cast<QMessageBox*>(box)->text();
+      static_cast<QDialog*>(box)->accept();
+    });
+    Type(kAushub, document::kColEP, "1.234");
+    QVERIFY2(text.contains("mehrdeutig") && text.contains(" 1234 ") && text.contains(" 1,234 "), qPrintable(text));
+    QCOMPARE(Member(kAushub, members::Position::EP), QString("1234,50"));
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    QTRY_VERIFY(!Editor());
+  }
+
   void aShareMakesTheUnitPriceAndUndoTakesItBack() {
     QtUserSettings settings;
     document::ColumnChoices choices = document::ColumnChoices::Standard(Model().Columns());

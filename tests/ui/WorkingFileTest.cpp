@@ -3,10 +3,13 @@
 // followed, a failed import keeps the document, a second program on the same file only
 // reads it, a file changed on disk is not replaced unasked, and unsaved work has a recovery
 // copy that the next start offers.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,8 +17,10 @@
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "document/WorkingFileLock.h"
+#include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/QtDocumentHost.h"
+#include "ui/UndoStack.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -74,13 +79,45 @@ void Grab(QWidget* w, const QString& name) {
   w->grab().save(QString(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png");
 }
 
+// The LV's designation, which the tests edit.
+GaebObject* LvInfo(Program& p) {
+  return p.app->Tree().Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::LV)->Slot(kinds::LV::LVInfo);
+}
+
+// Makes the program's recovery copy look like one a program that is gone left behind: the
+// copy under the name of another process of this host, whose number is no longer in use.
+void LeaveAsOrphan(const QString& folder) {
+  const QStringList infos = QDir(folder).entryList({"*.info"});
+  QCOMPARE(infos.size(), 1);
+  const QString stem = folder + "/" + infos[0].chopped(5);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  QByteArray info = Content(stem + ".info");
+  info.replace("\npid=" + QByteArray::number(::getpid()) + "\n", "\npid=" + QByteArray::number(child) + "\n");
+  const QString orphan = folder + "/gone-" + QString::number(child);
+  QFile out(orphan + ".info");
+  QVERIFY(out.open(QIODevice::WriteOnly));
+  out.write(info);
+  out.close();
+  QVERIFY(QFile::copy(stem + ".kvr", orphan + ".kvr"));
+}
+
 }  // namespace
 
 class WorkingFileTest : public QObject {
   Q_OBJECT
 
+  QTemporaryDir state_;
+  QString RecoveryFolder() const { return state_.path() + "/kalvora/recovery"; }
+
  private slots:
-  void init() { ClearSettings(); }
+  void init() {
+    ClearSettings();
+    QVERIFY(state_.isValid());
+    qputenv("XDG_STATE_HOME", state_.path().toUtf8());
+    QDir(RecoveryFolder()).removeRecursively();
+  }
   void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
 
   void cancelInTheSavePromptKeepsTheDocument() {
@@ -218,6 +255,66 @@ class WorkingFileTest : public QObject {
     QVERIFY(Content(file) != theirs);
     // From then on the file is the program's own again.
     p.Frame().Action(kCmdSave)->trigger();
+  }
+
+  void unsavedWorkIsRecoveredAtTheNextStart() {
+    QSettings("XQT", "Kalvora").setValue("Wiederherstellung/Sekunden", 1);
+    QTemporaryDir dir;
+    const QString file = SavedWorkingFile(dir);
+    const QByteArray saved = Content(file);
+    {
+      Program p({file});
+      QCOMPARE(p.app->Doc().Edits().SetText(*LvInfo(p), members::LVInfo::Bez, "Nach dem Absturz"),
+               document::EditStatus::kChanged);
+      // Within the interval a copy is there, in the private folder and never beside the file.
+      QTRY_COMPARE_WITH_TIMEOUT(QDir(RecoveryFolder()).entryList({"*.info"}).size(), 1, 5000);
+      QCOMPARE(QFile::permissions(RecoveryFolder()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+      QCOMPARE(Content(file), saved);
+      LeaveAsOrphan(RecoveryFolder());
+      WhenModal([](QWidget* w) { ClickButton(w, "Nein"); });
+      QVERIFY(p.Frame().close());
+    }
+    // The program that ended normally took its own copy along; the orphan stays.
+    QCOMPARE(QDir(RecoveryFolder()).entryList({"*.info"}),
+             QStringList{QDir(RecoveryFolder()).entryList({"gone-*.info"})});
+
+    // "Später" keeps it for the next start, which offers it again.
+    QString offer;
+    AnswerInTurn({[&offer](QWidget* w) {
+      offer = qobject_cast<QMessageBox*>(w)->text();
+      Grab(w, "recovery_offer");
+      ClickButton(w, "Später");
+    }});
+    { Program later; }
+    QVERIFY2(offer.contains("los.kvr"), qPrintable(offer));
+    AnswerInTurn({Click("Wiederherstellen")});
+    Program p;
+    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr [wiederhergestellt]* - Kalvora"));
+    QCOMPARE(LvInfo(p)->MemberText(members::LVInfo::Bez), "Nach dem Absturz");
+    QCOMPARE(FromCorePath(p.app->Doc().DocumentPath()), file);
+    // Saved, the work needs no copy any more.
+    p.Frame().Action(kCmdSave)->trigger();
+    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QVERIFY(QDir(RecoveryFolder()).entryList({"*.info", "*.kvr"}).isEmpty());
+    QVERIFY(Content(file).contains("Nach dem Absturz"));
+  }
+
+  void aDiscardedCopyIsGone() {
+    QSettings("XQT", "Kalvora").setValue("Wiederherstellung/Sekunden", 1);
+    {
+      CloseNextModal();  // the import log
+      Program p({TempCopy(FixturePath("navigation.d83"))});
+      QCOMPARE(p.app->Doc().Edits().SetText(*LvInfo(p), members::LVInfo::Bez, "Verworfen"),
+               document::EditStatus::kChanged);
+      QTRY_COMPARE_WITH_TIMEOUT(QDir(RecoveryFolder()).entryList({"*.info"}).size(), 1, 5000);
+      LeaveAsOrphan(RecoveryFolder());
+      // Taking the edit back leaves nothing unsaved: the program's own copy goes at once.
+      p.app->Undo().undo();
+      QCOMPARE(QDir(RecoveryFolder()).entryList({"*.info"}).size(), 1);
+    }
+    AnswerInTurn({Click("Verwerfen")});
+    { Program p; }
+    QVERIFY(QDir(RecoveryFolder()).entryList({"*.info", "*.kvr"}).isEmpty());
   }
 };
 

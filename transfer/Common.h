@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Small pieces the price transfer shares: the positions of an LV in order, and JSON text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolbox/GaebTree.h"
+
+namespace kalvora::transfer {
+
+// Every Position of the tree's LV in document order (walked without recursion).
+std::vector<GaebObject*> LvPositions(const GaebTree& tree);
+
+// Reads a working file (by its extension) or a tender or bid in any format the import takes
+// into tree; false with a German reason (UTF-8) when it gives no LV.
+bool ReadLv(const std::string& path, GaebTree& tree, std::string& error);
+
+// A UTF-8 text as a JSON string, quotes included.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace kalvora::transfer
