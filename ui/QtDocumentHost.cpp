@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "document/Document.h"
@@ -123,6 +123,7 @@ bool QtDocumentHost::ChooseBidFile(const std::string& proposedPath, document::Bi
   int chosen = request.filter;
   if (!RunFileDialog(app_.Frame(), request, path, chosen)) return false;
   format = entries[static_cast<std::size_t>(chosen)].second;
+  chosenBidPath_ = path;
   return true;
 }
 
@@ -132,7 +133,8 @@ int QtDocumentHost::RunReport(const document::ReportRequest& report) {
   // A line double-clicked: once the dialog's caller is done, its item is shown.
   if (GaebObject* chosen = dialog.Chosen(); chosen && app_.Frame())
     QMetaObject::invokeMethod(
-        app_.Frame(), [frame = QPointer<MainWindow>(app_.Frame()), chosen] {
+        app_.Frame(),
+        [frame = QPointer<MainWindow>(app_.Frame()), chosen] {
           if (frame) frame->Tree()->GoTo(chosen);
         },
         Qt::QueuedConnection);
