@@ -20,6 +20,7 @@
 #include "bench/lv_generator.h"
 #include "bench/x83_writer.h"
 #include "document/D84Export.h"
+#include "document/DeclaredAmounts.h"
 #include "document/Pricing.h"
 #include "gaebxml/GaebXml.h"
 #include "toolbox/GaebTree.h"
@@ -197,6 +198,25 @@ void BM_D84Export(benchmark::State& state) {
   state.counters["out_MB"] = static_cast<double>(out.size()) / 1e6;
 }
 
+// A bid read back on its own: the import, then the quantities its totals give and the one
+// recalculation compared with every declared amount.
+void BM_X84ReadBack(benchmark::State& state) {
+  Case& c = CaseFor(static_cast<int>(state.range(0)));
+  static auto& bids = *new std::map<int, std::string>;
+  std::string& x84 = bids[static_cast<int>(state.range(0))];
+  if (x84.empty() && kalvora::ExportX84ToBuffer(*c.priced, x84, {}) != 1) {
+    state.SkipWithError("the X84 could not be written");
+    return;
+  }
+  int inconsistent = 0;
+  TimeReads(state, x84.size(), [&](GaebTree& tree) {
+    if (kalvora::ImportXmlBuffer(tree, x84, nullptr) != 1) return false;
+    inconsistent = kalvora::document::AdoptDeclaredAmounts(tree).inconsistent;
+    return true;
+  });
+  state.counters["disagreeing"] = inconsistent;
+}
+
 }  // namespace
 
 BENCHMARK(BM_Gaeb2000Read)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -208,5 +228,7 @@ BENCHMARK(BM_XmlImportFile)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillis
 BENCHMARK(BM_XmlImportPeakMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_X84Export)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_X84Export)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_X84ReadBack)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_X84ReadBack)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84Export)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84Export)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/Pricing.h"
@@ -74,33 +76,54 @@ Decimal Effective(const GaebObject& s) {
   return Decimal();
 }
 
-// For a sum the recalculation puts above its declared value: the one child of that amount
-// is marked as left out (a position as a contingency without total, a section as an
-// alternative not awarded) and named in a note. False when no child has that amount.
+// A child taken as left out of its parent's sums: a position as a contingency without total,
+// a section as an alternative not awarded; named in a note.
+void MarkLeftOut(GaebObject& o) {
+  const std::string oz(o.MemberText(m::Position::OZ));
+  if (o.TypeId() == kTypePosition) {
+    o.Member(m::Position::Bedarf)->SetText("E");
+  } else {
+    if (o.MemberText(m::LVBereich::ZZVGruppeNr).empty()) o.Member(m::LVBereich::ZZVGruppeNr)->SetText("1");
+    o.Member(m::LVBereich::ZZVLfdNr)->SetText("1");
+  }
+  const int text = o.TypeId() == kTypePosition ? kTextLeftOutItem : kTextLeftOutSection;
+  o.AddMessage(FillFormat(resources::LoadString(text), {catalogue::FormatOZ(o, oz)}), kNote, kCodeDeclaredAmount);
+}
+
+// For a sum the recalculation puts above its declared value: the one child, else the two
+// children, whose amounts are exactly what it is over are marked as left out. False when no
+// such child or pair is found.
 bool LeaveOutChildFor(const Declared& d) {
   const Decimal now = Decimal::ParseStored(d.object->MemberText(d.member));
   const Decimal over = now - Decimal::ParseStored(d.text);
   if (!over.IsValid() || over.IsZero() || over.IsNegative()) return false;
   GaebObject* list = d.object->TypeId() == kTypeLVInfo ? d.object->Parent() : d.object;
   if (!list) return false;
+  std::vector<std::pair<GaebObject*, Decimal>> counted;
   for (GaebNode* c = list->FirstChild(); c; c = c->NextSibling()) {
     if (!c->IsObject()) continue;
     auto& o = static_cast<GaebObject&>(*c);
-    const std::string oz(o.MemberText(m::Position::OZ));
-    if (o.TypeId() == kTypePosition && PositionCounts(o) && !o.MemberText(m::Position::GB).empty() &&
-        Decimal::ParseStored(o.MemberText(m::Position::GB)) == over) {
-      o.Member(m::Position::Bedarf)->SetText("E");
-      o.AddMessage(FillFormat(resources::LoadString(kTextLeftOutItem), {catalogue::FormatOZ(o, oz)}), kNote,
-                   kCodeDeclaredAmount);
+    if (o.TypeId() == kTypePosition && PositionCounts(o) && !o.MemberText(m::Position::GB).empty())
+      counted.emplace_back(&o, Decimal::ParseStored(o.MemberText(m::Position::GB)));
+    else if (o.TypeId() == kTypeLVBereich && SectionCounts(o))
+      counted.emplace_back(&o, Effective(o));
+  }
+  std::erase_if(counted, [](const auto& c) { return !c.second.IsValid(); });
+  for (const auto& [o, amount] : counted)
+    if (amount == over) {
+      MarkLeftOut(*o);
       return true;
     }
-    if (o.TypeId() == kTypeLVBereich && SectionCounts(o) && Effective(o) == over) {
-      if (o.MemberText(m::LVBereich::ZZVGruppeNr).empty()) o.Member(m::LVBereich::ZZVGruppeNr)->SetText("1");
-      o.Member(m::LVBereich::ZZVLfdNr)->SetText("1");
-      o.AddMessage(FillFormat(resources::LoadString(kTextLeftOutSection), {catalogue::FormatOZ(o, oz)}), kNote,
-                   kCodeDeclaredAmount);
+  // Pairs through an index of the amounts by their cents.
+  std::unordered_map<std::string, std::size_t> byAmount;
+  for (std::size_t i = 0; i < counted.size(); ++i) {
+    const std::string rest = (over - counted[i].second).Format(2);
+    if (auto it = byAmount.find(rest); it != byAmount.end()) {
+      MarkLeftOut(*counted[it->second].first);
+      MarkLeftOut(*counted[i].first);
       return true;
     }
+    byAmount.emplace(counted[i].second.Format(2), i);
   }
   return false;
 }

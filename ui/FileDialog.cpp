@@ -49,7 +49,8 @@ bool RunFileDialog(QWidget* parent, const FileDialogRequest& request, std::strin
   const QString proposed = FromCorePath(request.defaultFileName);
   QFileDialog dialog(parent, request.title);
   dialog.setObjectName("KalvoraFileDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The desktop's own dialog (or its portal) where the platform offers one; Qt's otherwise,
+  // as on the offscreen platform of the tests.
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.promptOverwrite);

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "ui/Commands.h"
+
 namespace kalvora::ui {
 
 namespace {
@@ -229,9 +231,34 @@ QIcon TreeIcon(int image) {
   return icon;
 }
 
+namespace {
+
+// The name the desktop's icon theme knows a command's picture by; nullptr for the commands
+// only the program has a picture for.
+const char* ThemeName(int commandId) {
+  switch (commandId) {
+    case kCmdNew: return "document-new";
+    case kCmdOpen: return "document-open";
+    case kCmdSave: return "document-save";
+    case kCmdCut: return "edit-cut";
+    case kCmdCopy: return "edit-copy";
+    case kCmdPaste: return "edit-paste";
+    case kCmdPrint: return "document-print";
+    case kCmdAbout: return "help-about";
+    case kCmdContextHelp: return "help-contextual";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 QIcon CommandIcon(int commandId) {
   QPixmap p = Tool(commandId);
-  return p.isNull() ? QIcon() : QIcon(p);
+  if (p.isNull()) return QIcon();
+  // The desktop's theme first, so that the tool bar looks like the other programs'; the
+  // program's own drawing where the theme has none (or there is no theme).
+  const char* name = ThemeName(commandId);
+  return name ? QIcon::fromTheme(name, QIcon(p)) : QIcon(p);
 }
 
 QPixmap Logo(int width, int height) {
@@ -268,6 +295,7 @@ QPixmap Logo(int width, int height) {
   return p;
 }
 
-QIcon ApplicationIcon() { return QIcon(Logo(64, 64)); }
+// The installed icon of the desktop entry where the theme finds it, else the drawn logo.
+QIcon ApplicationIcon() { return QIcon::fromTheme("io.github.kalvora.kalvora", QIcon(Logo(64, 64))); }
 
 }  // namespace kalvora::ui

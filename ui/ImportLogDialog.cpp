@@ -79,7 +79,6 @@ void ImportLogDialog::SaveAndOpen() {
       document::ProposedLogPath(std::string(QFile::encodeName(path_).constData()))));
   QFileDialog dialog(this, QString(), proposed);
   dialog.setObjectName("LogFileDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(FilterList(ToQ(document::DocText(document::kTextLogFilter))));
   dialog.setDefaultSuffix("log");
