@@ -123,7 +123,7 @@ void BM_Check(benchmark::State& state) {
   // A fresh tree each time: the check trims numbers and files its findings.
   if (const std::string* path = Tender(state))
     OnFreshTrees(state, *path, [](std::unique_ptr<kalvora::GaebTree>& tree) {
-      tree->Check(1);
+      tree->Check();
       return tree->AllMessages().empty();
     });
 }

@@ -136,18 +136,15 @@ int RunCheckD84(Call& call) {
 
 using document::BidFormat;
 
-int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFormat> format,
-              const std::string& xmlVersion) {
+// The bid of the document prepared and written as export writes it: the format chosen, or
+// the one OUT's extension names, or the one of the import.
+int WriteBidOf(Call& call, CAngebotsAbgabeDoc& doc, const CliHost& host, std::size_t i, std::string target,
+               std::optional<BidFormat> format, const std::string& xmlVersion) {
   const std::string extension = document::Split(target).extension;
   using document::BidExtension;
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kX84))) format = BidFormat::kX84;
   if (!format && EqualsNoCase(extension, BidExtension(BidFormat::kGaeb2000))) format = BidFormat::kGaeb2000;
   if (!xmlVersion.empty() && !format) format = BidFormat::kX84;
-  GaebTree& tree = LastingTree();
-  CliHost host(call.out, call.err);
-  host.force = call.Has("force");
-  CAngebotsAbgabeDoc doc(tree, host);
-  if (!OpenWorkingFile(doc, call.operands[i], call.err)) return kExitFailed;
   doc.SetXmlVersion(xmlVersion);
   doc.SetForceX84(call.Has("force"));
   if (!doc.PrepareBid()) {
@@ -162,8 +159,18 @@ int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFo
   return host.reported || doc.X84WasForced() ? kExitFindings : kExitClean;
 }
 
-int RunExport(Call& call) {
-  std::optional<BidFormat> format;
+int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFormat> format,
+              const std::string& xmlVersion) {
+  GaebTree& tree = LastingTree();
+  CliHost host(call.out, call.err);
+  host.force = call.Has("force");
+  CAngebotsAbgabeDoc doc(tree, host);
+  if (!OpenWorkingFile(doc, call.operands[i], call.err)) return kExitFailed;
+  return WriteBidOf(call, doc, host, i, std::move(target), format, xmlVersion);
+}
+
+// The bid format --format names; false (after a usage message) for an unknown one.
+bool BidFormatOption(Call& call, std::optional<BidFormat>& format) {
   const std::string name = call.Value("format");
   if (name == "gaeb2000")
     format = BidFormat::kGaeb2000;
@@ -173,11 +180,22 @@ int RunExport(Call& call) {
     format = BidFormat::kGaeb90;
   else if (name == "x84")
     format = BidFormat::kX84;
-  else if (!name.empty())
-    return call.Usage("'--format' is gaeb2000, tavelo, gaeb90 or x84");
+  else if (!name.empty()) {
+    call.Usage("'--format' is gaeb2000, tavelo, gaeb90 or x84");
+    return false;
+  }
   const std::string xmlVersion = call.Value("xml-version");
-  if (!xmlVersion.empty() && xmlVersion != "3.2" && xmlVersion != "3.3")
-    return call.Usage("'--xml-version' is 3.2 or 3.3");
+  if (!xmlVersion.empty() && xmlVersion != "3.2" && xmlVersion != "3.3") {
+    call.Usage("'--xml-version' is 3.2 or 3.3");
+    return false;
+  }
+  return true;
+}
+
+int RunExport(Call& call) {
+  std::optional<BidFormat> format;
+  if (!BidFormatOption(call, format)) return kExitFailed;
+  const std::string xmlVersion = call.Value("xml-version");
   const std::size_t last = call.operands.size() - 1;
   const std::string& out = call.operands[last];
   if (last == 1 && !IsFolder(out)) return ExportOne(call, 0, out, format, xmlVersion);
@@ -190,6 +208,36 @@ int RunExport(Call& call) {
     code = std::max(code, ExportOne(call, i, (std::filesystem::path(out) / stem).string(), format, xmlVersion));
   }
   return code;
+}
+
+// A tender request straight to a bid, in one process and without a working file between:
+// imported as import reads it (its log printed), then prepared and written as export writes
+// a bid.
+int RunConvert(Call& call) {
+  document::TenderFormat choice = document::TenderFormat::kGaeb2000;
+  const std::string from = call.Value("from");
+  if (from == "gaeb90")
+    choice = document::TenderFormat::kGaeb90;
+  else if (from == "xml")
+    choice = document::TenderFormat::kXml;
+  else if (!from.empty() && from != "gaeb2000")
+    return call.Usage("'--from' is gaeb2000, gaeb90 or xml");
+  std::optional<BidFormat> format;
+  if (!BidFormatOption(call, format)) return kExitFailed;
+  GaebTree& tree = LastingTree();
+  CliHost host(call.out, call.err);
+  host.force = call.Has("force");
+  CAngebotsAbgabeDoc doc(tree, host);
+  // Nothing of the command can be undone.
+  static document::NoUndo noUndo;
+  doc.SetUndoSink(&noUndo);
+  if (!doc.ImportFile(call.operands[0], choice)) return kExitFailed;
+  if (tree.readStoppedEarly) {
+    call.err += "kalvora-cli: " + call.Shown(0) + " was not read to its end; nothing was written\n";
+    return kExitFailed;
+  }
+  const int imported = HasError(tree) ? kExitFindings : kExitClean;
+  return std::max(imported, WriteBidOf(call, doc, host, 0, call.operands[1], format, call.Value("xml-version")));
 }
 
 }  // namespace
@@ -248,6 +296,20 @@ const Command kExportCommand{
     "extension gets the extension of the format written. With several IN.kvr, OUT is a folder\n"
     "and each bid is written into it under the name of its working file.\n",
     RunExport,
+    true,
+};
+
+const Command kConvertCommand{
+    "convert",
+    "turn a tender request into a bid at once, without a working file",
+    {{"IN", FileRole::kInput}, {"OUT", FileRole::kOutput}},
+    {{"from", 0, "FORMAT", "how IN is read: gaeb2000 (default), gaeb90 or xml, as import --format"},
+     {"format", 0, "FORMAT", "gaeb2000, tavelo, gaeb90 or x84, as export --format"},
+     {"xml-version", 0, "VERSION", "the GAEB DA XML version of an X84: 3.2 or 3.3"},
+     {"force", 0, nullptr, "write a bid the D84 check finds gaps in, as export --force (exit status 1)"}},
+    "IN is imported as import reads it (its log is printed), then its bid is written to OUT as\n"
+    "export writes it, in one process; no working file is saved.\n",
+    RunConvert,
     true,
 };
 

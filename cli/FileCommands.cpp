@@ -70,7 +70,7 @@ int CheckOne(const std::string& path, const std::string& shown, std::vector<Find
   if (read.IsRead()) {
     // A bid is checked for what a bid carries, not for the tender's texts and labels.
     if (document::IsBid(tree)) document::RelaxCheckForBid(tree);
-    tree.Check(1);
+    tree.Check();
   }
   AddFindings(tree, shown, findings);
   if (read.status == ReadResult::kNoFile) return Unreadable(shown, err);

@@ -217,7 +217,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   // structure and values passed the check when the tender was imported, and every edit since
   // was checked as it was typed. The full check is for what can go wrong, a file that made
   // the reader speak (damaged, cut short, edited by hand).
-  if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check(1);
+  if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check();
   if (ours) {
     modified_ = true;
     unsavedWork_ = false;
@@ -337,7 +337,7 @@ bool CAngebotsAbgabeDoc::RestoreRecoveryCopy(const std::string& copyPath, const 
   const std::string refused =
       tree_.Read(copyPath.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
   tree_.SetActiveHook(nullptr);
-  tree_.Check(1);
+  tree_.Check();
   if (!tree_.FindPrivateObject(kSettingsObject) || tree_.readStoppedEarly) {
     host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(copyPath)}) : refused, "");
     tree_.Reset();
@@ -457,7 +457,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     }
     // A bid read as a tender is checked for what a bid carries.
     if (readAsXml_ && IsBid(tree_)) RelaxCheckForBid(tree_);
-    tree_.Check(1);
+    tree_.Check();
     // The prices and totals an XML file declares stay as read; where a bid gives no
     // quantities they are worked out, so that recalculating gives the same amounts.
     if (readAsXml_)
@@ -514,7 +514,7 @@ void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
     PrepareRead();
     tree_.ReadBuffer(kept.text, kept.path.c_str());
     tree_.SetActiveHook(nullptr);
-    tree_.Check(1);
+    tree_.Check();
     // What reading back found was found in the document before, and told then.
     tree_.ClearMessages();
   }

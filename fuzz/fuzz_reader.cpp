@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kalvora::GaebTree tree;
   tree.convertToAnsi = true;
   tree.ReadBuffer(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.d83");
-  tree.Check(1);
+  tree.Check();
   TouchCompletions(tree);
   return 0;
 }

@@ -185,8 +185,7 @@ int CheckTail(GaebElement& e, FindingPath& path, int result) {
 // walked in a loop, so a file with countless repetitions cannot exhaust the stack. A
 // repetition a program appended may lack a name: it takes the first occurrence's name and
 // element id, so that its findings name the element they are about.
-int GaebElement::CheckValue(int mode, int flags, GaebObject* parent) {
-  (void)mode;
+int GaebElement::CheckValue(int flags, GaebObject* parent) {
   const ElementKind kind = Kind();
   FindingPath path(parent);
   if (!IsTextKind(kind) && kind != KindNumber) {
@@ -215,7 +214,7 @@ void CheckProgressStep(GaebNode& node) {
   if (tree && tree->Progress()) tree->Progress()->SetPosition(100);
 }
 
-int CheckChild(int mode, int flags, GaebObject& object, GaebObject* child, std::string_view name) {
+int CheckChild(int flags, GaebObject& object, GaebObject* child, std::string_view name) {
   if ((flags & 1) && !child) {
     ReportCheck(&object, kError, kCodeObjectMissing, MsgText(object, kMsgObjectMissing), object.Path(), name);
     return 0;
@@ -226,27 +225,27 @@ int CheckChild(int mode, int flags, GaebObject& object, GaebObject* child, std::
     for (GaebNode* n = child->NextOfKind(); n; n = n->NextOfKind()) chain.push_back(static_cast<GaebObject*>(n));
   int result = 1;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!(*it)->Check(mode)) result = 0;
+    if (!(*it)->Check()) result = 0;
     CheckProgressStep(object);
   }
   return result;
 }
 
-int CheckMemberAt(GaebObject& object, int memberIndex, int mode, int flags) {
+int CheckMemberAt(GaebObject& object, int memberIndex, int flags) {
   GaebElement* e = object.FindMember(memberIndex);
   if (!e) {
     if (!(flags & 1)) return 1;
     e = object.Member(memberIndex);
   }
-  return e ? e->CheckValue(mode, flags, &object) : 1;
+  return e ? e->CheckValue(flags, &object) : 1;
 }
 
-int CheckMember(GaebObject& object, std::string_view name, int mode, int flags) {
-  return CheckMemberAt(object, object.MemberIndex(name), mode, flags);
+int CheckMember(GaebObject& object, std::string_view name, int flags) {
+  return CheckMemberAt(object, object.MemberIndex(name), flags);
 }
 
-int CheckMember(GaebObject& object, MemberId member, int mode, int flags) {
-  return CheckMemberAt(object, object.MemberIndex(member), mode, flags);
+int CheckMember(GaebObject& object, MemberId member, int flags) {
+  return CheckMemberAt(object, object.MemberIndex(member), flags);
 }
 
 namespace {
@@ -277,12 +276,12 @@ bool CondHolds(const GaebObject& object, const catalogue::Cond& cond) {
       cond, [&](int member) { return object.MemberHasValue(member); }, [&](int kind) { return object.SlotAt(kind); });
 }
 
-int GaebObject::Check(int mode) {
-  if (flags_ & kFlagTree) return static_cast<GaebTree*>(this)->Check(mode);
-  return CheckObject(mode);
+int GaebObject::Check() {
+  if (flags_ & kFlagTree) return static_cast<GaebTree*>(this)->Check();
+  return CheckObject();
 }
 
-int GaebObject::CheckObject(int mode) {
+int GaebObject::CheckObject() {
   using catalogue::StepOp;
   // The built members by index, taken from the entry table at once instead of searched for at
   // every step. A member a rule builds on the way is empty, and an empty member that is not
@@ -315,18 +314,18 @@ int GaebObject::CheckObject(int mode) {
         GaebElement* e = built[step.index];
         if ((!e && !(flags & 1)) || (def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
         if (!e) e = built[step.index] = Member(step.index);
-        if (e) e->CheckValue(mode, flags, this);
+        if (e) e->CheckValue(flags, this);
         break;
       }
       case StepOp::Child: {
         const auto& def = cls_->children[step.index];
         GaebObject* child = SlotAt(step.index);
         if ((!child && !(def.flags & 1)) || (def.flags & catalogue::kNotChecked) || !Holds(def.cond, has, slot)) break;
-        CheckChild(mode, def.flags & 0x11, *this, child, def.name);
+        CheckChild(def.flags & 0x11, *this, child, def.name);
         break;
       }
       case StepOp::Rule:
-        step.rule(*this, mode);
+        step.rule(*this);
         break;
     }
   }

@@ -12,12 +12,12 @@ namespace kalvora {
 
 // Checks a child kind: flags 1 = required (message 26 when missing), 0x10 = every
 // repetition, from the last back to the first. 1 when everything checked clean.
-int CheckChild(int mode, int flags, GaebObject& object, GaebObject* child, std::string_view name);
+int CheckChild(int flags, GaebObject& object, GaebObject* child, std::string_view name);
 // Checks a member element with flags 1 / 0x10; a member that was never built counts as
 // empty and is built only when a finding must be filed against it.
-int CheckMemberAt(GaebObject& object, int memberIndex, int mode, int flags);
-int CheckMember(GaebObject& object, std::string_view name, int mode, int flags);
-int CheckMember(GaebObject& object, MemberId member, int mode, int flags);
+int CheckMemberAt(GaebObject& object, int memberIndex, int flags);
+int CheckMember(GaebObject& object, std::string_view name, int flags);
+int CheckMember(GaebObject& object, MemberId member, int flags);
 // Advances the tree's progress sink by one checked object.
 void CheckProgressStep(GaebNode& node);
 bool CondHolds(const GaebObject& object, const catalogue::Cond& cond);

@@ -144,12 +144,12 @@ class CheckProgressRelay : public ProgressSink {
 
 }  // namespace
 
-int GaebTree::Check(int mode) {
+int GaebTree::Check() {
   ProgressSink* outer = progress_;
   // Counting the objects is a walk of its own; without a sink nobody needs the count.
   CheckProgressRelay relay(outer, outer ? CountObjects() : 1);
   progress_ = &relay;
-  CheckObject(mode);
+  CheckObject();
   progress_ = outer;
   return 1;
 }

@@ -87,7 +87,7 @@ class GaebTree : public GaebObject {
   // Destroys every node below the top object and the tree-wide messages; the name pool,
   // message texts, options and severity overrides stay.
   void Reset();
-  int Check(int mode);
+  int Check();
 
   // A new node of this tree that is not attached yet (no parent); the tree owns it whether
   // or not it is attached later. Null when memory runs out.

@@ -43,8 +43,8 @@ bool GaebNode::HasMessages() const {
   return extra && !extra->messages.empty();
 }
 
-int GaebNode::Check(int mode) {
-  return IsElement() ? static_cast<GaebElement*>(this)->Check(mode) : static_cast<GaebObject*>(this)->Check(mode);
+int GaebNode::Check() {
+  return IsElement() ? static_cast<GaebElement*>(this)->Check() : static_cast<GaebObject*>(this)->Check();
 }
 
 int GaebNode::TypeId() const {
@@ -195,7 +195,7 @@ NodeExtra& GaebNode::Extra() {
 // ---------------------------------------------------------------------------------------
 // GaebElement
 
-int GaebElement::Check(int mode) { return CheckValue(mode, 0, parent_); }
+int GaebElement::Check() { return CheckValue(0, parent_); }
 
 int GaebElement::AllowedValueCount() const {
   const auto* v = catalogue::FindAllowedValues(parent_ ? parent_->TypeId() : 0, elementId_);

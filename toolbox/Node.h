@@ -65,7 +65,7 @@ class GaebNode {
   // True when this node or anything below it has a message.
   bool HasMessages() const;
   // Structural check (objects) or value check with no flags (elements); 1 when clean.
-  int Check(int mode);
+  int Check();
   // Object type id (100 and up) or element kind (10000 to 10010).
   int TypeId() const;
   // Walks with a visitor; returns the visitor's flags.
@@ -162,7 +162,7 @@ class GaebNode {
 class GaebElement : public GaebNode {
  public:
   bool IsEmpty() const { return size_ == 0; }
-  int Check(int mode);
+  int Check();
   int TypeId() const { return Type().kind; }
 
   const ElementType& Type() const { return ElementTypeAt(type_); }
@@ -215,7 +215,7 @@ class GaebElement : public GaebNode {
   void TrimTrailing();
 
   // Value check with flags 1 (mandatory) and 0x10 (also check the repetitions).
-  int CheckValue(int mode, int flags, GaebObject* parent);
+  int CheckValue(int flags, GaebObject* parent);
 
  protected:
   friend class NodeStore;
@@ -294,7 +294,7 @@ class GaebObject : public GaebNode {
   GaebNode* AttachChild(std::string_view name, GaebNode* child);
   bool IsEmpty() const { return !first_ && !FirstPrivateObject() && !FirstPrivateElement(); }
   bool HasMessages() const;
-  int Check(int mode);
+  int Check();
   int TypeId() const;
   unsigned Accept(TreeVisitor& visitor);
   int Traverse(TreeHandler& handler);
@@ -440,7 +440,7 @@ class GaebObject : public GaebNode {
 
   // The object parts of Reset and Check, without what the top object adds.
   void ResetObject();
-  int CheckObject(int mode);
+  int CheckObject();
   void DestroyChildren();
   void Unlink(GaebNode* child);
   void ForgetChild(GaebNode* child);

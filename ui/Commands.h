@@ -59,6 +59,10 @@ enum CommandId : int {
   kCmdColumnDialog = 32808,
   kCmdExportPdf = 28120,
   kCmdVatDefault = 27400,  // the program's own: the default VAT rate
+  // The program's own: price transfer.
+  kCmdExportSheet = 28130,
+  kCmdImportPrices = 28131,
+  kCmdCompareTender = 28132,
 };
 
 struct CommandDef {

@@ -37,6 +37,7 @@
 #include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TextCompletionDialog.h"
+#include "ui/TransferDialogs.h"
 #include "ui/TotalsForms.h"
 #include "ui/UndoStack.h"
 #include "ui/VatSetting.h"
@@ -247,6 +248,8 @@ void MainWindow::CreateMenus() {
   fileMenu_->addSeparator();
   fileMenu_->addAction(Action(kCmdImportD83));
   fileMenu_->addAction(Action(kCmdExportD84));
+  fileMenu_->addSeparator();
+  for (int id : {kCmdExportSheet, kCmdImportPrices, kCmdCompareTender}) fileMenu_->addAction(Action(id));
   fileMenu_->addSeparator();
   fileMenu_->addAction(Action(kCmdPrintLv));
   fileMenu_->addAction(Action(kCmdPrintPreview));
@@ -550,6 +553,12 @@ bool MainWindow::OnCommand(int id) {
       dialog.exec();
       return true;
     }
+    case kCmdExportSheet:
+    case kCmdImportPrices:
+    case kCmdCompareTender:
+      CommitDetailView();
+      RunTransferDialog(id, doc_, this);
+      return true;
     case kCmdVatDefault: {
       VatDefaultDialog dialog(this);
       dialog.exec();

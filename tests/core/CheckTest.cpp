@@ -73,10 +73,10 @@ void ReadClean(GaebTree& tree, const std::string& file) {
   ASSERT_EQ(cli::FormatMessages(tree), "") << "the reader already complained about\n" << file;
 }
 
-std::string CheckFile(const std::string& file, int mode = 1) {
+std::string CheckFile(const std::string& file) {
   GaebTree tree;
   ReadClean(tree, file);
-  tree.Check(mode);
+  tree.Check();
   return Findings(tree);
 }
 
@@ -116,7 +116,7 @@ void RunValueCases(const std::vector<ValueCase>& cases) {
     ASSERT_NE(o, nullptr);
     ASSERT_NE(o->Member(c.member), nullptr);
     o->Member(c.member)->SetText(c.value);
-    tree.Check(1);
+    tree.Check();
     EXPECT_EQ(Findings(tree), c.expected);
   }
 }
@@ -212,7 +212,7 @@ TEST(CheckValueTest, NumbersAreTrimmedTextsAreNot) {
   ASSERT_NE(pos, nullptr);
   pos->Member("GB")->SetText(" 7 ");
   pos->Member("ME")->SetText(" m ");
-  tree.Check(1);
+  tree.Check();
   EXPECT_EQ(Findings(tree), "");
   EXPECT_EQ(pos->MemberText("GB"), "7");
   EXPECT_EQ(pos->MemberText("ME"), " m ");
@@ -277,7 +277,7 @@ TEST(CheckValueTest, RepetitionsAreCheckedOnlyWithTheirFlag) {
   third->SetText("c\r\n");
 
   // Lengths and missing values from the first occurrence on, then the rest from the last back.
-  EXPECT_EQ(first->CheckValue(1, 0x11, prj), 0);
+  EXPECT_EQ(first->CheckValue(0x11, prj), 0);
   using Found = std::vector<std::pair<int, const GaebNode*>>;
   EXPECT_EQ(Raised(tree), (Found{{100, first}, {101, second}, {109, third}, {109, first}}));
   EXPECT_EQ(Findings(tree), Lines({"2 100 Die Anzahl der Zeichen im Element GAEB.PrjInfo.Bez ist grösser als 60.",
@@ -286,13 +286,13 @@ TEST(CheckValueTest, RepetitionsAreCheckedOnlyWithTheirFlag) {
                                    "2 109 Im Element GAEB.PrjInfo.Bez sind Sonderzeichen vorhanden."}));
 
   tree.ClearMessages();
-  EXPECT_EQ(first->CheckValue(1, 1, prj), 0);
+  EXPECT_EQ(first->CheckValue(1, prj), 0);
   EXPECT_EQ(Raised(tree), (Found{{100, first}, {109, first}}));
 
   // The class check passes flag 0 for Bez: the repetitions are left alone.
   tree.ClearMessages();
   first->SetText("a");
-  tree.Check(1);
+  tree.Check();
   EXPECT_EQ(Findings(tree), "");
 }
 
@@ -309,7 +309,7 @@ TEST(CheckValueTest, RepetitionTakesTheNameOfTheFirstOccurrence) {
   added->SetText("Kita\r\n");
   ASSERT_EQ(bez->NextOfKind(), added);
 
-  EXPECT_EQ(bez->CheckValue(1, 0x10, prj), 0);
+  EXPECT_EQ(bez->CheckValue(0x10, prj), 0);
   EXPECT_EQ(Findings(tree), "2 109 Im Element GAEB.PrjInfo.Bez sind Sonderzeichen vorhanden.\n");
   ASSERT_EQ(tree.AllMessages().size(), 1u);
   EXPECT_EQ(tree.AllMessages()[0].name, "Bez");
@@ -325,7 +325,7 @@ TEST(CheckValueTest, NumberRepetitionsAreTrimmedAndChecked) {
   ASSERT_NE(vergabe->ReadElement(std::vector<std::string>{"DP", " 87 "}), nullptr);
   auto* again = static_cast<GaebElement*>(dp->NextOfKind());
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(dp->CheckValue(1, 0x11, vergabe), 0);
+  EXPECT_EQ(dp->CheckValue(0x11, vergabe), 0);
   EXPECT_EQ(again->Text(), "87");
   EXPECT_EQ(Findings(tree),
             "1 114 Im Element GAEB.Vergabe.DP ist der unbekannte Wert 87 vorhanden. "
@@ -341,27 +341,27 @@ TEST(CheckValueTest, OverlongMessageTextsAreReplaced) {
   const std::string tooLong = "Die Anzahl der Zeichen im Element GAEB.Vergabe.DP ist grösser als 2.";
 
   dp->SetText(std::string(room, 'x'));
-  tree.Check(1);
+  tree.Check();
   EXPECT_EQ(Findings(tree), Lines({"2 100 " + tooLong, "1 110 Im Element GAEB.Vergabe.DP ist die ungültige Zahl " +
                                                            std::string(room, 'x') + " vorhanden."}));
 
   tree.ClearMessages();
   dp->SetText(std::string(room + 1, 'x'));
-  tree.Check(1);
+  tree.Check();
   EXPECT_EQ(Findings(tree), Lines({"2 100 " + tooLong, "1 110 Das Fehlerobjekt liegt zu tief."}));
 }
 
 TEST(CheckValueTest, ElementWithoutTreeKeepsItsOwnMessages) {
   auto number = CreateNumberElement(14, 2);
   number->SetText("12,345");
-  EXPECT_EQ(number->CheckValue(1, 1, nullptr), 0);
+  EXPECT_EQ(number->CheckValue(1, nullptr), 0);
   ASSERT_EQ(number->Messages().size(), 1u);
   EXPECT_EQ(number->Messages()[0].code, 102);
   EXPECT_EQ(number->Messages()[0].severity, kWarning);
 
   auto formula = CreateElementOfType(KindType(KindFormula));
-  EXPECT_EQ(formula->CheckValue(1, 0, nullptr), 1);
-  EXPECT_EQ(formula->CheckValue(1, 1, nullptr), 0);
+  EXPECT_EQ(formula->CheckValue(0, nullptr), 1);
+  EXPECT_EQ(formula->CheckValue(1, nullptr), 0);
   ASSERT_EQ(formula->Messages().size(), 1u);
   EXPECT_EQ(formula->Messages()[0].code, 101);
 }
@@ -391,7 +391,7 @@ TEST(CheckMessagesTest, SeverityOverrides) {
     for (const SeverityOverride& o : c.overrides)
       tree.AddSeverityOverride(o.severity, o.code, o.objectTypeId, o.elementId);
     ReadClean(tree, file);
-    tree.Check(1);
+    tree.Check();
     EXPECT_EQ(Findings(tree), c.expected) << c.overrides.size() << " overrides";
   }
 }
@@ -401,7 +401,7 @@ TEST(CheckMessagesTest, FindingsAreFiledWithTheNodeAndItsPosition) {
   ReadClean(tree, Gaeb("#begin[PrjInfo]\n[Name]ABCDEFGHIJ[end]\n#end[PrjInfo]\n" +
                        Vergabe("#begin[AG]\n" + std::string("#begin[Adresse]\n[Name1]G[end]\n#end[Adresse]\n") +
                                "#end[AG]\n" + Lv(Position()))));
-  tree.Check(1);
+  tree.Check();
   GaebElement* name = tree.Slot("PrjInfo")->FindMember("Name");
   GaebObject* adresse = At(tree, {"Vergabe", "AG", "Adresse"});
   ASSERT_EQ(tree.AllMessages().size(), 2u);
@@ -437,7 +437,7 @@ TEST(CheckMessagesTest, MessageTable) {
   EXPECT_EQ(tree.SetMessageText(26, "Fehlt: %s / %s"), 1);
   ReadClean(tree, Gaeb(Vergabe("")));
   EXPECT_EQ(tree.Slot("Vergabe")->MessageText(26), "Fehlt: %s / %s");
-  tree.Check(1);
+  tree.Check();
   EXPECT_EQ(Findings(tree), "1 103 Fehlt: GAEB.Vergabe / LV\n");
 }
 
@@ -448,9 +448,9 @@ TEST(CheckChildTest, MissingMandatoryChild) {
   GaebTree tree;
   ReadClean(tree, Gaeb(Vergabe("")));
   GaebObject* vergabe = tree.Slot("Vergabe");
-  EXPECT_EQ(CheckChild(1, 0x11, *vergabe, nullptr, "LV"), 0);
-  EXPECT_EQ(CheckChild(1, 0x10, *vergabe, nullptr, "LV"), 1);
-  EXPECT_EQ(CheckChild(1, 0, *vergabe, nullptr, "LV"), 1);
+  EXPECT_EQ(CheckChild(0x11, *vergabe, nullptr, "LV"), 0);
+  EXPECT_EQ(CheckChild(0x10, *vergabe, nullptr, "LV"), 1);
+  EXPECT_EQ(CheckChild(0, *vergabe, nullptr, "LV"), 1);
   EXPECT_EQ(Findings(tree), "1 103 Das Objekt GAEB.Vergabe.LV fehlt.\n");
   ASSERT_EQ(tree.AllMessages().size(), 1u);
   EXPECT_EQ(tree.AllMessages()[0].node, vergabe);
@@ -469,7 +469,7 @@ TEST(CheckChildTest, RepetitionsAreExaminedLastToFirst) {
   auto* z3 = static_cast<GaebObject*>(z2->NextOfKind());
   ASSERT_NE(z3, nullptr);
 
-  CheckChild(1, 0x10, *prj, z1, "ZusText");
+  CheckChild(0x10, *prj, z1, "ZusText");
   std::vector<const GaebObject*> order;
   for (const MessageRecord& m : tree.AllMessages()) order.push_back(m.object);
   EXPECT_EQ(order, (std::vector<const GaebObject*>{z3, z2, z1}));
@@ -479,7 +479,7 @@ TEST(CheckChildTest, RepetitionsAreExaminedLastToFirst) {
 
   // Without the repetition flag only the first one is looked at.
   tree.ClearMessages();
-  CheckChild(1, 0, *prj, z1, "ZusText");
+  CheckChild(0, *prj, z1, "ZusText");
   ASSERT_EQ(tree.AllMessages().size(), 1u);
   EXPECT_EQ(tree.AllMessages()[0].object, z1);
 }
@@ -496,7 +496,7 @@ TEST(CheckChildTest, ProgressCountsEveryCheckedObjectOnce) {
   ReadClean(tree, kTender);
   RecordingSink sink;
   tree.SetProgress(&sink);
-  tree.Check(1);
+  tree.Check();
   // GAEBInfo, PrjInfo, Vergabe, LV, LVInfo, LVGlied, Position, Beschreibung.
   EXPECT_EQ(sink.positions, (std::vector<int>{12, 25, 37, 50, 62, 75, 87, 100}));
   EXPECT_EQ(tree.Progress(), &sink);
@@ -510,11 +510,10 @@ struct FileCase {
   const char* what;
   std::string file;
   std::string expected;
-  int mode = 1;
 };
 
 void RunFileCases(const std::vector<FileCase>& cases) {
-  for (const FileCase& c : cases) EXPECT_EQ(CheckFile(c.file, c.mode), c.expected) << c.what;
+  for (const FileCase& c : cases) EXPECT_EQ(CheckFile(c.file), c.expected) << c.what;
 }
 
 const std::string kLv = Lv(Position());
@@ -533,12 +532,9 @@ TEST(CheckStructureTest, TopObject) {
       {"project data is no content", Gaeb("#begin[PrjInfo]\n[Name]KITA[end]\n#end[PrjInfo]\n"),
        "1 103 Eines der folgenden Objekte fehlt im Objekt GAEB. " + list + "\n"},
       {"no header", Gaeb(Vergabe(kLv), false), "1 103 Das Objekt GAEB.GAEBInfo fehlt.\n"},
-      {"no header in mode 2", Gaeb(Vergabe(kLv), false), "", 2},
       {"header checked before the content", "#begin[GAEB]\n" + kHeaderWithoutCharset + Vergabe("") + "#end[GAEB]\n",
        Lines({"2 101 Im Element GAEB.GAEBInfo.Zeichensatz muss ein Wert vorhanden sein.",
               "1 103 Das Objekt GAEB.Vergabe.LV fehlt."})},
-      {"a faulty header in mode 2 is not looked at",
-       "#begin[GAEB]\n" + kHeaderWithoutCharset + Vergabe(kLv) + "#end[GAEB]\n", "", 2},
       {"children in check order, not in file order",
        "#begin[GAEB]\n" + Vergabe("") + "#begin[PrjInfo]\n#end[PrjInfo]\n" + kHeaderWithoutCharset + "#end[GAEB]\n",
        Lines({"2 101 Im Element GAEB.GAEBInfo.Zeichensatz muss ein Wert vorhanden sein.",
@@ -556,7 +552,7 @@ TEST(CheckStructureTest, OnlyOneContentKind) {
   auto aboutTop = [](const std::string& file) {
     GaebTree tree;
     ReadClean(tree, file);
-    tree.Check(1);
+    tree.Check();
     std::string out;
     for (const MessageRecord& m : tree.AllMessages())
       if (m.node == &tree) out += std::to_string(m.severity) + ' ' + std::to_string(m.code) + ' ' + m.text + '\n';
@@ -844,7 +840,7 @@ TEST(CheckTenderTest, ExampleTenderIsClean) {
   GaebTree tree;
   ASSERT_TRUE(tree.Read(KALVORA_SOURCE_DIR "/examples/Kita_Sonnenblume.d83").IsRead());
   ASSERT_EQ(cli::FormatMessages(tree), "");
-  tree.Check(1);
+  tree.Check();
   EXPECT_EQ(cli::FormatMessages(tree), "");
 }
 

@@ -107,6 +107,47 @@ TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) 
   EXPECT_FALSE(std::filesystem::exists(dir.File("t.d84")));
 }
 
+// convert writes the bid that import and export write through a working file, for every
+// format a tender comes in and a bid goes out in, and saves no working file; a tender cut
+// short or a bid with gaps writes nothing.
+TEST(CliDocument, ConvertWritesTheBidOfImportAndExport) {
+  ScratchDir dir;
+  WriteFile(dir.File("t.d83"), Tender());
+  std::filesystem::copy_file(testing::XmlFixture("lump-sum.x83"), dir.File("lv.x83"));
+  std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/tests/fixtures/gaeb90_tender.d83", dir.File("g.d83"));
+  struct Case {
+    const char* tender;
+    const char* format;
+  } cases[] = {{"t.d83", "gaeb2000"}, {"t.d83", "x84"}, {"g.d83", "gaeb90"}, {"lv.x83", "x84"}, {"lv.x83", "tavelo"}};
+  std::string out, err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tender) + " " + c.format);
+    const std::string kvr = dir.File("w.kvr");
+    const std::string format = std::string("--format=") + c.format;
+    cli::RunCore({"import", "-q", "--date=2026-03-04", "-o", kvr, dir.File(c.tender)}, out, err);
+    std::string exported, converted;
+    const int exportCode =
+        cli::RunCore({"export", "-q", "--force", "--date=2026-03-04", format, kvr, "-"}, exported, err);
+    std::filesystem::remove(kvr);
+    const int convertCode =
+        cli::RunCore({"convert", "-q", "--force", "--date=2026-03-04", format, dir.File(c.tender), "-"}, converted, err);
+    EXPECT_EQ(convertCode, exportCode) << err;
+    EXPECT_FALSE(exported.empty());
+    EXPECT_EQ(converted, exported);
+    EXPECT_FALSE(std::filesystem::exists(kvr));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("t.kvr")) || std::filesystem::exists(dir.File("lv.kvr")));
+  }
+  WriteFile(dir.File("cut.d83"), Tender(kNul));
+  err.clear();
+  EXPECT_EQ(cli::RunCore({"convert", "-q", "--force", dir.File("cut.d83"), dir.File("cut.d84")}, out, err), 2);
+  EXPECT_NE(err.find("was not read to its end"), std::string::npos) << err;
+  err.clear();
+  EXPECT_EQ(cli::RunCore({"convert", "-q", dir.File("t.d83"), dir.File("t.p84")}, out, err), 1);
+  EXPECT_NE(err.find("the bid is incomplete"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("cut.d84")) || std::filesystem::exists(dir.File("t.p84")));
+  EXPECT_EQ(cli::RunCore({"convert", "--from=cobol", dir.File("t.d83"), dir.File("t.p84")}, out, err), 2);
+}
+
 // The export refuses to write the bid over its own working file, however the path names it.
 TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
   ScratchDir dir;

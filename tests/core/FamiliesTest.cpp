@@ -20,7 +20,7 @@ std::string CheckBody(const std::string& body) {
                   "[Datum]01.01.2001[end]\n[Zeichensatz]ANSI[end]\n#end[GAEBInfo]\n" +
                       body + "#end[GAEB]\n",
                   "t.d83");
-  tree.Check(1);
+  tree.Check();
   return cli::FormatMessages(tree);
 }
 

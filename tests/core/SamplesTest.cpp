@@ -39,7 +39,7 @@ TEST(Samples, ReadAsTheirFormatSays) {
       continue;
     }
     ASSERT_TRUE(read.IsRead());
-    tree.Check(1);
+    tree.Check();
     // Tabs (113), over-long names (100) and the vendors' extra text elements (15) are what the
     // files really contain; nothing about the block structure may go wrong.
     std::set<int> allowed = {15, 100, 113};
@@ -57,7 +57,7 @@ TEST(Samples, ExampleTenderIsClean) {
   GaebTree tree;
   std::string path = std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83";
   ASSERT_TRUE(cli::ReadForInspection(tree, path.c_str()).IsRead());
-  tree.Check(1);
+  tree.Check();
   EXPECT_EQ(cli::FormatMessages(tree), "");
   EXPECT_GE(CountPositions(tree), 30);
 }

@@ -81,7 +81,7 @@ struct ChildDef {
 };
 
 // A rule step: code for what a row cannot say (cross-element rules, special orders).
-using RuleFn = void (*)(GaebObject& object, int mode);
+using RuleFn = void (*)(GaebObject& object);
 
 enum class StepOp : uint8_t { Member, Child, Rule };
 

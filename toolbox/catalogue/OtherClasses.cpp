@@ -13,10 +13,10 @@ namespace {
 
 // K1: of the four ways a wage clause names what it applies to, the first one given is
 // checked; with none given the clause is incomplete.
-void RuleK1(GaebObject& clause, int mode) {
+void RuleK1(GaebObject& clause) {
   for (const char* m : {"LV", "LosNr", "OZ", "LosGrNr"}) {
     if (clause.MemberHasValue(m)) {
-      CheckMember(clause, m, mode, kOptional);
+      CheckMember(clause, m, kOptional);
       return;
     }
   }
@@ -24,26 +24,26 @@ void RuleK1(GaebObject& clause, int mode) {
 }
 
 // K2 to K4: one of a pair must be given; the first one given is checked.
-void CheckEitherOf(GaebObject& o, int mode, const char* a, const char* b, const char* names) {
+void CheckEitherOf(GaebObject& o, const char* a, const char* b, const char* names) {
   if (o.MemberHasValue(a))
-    CheckMember(o, a, mode, kOptional);
+    CheckMember(o, a, kOptional);
   else if (o.MemberHasValue(b))
-    CheckMember(o, b, mode, kOptional);
+    CheckMember(o, b, kOptional);
   else
     ReportMissingElementOf(o, names);
 }
-void RuleK2(GaebObject& o, int mode) { CheckEitherOf(o, mode, "PolML", "PolZuschl", "PolMl oder PolZuschl"); }
-void RuleK3(GaebObject& o, int mode) { CheckEitherOf(o, mode, "PolML", "PolBGK", "PolML oder PolBGK"); }
-void RuleK4(GaebObject& o, int mode) { CheckEitherOf(o, mode, "ZuschlML", "ZuschlKL", "ZuschlML oder ZuschlKL"); }
+void RuleK2(GaebObject& o) { CheckEitherOf(o, "PolML", "PolZuschl", "PolMl oder PolZuschl"); }
+void RuleK3(GaebObject& o) { CheckEitherOf(o, "PolML", "PolBGK", "PolML oder PolBGK"); }
+void RuleK4(GaebObject& o) { CheckEitherOf(o, "ZuschlML", "ZuschlKL", "ZuschlML oder ZuschlKL"); }
 
 // C1, C2: a catalogue file holds exactly one kind of catalogue.
-void RuleC1C2(GaebObject& katalog, int) {
+void RuleC1C2(GaebObject& katalog) {
   RequireExactlyOneOf(katalog, {"KatMeEinheit", "KatWaehrung", "KatKtr", "KatLB", "KatKgr", "KatLkt", "KatDIN277"},
                       "KatMeEinheit, KatWaehrung, KatKtr, KatLB, KatKgr, KatLkt, KatDIN277");
 }
 
 // E1: a cost estimate or cost group holds groups or elements.
-void RuleE1(GaebObject& o, int) {
+void RuleE1(GaebObject& o) {
   if (!o.Slot("KEBereich") && !o.Slot("KEElement")) ReportMissingObjectOf(o, "KEBereich, KEElement");
 }
 

@@ -50,10 +50,10 @@ const Names& N() {
 
 // Checks the children of a section or an LV directly, in list order, except the kinds the
 // caller checks in steps of its own.
-void CheckContentChildren(GaebObject& parent, int mode, int skipA, int skipB) {
+void CheckContentChildren(GaebObject& parent, int skipA, int skipB) {
   for (GaebObject* c = parent.FirstChildObject(); c; c = GaebObject::NextObject(c)) {
     if (c->TypeId() == skipA || c->TypeId() == skipB) continue;
-    c->Check(mode);
+    c->Check();
     CheckProgressStep(parent);
   }
 }
@@ -65,78 +65,78 @@ GaebObject* FirstVergabe(const GaebObject& any) {
 
 }  // namespace
 
-void RuleGaebInfo(GaebObject& gaeb, int mode) {
-  if (mode != 2) CheckChild(mode, kRequired, gaeb, gaeb.Slot("GAEBInfo"), "GAEBInfo");
+void RuleGaebInfo(GaebObject& gaeb) {
+  CheckChild(kRequired, gaeb, gaeb.Slot("GAEBInfo"), "GAEBInfo");
 }
 
-void RuleG1G2(GaebObject& gaeb, int) {
+void RuleG1G2(GaebObject& gaeb) {
   RequireExactlyOneOf(gaeb, {"Vergabe", "Rechnung", "LVKatalog", "Katalog", "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung"},
                       "Vergabe, Rechnung, LVKatalog, Katalog, KostErm, Raumbuch, AblaufPlanung, Bestellung");
 }
 
-void RuleLvContent(GaebObject& lv, int mode) {
-  CheckContentChildren(lv, mode, kTypeLVInfo, kTypeLosGr);
+void RuleLvContent(GaebObject& lv) {
+  CheckContentChildren(lv, kTypeLVInfo, kTypeLosGr);
   if (!HasAnyOf(lv, {"Hinweis", "AusfBeschr"})) {
     if (lv.Slot("LVBereich")) {
-      CheckChild(mode, kOptional, lv, lv.Slot("LosGr"), "LosGr");
+      CheckChild(kOptional, lv, lv.Slot("LosGr"), "LosGr");
       return;
     }
     if (!HasAnyOf(lv, {"Position", "ZuschlPosition"})) ReportMissingObjectOf(lv, kLvContentList);
   }
-  if (lv.Slot("LVBereich")) CheckChild(mode, kOptional, lv, lv.Slot("LosGr"), "LosGr");
+  if (lv.Slot("LVBereich")) CheckChild(kOptional, lv, lv.Slot("LosGr"), "LosGr");
 }
 
-void RuleLvGlied(GaebObject& info, int mode) {
+void RuleLvGlied(GaebObject& info) {
   GaebObject* lv = info.Parent();
   bool items = lv && lv->TypeId() == kTypeLV && HasAnyOf(*lv, {"AusfBeschr", "LVBereich", "Position", "ZuschlPosition"});
-  CheckChild(mode, items ? kRequiredRepeatable : kRepeatable, info, info.Slot("LVGlied"), "LVGlied");
+  CheckChild(items ? kRequiredRepeatable : kRepeatable, info, info.Slot("LVGlied"), "LVGlied");
 }
 
-void RuleSectionContent(GaebObject& section, int mode) {
-  CheckContentChildren(section, mode, kTypeCPVSchl, kTypeKatZuord);
+void RuleSectionContent(GaebObject& section) {
+  CheckContentChildren(section, kTypeCPVSchl, kTypeKatZuord);
   const Names& n = N();
   if (!HasAnyOf(section, {n.sectionHinweis, n.sectionAusfBeschr, n.sectionLVBereich, n.sectionPosition,
                           n.sectionZuschlPosition}))
     ReportMissingObjectOf(section, kLvContentList);
 }
 
-void RuleR1(GaebObject& item, int) {
+void RuleR1(GaebObject& item) {
   if (!item.MemberHasValue(N().zzGruppeNr) && item.MemberHasValue(N().beauftragt))
     ReportElementNotAllowed(item, "Beauftragt", "ZZGruppeNr", item.MessageText(kMsgBecauseEmpty));
 }
 
-void RuleQuantity(GaebObject& position, int mode) {
+void RuleQuantity(GaebObject& position) {
   GaebObject* split = position.Slot(N().mengensplit);
   if (position.MemberHasValue(N().frMenge)) {
     if (split) {
-      CheckChild(mode, kRepeatable, position, split, "Mengensplit");
+      CheckChild(kRepeatable, position, split, "Mengensplit");
       ReportObjectNotAllowed(position, "Mengensplit", "FrMenge", position.MessageText(kMsgBecauseYes));
     }
     return;
   }
-  CheckMember(position, N().menge, mode, kOptional);
-  CheckChild(mode, kRepeatable, position, split, "Mengensplit");
+  CheckMember(position, N().menge, kOptional);
+  CheckChild(kRepeatable, position, split, "Mengensplit");
 }
 
-void RuleR3(GaebObject& split, int) {
+void RuleR3(GaebObject& split) {
   if (!split.MemberHasValue("MengeProz") && !split.MemberHasValue("Menge"))
     ReportMissingElementOf(split, "MengeProz oder Menge");
 }
 
-void RuleR4(GaebObject& surcharge, int mode) {
+void RuleR4(GaebObject& surcharge) {
   GaebObject* vergabe = FirstVergabe(surcharge);
   int flags = vergabe && EqualsNoCase(vergabe->MemberText("DP"), "84") ? kRequired : kOptional;
-  for (const char* m : {"GBZuschl", "Zuschlag", "GB"}) CheckMember(surcharge, m, mode, flags);
+  for (const char* m : {"GBZuschl", "Zuschlag", "GB"}) CheckMember(surcharge, m, flags);
 }
 
-void RuleR5(GaebObject& description, int mode) {
+void RuleR5(GaebObject& description) {
   bool shortTextOnly = false;
   const Names& n = N();
   if (GaebObject* vergabe = FirstVergabe(description))
     if (GaebObject* lv = vergabe->Slot(n.vergabeLV))
       if (GaebObject* info = lv->Slot(n.lvLVInfo))
         shortTextOnly = info->MemberHasValue(n.kurzLang) && info->FindMember(n.kurzLang)->Integer() == 2;
-  CheckMember(description, n.langtext, mode, shortTextOnly ? kOptional : kRequired);
+  CheckMember(description, n.langtext, shortTextOnly ? kOptional : kRequired);
 }
 
 }  // namespace kalvora::catalogue
