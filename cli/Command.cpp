@@ -82,7 +82,7 @@ std::string OptionLine(const Option& o) {
   return s + "\n";
 }
 
-// Writes data into a new file at path; false with errno set when it could not.
+// Writes all of data to the descriptor; false with errno set when it could not.
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -94,42 +94,37 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Copies everything from the descriptor in to the file at path (created anew); false with
-// errno set when reading or writing failed.
-bool CopyInto(int in, const std::string& path) {
-  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0) return false;
+// Appends everything the descriptor gives to data; false with errno set when reading failed.
+bool ReadAll(int fd, std::string& data) {
   char buffer[1 << 16];
-  bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    if (!WriteAll(out, buffer, static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
-    }
+    if (n < 0) return false;
+    if (n == 0) return true;
+    data.append(buffer, static_cast<std::size_t>(n));
   }
-  const int saved = errno;
-  if (::close(out) != 0) ok = false;
-  if (!ok && saved) errno = saved;
-  return ok;
 }
 
 bool ReadWhole(const std::string& path, std::string& data) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char buffer[1 << 16];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
+  const bool ok = ReadAll(fd, data);
   ::close(fd);
+  return ok;
+}
+
+// Copies everything from the descriptor in to the file at path (created anew); false with
+// errno set when reading or writing failed.
+bool CopyInto(int in, const std::string& path) {
+  std::string data;
+  if (!ReadAll(in, data)) return false;
+  const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) return false;
+  bool ok = WriteAll(out, data.data(), data.size());
+  const int saved = errno;
+  if (::close(out) != 0) ok = false;
+  if (!ok && saved) errno = saved;
   return ok;
 }
 

@@ -25,23 +25,41 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   return n;
 }
 
-// Walks a UTF-8 text; control characters (C0, DEL, C1) and bytes that are no UTF-8 are
-// handed to escape as a code point (U+FFFD for a stray byte), everything else copied.
-template <typename Escape>
-std::string Escaped(std::string_view text, Escape escape) {
+enum class Form { kLine, kJson };
+
+// Writes a control character (or U+FFFD for a stray byte) escaped as the form wants it.
+void EscapeCode(std::string& out, unsigned code, Form form) {
+  if (code == '\n') {
+    out += "\\n";
+  } else if (code == '\r') {
+    out += "\\r";
+  } else if (code == '\t') {
+    out += "\\t";
+  } else if (code == 0xFFFD && form == Form::kLine) {
+    out += "\xEF\xBF\xBD";
+  } else {
+    char buf[12];
+    std::snprintf(buf, sizeof buf, form == Form::kJson ? "\\u%04X" : "\\x%02X", code);
+    out += buf;
+  }
+}
+
+// Copies a UTF-8 text with its control characters (C0, DEL, C1) and the bytes that are no
+// UTF-8 escaped.
+std::string Escaped(std::string_view text, Form form) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = SequenceLength(text, i);
     const auto b = static_cast<unsigned char>(text[i]);
     if (n == 0) {
-      escape(out, 0xFFFD);
+      EscapeCode(out, 0xFFFD, form);
       ++i;
     } else if (n == 1 && (b < 0x20 || b == 0x7F)) {
-      escape(out, b);
+      EscapeCode(out, b, form);
       ++i;
     } else if (n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      escape(out, static_cast<unsigned char>(text[i + 1]));
+      EscapeCode(out, static_cast<unsigned char>(text[i + 1]), form);
       i += 2;
     } else {
       out.append(text.substr(i, n));
@@ -51,23 +69,7 @@ std::string Escaped(std::string_view text, Escape escape) {
   return out;
 }
 
-std::string ForLine(std::string_view text) {
-  return Escaped(text, [](std::string& out, unsigned code) {
-    char buf[12];
-    if (code == '\n')
-      out += "\\n";
-    else if (code == '\r')
-      out += "\\r";
-    else if (code == '\t')
-      out += "\\t";
-    else if (code == 0xFFFD)
-      out += "\xEF\xBF\xBD";
-    else {
-      std::snprintf(buf, sizeof buf, "\\x%02X", code);
-      out += buf;
-    }
-  });
-}
+std::string ForLine(std::string_view text) { return Escaped(text, Form::kLine); }
 
 std::string JsonString(std::string_view text) {
   std::string quoted;
@@ -77,19 +79,7 @@ std::string JsonString(std::string_view text) {
     quoted += c;
   }
   std::string json(1, '"');
-  json += Escaped(quoted, [](std::string& out, unsigned code) {
-    char buf[12];
-    if (code == '\n')
-      out += "\\n";
-    else if (code == '\r')
-      out += "\\r";
-    else if (code == '\t')
-      out += "\\t";
-    else {
-      std::snprintf(buf, sizeof buf, "\\u%04X", code);
-      out += buf;
-    }
-  });
+  json += Escaped(quoted, Form::kJson);
   json += '"';
   return json;
 }
