@@ -260,6 +260,35 @@ TEST(X84Export, TreeNotReadFromXml) {
             document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe));
 }
 
+// The X84 is written as it is made: well-formed whatever the texts hold, the names it makes
+// for an element kept to the end of it, an item list where its first member stands even
+// when a section comes between its members, a section without content left without body.
+TEST(X84Export, WrittenAsItIsMadeStillWellFormedAndInTheirPlaces) {
+  testing::LvTree t;
+  GaebObject* address = t.vergabe->Slot(kinds::Vergabe::AN)->Slot(kinds::AN::Adresse);
+  address->Member(m::Adresse::Name1)->SetText(Utf8ToCp1252("Müller & Söhne <Bau> \"Nord\"\x01"));
+  t.info->Member(m::LVInfo::AnzEPAnteile)->SetText("2");
+  testing::Add(*t.lv, "Position",
+               {{"OZ", "0010"}, {"Menge", "2,000"}, {"EP", "10,00"}, {"EPAufgl", "J"}, {"EPAnteil1", "4,00"},
+                {"EPAnteil2", "6,00"}});
+  GaebObject* section = testing::Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Rohbau"}});
+  testing::Add(*section, "LVBereich", {{"OZ", "0101"}, {"Bez", "leer"}});
+  testing::Add(*t.lv, "Position", {{"OZ", "0020"}, {"Menge", "1,000"}, {"EP", "3,00"}});
+  ASSERT_TRUE(document::RecalcAllAndTotals(t.tree));
+  const std::string x84 = Export(t.tree);
+  const pugi::xml_document doc = Parse(x84);
+  EXPECT_EQ(Text(doc, "//CTR/Address/Name1"), "Müller & Söhne <Bau> \"Nord\"\x01");
+  EXPECT_EQ(Text(doc, "//Item[@RNoPart='0010']/UPComp1"), "4.00");
+  EXPECT_EQ(Text(doc, "//Item[@RNoPart='0010']/UPComp2"), "6.00");
+  const pugi::xml_node body = doc.select_node("/GAEB/Award/BoQ/BoQBody").node();
+  std::vector<std::string> order;
+  for (pugi::xml_node c = body.first_child(); c; c = c.next_sibling()) order.push_back(c.name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Itemlist", "BoQCtgy"}));
+  EXPECT_EQ(doc.select_nodes("//Itemlist/Item").size(), 2u);
+  EXPECT_FALSE(doc.select_node("//BoQCtgy[@RNoPart='01']/BoQBody/BoQCtgy/BoQBody"));
+  EXPECT_TRUE(doc.select_node("//BoQCtgy[@RNoPart='01']/BoQBody/BoQCtgy/Totals"));
+}
+
 TEST(X84Export, OzPartsComeBackAsTheTenderWroteThem) {
   GaebTree tree;
   ImportFixture(tree, "oz-mask.x83");
