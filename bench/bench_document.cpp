@@ -16,8 +16,9 @@
 #include "document/D84Export.h"
 #include "document/Document.h"
 #include "document/Pricing.h"
-#include "toolbox/catalogue/Members.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace {
 
@@ -42,6 +43,31 @@ void BM_RecalcAllAndTotals(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["surcharges"] = p.surcharges;
+}
+
+// One amount through the exact decimal as a priced position takes it: EP and Menge read
+// from their texts, the product rounded by the rule, the discount taken off, the total
+// checked against its field and written; and a typed price read as a German bidder types it.
+void BM_DecimalPositionTotal(benchmark::State& state) {
+  const char* const eps[] = {"4901,300", "447,250", "0,335", "12345,678", "-1,005"};
+  const char* const quantities[] = {"66,850", "456,020", "3", "1,500", "1"};
+  std::size_t i = 0;
+  char buf[kalvora::Decimal::kFormatMax];
+  for (auto _ : state) {
+    const kalvora::Decimal base =
+        Round2(kalvora::Decimal::ParseStored(eps[i % 5]) * kalvora::Decimal::ParseStored(quantities[i % 5]));
+    const kalvora::Decimal gb = base - Round2(kalvora::Decimal(5).PercentOf(base));
+    benchmark::DoNotOptimize(gb.FitsField(14, 2) ? gb.FormatTo(buf, 2) : 0);
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_DecimalTypedPrice(benchmark::State& state) {
+  const char* const typed[] = {"1.234,56", "12,5", "0.335", "1.234", "-3,5"};
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(kalvora::Decimal::ParseInput(typed[i++ % 5]).ok());
+  state.SetItemsProcessed(state.iterations());
 }
 
 // The GAEB 2000 bid: the filtered copy built and written to disk.
@@ -142,6 +168,8 @@ BENCHMARK(BM_FirstEditOfATender)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(b
 BENCHMARK(BM_EditUnitPrice)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecimalPositionTotal)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_DecimalTypedPrice)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_RecalcAllAndTotals)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84FilterAndWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84FilterAndWrite)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -76,9 +76,12 @@ void Store(GaebElement& e, std::string_view text) {
 // An amount stored as two-decimal text with a comma; one that is invalid or does not fit
 // leaves the element empty. Returns whether it was stored.
 bool StoreAmount(GaebElement& e, const Decimal& x) {
-  const Decimal checked = Checked(x);
-  Store(e, checked.IsValid() ? checked.Format(kAmountDecimals) : std::string());
-  return checked.IsValid();
+  // Written with two decimals the text is at most as long as the field allows.
+  char buf[Decimal::kFormatMax];
+  const std::size_t n = x.FormatTo(buf, kAmountDecimals);
+  const bool fits = n > 0 && n <= static_cast<std::size_t>(kAmountDigits);
+  Store(e, fits ? std::string_view(buf, n) : std::string_view());
+  return fits;
 }
 GaebElement* Find(const GaebObject& o, MemberId f) { return o.FindMember(f); }
 GaebElement* Make(GaebObject& o, MemberId f) { return o.Member(f); }
@@ -362,6 +365,7 @@ struct PrivateIds {
 struct PositionResult {
   bool counts = true;  // the walks need it next
   bool valid = true;   // false: the inputs gave no GB (it is left empty)
+  Decimal gb;          // what GB now holds as a sum takes it (0 when it was emptied)
 };
 PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const PrivateIds& ids) {
   const Fields p(position);
@@ -383,6 +387,7 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
     if (gb && !gb->IsEmpty()) gb->SetText("");
   } else {
     StoreAmount(*p.Make(F::GB), amounts.gb);
+    r.gb = amounts.gb;
   }
   if (!hours) hours = PrivateElement(position, privatenames::kHours, true);
   if (hours) {
@@ -446,14 +451,8 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
       if (w.sumPositions && !r.counts)
         if (GaebElement* gb = f.Find(F::GB); gb && !gb->IsEmpty()) gb->SetText("");
       if (w.sumPositions || w.recalcSurcharges) {
-        const std::string_view text = f.Text(F::GB);
-        Decimal gb;
-        if (!text.empty())
-          gb = Value(text);
-        else if (recalculated && r.counts && !r.valid)
-          gb = Decimal::Invalid();
-        else if (!recalculated)
-          gb = GbOf(o);
+        // A total just computed is taken as it is, not read back from its text.
+        const Decimal gb = recalculated ? r.gb : GbOf(o);
         if (w.sumPositions && r.counts) positionSum += gb;
         if (w.recalcSurcharges) {
           all += gb;

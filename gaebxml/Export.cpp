@@ -5,8 +5,9 @@
 // the X84 schema forbids is written.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
-#include <pugixml.hpp>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -95,12 +96,146 @@ GaebObject* NextObjectOf(GaebNode* n) {
   return nullptr;
 }
 
+// The X84 written as it is made, element by element, into its sink: no document of it is
+// held. The form is the one an indented DOM would be saved in: two blanks a level, a text
+// on the line of its element, an element without anything "<Name />".
+class XmlOut {
+ public:
+  // sink takes the text in blocks; false stops the writing (a full disk).
+  explicit XmlOut(std::function<bool(std::string_view)> sink) : sink_(std::move(sink)) {}
+
+  class Node {
+   public:
+    Node() = default;
+    explicit operator bool() const { return out_ != nullptr; }
+    // Starts a child after everything written below this node so far; the elements opened
+    // below it before are closed.
+    Node append_child(const char* name) const { return out_->Start(depth_, name); }
+    // An attribute: only while nothing has been written inside the element.
+    void Attribute(const char* name, std::string_view value) const { out_->Attribute(depth_, name, value); }
+    // The element's text (the element holds nothing else).
+    void SetText(std::string_view text) const { out_->Text(depth_, text); }
+
+   private:
+    friend class XmlOut;
+    Node(XmlOut* out, std::size_t depth) : out_(out), depth_(depth) {}
+    XmlOut* out_ = nullptr;
+    std::size_t depth_ = 0;
+  };
+
+  // The declaration, then the document element.
+  Node Root(const char* name) {
+    Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    return Start(0, name);
+  }
+  // Closes every element still open; false when the sink refused a block.
+  bool Finish() {
+    CloseTo(0);
+    if (!buffer_.empty() && ok_) ok_ = sink_(buffer_);
+    buffer_.clear();
+    return ok_;
+  }
+
+ private:
+  struct Open {
+    std::string name;  // a copy: a name may be made for the element ("UPComp2")
+    bool inside = false;  // the start tag is closed: a child or the text came
+    bool text = false;
+  };
+
+  void Put(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= kBlock) {
+      if (ok_) ok_ = sink_(buffer_);
+      buffer_.clear();
+    }
+  }
+  void Indent(std::size_t depth) { buffer_.append(2 * depth, ' '); }
+  // Closes the elements deeper than depth.
+  void CloseTo(std::size_t depth) {
+    while (open_.size() > depth) {
+      Open& e = open_.back();
+      if (!e.inside) {
+        Put(" />\n");
+      } else {
+        if (!e.text) Indent(open_.size() - 1);
+        Put("</");
+        Put(e.name);
+        Put(">\n");
+      }
+      open_.pop_back();
+    }
+  }
+  Node Start(std::size_t parentDepth, const char* name) {
+    CloseTo(parentDepth);
+    if (!open_.empty() && !open_.back().inside) {
+      open_.back().inside = true;
+      Put(">\n");
+    }
+    Indent(open_.size());
+    Put("<");
+    Put(name);
+    open_.push_back({name, false, false});
+    return Node(this, open_.size());
+  }
+  void Attribute(std::size_t depth, const char* name, std::string_view value) {
+    if (open_.size() != depth || open_.back().inside) return;
+    Put(" ");
+    Put(name);
+    Put("=\"");
+    Escaped(value, true);
+    Put("\"");
+  }
+  void Text(std::size_t depth, std::string_view text) {
+    CloseTo(depth);
+    if (open_.size() != depth || open_.back().inside) return;
+    open_.back().inside = true;
+    open_.back().text = true;
+    Put(">");
+    Escaped(text, false);
+  }
+  // The five characters XML reserves and the control characters, as a DOM writer escapes
+  // them in texts and in attribute values.
+  void Escaped(std::string_view text, bool attribute) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      const char* with = nullptr;
+      char code[8];
+      if (c == '&') {
+        with = "&amp;";
+      } else if (c == '<') {
+        with = "&lt;";
+      } else if (c == '>' && !attribute) {
+        with = "&gt;";
+      } else if (c == '"' && attribute) {
+        with = "&quot;";
+      } else if (c < 32 && (attribute || (c != '\t' && c != '\r' && c != '\n'))) {
+        std::snprintf(code, sizeof code, "&#%c%c;", '0' + c / 10, '0' + c % 10);
+        with = code;
+      }
+      if (!with) continue;
+      Put(text.substr(from, i - from));
+      Put(with);
+      from = i + 1;
+    }
+    Put(text.substr(from));
+  }
+
+  static constexpr std::size_t kBlock = 1 << 20;
+  std::function<bool(std::string_view)> sink_;
+  std::string buffer_;
+  std::vector<Open> open_;
+  bool ok_ = true;
+};
+
 class Exporter {
  public:
   Exporter(GaebTree& tree, std::string version, const X84Options& options)
       : tree_(tree), version_(std::move(version)), options_(options) {}
 
-  bool Build(pugi::xml_document& doc);
+  // Writes the bid into out; false (nothing written) when the tree has no Vergabe with an LV.
+  bool Build(XmlOut& out);
   // What the schema would refuse (Windows-1252 texts, one a finding).
   const std::vector<std::string>& Problems() const { return problems_; }
 
@@ -108,32 +243,34 @@ class Exporter {
   // The XML text of a member: the original the import kept while the member still holds
   // what the import made of it, else the member converted to UTF-8.
   std::string TextOf(const GaebObject& o, MemberId member) const;
-  void Put(pugi::xml_node parent, const char* name, std::string_view value) {
-    parent.append_child(name).text().set(std::string(value).c_str());
+  void Put(XmlOut::Node parent, const char* name, std::string_view value) {
+    parent.append_child(name).SetText(value);
   }
-  void PutText(pugi::xml_node parent, const char* name, const GaebObject& o, MemberId member, bool always = false) {
+  void PutText(XmlOut::Node parent, const char* name, const GaebObject& o, MemberId member, bool always = false) {
     if (always || !o.MemberText(member).empty()) Put(parent, name, TextOf(o, member));
   }
   // A number as the schema types it: at most `digits` digits in all. One with more is
   // written as it is and named as a problem.
-  void PutNumber(pugi::xml_node parent, const char* name, const std::string& value, int digits, const GaebObject& o);
-  void PutAmount(pugi::xml_node parent, const char* name, const GaebObject& o, MemberId member) {
+  void PutNumber(XmlOut::Node parent, const char* name, const std::string& value, int digits, const GaebObject& o);
+  void PutAmount(XmlOut::Node parent, const char* name, const GaebObject& o, MemberId member) {
     if (!o.MemberText(member).empty()) PutNumber(parent, name, Decimal(o.MemberText(member), 2, 2), kAmountDigits, o);
   }
   std::string IdOf(const GaebObject& o);
 
-  void Header(pugi::xml_node gaeb);
-  void AwardInfo(pugi::xml_node award, GaebObject& vergabe);
-  void Bidder(pugi::xml_node award, GaebObject& vergabe);
-  void BoQ(pugi::xml_node award, GaebObject& lv);
-  void Totals(pugi::xml_node parent, const GaebObject& src, bool lv);
-  void Body(pugi::xml_node parent, GaebObject& owner);
-  void Category(pugi::xml_node parent, GaebObject& s);
-  void Item(pugi::xml_node list, GaebObject& p);
-  void MarkupItem(pugi::xml_node list, GaebObject& z);
-  void SubDescr(pugi::xml_node item, GaebObject& sub);
-  bool Description(pugi::xml_node parent, GaebObject& owner);
-  void OzParts(pugi::xml_node node, const GaebObject& o, bool item);
+  void Header(XmlOut::Node gaeb);
+  void AwardInfo(XmlOut::Node award, GaebObject& vergabe);
+  void Bidder(XmlOut::Node award, GaebObject& vergabe);
+  void BoQ(XmlOut::Node award, GaebObject& lv);
+  void Totals(XmlOut::Node parent, const GaebObject& src, bool lv);
+  void Body(XmlOut::Node parent, GaebObject& owner);
+  // One thing of a body: a section, an item, a markup item, a note, an execution description.
+  void Member(XmlOut::Node host, GaebObject& c);
+  void Category(XmlOut::Node parent, GaebObject& s);
+  void Item(XmlOut::Node list, GaebObject& p);
+  void MarkupItem(XmlOut::Node list, GaebObject& z);
+  void SubDescr(XmlOut::Node item, GaebObject& sub);
+  bool Description(XmlOut::Node parent, GaebObject& owner);
+  void OzParts(XmlOut::Node node, const GaebObject& o, bool item);
 
   // The digits the schema gives its number types: Qty 11.3, UP 13.3, IT and totals 13.2,
   // percentages 9.6, VAT 5.2.
@@ -167,7 +304,7 @@ std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
   return Cp1252ToUtf8(text);
 }
 
-void Exporter::PutNumber(pugi::xml_node parent, const char* name, const std::string& value, int digits,
+void Exporter::PutNumber(XmlOut::Node parent, const char* name, const std::string& value, int digits,
                          const GaebObject& o) {
   Put(parent, name, value);
   if (DigitsOf(value) <= digits) return;
@@ -187,8 +324,8 @@ std::string Exporter::IdOf(const GaebObject& o) {
   return id;
 }
 
-void Exporter::Header(pugi::xml_node gaeb) {
-  pugi::xml_node info = gaeb.append_child("GAEBInfo");
+void Exporter::Header(XmlOut::Node gaeb) {
+  XmlOut::Node info = gaeb.append_child("GAEBInfo");
   Put(info, "Version", version_);
   Put(info, "VersDate", version_ == "3.2" ? "2013-10" : "2021-05");
   const std::tm now = StampTime();
@@ -200,7 +337,7 @@ void Exporter::Header(pugi::xml_node gaeb) {
   Put(info, "ProgSystem", "Kalvora");
   Put(info, "ProgName", "Kalvora / GAEB DA XML");
   if (GaebObject* prj = tree_.Slot(kinds::GAEB::PrjInfo)) {
-    pugi::xml_node p = gaeb.append_child("PrjInfo");
+    XmlOut::Node p = gaeb.append_child("PrjInfo");
     PutText(p, "NamePrj", *prj, members::PrjInfo::Name, true);
     const std::string id = PrivateText(*prj, xmldata::kPrjId);
     if (!id.empty()) Put(p, "PrjID", id);
@@ -210,7 +347,7 @@ void Exporter::Header(pugi::xml_node gaeb) {
   }
 }
 
-void Exporter::AwardInfo(pugi::xml_node award, GaebObject& vergabe) {
+void Exporter::AwardInfo(XmlOut::Node award, GaebObject& vergabe) {
   GaebObject* info = vergabe.Slot(kinds::Vergabe::VergabeInfo);
   // The currency of the award, else the one of the project (a tender may name it only there).
   const GaebObject* currency = info && !info->MemberText(members::VergabeInfo::Wae).empty() ? info : nullptr;
@@ -218,7 +355,7 @@ void Exporter::AwardInfo(pugi::xml_node award, GaebObject& vergabe) {
   if (!currency && prj && !prj->MemberText(members::PrjInfo::Wae).empty()) currency = prj;
   const std::string boqId = info ? PrivateText(*info, xmldata::kBoQId) : std::string();
   if (boqId.empty() && !currency) return;
-  pugi::xml_node a = award.append_child("AwardInfo");
+  XmlOut::Node a = award.append_child("AwardInfo");
   if (!boqId.empty()) Put(a, "BoQID", boqId);
   if (currency) {
     const bool own = currency == info;
@@ -229,11 +366,11 @@ void Exporter::AwardInfo(pugi::xml_node award, GaebObject& vergabe) {
   if (!bidDate.empty()) Put(a, "BidDate", bidDate);
 }
 
-void Exporter::Bidder(pugi::xml_node award, GaebObject& vergabe) {
-  pugi::xml_node ctr = award.append_child("CTR");
+void Exporter::Bidder(XmlOut::Node award, GaebObject& vergabe) {
+  XmlOut::Node ctr = award.append_child("CTR");
   GaebObject* bidder = vergabe.Slot(kinds::Vergabe::AN);
   GaebObject* address = bidder ? bidder->Slot(kinds::AN::Adresse) : nullptr;
-  pugi::xml_node a = ctr.append_child("Address");
+  XmlOut::Node a = ctr.append_child("Address");
   namespace m = members::Adresse;
   // Name1, Street, PCode and City must be there, if empty.
   static const struct {
@@ -279,10 +416,10 @@ void Exporter::Bidder(pugi::xml_node award, GaebObject& vergabe) {
   for (const auto& [xml, member] : kParty) PutText(ctr, xml, *bidder, member);
 }
 
-void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
+void Exporter::Totals(XmlOut::Node parent, const GaebObject& src, bool lv) {
   // The members have the same names in LVInfo and LVBereich.
   namespace m = members::LVBereich;
-  pugi::xml_node t = parent.append_child("Totals");
+  XmlOut::Node t = parent.append_child("Totals");
   const std::string_view sum = src.MemberText(m::Summe);
   PutNumber(t, "Total", Decimal(sum.empty() ? "0" : sum, 2, 2), kAmountDigits, src);
   if (!src.MemberText(m::SummePsch).empty()) {
@@ -314,7 +451,7 @@ void Exporter::Totals(pugi::xml_node parent, const GaebObject& src, bool lv) {
 
 // The OZ parts of a section, item or markup item: the ones the tender gave, else what its OZ
 // adds to its parent's, an item's cut by the mask into the part and an index.
-void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, bool item) {
+void Exporter::OzParts(XmlOut::Node node, const GaebObject& o, bool item) {
   std::string part = PrivateText(o, xmldata::kRNoPart);
   std::string index = PrivateText(o, xmldata::kRNoIndex);
   const std::string_view oz = o.MemberText(members::Position::OZ);
@@ -334,14 +471,14 @@ void Exporter::OzParts(pugi::xml_node node, const GaebObject& o, bool item) {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') clean += c;
   if (clean.empty()) clean.push_back('0');
   if (!index.empty() && !std::isalnum(static_cast<unsigned char>(index[0]))) index.clear();
-  node.append_attribute("RNoPart").set_value(clean.c_str());
-  if (item && !index.empty()) node.append_attribute("RNoIndex").set_value(index.c_str());
+  node.Attribute("RNoPart", clean);
+  if (item && !index.empty()) node.Attribute("RNoIndex", index);
 }
 
-void Exporter::BoQ(pugi::xml_node award, GaebObject& lv) {
-  pugi::xml_node boq = award.append_child("BoQ");
-  boq.append_attribute("ID").set_value(IdOf(lv).c_str());
-  pugi::xml_node info = boq.append_child("BoQInfo");
+void Exporter::BoQ(XmlOut::Node award, GaebObject& lv) {
+  XmlOut::Node boq = award.append_child("BoQ");
+  boq.Attribute("ID", IdOf(lv));
+  XmlOut::Node info = boq.append_child("BoQInfo");
   if (GaebObject* src = lv.Slot(kinds::LV::LVInfo)) {
     std::string name = TextOf(*src, members::LVInfo::Name);
     if (name.empty()) name = src->MemberText(members::LVInfo::Bez).substr(0, 20);
@@ -351,7 +488,7 @@ void Exporter::BoQ(pugi::xml_node award, GaebObject& lv) {
       const std::string_view typ = glied.MemberText(members::LVGlied::Typ);
       const int length = static_cast<int>(ParseIntegerPrefix(glied.MemberText(members::LVGlied::Laenge)));
       if (typ == "Position") itemLength_ = length;
-      pugi::xml_node b = info.append_child("BoQBkdn");
+      XmlOut::Node b = info.append_child("BoQBkdn");
       Put(b, "Type", typ == "Los" ? "Lot" : typ == "Position" ? "Item" : typ == "Index" ? "Index" : "BoQLevel");
       PutText(b, "LblBoQBkdn", glied, members::LVGlied::Bez);
       Put(b, "Length", std::to_string(length));
@@ -367,59 +504,89 @@ void Exporter::BoQ(pugi::xml_node award, GaebObject& lv) {
   Body(boq, lv);
 }
 
-void Exporter::Body(pugi::xml_node parent, GaebObject& owner) {
-  pugi::xml_node body = parent.append_child("BoQBody");
-  const bool sections = owner.Slot(kinds::LVBereich::LVBereich) != nullptr;
-  pugi::xml_node list;
-  auto itemlist = [&] {
-    if (!list) list = body.append_child("Itemlist");
-    return list;
-  };
-  for (GaebObject* c = NextObjectOf(owner.FirstChild()); c; c = NextObjectOf(c->NextSibling())) {
-    switch (c->TypeId()) {
-      case kTypeLVBereich: Category(body, *c); break;
-      case kTypePosition: Item(itemlist(), *c); break;
-      case kTypeZuschlPosition: MarkupItem(itemlist(), *c); break;
-      case kTypeHinweis: {
-        // Notes and execution descriptions go back as real bids return them: by their ID,
-        // with the bidder's complements where they have any.
-        pugi::xml_node host = sections ? body : itemlist();
-        pugi::xml_node remark = host.append_child("Remark");
-        remark.append_attribute("ID").set_value(IdOf(*c).c_str());
-        Description(remark, *c);
-        break;
-      }
-      case kTypeAusfBeschr: {
-        pugi::xml_node host = sections ? body : itemlist();
-        pugi::xml_node perf = host.append_child("PerfDescr");
-        perf.append_attribute("ID").set_value(IdOf(*c).c_str());
-        Put(perf, "PerfNo", c->MemberText(members::AusfBeschr::AusfNr));
-        Description(perf, *c);
-        break;
-      }
-      default: break;
-    }
-  }
-  // The LV's body must be there; a section's only when it holds something.
-  if (!body.first_child()) {
-    if (owner.TypeId() == kTypeLV)
-      body.append_child("Itemlist");
-    else
-      parent.remove_child(body);
+// What a body holds: sections, and a list of items, markup items and (in a body without
+// sections) notes and execution descriptions, which goes where its first member stands.
+bool InItemlist(const GaebObject& o, bool sections) {
+  switch (o.TypeId()) {
+    case kTypePosition:
+    case kTypeZuschlPosition: return true;
+    case kTypeHinweis:
+    case kTypeAusfBeschr: return !sections;
+    default: return false;
   }
 }
 
-void Exporter::Category(pugi::xml_node parent, GaebObject& s) {
-  pugi::xml_node c = parent.append_child("BoQCtgy");
-  c.append_attribute("ID").set_value(IdOf(s).c_str());
+bool InBody(const GaebObject& o) {
+  switch (o.TypeId()) {
+    case kTypeLVBereich:
+    case kTypePosition:
+    case kTypeZuschlPosition:
+    case kTypeHinweis:
+    case kTypeAusfBeschr: return true;
+    default: return false;
+  }
+}
+
+void Exporter::Body(XmlOut::Node parent, GaebObject& owner) {
+  const bool sections = owner.Slot(kinds::LVBereich::LVBereich) != nullptr;
+  bool any = false;
+  for (GaebObject* c = NextObjectOf(owner.FirstChild()); c && !any; c = NextObjectOf(c->NextSibling())) any = InBody(*c);
+  // The LV's body must be there; a section's only when it holds something.
+  if (!any) {
+    if (owner.TypeId() == kTypeLV) parent.append_child("BoQBody").append_child("Itemlist");
+    return;
+  }
+  XmlOut::Node body = parent.append_child("BoQBody");
+  bool listed = false;
+  for (GaebObject* c = NextObjectOf(owner.FirstChild()); c; c = NextObjectOf(c->NextSibling())) {
+    if (InItemlist(*c, sections)) {
+      if (listed) continue;
+      // The whole list where its first member stands, members after a section included.
+      listed = true;
+      XmlOut::Node list = body.append_child("Itemlist");
+      for (GaebObject* m = c; m; m = NextObjectOf(m->NextSibling()))
+        if (InItemlist(*m, sections)) Member(list, *m);
+      continue;
+    }
+    Member(body, *c);
+  }
+}
+
+void Exporter::Member(XmlOut::Node host, GaebObject& c) {
+  switch (c.TypeId()) {
+    case kTypeLVBereich: Category(host, c); break;
+    case kTypePosition: Item(host, c); break;
+    case kTypeZuschlPosition: MarkupItem(host, c); break;
+    case kTypeHinweis: {
+      // Notes and execution descriptions go back as real bids return them: by their ID,
+      // with the bidder's complements where they have any.
+      XmlOut::Node remark = host.append_child("Remark");
+      remark.Attribute("ID", IdOf(c));
+      Description(remark, c);
+      break;
+    }
+    case kTypeAusfBeschr: {
+      XmlOut::Node perf = host.append_child("PerfDescr");
+      perf.Attribute("ID", IdOf(c));
+      Put(perf, "PerfNo", c.MemberText(members::AusfBeschr::AusfNr));
+      Description(perf, c);
+      break;
+    }
+    default: break;
+  }
+}
+
+void Exporter::Category(XmlOut::Node parent, GaebObject& s) {
+  XmlOut::Node c = parent.append_child("BoQCtgy");
+  c.Attribute("ID", IdOf(s));
   OzParts(c, s, false);
   Body(c, s);
   Totals(c, s, false);
 }
 
-void Exporter::Item(pugi::xml_node list, GaebObject& p) {
-  pugi::xml_node item = list.append_child("Item");
-  item.append_attribute("ID").set_value(IdOf(p).c_str());
+void Exporter::Item(XmlOut::Node list, GaebObject& p) {
+  XmlOut::Node item = list.append_child("Item");
+  item.Attribute("ID", IdOf(p));
   OzParts(item, p, true);
   // A position without a price is not offered; a price of 0.00 is a price.
   const std::string_view ep = p.MemberText(members::Position::EP);
@@ -459,8 +626,8 @@ void Exporter::Item(pugi::xml_node list, GaebObject& p) {
     SubDescr(item, static_cast<GaebObject&>(*u));
 }
 
-void Exporter::SubDescr(pugi::xml_node item, GaebObject& sub) {
-  pugi::xml_node s = item.append_child("SubDescr");
+void Exporter::SubDescr(XmlOut::Node item, GaebObject& sub) {
+  XmlOut::Node s = item.append_child("SubDescr");
   Put(s, "SubDNo", sub.MemberText(members::UnterBeschr::UbNr));
   Description(s, sub);
   if (IsJ(sub, members::UnterBeschr::MeAng) && !sub.MemberText(members::UnterBeschr::Menge).empty())
@@ -469,9 +636,9 @@ void Exporter::SubDescr(pugi::xml_node item, GaebObject& sub) {
     PutNumber(s, "UP", Decimal(sub.MemberText(members::UnterBeschr::EP), upDecimals_, 3), kPriceDigits, sub);
 }
 
-void Exporter::MarkupItem(pugi::xml_node list, GaebObject& z) {
-  pugi::xml_node item = list.append_child("MarkupItem");
-  item.append_attribute("ID").set_value(IdOf(z).c_str());
+void Exporter::MarkupItem(XmlOut::Node list, GaebObject& z) {
+  XmlOut::Node item = list.append_child("MarkupItem");
+  item.Attribute("ID", IdOf(z));
   OzParts(item, z, true);
   PutAmount(item, "ITMarkup", z, members::ZuschlPosition::GBZuschl);
   if (!z.MemberText(members::ZuschlPosition::Zuschlag).empty())
@@ -481,16 +648,16 @@ void Exporter::MarkupItem(pugi::xml_node list, GaebObject& z) {
 }
 
 // The bidder's complements of owner's long text; false when it has none.
-bool Exporter::Description(pugi::xml_node parent, GaebObject& owner) {
+bool Exporter::Description(XmlOut::Node parent, GaebObject& owner) {
   GaebObject* text = owner.Slot(kinds::Position::Beschreibung);
   GaebElement* element = text ? text->FindMember(members::Beschreibung::Langtext) : nullptr;
   if (!element || element->Kind() != KindLongText) return false;
   catalogue::CompletionList& completions = static_cast<LongTextElement&>(*element).Completions();
   if (!completions.HasBidderCompletion()) return false;
-  pugi::xml_node description = parent.append_child("Description");
+  XmlOut::Node description = parent.append_child("Description");
   const std::string id = PrivateText(*text, xmldata::kId);
-  if (!id.empty()) description.append_attribute("ID").set_value(id.c_str());
-  pugi::xml_node detail = description.append_child("CompleteText").append_child("DetailTxt");
+  if (!id.empty()) description.Attribute("ID", id);
+  XmlOut::Node detail = description.append_child("CompleteText").append_child("DetailTxt");
   int index = 0;
   for (int i = 0; i < completions.SegmentCount(); ++i) {
     if (!completions.IsCompletion(i)) continue;
@@ -508,11 +675,11 @@ bool Exporter::Description(pugi::xml_node parent, GaebObject& owner) {
     if (markLbl.empty()) markLbl = std::to_string(ParseIntegerPrefix(completions.CompletionNumber(i)));
     std::string value = completions.SegmentText(i);
     const bool empty = value.find_first_not_of(' ') == std::string::npos;
-    pugi::xml_node complement = detail.append_child("TextComplement");
-    complement.append_attribute("Kind").set_value("Bidder");
-    complement.append_attribute("MarkLbl").set_value(markLbl.c_str());
-    if (!record[2].empty()) complement.append_attribute("ID").set_value(record[2].c_str());
-    if (empty) complement.append_attribute("Empty").set_value("Yes");
+    XmlOut::Node complement = detail.append_child("TextComplement");
+    complement.Attribute("Kind", "Bidder");
+    complement.Attribute("MarkLbl", markLbl);
+    if (!record[2].empty()) complement.Attribute("ID", record[2]);
+    if (empty) complement.Attribute("Empty", "Yes");
     const std::string utf8 = Cp1252ToUtf8(value);
     if (!empty && (record[3] == "Dec" || record[3] == "Int")) {
       std::string number = utf8;
@@ -524,12 +691,12 @@ bool Exporter::Description(pugi::xml_node parent, GaebObject& owner) {
       if (plain) Put(complement, integer ? "ComplBodyInt" : "ComplBodyDec", number);
     }
     // An unanswered complement is written as the tender's two quotes.
-    complement.append_child("ComplBody").append_child("span").text().set(empty ? "''" : utf8.c_str());
+    complement.append_child("ComplBody").append_child("span").SetText(empty ? std::string_view("''") : std::string_view(utf8));
   }
   return true;
 }
 
-bool Exporter::Build(pugi::xml_document& doc) {
+bool Exporter::Build(XmlOut& out) {
   GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
   GaebObject* lv = vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
   if (!lv) return false;
@@ -542,28 +709,16 @@ bool Exporter::Build(pugi::xml_document& doc) {
     std::unordered_set<std::string>& ids;
   } ids(given_);
   lv->Accept(ids);
-  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
-  declaration.append_attribute("version").set_value("1.0");
-  declaration.append_attribute("encoding").set_value("utf-8");
-  pugi::xml_node gaeb = doc.append_child("GAEB");
-  gaeb.append_attribute("xmlns").set_value(gaebxml::PhaseNamespace("84", version_).c_str());
+  XmlOut::Node gaeb = out.Root("GAEB");
+  gaeb.Attribute("xmlns", gaebxml::PhaseNamespace("84", version_));
   Header(gaeb);
-  pugi::xml_node award = gaeb.append_child("Award");
+  XmlOut::Node award = gaeb.append_child("Award");
   Put(award, "DP", "84");
   AwardInfo(award, *vergabe);
   Bidder(award, *vergabe);
   BoQ(award, *lv);
   return true;
 }
-
-class StringWriter : public pugi::xml_writer {
- public:
-  explicit StringWriter(std::string& out) : out_(out) {}
-  void write(const void* data, std::size_t size) override { out_.append(static_cast<const char*>(data), size); }
-
- private:
-  std::string& out_;
-};
 
 }  // namespace
 
@@ -576,30 +731,56 @@ std::string DefaultX84Version(const GaebTree& tree) {
   return version == "3.3" ? "3.3" : "3.2";
 }
 
-int ExportX84ToBuffer(GaebTree& tree, std::string& out, const X84Options& options) {
+namespace {
+
+// Writes the bid of tree into sink as it is made; 1 when all of it was taken and the schema
+// refuses nothing (or options.force), else 0.
+int WriteX84(GaebTree& tree, const X84Options& options, const std::function<bool(std::string_view)>& sink) {
   const std::string version = options.version.empty() ? DefaultX84Version(tree) : options.version;
   if (version != "3.2" && version != "3.3") return 0;
-  pugi::xml_document doc;
+  XmlOut out(sink);
   Exporter exporter(tree, version, options);
-  if (!exporter.Build(doc)) return 0;
+  if (!exporter.Build(out)) return 0;
+  const bool taken = out.Finish();
   if (options.problems) *options.problems = exporter.Problems();
   // A bid the schema refuses is no bid a receiving system takes.
   if (!exporter.Problems().empty() && !options.force) return 0;
-  out.clear();
-  StringWriter writer(out);
-  doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  return taken ? 1 : 0;
+}
+
+}  // namespace
+
+int ExportX84ToBuffer(GaebTree& tree, std::string& out, const X84Options& options) {
+  std::string text;
+  if (!WriteX84(tree, options, [&](std::string_view block) {
+        text.append(block);
+        return true;
+      }))
+    return 0;
+  out = std::move(text);
   return 1;
 }
 
 int ExportX84(GaebTree& tree, const char* path, const X84Options& options) {
   if (!path) return 0;
-  std::string text;
-  if (!ExportX84ToBuffer(tree, text, options)) return 0;
+  // Into the target's temporary file as it is made: it replaces the target only when all of
+  // it was written and the schema refuses nothing.
   SafeFileWriter file(path);
-  const bool written = file.Open() && file.Write(text) && file.Commit();
-  // The system's reason, for the message that tells the user.
-  tree.writeError = written ? 0 : file.Error();
-  return written ? 1 : 0;
+  // The system's reason of a failed write stays for the message that tells the user.
+  tree.writeError = 0;
+  if (!file.Open()) {
+    tree.writeError = file.Error();
+    return 0;
+  }
+  if (!WriteX84(tree, options, [&](std::string_view block) { return file.Write(block); })) {
+    tree.writeError = file.Error();
+    return 0;
+  }
+  if (!file.Commit()) {
+    tree.writeError = file.Error();
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace kalvora

@@ -143,8 +143,9 @@ char* WriteDigits(i128 u, char* end) {
   return p;
 }
 
-// Writes u (non-negative) with `scale` decimals, padded with zeros to `decimals`.
-std::string Digits(i128 u, int scale, int decimals, char separator, bool grouping, bool negative) {
+// Writes u (non-negative) with `scale` decimals, padded with zeros to `decimals`, into out
+// (at least kFormatMax characters); returns the length.
+std::size_t Digits(i128 u, int scale, int decimals, char separator, bool grouping, bool negative, char* out) {
   char digits[48];
   char* end = digits + sizeof digits;
   const char* first = WriteDigits(u, end);
@@ -152,7 +153,6 @@ std::string Digits(i128 u, int scale, int decimals, char separator, bool groupin
   const std::size_t fraction = static_cast<std::size_t>(scale);
   // Whole digits (at least one "0") and the fraction's digits (leading zeros included).
   const std::size_t whole = count > fraction ? count - fraction : 0;
-  char out[96];
   char* o = out;
   if (negative) *o++ = '-';
   const char mark = separator == ',' ? '.' : ',';
@@ -167,16 +167,7 @@ std::string Digits(i128 u, int scale, int decimals, char separator, bool groupin
     for (std::size_t k = whole; k < count; ++k) *o++ = first[k];
     for (int k = scale; k < decimals; ++k) *o++ = '0';
   }
-  return std::string(out, o);
-}
-
-// The number of characters of |u| with `scale` decimals written plainly.
-int Width(i128 u, int scale) {
-  char digits[48];
-  char* end = digits + sizeof digits;
-  const int count = static_cast<int>(end - WriteDigits(u, end));
-  const int whole = count > scale ? count - scale : 1;
-  return whole + (scale > 0 ? 1 + scale : 0);
+  return static_cast<std::size_t>(o - out);
 }
 
 }  // namespace
@@ -195,8 +186,11 @@ Decimal Decimal::Invalid() { return Decimal(0, 0, false); }
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
   if (!a.valid_ || !b.valid_) return Decimal::Invalid();
+  i128 sum;
+  // Sums mostly add amounts of one scale (cents to cents).
+  if (a.scale_ == b.scale_) return AddOk(a.units_, b.units_, sum) ? Decimal(sum, a.scale_, true) : Decimal::Invalid();
   const int s = std::max(a.scale_, b.scale_);
-  i128 ua, ub, sum;
+  i128 ua, ub;
   if (!Shift(a.units_, s - a.scale_, ua) || !Shift(b.units_, s - b.scale_, ub) || !AddOk(ua, ub, sum))
     return Decimal::Invalid();
   return Decimal(sum, s, true);
@@ -288,12 +282,17 @@ Decimal Decimal::RoundTo(int n) const {
   return Decimal(units_ < 0 ? -r : r, n, true);
 }
 
-std::string Decimal::Format(int decimals, char separator, bool grouping) const {
-  if (!valid_ || decimals < 0 || decimals > kMaxScale) return std::string();
+std::size_t Decimal::FormatTo(char* out, int decimals, char separator, bool grouping) const {
+  if (!valid_ || decimals < 0 || decimals > kMaxScale) return 0;
   const Decimal r = scale_ > decimals ? RoundTo(decimals) : *this;
-  if (!r.valid_) return std::string();
+  if (!r.valid_) return 0;
   const i128 magnitude = r.units_ < 0 ? -r.units_ : r.units_;
-  return Digits(magnitude, r.scale_, decimals, separator, grouping, r.units_ < 0);
+  return Digits(magnitude, r.scale_, decimals, separator, grouping, r.units_ < 0, out);
+}
+
+std::string Decimal::Format(int decimals, char separator, bool grouping) const {
+  char buf[kFormatMax];
+  return std::string(buf, FormatTo(buf, decimals, separator, grouping));
 }
 
 std::string Decimal::Text(char separator) const { return Format(scale_, separator); }
@@ -303,11 +302,15 @@ bool Decimal::FitsField(int digits, int decimals) const {
   const Decimal r = scale_ > decimals ? RoundTo(decimals) : *this;
   if (!r.valid_) return false;
   const i128 magnitude = r.units_ < 0 ? -r.units_ : r.units_;
-  // Written with `decimals` decimals: the zeros added count as well; a sign only when the
-  // value is not 0.
-  const int width = Width(magnitude, r.scale_) + (decimals - r.scale_) + (r.scale_ == 0 && decimals > 0 ? 1 : 0) +
-                    (magnitude != 0 && r.units_ < 0 ? 1 : 0);
-  return width <= digits;
+  // Written with `decimals` decimals it has at least one whole digit, the separator, the
+  // decimals and a sign when it is below 0: the whole digits left fit when the units stay
+  // below 10^(whole + decimals).
+  const int whole = digits - (decimals > 0 ? decimals + 1 : 0) - (r.units_ < 0 ? 1 : 0);
+  if (whole < 1) return false;
+  // r carries at most `decimals` decimals; written with all of them its units grow by the
+  // zeros added, so it fits when its own units stay below 10^(whole + its decimals).
+  const int power = whole + r.scale_;
+  return power > kMaxPower || magnitude < kPow10[power];
 }
 
 Decimal Decimal::ParseStored(std::string_view text) {

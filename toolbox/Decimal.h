@@ -6,6 +6,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ class Decimal {
   // added when fewer), separator "," or ".", and, when grouping, thousands marked with the
   // other of the two. Never "-0,00". An invalid value gives "".
   std::string Format(int decimals, char separator = ',', bool grouping = false) const;
+  // The same into out, which holds at least kFormatMax characters; returns the length (0
+  // for an invalid value). For loops that store many amounts.
+  static constexpr std::size_t kFormatMax = 96;
+  std::size_t FormatTo(char* out, int decimals, char separator = ',', bool grouping = false) const;
   // With its own decimals ("1234,560"); the canonical text of tests and messages.
   std::string Text(char separator = ',') const;
   // True when the value written with `decimals` decimals and a separator has at most

@@ -280,7 +280,13 @@ class Layout {
       Set(r, ColumnKind::kShare, Number(p.MemberText(kShares[c.share - 1]), NumberStyle::kUnitPrice, true), c.share);
       shareColumns.push_back(ColumnIndex(columns_, ColumnKind::kShare, c.share));
     }
-    if (!shareColumns.empty()) {
+    // The EP is the sum of its components once the bid has any; a split EP typed as a whole
+    // stays a price cell of its own.
+    bool anyShare = false;
+    for (const SheetColumn& c : columns_)
+      if (c.kind == ColumnKind::kShare && split && !document::TrimBlanks(p.MemberText(kShares[c.share - 1])).empty())
+        anyShare = true;
+    if (!shareColumns.empty() && anyShare) {
       std::string sum = "ROUND(";
       for (std::size_t i = 0; i < shareColumns.size(); ++i) {
         if (i) sum += '+';

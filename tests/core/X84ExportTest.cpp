@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <pugixml.hpp>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,28 @@ namespace m = members;
 
 using testing::Private;
 
+// With KALVORA_GAEB_XSD_DIR set, a bid a test writes must pass the official 3.3 schema (a 3.2
+// bid is left to the version's own schema, which the folder may not hold).
+void ExpectValidAgainstTheSchema(const std::string& x84) {
+  const char* folder = std::getenv("KALVORA_GAEB_XSD_DIR");
+  if (!folder || !*folder || x84.find("DA84/3.3") == std::string::npos) return;
+  const std::string schema = std::string(folder) + "/GAEB_DA_XML_84_3.3_2021-05.xsd";
+  static int written = 0;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("kalvora-x84-" + std::to_string(::getpid()) + "-" + std::to_string(++written) + ".x84"))
+                               .string();
+  std::ofstream(path, std::ios::binary) << x84;
+  const std::string command = "xmllint --noout --schema '" + schema + "' '" + path + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << x84.substr(0, 2000);
+  std::filesystem::remove(path);
+}
+
 std::string Export(GaebTree& tree, const std::string& version = "") {
   std::string out;
   X84Options options;
   options.version = version;
   EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  ExpectValidAgainstTheSchema(out);
   return out;
 }
 
@@ -240,6 +258,35 @@ TEST(X84Export, TreeNotReadFromXml) {
   }
   EXPECT_EQ(document::FindLV(back)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe),
             document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe));
+}
+
+// The X84 is written as it is made: well-formed whatever the texts hold, the names it makes
+// for an element kept to the end of it, an item list where its first member stands even
+// when a section comes between its members, a section without content left without body.
+TEST(X84Export, WrittenAsItIsMadeStillWellFormedAndInTheirPlaces) {
+  testing::LvTree t;
+  GaebObject* address = t.vergabe->Slot(kinds::Vergabe::AN)->Slot(kinds::AN::Adresse);
+  address->Member(m::Adresse::Name1)->SetText(Utf8ToCp1252("Müller & Söhne <Bau> \"Nord\"\x01"));
+  t.info->Member(m::LVInfo::AnzEPAnteile)->SetText("2");
+  testing::Add(*t.lv, "Position",
+               {{"OZ", "0010"}, {"Menge", "2,000"}, {"EP", "10,00"}, {"EPAufgl", "J"}, {"EPAnteil1", "4,00"},
+                {"EPAnteil2", "6,00"}});
+  GaebObject* section = testing::Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Rohbau"}});
+  testing::Add(*section, "LVBereich", {{"OZ", "0101"}, {"Bez", "leer"}});
+  testing::Add(*t.lv, "Position", {{"OZ", "0020"}, {"Menge", "1,000"}, {"EP", "3,00"}});
+  ASSERT_TRUE(document::RecalcAllAndTotals(t.tree));
+  const std::string x84 = Export(t.tree);
+  const pugi::xml_document doc = Parse(x84);
+  EXPECT_EQ(Text(doc, "//CTR/Address/Name1"), "Müller & Söhne <Bau> \"Nord\"\x01");
+  EXPECT_EQ(Text(doc, "//Item[@RNoPart='0010']/UPComp1"), "4.00");
+  EXPECT_EQ(Text(doc, "//Item[@RNoPart='0010']/UPComp2"), "6.00");
+  const pugi::xml_node body = doc.select_node("/GAEB/Award/BoQ/BoQBody").node();
+  std::vector<std::string> order;
+  for (pugi::xml_node c = body.first_child(); c; c = c.next_sibling()) order.push_back(c.name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Itemlist", "BoQCtgy"}));
+  EXPECT_EQ(doc.select_nodes("//Itemlist/Item").size(), 2u);
+  EXPECT_FALSE(doc.select_node("//BoQCtgy[@RNoPart='01']/BoQBody/BoQCtgy/BoQBody"));
+  EXPECT_TRUE(doc.select_node("//BoQCtgy[@RNoPart='01']/BoQBody/BoQCtgy/Totals"));
 }
 
 TEST(X84Export, OzPartsComeBackAsTheTenderWroteThem) {
@@ -458,6 +505,7 @@ TEST(X84Export, BidCarriesWhatRealBidsCarry) {
   options.vatRate = "7,00";
   std::string out;
   ASSERT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  ExpectValidAgainstTheSchema(out);
   const pugi::xml_document doc = Parse(out);
   struct Case {
     const char* xpath;
