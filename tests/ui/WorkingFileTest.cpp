@@ -342,6 +342,56 @@ class WorkingFileTest : public QObject {
     QVERIFY2(tips.contains("&lt;i&gt;Aushub&lt;/i&gt;"), qPrintable(tips));
   }
 
+  void showingEveryViewWritesNothing() {
+    // Texts that begin with blanks and line ends, as tenders have them.
+    QTemporaryDir dir;
+    QByteArray text = Content(FixturePath("navigation.d83"));
+    text.replace("[Kurztext]Aushub[end]", "[Kurztext]  Aushub[end]");
+    text.replace("[Kurztext]Mauerwerk[end]", "[Kurztext]\r\n Mauerwerk[end]");
+    const QString tender = dir.filePath("los.d83");
+    {
+      QFile f(tender);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    }
+    const QString file = dir.filePath("los.kvr");
+    {
+      CloseNextModal();  // the import log
+      Program p({tender});
+      // The general data's form fills in today as the offer date once it is left: that is an
+      // edit of the user's bid, done before the file to compare with is saved.
+      p.Frame().Action(kCmdSingleView)->trigger();
+      p.Tree().SelectObject(LvInfo(p)->Parent());
+      QVERIFY(p.app->Doc().SaveDocument(ToCorePath(file)));
+    }
+    const QByteArray saved = Content(file);
+    QVERIFY(saved.contains("[Kurztext]  Aushub[end]"));
+    Program p({file});
+    for (int mode : {kCmdSingleView, kCmdTableView}) {
+      p.Frame().Action(mode)->trigger();
+      std::vector<GaebObject*> stack = {p.app->Tree().FirstChildObject()};
+      while (!stack.empty()) {
+        GaebObject* o = stack.back();
+        stack.pop_back();
+        if (!o) continue;
+        stack.push_back(GaebObject::NextObject(o));
+        stack.push_back(o->FirstChildObject());
+        p.Tree().SelectObject(o);
+        QVERIFY2(!p.app->Doc().HasUnsavedWork(), std::string(o->Name()).c_str());
+      }
+    }
+    // Saved again, the file is the same but for the time of the save.
+    QVERIFY(p.app->Doc().SaveDocument(ToCorePath(file)));
+    auto withoutTime = [](QByteArray bytes) {
+      for (const char* key : {"[Datum]", "[Uhrzeit]"}) {
+        const qsizetype at = bytes.indexOf(key);
+        if (at >= 0) bytes.remove(at, bytes.indexOf("[end]", at) - at);
+      }
+      return bytes;
+    };
+    QCOMPARE(withoutTime(Content(file)), withoutTime(saved));
+  }
+
   void aDiscardedCopyIsGone() {
     QSettings("XQT", "Kalvora").setValue("Wiederherstellung/Sekunden", 1);
     {
