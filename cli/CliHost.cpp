@@ -22,7 +22,8 @@ int CliHost::RunReport(const document::ReportRequest& report) {
   out_ += ForTerminal(report.text);
   if (!out_.empty() && out_.back() != '\n') out_ += '\n';
   if (report.withExport) reported = true;
-  return report.withExport && force ? document::kReportExport : document::kReportOk;
+  // Warnings alone never keep a bid from export.
+  return report.withExport && (force || report.exportByDefault) ? document::kReportExport : document::kReportOk;
 }
 
 document::ChangedFileAnswer CliHost::AskChangedOnDisk(const std::string& path) {

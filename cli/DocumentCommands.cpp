@@ -117,12 +117,14 @@ int RunCheckD84(Call& call) {
     // export computes them.
     document::RecalcAllAndTotals(tree);
     const std::vector<document::D84Gap> gaps = document::D84Gaps(tree, true);
-    if (!gaps.empty()) code = std::max(code, kExitFindings);
+    // Warnings alone leave the bid fit for export.
+    for (const document::D84Gap& gap : gaps)
+      if (!gap.warning) code = std::max(code, kExitFindings);
     if (call.Has("json")) {
       for (const document::D84Gap& gap : gaps) {
         std::string text = Cp1252ToUtf8(gap.text);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        findings.push_back({call.Shown(i), 0, 0, kError, gap.code, TrimmedOz(gap.oz), text});
+        findings.push_back({call.Shown(i), 0, 0, gap.warning ? kWarning : kError, gap.code, TrimmedOz(gap.oz), text});
       }
     } else if (!gaps.empty()) {
       document::CheckD84(tree, host, doc.DocumentPath());

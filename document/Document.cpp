@@ -418,14 +418,19 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     }
   } else if (format == TenderFormat::kGaeb90) {
     if (!readGaeb90()) {
+      // The message stands alone: no progress window of the first read behind it.
+      progress.reset();
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
+      progress = host_.OpenProgress(DocText(kTextReading));
       tree_.Reset();
       PrepareRead();
       readGaeb2000();
     }
   } else {
     if (readGaeb2000().format == FileFormat::kGaeb90) {
+      progress.reset();
       host_.ShowMessage(DocText(kTextTryGaeb90), DocText(kTextWarning));
+      progress = host_.OpenProgress(DocText(kTextReading));
       tree_.Reset();
       readGaeb90();
     }

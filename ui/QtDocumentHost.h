@@ -28,8 +28,12 @@ class QtDocumentHost : public document::DocumentHost {
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;
 
+  // The file the last export dialog chose ("" before one did).
+  const std::string& ChosenBidPath() const { return chosenBidPath_; }
+
  private:
   Application& app_;
+  std::string chosenBidPath_;
 };
 
 // Paths travel through the core as the file system's bytes, not as Windows-1252 text.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the document and pricing tests: a scripted DocumentHost that records what the
-// document asked, small trees built in code, and a scratch folder.
+// document asked, and small trees built in code.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 
 #include "document/Changes.h"
 #include "document/DocumentHost.h"
+#include "tests/core/ScratchDir.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 
@@ -132,31 +133,6 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// A folder of its own per test, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    // The process id keeps two test runs at the same time (two checkouts) apart.
-    path_ = std::filesystem::temp_directory_path() / ("kalvora-doc-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Elements as name/value pairs; values are UTF-8.
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;

@@ -210,6 +210,9 @@ TEST(TransferSheet, XlsxCarriesFormulasWithTheirValuesAndOpensOnlyPriceCells) {
   const std::string gross = document::GrossAmountText(*document::FindLV(t.tree)->Slot("LVInfo"), Decimal(19));
   std::string grossFile = gross;
   std::replace(grossFile.begin(), grossFile.end(), ',', '.');
+  // Numbers in the sheet carry no trailing zeros (182912027.3).
+  while (grossFile.back() == '0') grossFile.pop_back();
+  if (grossFile.back() == '.') grossFile.pop_back();
   EXPECT_NE(summary.find("<f>ROUND(C"), std::string::npos);
   EXPECT_NE(summary.find("*19.00/100,2)</f>"), std::string::npos);
   EXPECT_NE(summary.find("<v>" + grossFile + "</v>"), std::string::npos) << gross;
