@@ -47,7 +47,11 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
   host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
   if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
-  if (!doc.ImportFile(call.operands[i], choice)) return kExitFailed;
+  if (!doc.ImportFile(call.operands[i], choice)) {
+    // The import gave up with its reason in a box (on standard error), the tree emptied.
+    findings.push_back({call.Shown(i), 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.lastMessage)});
+    return kExitFailed;
+  }
   // The findings are formatted only where they are shown.
   if (json) AddFindings(tree, call.Shown(i), findings);
   if (tree.readStoppedEarly) {

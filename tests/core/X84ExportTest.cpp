@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <pugixml.hpp>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,28 @@ namespace m = members;
 
 using testing::Private;
 
+// With KALVORA_GAEB_XSD_DIR set, a bid a test writes must pass the official 3.3 schema (a 3.2
+// bid is left to the version's own schema, which the folder may not hold).
+void ExpectValidAgainstTheSchema(const std::string& x84) {
+  const char* folder = std::getenv("KALVORA_GAEB_XSD_DIR");
+  if (!folder || !*folder || x84.find("DA84/3.3") == std::string::npos) return;
+  const std::string schema = std::string(folder) + "/GAEB_DA_XML_84_3.3_2021-05.xsd";
+  static int written = 0;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("kalvora-x84-" + std::to_string(::getpid()) + "-" + std::to_string(++written) + ".x84"))
+                               .string();
+  std::ofstream(path, std::ios::binary) << x84;
+  const std::string command = "xmllint --noout --schema '" + schema + "' '" + path + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << x84.substr(0, 2000);
+  std::filesystem::remove(path);
+}
+
 std::string Export(GaebTree& tree, const std::string& version = "") {
   std::string out;
   X84Options options;
   options.version = version;
   EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  ExpectValidAgainstTheSchema(out);
   return out;
 }
 
@@ -490,6 +508,7 @@ TEST(X84Export, BidCarriesWhatRealBidsCarry) {
   options.vatRate = "7,00";
   std::string out;
   ASSERT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  ExpectValidAgainstTheSchema(out);
   const pugi::xml_document doc = Parse(out);
   struct Case {
     const char* xpath;
