@@ -193,9 +193,10 @@ TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   WriteFile(dir.File("g.d83"), records);
   Doc d;
   ASSERT_TRUE(d.doc.ImportFile(dir.File("g.d83"), TenderFormat::kGaeb2000));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].caption, "Warnung");
-  EXPECT_EQ(d.host.messages[0].text,
+  const auto told = d.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Warnung");
+  EXPECT_EQ(told[0].text,
             "Die Datei konnte nicht als GAEB2000 gelesen werden. Es wird nun GAEB90 versucht.");
   EXPECT_EQ(d.gaeb90.imports, 1);
   EXPECT_TRUE(d.doc.ReadAsGaeb90());
@@ -223,9 +224,10 @@ TEST(DocumentImport, FailedGaeb90ImportFallsBackToGaeb2000) {
   Doc d;
   d.gaeb90.importSucceeds = false;
   ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb90));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].caption, "Warnung");
-  EXPECT_EQ(d.host.messages[0].text,
+  const auto told = d.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Warnung");
+  EXPECT_EQ(told[0].text,
             "Die Datei konnte nicht als GAEB90 gelesen werden. Es wird nun GAEB2000 versucht.");
   EXPECT_FALSE(d.doc.ReadAsGaeb90());
   EXPECT_EQ(d.tree.FindPrivateObject("_Kalvora") ? GetSettingInt(d.tree, "_GAEB90", 0) : 0, 0);
@@ -244,9 +246,10 @@ TEST(DocumentImport, FileWithoutAwardIsAbandoned) {
             "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n #end[GAEBInfo]\r\n#end[GAEB]\r\n");
   Doc d;
   EXPECT_FALSE(d.doc.ImportFile(dir.File("leer.d83"), TenderFormat::kGaeb2000));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].caption, "Fehler");
-  EXPECT_EQ(d.host.messages[0].text,
+  const auto told = d.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Fehler");
+  EXPECT_EQ(told[0].text,
             "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen.");
   EXPECT_EQ(d.tree.FirstChild(), nullptr);
   // The empty document stays as it was, without a name.
@@ -275,7 +278,7 @@ TEST(DocumentImport, FailedImportKeepsTheDocumentAndItsUnsavedEdits) {
     d.tree.WriteToBuffer(before);
 
     EXPECT_FALSE(d.doc.ImportFile(dir.File(failing), TenderFormat::kGaeb2000));
-    EXPECT_FALSE(d.host.messages.empty());
+    EXPECT_FALSE(d.host.TakeMessages().empty());
     EXPECT_EQ(d.doc.DocumentPath(), path);
     EXPECT_TRUE(d.doc.HasUnsavedWork());
     std::string after;
@@ -313,8 +316,9 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
   WriteFile(dir.File("fremd.KVR"), Tender());
   Doc foreign;
   EXPECT_TRUE(foreign.doc.OpenDocument(dir.File("fremd.KVR")));
-  ASSERT_EQ(foreign.host.messages.size(), 1u);
-  EXPECT_EQ(foreign.host.messages[0].text, "Die Datei \"" + dir.File("fremd.KVR") +
+  const auto told = foreign.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "Die Datei \"" + dir.File("fremd.KVR") +
                                                "\" ist keine Kalvora-Datei.\n\nBitte importieren sie eine GAEB Datei.\n");
   EXPECT_EQ(foreign.tree.FirstChild(), nullptr);
   // Nor does it become the document's path, which a save of the empty bid would replace.
@@ -322,6 +326,9 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
 
   Doc missing;
   EXPECT_FALSE(missing.doc.OpenDocument(dir.File("nichts.kvr")));
+  const auto notOpened = missing.host.TakeMessages();
+  ASSERT_EQ(notOpened.size(), 1u);
+  EXPECT_EQ(notOpened[0].text, "Die Datei \"" + dir.File("nichts.kvr") + "\" konnte nicht ge\xC3\xB6" "ffnet werden.");
 }
 
 TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
@@ -384,8 +391,9 @@ TEST(DocumentFiles, FailedSaveKeepsThePreviousFileAndSaysWhy) {
     SCOPED_TRACE(c.path);
     d.host.messages.clear();
     EXPECT_FALSE(d.doc.SaveDocument(c.path));
-    ASSERT_EQ(d.host.messages.size(), 1u);
-    EXPECT_EQ(d.host.messages[0].text, failed(c.path, c.reason));
+    const auto told = d.host.TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, failed(c.path, c.reason));
     EXPECT_EQ(d.tree.AllMessages().size(), messages);
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("t.kvr"));
   }
@@ -433,9 +441,10 @@ TEST(DocumentFiles, PipesAndDevicesAreNotReadAndTheUserIsToldWhy) {
       d.doc.OpenDocument(c.path);
     else
       d.doc.ImportFile(c.path, TenderFormat::kGaeb2000);
-    ASSERT_EQ(d.host.messages.size(), 1u);
-    EXPECT_EQ(d.host.messages[0].caption, c.caption);
-    EXPECT_EQ(d.host.messages[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
+    const auto told = d.host.TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, c.caption);
+    EXPECT_EQ(told[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
     EXPECT_EQ(d.tree.FirstChild(), nullptr);
   }
 }
