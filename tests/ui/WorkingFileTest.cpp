@@ -79,6 +79,30 @@ void Grab(QWidget* w, const QString& name) {
   w->grab().save(QString(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png");
 }
 
+// A copy of the navigation tender in dir, with the replacements made in its text.
+QString ChangedTender(const QTemporaryDir& dir, const QString& name,
+                      const QList<QPair<QByteArray, QByteArray>>& changes) {
+  QByteArray text = Content(FixturePath("navigation.d83"));
+  for (const auto& [from, to] : changes) text.replace(from, to);
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(text);
+  return path;
+}
+
+// Shows every object of the tree that the tree pane has, in turn, and calls seen after each.
+void ShowEveryObject(Program& p, const std::function<void(GaebObject&)>& seen) {
+  std::vector<GaebObject*> stack = {p.app->Tree().FirstChildObject()};
+  while (!stack.empty()) {
+    GaebObject* o = stack.back();
+    stack.pop_back();
+    if (!o) continue;
+    stack.push_back(GaebObject::NextObject(o));
+    stack.push_back(o->FirstChildObject());
+    if (p.Tree().SelectObject(o)) seen(*o);
+  }
+}
+
 // The LV's designation, which the tests edit.
 GaebObject* LvInfo(Program& p) {
   return p.app->Tree().Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::LV)->Slot(kinds::LV::LVInfo);
@@ -302,33 +326,20 @@ class WorkingFileTest : public QObject {
   void fileContentIsShownAsPlainText() {
     // A tender that puts markup where the currency and a short text stand.
     QTemporaryDir dir;
-    QByteArray text = Content(FixturePath("navigation.d83"));
-    text.replace("[Wae]EUR[end]", "[Wae]<b>EUR</b>[end]");
-    text.replace("[Kurztext]Aushub[end]", "[Kurztext]<i>Aushub</i>[end]");
-    const QString tender = dir.filePath("markup.d83");
-    {
-      QFile f(tender);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(text);
-    }
+    const QString tender = ChangedTender(
+        dir, "markup.d83",
+        {{"[Wae]EUR[end]", "[Wae]<b>EUR</b>[end]"}, {"[Kurztext]Aushub[end]", "[Kurztext]<i>Aushub</i>[end]"}});
     CloseNextModal();  // the import log
     Program p({tender});
     p.Frame().Action(kCmdSingleView)->trigger();  // the forms, one object at a time
     int shown = 0;
-    std::vector<GaebObject*> stack = {p.app->Tree().FirstChildObject()};
-    while (!stack.empty()) {
-      GaebObject* o = stack.back();
-      stack.pop_back();
-      if (!o) continue;
-      stack.push_back(GaebObject::NextObject(o));
-      stack.push_back(o->FirstChildObject());
-      if (!p.Tree().SelectObject(o)) continue;
+    ShowEveryObject(p, [&](GaebObject&) {
       for (QLabel* label : p.Frame().findChildren<QLabel*>()) {
         if (!label->isVisible() || !label->text().contains("<b>")) continue;
         ++shown;
         QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + ": " + label->text()));
       }
-    }
+    });
     QVERIFY(shown > 0);  // the currency stood in some form
     // The tree's tool tip shows the short text as it is.
     QString tips;
@@ -345,15 +356,9 @@ class WorkingFileTest : public QObject {
   void showingEveryViewWritesNothing() {
     // Texts that begin with blanks and line ends, as tenders have them.
     QTemporaryDir dir;
-    QByteArray text = Content(FixturePath("navigation.d83"));
-    text.replace("[Kurztext]Aushub[end]", "[Kurztext]  Aushub[end]");
-    text.replace("[Kurztext]Mauerwerk[end]", "[Kurztext]\r\n Mauerwerk[end]");
-    const QString tender = dir.filePath("los.d83");
-    {
-      QFile f(tender);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(text);
-    }
+    const QString tender = ChangedTender(dir, "los.d83",
+                                         {{"[Kurztext]Aushub[end]", "[Kurztext]  Aushub[end]"},
+                                          {"[Kurztext]Mauerwerk[end]", "[Kurztext]\r\n Mauerwerk[end]"}});
     const QString file = dir.filePath("los.kvr");
     {
       CloseNextModal();  // the import log
@@ -369,16 +374,8 @@ class WorkingFileTest : public QObject {
     Program p({file});
     for (int mode : {kCmdSingleView, kCmdTableView}) {
       p.Frame().Action(mode)->trigger();
-      std::vector<GaebObject*> stack = {p.app->Tree().FirstChildObject()};
-      while (!stack.empty()) {
-        GaebObject* o = stack.back();
-        stack.pop_back();
-        if (!o) continue;
-        stack.push_back(GaebObject::NextObject(o));
-        stack.push_back(o->FirstChildObject());
-        p.Tree().SelectObject(o);
-        QVERIFY2(!p.app->Doc().HasUnsavedWork(), std::string(o->Name()).c_str());
-      }
+      ShowEveryObject(p,
+                      [&p](GaebObject& o) { QVERIFY2(!p.app->Doc().HasUnsavedWork(), std::string(o.Name()).c_str()); });
     }
     // Saved again, the file is the same but for the time of the save.
     QVERIFY(p.app->Doc().SaveDocument(ToCorePath(file)));
