@@ -64,15 +64,25 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
   return HasError(tree) ? kExitFindings : kExitClean;
 }
 
-int RunImport(Call& call) {
-  document::TenderFormat choice = document::TenderFormat::kGaeb2000;
-  const std::string format = call.Value("format");
-  if (format == "gaeb90")
+// The tender format the option names (gaeb2000 when not given); false (after a usage
+// message) for an unknown one.
+bool TenderFormatOption(Call& call, const char* option, document::TenderFormat& choice) {
+  choice = document::TenderFormat::kGaeb2000;
+  const std::string format = call.Value(option);
+  if (format == "gaeb90") {
     choice = document::TenderFormat::kGaeb90;
-  else if (format == "xml")
+  } else if (format == "xml") {
     choice = document::TenderFormat::kXml;
-  else if (!format.empty() && format != "gaeb2000")
-    return call.Usage("'--format' is gaeb2000, gaeb90 or xml");
+  } else if (!format.empty() && format != "gaeb2000") {
+    call.Usage(std::string("'--") + option + "' is gaeb2000, gaeb90 or xml");
+    return false;
+  }
+  return true;
+}
+
+int RunImport(Call& call) {
+  document::TenderFormat choice;
+  if (!TenderFormatOption(call, "format", choice)) return kExitFailed;
   if (call.Has("output") && call.operands.size() > 1) return call.Usage("'--output' takes one IN only");
   for (std::size_t i = 0; i < call.operands.size(); ++i)
     if (FromStream(call, i) && !call.Has("output"))
@@ -214,14 +224,8 @@ int RunExport(Call& call) {
 // imported as import reads it (its log printed), then prepared and written as export writes
 // a bid.
 int RunConvert(Call& call) {
-  document::TenderFormat choice = document::TenderFormat::kGaeb2000;
-  const std::string from = call.Value("from");
-  if (from == "gaeb90")
-    choice = document::TenderFormat::kGaeb90;
-  else if (from == "xml")
-    choice = document::TenderFormat::kXml;
-  else if (!from.empty() && from != "gaeb2000")
-    return call.Usage("'--from' is gaeb2000, gaeb90 or xml");
+  document::TenderFormat choice;
+  if (!TenderFormatOption(call, "from", choice)) return kExitFailed;
   std::optional<BidFormat> format;
   if (!BidFormatOption(call, format)) return kExitFailed;
   GaebTree& tree = LastingTree();
