@@ -487,6 +487,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     // The working file is not there yet; one that appears before the first save was made
     // by somebody else.
     TakeWorkingFile(path_, false);
+    host_.OnTenderImported(tree_);
     ResetDone();
     return true;
   }
