@@ -39,6 +39,21 @@ bool HasError(const GaebTree& tree) {
   return false;
 }
 
+// How a tender is read, from the option named: gaeb2000 (the default), gaeb90 or xml. False
+// (the usage error reported) for anything else.
+bool TenderFormatOption(Call& call, const char* option, document::TenderFormat& choice) {
+  const std::string name = call.Value(option);
+  if (name == "gaeb90")
+    choice = document::TenderFormat::kGaeb90;
+  else if (name == "xml")
+    choice = document::TenderFormat::kXml;
+  else if (!name.empty() && name != "gaeb2000") {
+    call.Usage(std::string("'--") + option + "' is gaeb2000, gaeb90 or xml");
+    return false;
+  }
+  return true;
+}
+
 int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vector<Finding>& findings) {
   const bool json = call.Has("json");
   GaebTree& tree = LastingTree();
@@ -70,13 +85,7 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
 
 int RunImport(Call& call) {
   document::TenderFormat choice = document::TenderFormat::kGaeb2000;
-  const std::string format = call.Value("format");
-  if (format == "gaeb90")
-    choice = document::TenderFormat::kGaeb90;
-  else if (format == "xml")
-    choice = document::TenderFormat::kXml;
-  else if (!format.empty() && format != "gaeb2000")
-    return call.Usage("'--format' is gaeb2000, gaeb90 or xml");
+  if (!TenderFormatOption(call, "format", choice)) return kExitFailed;
   if (call.Has("output") && call.operands.size() > 1) return call.Usage("'--output' takes one IN only");
   for (std::size_t i = 0; i < call.operands.size(); ++i)
     if (FromStream(call, i) && !call.Has("output"))
@@ -219,13 +228,7 @@ int RunExport(Call& call) {
 // a bid.
 int RunConvert(Call& call) {
   document::TenderFormat choice = document::TenderFormat::kGaeb2000;
-  const std::string from = call.Value("from");
-  if (from == "gaeb90")
-    choice = document::TenderFormat::kGaeb90;
-  else if (from == "xml")
-    choice = document::TenderFormat::kXml;
-  else if (!from.empty() && from != "gaeb2000")
-    return call.Usage("'--from' is gaeb2000, gaeb90 or xml");
+  if (!TenderFormatOption(call, "from", choice)) return kExitFailed;
   std::optional<BidFormat> format;
   if (!BidFormatOption(call, format)) return kExitFailed;
   GaebTree& tree = LastingTree();

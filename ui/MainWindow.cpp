@@ -27,6 +27,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "ui/Application.h"
 #include "ui/ColumnDialog.h"
+#include "ui/CompanyDialog.h"
 #include "ui/Commands.h"
 #include "ui/GeneralForm.h"
 #include "ui/Icons.h"
@@ -296,6 +297,7 @@ void MainWindow::CreateMenus() {
   options->setObjectName("MenuOptionen");
   options->addAction(Action(kCmdInternetOptions));
   options->addAction(Action(kCmdVatDefault));
+  options->addAction(Action(kCmdCompanyData));
 
   QMenu* help = bar->addMenu("&?");
   help->setObjectName("MenuHilfe");
@@ -562,6 +564,11 @@ bool MainWindow::OnCommand(int id) {
       CommitDetailView();
       RunTransferDialog(id, doc_, this);
       return true;
+    case kCmdCompanyData: {
+      CompanyDialog dialog(this);
+      dialog.exec();
+      return true;
+    }
     case kCmdVatDefault: {
       VatDefaultDialog dialog(this);
       dialog.exec();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "document/CompanyData.h"
 #include "document/Document.h"
 #include "document/ImportLog.h"
 #include "document/Paths.h"
@@ -493,6 +494,7 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   RaiseMessage(&tree, info, kError, 12, 11, 2, "GAEBInfo", "Mit Position");
   RaiseMessage(&tree, nullptr, kWarning, 17, -1, -1, "", "Ohne Position");
   RaiseMessage(&tree, info, kSuppressed, 100, 4, 4, "GAEBInfo", "Unterdrueckt");
+  for (int line : {20, 21, 22}) RaiseMessage(&tree, nullptr, kWarning, 31, line, 1, "", "Tabulator");
   std::tm when{};
   when.tm_mday = 5;
   when.tm_mon = 2;
@@ -503,12 +505,14 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", LogKind::kGaeb2000, when, &listed),
             "Importprotokoll der Datei /daten/lv.d83 am 05.03.2026 um 09:07\r\n\r\n"
             "Zeile 12, Spalte 3: Mit Position\r\n"
-            "Ohne Position\r\n");
-  EXPECT_EQ(listed, 2);
+            "Ohne Position\r\n"
+            "Zeile 21, Spalte 2: Tabulator (3-mal)\r\n");
+  EXPECT_EQ(listed, 3);
   EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", LogKind::kGaeb90, when),
             "Importprotokoll der Datei /daten/lv.d83 am 05.03.2026 um 09:07\r\n\r\n"
             "Mit Position\r\n"
-            "Ohne Position\r\n");
+            "Ohne Position\r\n"
+            "Tabulator (3-mal)\r\n");
 
   // Only suppressed messages: no GAEB 2000 dialog, but always a GAEB 90 one.
   GaebTree quiet;
@@ -518,6 +522,35 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   EXPECT_TRUE(MakeImportLogReport(quiet, "a.d83", LogKind::kGaeb90, report));
   EXPECT_EQ(report.text.find("x"), std::string::npos);
   EXPECT_EQ(ProposedLogPath("C:\\daten\\lv.d83"), "C:\\daten\\lv.log");
+}
+
+// The bidder's own data fill what the tender leaves open, and only that.
+TEST(CompanyData, FillsOnlyWhatTheTenderLeavesOpen) {
+  namespace A = members::Adresse;
+  GaebTree tree;
+  GaebObject* vergabe = tree.CreateVergabe();
+  CompanyData company;
+  company.address = {{A::Name1, "Bau GmbH"}, {A::PLZ, "79100"}, {A::Telefon, ""}};
+  company.bank = {{members::Bank::BLZ, "680"}};
+  EXPECT_EQ(FillBidderData(tree, company), 3);
+  GaebObject* address = vergabe->Slot("AN")->Slot("Adresse");
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->MemberText(A::Name1), "Bau GmbH");
+  EXPECT_EQ(address->Slot("Bank")->MemberText(members::Bank::BLZ), "680");
+  EXPECT_EQ(address->FindMember(A::Telefon), nullptr);  // an empty value writes nothing
+  // A tender that names the bidder keeps its name.
+  address->Member(A::Name1)->SetText("Eigene Angabe");
+  address->Member(A::PLZ)->SetText("");
+  EXPECT_EQ(FillBidderData(tree, company), 1);
+  EXPECT_EQ(address->MemberText(A::Name1), "Eigene Angabe");
+  EXPECT_EQ(address->MemberText(A::PLZ), "79100");
+  // Nothing to fill, or no award: nothing is made.
+  GaebTree empty;
+  EXPECT_EQ(FillBidderData(empty, company), 0);
+  GaebTree award;
+  award.CreateVergabe();
+  EXPECT_EQ(FillBidderData(award, CompanyData()), 0);
+  EXPECT_EQ(award.Slot("Vergabe")->Slot("AN"), nullptr);
 }
 
 TEST(DocumentHook, Version1999Files) {
