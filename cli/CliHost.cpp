@@ -16,6 +16,7 @@ void CliHost::ShowMessage(std::string_view text, std::string_view caption) {
   std::string c = caption.empty() ? document::DocText(document::kTextApplicationTitle) : std::string(caption);
   err_ += ForTerminal(c) + ": " + ForTerminal(text);
   if (err_.empty() || err_.back() != '\n') err_ += '\n';
+  lastMessage = std::string(text);
 }
 
 int CliHost::RunReport(const document::ReportRequest& report) {
@@ -28,7 +29,8 @@ int CliHost::RunReport(const document::ReportRequest& report) {
 
 document::ChangedFileAnswer CliHost::AskChangedOnDisk(const std::string& path) {
   if (force) return document::ChangedFileAnswer::kOverwrite;
-  err_ += "kalvora-cli: " + path + " was changed by another program since it was read; nothing was saved (--force "
+  err_ += "kalvora-cli: " + path +
+          " was changed by another program since it was read; nothing was saved (--force "
           "replaces it)\n";
   return document::ChangedFileAnswer::kCancel;
 }

@@ -168,6 +168,7 @@ void CAngebotsAbgabeDoc::AboutToReset() {
   // Edits of the tree that goes refer to objects about to be destroyed.
   Undo().Clear();
   editor_.Reset();
+  reviewMarks_.clear();
 }
 
 void CAngebotsAbgabeDoc::ResetDone() {
@@ -486,6 +487,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     // The working file is not there yet; one that appears before the first save was made
     // by somebody else.
     TakeWorkingFile(path_, false);
+    host_.OnTenderImported(tree_);
     ResetDone();
     return true;
   }

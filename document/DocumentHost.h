@@ -94,6 +94,9 @@ class DocumentHost {
   // export, a print). The windows follow the document's changes through its observers.
   virtual void CommitCurrentView() {}
   virtual void AddToRecentFiles(std::string_view path) { (void)path; }
+  // A tender request was imported into tree (before its first edit): the host may add what
+  // the bidder keeps for every tender, such as his own address.
+  virtual void OnTenderImported(GaebTree& tree) { (void)tree; }
 };
 
 }  // namespace kalvora::document

@@ -14,6 +14,7 @@ enum TextId : int {
   kTextLogHeader = 21559,
   kTextLogDateTime = 21560,
   kTextLogPosition = 21561,
+  kTextLogRepeated = 23078,
   kTextGaeb90LogCaption = 21562,
   kTextGaeb90LogHeading = 21563,
   kTextLogFilter = 21565,

@@ -48,6 +48,7 @@ extern const StringEntry kDocumentStrings[] = {
     {23075, "Die Zuschlagsposition OZ=\"%s\" hat nichts zu bezuschlagen (Basis 0,00).\r\n"},
     {23076, "Die Position OZ=\"%s\" hat einen Preis, aber keine Menge.\r\n"},
     {23077, "In der Position OZ=\"%s\" ist der EP 0,00.\r\n"},
+    {23078, " (%s-mal)"},
     {23030, "Unbenannt"},
     {23031, "Die Datei \"%s\" konnte nicht geöffnet werden."},
     {23032, "Kalvora"},

@@ -27,6 +27,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "ui/Application.h"
 #include "ui/ColumnDialog.h"
+#include "ui/CompanyDialog.h"
 #include "ui/Commands.h"
 #include "ui/GeneralForm.h"
 #include "ui/Icons.h"
@@ -296,6 +297,7 @@ void MainWindow::CreateMenus() {
   options->setObjectName("MenuOptionen");
   options->addAction(Action(kCmdInternetOptions));
   options->addAction(Action(kCmdVatDefault));
+  options->addAction(Action(kCmdCompanyData));
 
   QMenu* help = bar->addMenu("&?");
   help->setObjectName("MenuHilfe");
@@ -374,11 +376,14 @@ void MainWindow::SaveWindowState() {
 void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  // Marks behind the name: held by another program, and a "*" while there are edits not
-  // yet saved.
+  // Marks behind the name: held by another program, restored from a recovery copy, and a "*"
+  // while there are edits not yet saved.
   if (doc_.ReadOnly()) name += UiText(26400);
   if (doc_.Restored()) name += UiText(26401);
-  setWindowTitle(name + (doc_.HasUnsavedWork() ? "*" : "") + " - " + UiText(57344));
+  // Qt puts the "*" in place of "[*]" while the window is marked modified; a "[*]" of the
+  // name itself is doubled to stay text.
+  setWindowTitle(name.replace("[*]", "[*][*]") + "[*] - " + UiText(57344));
+  setWindowModified(doc_.HasUnsavedWork());
   const document::LockOwner& holder = doc_.LockHolder();
   QString note = UiText(26402);
   for (const std::string& part : {holder.user, holder.host}) {
@@ -559,6 +564,11 @@ bool MainWindow::OnCommand(int id) {
       CommitDetailView();
       RunTransferDialog(id, doc_, this);
       return true;
+    case kCmdCompanyData: {
+      CompanyDialog dialog(this);
+      dialog.exec();
+      return true;
+    }
     case kCmdVatDefault: {
       VatDefaultDialog dialog(this);
       dialog.exec();

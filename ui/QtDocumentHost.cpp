@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "document/Texts.h"
 #include "ui/Application.h"
+#include "ui/CompanyDialog.h"
 #include "ui/FileDialog.h"
 #include "ui/ImportLogDialog.h"
 #include "ui/MainWindow.h"
@@ -150,6 +151,8 @@ std::unique_ptr<ProgressSink> QtDocumentHost::OpenProgress(std::string_view capt
 void QtDocumentHost::CommitCurrentView() {
   if (MainWindow* frame = app_.Frame()) frame->CommitDetailView();
 }
+
+void QtDocumentHost::OnTenderImported(GaebTree& tree) { document::FillBidderData(tree, LoadCompanyData()); }
 
 void QtDocumentHost::AddToRecentFiles(std::string_view path) { app_.AddToRecentFiles(FromCorePath(std::string(path))); }
 

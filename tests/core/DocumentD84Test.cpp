@@ -286,34 +286,8 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   EXPECT_TRUE(host.messages.empty());
 
-  GaebObject* vergabe = tree.Slot("Vergabe");
-  GaebObject* address = vergabe->Slot("AN")->CreateAdresse();
-  if (!address) address = vergabe->Slot("AN")->Slot("Adresse");
-  address->Member("Name1")->SetText("Hoch- und Tiefbau Beispiel GmbH");
-  address->Member("PLZ")->SetText("79100");
-  // Every position gets a unit price, every open sub-description quantity and every
-  // surcharge rate a value; the expected net is summed in whole cents.
-  int n = 0;
-  std::vector<GaebObject*> positions;
-  std::vector<GaebNode*> stack{tree.FirstChild()};
-  while (!stack.empty()) {
-    GaebNode* node = stack.back();
-    stack.pop_back();
-    if (!node) continue;
-    stack.push_back(node->NextSibling());
-    if (!node->IsObject()) continue;
-    auto& o = static_cast<GaebObject&>(*node);
-    stack.push_back(o.FirstChild());
-    if (o.TypeId() == kTypePosition) {
-      o.Member("EP")->SetText(std::to_string(10 + n % 90) + "," + std::to_string(10 + n * 7 % 90));
-      ++n;
-      positions.push_back(&o);
-    } else if (o.TypeId() == kTypeUnterBeschr && EqualsNoCase(o.MemberText("FrMenge"), "J")) {
-      o.Member("Menge")->SetText("1");
-    } else if (o.TypeId() == kTypeZuschlPosition) {
-      o.Member("Zuschlag")->SetText("3,5");
-    }
-  }
+  const std::vector<GaebObject*> positions = testing::PriceTheExample(tree);
+  const int n = static_cast<int>(positions.size());
   ASSERT_EQ(n, 34);
   ASSERT_EQ(D84CheckText(tree), "");
 
@@ -391,8 +365,9 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   ScriptedHost againHost;
   CAngebotsAbgabeDoc reread(again, againHost);
   ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), TenderFormat::kGaeb2000));
-  ASSERT_EQ(againHost.messages.size(), 1u);
-  EXPECT_EQ(againHost.messages[0].caption, "Warnung");
+  const auto told = againHost.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Warnung");
   EXPECT_TRUE(reread.ReadAsGaeb90());
   EXPECT_EQ(GetSettingInt(again, "_GAEB90", 0), 1);
   ASSERT_EQ(againHost.reports.size(), 1u);

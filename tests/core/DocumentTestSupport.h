@@ -21,6 +21,8 @@
 #include "tests/core/ScratchDir.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::testing {
 
@@ -42,9 +44,17 @@ class ScriptedHost : public document::DocumentHost {
     std::string proposedPath;
   };
 
+  // A message still here when the host goes fails the test: a test takes (or clears) every
+  // message it expects, so the document never says anything unnoticed.
+  ~ScriptedHost() override {
+    for (const Message& m : messages) ADD_FAILURE() << "unexpected message: " << m.caption << ": " << m.text;
+  }
+
   void ShowMessage(std::string_view text, std::string_view caption) override {
     messages.push_back({Cp1252ToUtf8(caption), Cp1252ToUtf8(text)});
   }
+  // The messages so far; the test has seen them.
+  std::vector<Message> TakeMessages() { return std::exchange(messages, {}); }
   bool ChooseTender(std::string& path, document::TenderFormat& format) override {
     ++tenderDialogs;
     if (dialogAnswers.empty()) return false;
@@ -183,6 +193,39 @@ struct LvTree {
     }
   }
 };
+
+// The bundled example tender, imported, made a complete bid: the bidder's name and postcode,
+// a unit price for every position (from its place in the LV), a quantity for every open
+// sub-description and a rate for every surcharge. The positions in the order priced.
+inline std::vector<GaebObject*> PriceTheExample(GaebTree& tree) {
+  GaebObject* vergabe = tree.Slot("Vergabe");
+  GaebObject* address = vergabe->Slot("AN")->CreateAdresse();
+  if (!address) address = vergabe->Slot("AN")->Slot("Adresse");
+  address->Member("Name1")->SetText("Hoch- und Tiefbau Beispiel GmbH");
+  address->Member("PLZ")->SetText("79100");
+  int n = 0;
+  std::vector<GaebObject*> positions;
+  std::vector<GaebNode*> stack{tree.FirstChild()};
+  while (!stack.empty()) {
+    GaebNode* node = stack.back();
+    stack.pop_back();
+    if (!node) continue;
+    stack.push_back(node->NextSibling());
+    if (!node->IsObject()) continue;
+    auto& o = static_cast<GaebObject&>(*node);
+    stack.push_back(o.FirstChild());
+    if (o.TypeId() == kTypePosition) {
+      o.Member("EP")->SetText(std::to_string(10 + n % 90) + "," + std::to_string(10 + n * 7 % 90));
+      ++n;
+      positions.push_back(&o);
+    } else if (o.TypeId() == kTypeUnterBeschr && EqualsNoCase(o.MemberText("FrMenge"), "J")) {
+      o.Member("Menge")->SetText("1");
+    } else if (o.TypeId() == kTypeZuschlPosition) {
+      o.Member("Zuschlag")->SetText("3,5");
+    }
+  }
+  return positions;
+}
 
 inline std::string Utf8(const GaebObject& o, const char* member) { return Cp1252ToUtf8(o.MemberText(member)); }
 

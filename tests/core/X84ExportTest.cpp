@@ -228,10 +228,11 @@ TEST(X84Export, BrokenTenderSaysWhereItBreaks) {
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
   EXPECT_FALSE(doc.ImportFile(tender, document::TenderFormat::kGaeb2000));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].caption, "Fehler");
-  EXPECT_EQ(host.messages[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
-      << host.messages[0].text;
+  const auto told = host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Fehler");
+  EXPECT_EQ(told[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
+      << told[0].text;
   EXPECT_EQ(tree.Slot(kinds::GAEB::Vergabe), nullptr);
 }
 
@@ -332,7 +333,9 @@ TEST(X84Export, VersionsAndOriginalTexts) {
   EXPECT_STREQ(v32.child("GAEB").attribute("xmlns").value(), "http://www.gaeb.de/GAEB_DA_XML/DA84/3.2");
   EXPECT_EQ(Text(v32, "/GAEB/GAEBInfo/VersDate"), "2013-10");
   std::string out;
-  EXPECT_EQ(ExportX84ToBuffer(tree, out, X84Options{"3.1"}), 0);
+  X84Options unknown;
+  unknown.version = "3.1";
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, unknown), 0);
   // Names the tree could not hold come back as the tender wrote them, until they are edited.
   const pugi::xml_document doc = Parse(Export(tree));
   EXPECT_EQ(Text(doc, "/GAEB/PrjInfo/NamePrj"), "Brücke Süd → Nord Ω");
