@@ -148,13 +148,12 @@ QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate) {
   const Decimal rate = hasOwn ? own : Decimal::ParseStored(defaultRate);
   const Decimal net = document::VatBase(*info);
   const QString currency = ToQ(document::Currency(tree));
-  auto amount = [&currency](const Decimal& d) {
-    const QString text = d.IsValid() ? ToQ(d.Format(2, ',', true)) : QString::fromUtf8("–");
-    return currency.isEmpty() ? text : text + " " + currency;
-  };
+  auto amount = [](const Decimal& d) { return d.IsValid() ? ToQ(d.Format(2, ',', true)) : QString::fromUtf8("–"); };
   const Decimal vat = net.IsValid() ? document::VatOf(net, rate) : Decimal::Invalid();
-  return QString("Netto %1   USt %2 %: %3   Brutto %4")
-      .arg(amount(net), ToQ(rate.Format(2)), amount(vat), amount(vat.IsValid() ? net + vat : vat));
+  // The currency once, at the end, so that the three amounts fit beside the status text.
+  const QString text = QString("Netto %1   USt %2 %: %3   Brutto %4")
+                           .arg(amount(net), ToQ(rate.Format(2)), amount(vat), amount(vat.IsValid() ? net + vat : vat));
+  return currency.isEmpty() ? text : text + " " + currency;
 }
 
 MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo)

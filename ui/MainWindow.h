@@ -47,8 +47,8 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
 class UndoStack;
 
 // The bid total as the status bar keeps it in view: net, VAT with its rate and gross of the
-// tree's LV, in the currency of the award ("" without LV). The rate is the LV's own, else
-// defaultRate.
+// tree's LV, the currency of the award once at the end ("" without LV). The rate is the
+// LV's own, else defaultRate.
 QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate);
 
 class MainWindow : public QMainWindow, public CommandTarget, public document::DocumentObserver {

@@ -613,7 +613,7 @@ class TableTest : public QObject {
     auto* totals = program_->Frame().findChild<QLabel*>("BidTotals");
     QVERIFY(totals && totals->isVisible());
     Type(kEstrich, document::kColEP, "8");
-    QCOMPARE(totals->text(), QString("Netto 177,50 EUR   USt 19,00 %: 33,73 EUR   Brutto 211,23 EUR"));
+    QCOMPARE(totals->text(), QString("Netto 177,50   USt 19,00 %: 33,73   Brutto 211,23 EUR"));
     program_->app->Undo().undo();
     QVERIFY2(!totals->text().startsWith("Netto 177,50"), qPrintable(totals->text()));
   }
