@@ -283,6 +283,9 @@ SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
 
 void SurchargePage::Fill(GaebObject& z) {
   surcharge_ = &z;
+  // The base and total shown are those of now, also before the first edit of the bid: the
+  // surcharge positions of the list are worked out again from the positions as they stand.
+  document::RecalcSurchargesOf(z);
   base_->setText(ToQ(document::SurchargeBaseText(z)));
   kind_->setPlainText(ForTextField(document::JoinLines(document::ItemKindLines(z))));
   rate_->SetText(z.MemberText(members::ZuschlPosition::Zuschlag));
