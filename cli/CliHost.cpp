@@ -16,18 +16,21 @@ void CliHost::ShowMessage(std::string_view text, std::string_view caption) {
   std::string c = caption.empty() ? document::DocText(document::kTextApplicationTitle) : std::string(caption);
   err_ += ForTerminal(c) + ": " + ForTerminal(text);
   if (err_.empty() || err_.back() != '\n') err_ += '\n';
+  lastMessage = std::string(text);
 }
 
 int CliHost::RunReport(const document::ReportRequest& report) {
   out_ += ForTerminal(report.text);
   if (!out_.empty() && out_.back() != '\n') out_ += '\n';
   if (report.withExport) reported = true;
-  return report.withExport && force ? document::kReportExport : document::kReportOk;
+  // Warnings alone never keep a bid from export.
+  return report.withExport && (force || report.exportByDefault) ? document::kReportExport : document::kReportOk;
 }
 
 document::ChangedFileAnswer CliHost::AskChangedOnDisk(const std::string& path) {
   if (force) return document::ChangedFileAnswer::kOverwrite;
-  err_ += "kalvora-cli: " + path + " was changed by another program since it was read; nothing was saved (--force "
+  err_ += "kalvora-cli: " + path +
+          " was changed by another program since it was read; nothing was saved (--force "
           "replaces it)\n";
   return document::ChangedFileAnswer::kCancel;
 }

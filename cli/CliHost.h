@@ -24,8 +24,9 @@ class CliHost : public document::DocumentHost {
   // Said on standard error; replaced only with --force.
   document::ChangedFileAnswer AskChangedOnDisk(const std::string& path) override;
 
-  bool force = false;     // reports with "Export" are answered with it, changed files replaced
-  bool reported = false;  // a report with "Export" was shown (the bid has gaps)
+  bool force = false;       // reports with "Export" are answered with it, changed files replaced
+  bool reported = false;    // a report with "Export" was shown (the bid has gaps)
+  std::string lastMessage;  // the text of the last message box (Windows-1252)
 
  private:
   std::string& out_;

@@ -352,8 +352,11 @@ class Streams {
     for (const PendingOutput& p : pending_) {
       std::error_code ec;
       std::string written;
+      // The file the command wrote is "output" and the extension it gave it; a lock or a
+      // temporary file beside it is no part of the output.
       for (const auto& entry : std::filesystem::directory_iterator(p.folder, ec))
-        if (entry.is_regular_file(ec)) written = entry.path().string();
+        if (entry.is_regular_file(ec) && entry.path().filename().string().rfind("output", 0) == 0)
+          written = entry.path().string();
       if (written.empty()) continue;  // the command wrote nothing and said why
       if (p.target == "-") {
         if (!ReadWhole(written, call_.out)) return Lost(p.target, errno);

@@ -39,6 +39,21 @@ bool HasError(const GaebTree& tree) {
   return false;
 }
 
+// How a tender is read, from the option named: gaeb2000 (the default), gaeb90 or xml. False
+// (the usage error reported) for anything else.
+bool TenderFormatOption(Call& call, const char* option, document::TenderFormat& choice) {
+  const std::string name = call.Value(option);
+  if (name == "gaeb90")
+    choice = document::TenderFormat::kGaeb90;
+  else if (name == "xml")
+    choice = document::TenderFormat::kXml;
+  else if (!name.empty() && name != "gaeb2000") {
+    call.Usage(std::string("'--") + option + "' is gaeb2000, gaeb90 or xml");
+    return false;
+  }
+  return true;
+}
+
 int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vector<Finding>& findings) {
   const bool json = call.Has("json");
   GaebTree& tree = LastingTree();
@@ -47,7 +62,11 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
   host.force = call.Has("force");
   CAngebotsAbgabeDoc doc(tree, host);
   if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
-  if (!doc.ImportFile(call.operands[i], choice)) return kExitFailed;
+  if (!doc.ImportFile(call.operands[i], choice)) {
+    // The import gave up with its reason in a box (on standard error), the tree emptied.
+    findings.push_back({call.Shown(i), 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.lastMessage)});
+    return kExitFailed;
+  }
   // The findings are formatted only where they are shown.
   if (json) AddFindings(tree, call.Shown(i), findings);
   if (tree.readStoppedEarly) {
@@ -66,13 +85,7 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
 
 int RunImport(Call& call) {
   document::TenderFormat choice = document::TenderFormat::kGaeb2000;
-  const std::string format = call.Value("format");
-  if (format == "gaeb90")
-    choice = document::TenderFormat::kGaeb90;
-  else if (format == "xml")
-    choice = document::TenderFormat::kXml;
-  else if (!format.empty() && format != "gaeb2000")
-    return call.Usage("'--format' is gaeb2000, gaeb90 or xml");
+  if (!TenderFormatOption(call, "format", choice)) return kExitFailed;
   if (call.Has("output") && call.operands.size() > 1) return call.Usage("'--output' takes one IN only");
   for (std::size_t i = 0; i < call.operands.size(); ++i)
     if (FromStream(call, i) && !call.Has("output"))
@@ -117,12 +130,14 @@ int RunCheckD84(Call& call) {
     // export computes them.
     document::RecalcAllAndTotals(tree);
     const std::vector<document::D84Gap> gaps = document::D84Gaps(tree, true);
-    if (!gaps.empty()) code = std::max(code, kExitFindings);
+    // Warnings alone leave the bid fit for export.
+    for (const document::D84Gap& gap : gaps)
+      if (!gap.warning) code = std::max(code, kExitFindings);
     if (call.Has("json")) {
       for (const document::D84Gap& gap : gaps) {
         std::string text = Cp1252ToUtf8(gap.text);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        findings.push_back({call.Shown(i), 0, 0, kError, gap.code, TrimmedOz(gap.oz), text});
+        findings.push_back({call.Shown(i), 0, 0, gap.warning ? kWarning : kError, gap.code, TrimmedOz(gap.oz), text});
       }
     } else if (!gaps.empty()) {
       document::CheckD84(tree, host, doc.DocumentPath());
@@ -213,13 +228,7 @@ int RunExport(Call& call) {
 // a bid.
 int RunConvert(Call& call) {
   document::TenderFormat choice = document::TenderFormat::kGaeb2000;
-  const std::string from = call.Value("from");
-  if (from == "gaeb90")
-    choice = document::TenderFormat::kGaeb90;
-  else if (from == "xml")
-    choice = document::TenderFormat::kXml;
-  else if (!from.empty() && from != "gaeb2000")
-    return call.Usage("'--from' is gaeb2000, gaeb90 or xml");
+  if (!TenderFormatOption(call, "from", choice)) return kExitFailed;
   std::optional<BidFormat> format;
   if (!BidFormatOption(call, format)) return kExitFailed;
   GaebTree& tree = LastingTree();

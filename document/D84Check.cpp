@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/D84Check.h"
 
+#include "document/BidderCompletion.h"
 #include "document/Pricing.h"
 #include "document/Texts.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/DisplayOz.h"
+#include "toolbox/Decimal.h"
+#include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -30,7 +33,7 @@ class Checker {
       auto& p = static_cast<GaebObject&>(*n);
       const std::string oz = catalogue::FormatOZ(p, p.MemberText(members::Position::OZ));
       if (p.MemberText(members::Position::EP).empty())
-        out_.push_back({kTextD84NoUnitPrice, Named(oz, p, members::Position::OZ), FillFormat(unitPrice_, {oz})});
+        out_.push_back({kTextD84NoUnitPrice, Named(oz, p, members::Position::OZ), FillFormat(unitPrice_, {oz}), false, &p});
       for (GaebNode* u = p.Slot(kinds::Position::UnterBeschr); u; u = u->NextOfKind()) {
         auto& sub = static_cast<GaebObject&>(*u);
         if (EqualsNoCase(sub.MemberText(members::UnterBeschr::FrMenge), "J") &&
@@ -38,7 +41,8 @@ class Checker {
             sub.MemberText(members::UnterBeschr::Menge).empty()) {
           const GaebElement* number = sub.FindMember(members::UnterBeschr::UbNr);
           out_.push_back({kTextD84NoSubQuantity, Named(oz, p, members::Position::OZ),
-                          FillFormat(subQuantity_, {oz, std::to_string(number ? number->Integer() : 0)})});
+                          FillFormat(subQuantity_, {oz, std::to_string(number ? number->Integer() : 0)}), false,
+                          &sub});
         }
       }
     }
@@ -49,7 +53,8 @@ class Checker {
       auto& z = static_cast<GaebObject&>(*n);
       if (z.MemberText(members::ZuschlPosition::Zuschlag).empty()) {
         const std::string oz = catalogue::FormatOZ(z, z.MemberText(members::ZuschlPosition::OZ));
-        out_.push_back({kTextD84NoSurchargeRate, Named(oz, z, members::ZuschlPosition::OZ), FillFormat(rate_, {oz})});
+        out_.push_back(
+            {kTextD84NoSurchargeRate, Named(oz, z, members::ZuschlPosition::OZ), FillFormat(rate_, {oz}), false, &z});
       }
     }
   }
@@ -67,7 +72,102 @@ class Checker {
   const std::string rate_ = DocText(kTextD84NoSurchargeRate);
 };
 
+// The item a text gap is reported for: the position, surcharge position or section
+// around the description (the note or execution description itself has no OZ).
+const GaebObject* OzHolder(const GaebObject* o) {
+  for (; o; o = o->Parent())
+    if (o->TypeId() == kTypePosition || o->TypeId() == kTypeZuschlPosition || o->TypeId() == kTypeLVBereich) return o;
+  return nullptr;
+}
+
+std::string OzOf(const GaebObject& o) {
+  const MemberId oz = o.TypeId() == kTypeLVBereich ? members::LVBereich::OZ : members::Position::OZ;
+  const std::string shown = catalogue::FormatOZ(o, o.MemberText(oz));
+  return shown.empty() ? std::string(o.MemberText(oz)) : shown;
+}
+
+bool IsZeroOrEmpty(std::string_view text) {
+  const Decimal value = Decimal::ParseStored(text);
+  return text.empty() || (value.IsValid() && value.IsZero());
+}
+
+// The warnings of the LV in document order, walked without recursion.
+void Warnings(GaebObject& lv, std::vector<D84Gap>& out) {
+  auto warn = [&out](int text, GaebObject& item, std::initializer_list<std::string_view> args) {
+    const std::string oz = OzOf(item);
+    out.push_back({text, oz, FillFormat(DocText(text), args), true, &item});
+  };
+  for (GaebObject* o = &lv; o;) {
+    switch (o->TypeId()) {
+      case kTypePosition: {
+        const std::string_view ep = o->MemberText(members::Position::EP);
+        if (!ep.empty() && !o->MemberIsLetter(members::Position::Entf, 'J')) {
+          if (IsZeroOrEmpty(o->MemberText(members::Position::Menge)))
+            warn(kTextD84PricedWithoutQuantity, *o, {OzOf(*o)});
+          if (IsZeroOrEmpty(ep)) warn(kTextD84ZeroPrice, *o, {OzOf(*o)});
+        }
+        break;
+      }
+      case kTypeZuschlPosition:
+        if (!o->MemberIsLetter(members::ZuschlPosition::Entf, 'J') &&
+            IsZeroOrEmpty(o->MemberText(members::ZuschlPosition::GBZuschl)))
+          warn(kTextD84NothingToSurcharge, *o, {OzOf(*o)});
+        break;
+      case kTypeBeschreibung: {
+        GaebElement* text = o->FindMember(members::Beschreibung::Langtext);
+        const GaebObject* holder = OzHolder(o->Parent());
+        if (text && text->Kind() == KindLongText && AnnouncesBidderCompletions(*o)) {
+          catalogue::CompletionList& list = static_cast<LongTextElement&>(*text).Completions();
+          for (int i = 0; i < list.SegmentCount(); ++i) {
+            if (!list.IsBidderCompletion(i) || list.SegmentText(i).find_first_not_of(" \t\r\n") != std::string::npos)
+              continue;
+            std::string label = list.CompletionLabel(i);
+            while (!label.empty() && label.back() == ' ') label.pop_back();
+            GaebObject& item = o->Parent() ? *o->Parent() : *o;
+            const std::string oz = holder ? OzOf(*holder) : std::string();
+            out.push_back({kTextD84EmptyBidderText, oz, FillFormat(DocText(kTextD84EmptyBidderText), {oz, label}), true,
+                           &item});
+          }
+        }
+        break;
+      }
+      default: break;
+    }
+    if (GaebObject* child = o->FirstChildObject()) {
+      o = child;
+      continue;
+    }
+    while (o != &lv && !GaebObject::NextObject(o)) o = o->Parent();
+    o = o == &lv ? nullptr : GaebObject::NextObject(o);
+  }
+}
+
 }  // namespace
+
+int DateKey(std::string_view text) {
+  int parts[3] = {0, 0, 0};
+  int count = 0;
+  char separator = 0;
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (count >= 3 || parts[count] > 9999) return 0;
+      parts[count] = parts[count] * 10 + (c - '0');
+      digit = true;
+    } else if ((c == '.' || c == '-') && digit && (separator == 0 || separator == c)) {
+      separator = c;
+      ++count;
+      digit = false;
+    } else if (c != ' ') {
+      return 0;
+    }
+  }
+  if (count != 2 || !digit) return 0;
+  const int year = separator == '-' ? parts[0] : parts[2], day = separator == '-' ? parts[2] : parts[0];
+  const int month = parts[1];
+  if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+  return year * 10000 + month * 100 + day;
+}
 
 std::vector<D84Gap> D84Gaps(GaebTree& tree, bool recalculated) {
   std::vector<D84Gap> out;
@@ -102,6 +202,15 @@ std::vector<D84Gap> D84Gaps(GaebTree& tree, bool recalculated) {
   check.Positions(lv->Slot(kinds::LV::Position));
   check.Surcharges(lv->Slot(kinds::LV::ZuschlPosition));
   for (D84Gap& gap : AmountGaps(tree, recalculated)) out.push_back(std::move(gap));
+  if (const GaebObject* info = vergabe->Slot(kinds::Vergabe::VergabeInfo)) {
+    const std::string_view bid = info->MemberText(members::VergabeInfo::AngebDatum);
+    const std::string_view opening = info->MemberText(members::VergabeInfo::ErDatum);
+    const int bidKey = DateKey(bid), openingKey = DateKey(opening);
+    if (bidKey && openingKey && bidKey > openingKey)
+      out.push_back({kTextD84BidAfterOpening, std::string(), FillFormat(DocText(kTextD84BidAfterOpening), {bid, opening}),
+                     true, nullptr});
+  }
+  Warnings(*lv, out);
   return out;
 }
 
@@ -135,14 +244,39 @@ std::vector<D84Gap> AmountGaps(const GaebTree& tree, bool recalculated) {
 
 std::string D84CheckText(GaebTree& tree, bool recalculated) {
   std::string out;
-  for (const D84Gap& gap : D84Gaps(tree, recalculated)) out += gap.text;
+  for (const D84Gap& gap : D84Gaps(tree, recalculated))
+    if (!gap.warning) out += gap.text;
+  return out;
+}
+
+std::string D84ReportText(const std::vector<D84Gap>& gaps, std::vector<GaebObject*>* lineObjects) {
+  std::string out;
+  auto add = [&](const std::string& text, GaebObject* object) {
+    out += text;
+    if (!lineObjects) return;
+    // One entry per line of the text (a few texts run over two lines).
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+      lineObjects->push_back(object);
+  };
+  for (const D84Gap& gap : gaps)
+    if (!gap.warning) add(gap.text, gap.object);
+  bool headed = false;
+  for (const D84Gap& gap : gaps) {
+    if (!gap.warning) continue;
+    if (!headed) add((out.empty() ? "" : "\r\n") + DocText(kTextD84WarningsHeading), nullptr);
+    headed = true;
+    add(gap.text, gap.object);
+  }
   return out;
 }
 
 bool CheckD84(GaebTree& tree, DocumentHost& host, const std::string& documentPath) {
   ReportRequest report;
-  report.text = D84CheckText(tree, true);
+  const std::vector<D84Gap> gaps = D84Gaps(tree, true);
+  report.text = D84ReportText(gaps, &report.lineObjects);
   if (report.text.empty()) return true;
+  report.exportByDefault = true;
+  for (const D84Gap& gap : gaps) report.exportByDefault = report.exportByDefault && gap.warning;
   report.caption = DocText(kTextD84CheckCaption);
   report.heading = DocText(kTextD84CheckHeading);
   report.path = documentPath;

@@ -168,6 +168,7 @@ void CAngebotsAbgabeDoc::AboutToReset() {
   // Edits of the tree that goes refer to objects about to be destroyed.
   Undo().Clear();
   editor_.Reset();
+  reviewMarks_.clear();
 }
 
 void CAngebotsAbgabeDoc::ResetDone() {
@@ -418,14 +419,19 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     }
   } else if (format == TenderFormat::kGaeb90) {
     if (!readGaeb90()) {
+      // The message stands alone: no progress window of the first read behind it.
+      progress.reset();
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
+      progress = host_.OpenProgress(DocText(kTextReading));
       tree_.Reset();
       PrepareRead();
       readGaeb2000();
     }
   } else {
     if (readGaeb2000().format == FileFormat::kGaeb90) {
+      progress.reset();
       host_.ShowMessage(DocText(kTextTryGaeb90), DocText(kTextWarning));
+      progress = host_.OpenProgress(DocText(kTextReading));
       tree_.Reset();
       readGaeb90();
     }
@@ -481,6 +487,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     // The working file is not there yet; one that appears before the first save was made
     // by somebody else.
     TakeWorkingFile(path_, false);
+    host_.OnTenderImported(tree_);
     ResetDone();
     return true;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/BidFormat.h"
 #include "document/WorkingFileLock.h"
@@ -21,6 +22,11 @@ struct ReportRequest {
   std::string text;
   std::string path;  // the file the text is about (offered when the log is saved)
   bool withExport = false;
+  // The item each line of the text is about (null for none; missing entries are none): a
+  // double click on the line goes to it.
+  std::vector<GaebObject*> lineObjects;
+  // Only warnings: the export goes on unless the user stops it.
+  bool exportByDefault = false;
 };
 
 // What to do with a working file that another program changed on disk since it was opened
@@ -88,6 +94,9 @@ class DocumentHost {
   // export, a print). The windows follow the document's changes through its observers.
   virtual void CommitCurrentView() {}
   virtual void AddToRecentFiles(std::string_view path) { (void)path; }
+  // A tender request was imported into tree (before its first edit): the host may add what
+  // the bidder keeps for every tender, such as his own address.
+  virtual void OnTenderImported(GaebTree& tree) { (void)tree; }
 };
 
 }  // namespace kalvora::document

@@ -110,7 +110,8 @@ void ForEachPosition(GaebObject& node, Fn&& fn) {
 }  // namespace
 
 std::string StoredNumberText(const GaebObject& object, MemberId field, std::string_view text) {
-  const bool quantity = object.TypeId() == kTypePosition && Is(field, m::Position::Menge);
+  const bool quantity = (object.TypeId() == kTypePosition && Is(field, m::Position::Menge)) ||
+                        (object.TypeId() == kTypeUnterBeschr && Is(field, m::UnterBeschr::Menge));
   return NormalizeDecimalText(text, quantity ? 3 : 2);
 }
 
@@ -686,6 +687,11 @@ void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
     rec.WatchSums(*info);
     rec.WatchList(*lv);
     WriteLvTotals(*info, LvSumFromSectionTotals(*lv));
+    // The gross sum the file keeps follows the net, at the LV's own rate.
+    if (!info->MemberText(m::LVInfo::USt).empty()) {
+      rec.Watch(*info, m::LVInfo::SummeBrutto);
+      info->Member(m::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
+    }
   }
 }
 

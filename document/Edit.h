@@ -92,8 +92,8 @@ std::string InvalidNumberMessage();
 std::string InvalidTimeUnitMessage();
 std::string EditErrorCaption();
 
-// The text a number field stores: amounts, percentages and quantities of sub-descriptions
-// with two decimals, quantities of positions with three, always with a decimal comma; an
+// The text a number field stores: amounts and percentages with two decimals, quantities of
+// positions and sub-descriptions with three, always with a decimal comma; an
 // empty text stays empty. The text must be valid (IsValidNumberText).
 std::string StoredNumberText(const GaebObject& object, MemberId field, std::string_view text);
 

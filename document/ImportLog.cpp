@@ -2,6 +2,8 @@
 #include "document/ImportLog.h"
 
 #include <ctime>
+#include <string_view>
+#include <unordered_map>
 
 #include "document/Paths.h"
 #include "document/Texts.h"
@@ -18,9 +20,18 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKin
   if (std::strftime(stamp, sizeof stamp, format.c_str(), &now) > 0) log += stamp;
   log += "\r\n\r\n";
   const std::string position = DocText(kTextLogPosition);
+  // A message the file raises again and again (a tab in every line) stands once, where it
+  // was met first, with the number of times.
+  std::unordered_map<std::string_view, int> times;
+  for (const MessageRecord& m : tree.AllMessages())
+    if (m.severity != kSuppressed) ++times[m.text];
   int count = 0;
   for (const MessageRecord& m : tree.AllMessages()) {
     if (m.severity == kSuppressed) continue;
+    auto seen = times.find(m.text);
+    const int repeats = seen->second;
+    if (repeats == 0) continue;  // listed already
+    seen->second = 0;
     ++count;
     if (kind != LogKind::kGaeb90 && m.line > 0) log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
     // One line a message: the value of an unknown element may be a whole long text, which
@@ -31,6 +42,7 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKin
       if (c == '\r' || c == '\n') c = ' ';
     if (text.size() > kLineLength) text.replace(kLineLength, std::string::npos, " ...");
     log += text;
+    if (repeats > 1) log += FillFormat(DocText(kTextLogRepeated), {std::to_string(repeats)});
     log += "\r\n";
   }
   if (listed) *listed = count;

@@ -15,7 +15,8 @@ namespace kalvora::document {
 enum class LogKind { kGaeb2000, kGaeb90, kXml };
 
 // Header line with path, date and time, then one line per message in list order; messages
-// of severity 3 are never listed. The GAEB 2000 and the GAEB DA XML logs put "Zeile L,
+// of severity 3 are never listed; a message text met more than once stands once, where it
+// was met first, with " (N-mal)". The GAEB 2000 and the GAEB DA XML logs put "Zeile L,
 // Spalte C: " before messages that have a position. listed (when given) receives the number
 // of message lines.
 std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKind kind, const std::tm& now,

@@ -16,7 +16,7 @@ namespace kalvora::document {
 // Decimals a field is reformatted to when it loses the focus.
 inline constexpr int kAmountDecimals = 2;       // amounts and percentages
 inline constexpr int kQuantityDecimals = 3;     // position quantities
-inline constexpr int kSubQuantityDecimals = 2;  // sub-description quantities
+inline constexpr int kSubQuantityDecimals = 3;  // sub-description quantities, as their field keeps them
 inline constexpr int kEpComponents = 6;
 
 // The LVInfo of the LV the node belongs to, or null.

@@ -1350,8 +1350,8 @@ int Importer::Run(pugi::xml_document& doc, const pugi::xml_parse_result& parsed)
 
 // A file in UTF-16 (with its byte-order mark, or starting "<" with a zero byte beside it)
 // turned into UTF-8 in place, so that line and column count characters of the file, not
-// bytes of another encoding. False when buffer is not UTF-16.
-bool Utf16ToUtf8(std::string& buffer) {
+// bytes of another encoding. False (out untouched) when buffer is not UTF-16.
+bool Utf16ToUtf8(std::string_view buffer, std::string& utf8) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(buffer[i]); };
   if (buffer.size() < 2) return false;
   bool little;
@@ -1396,12 +1396,12 @@ bool Utf16ToUtf8(std::string& buffer) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  buffer = std::move(out);
+  utf8 = std::move(out);
   return true;
 }
 
-// Parses buffer in place (it must stay alive while doc is used).
-pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string& buffer, bool utf8) {
+// Parses the size bytes at data in place (they must stay alive while doc is used).
+pugi::xml_parse_result Parse(pugi::xml_document& doc, char* data, std::size_t size, bool utf8) {
   // Whitespace between elements is the layout of a pretty-printed file, not text; a blank
   // that is all an element holds ("<span> </span>") is.
   // The text an element begins with is kept as the element's value instead of as a node of
@@ -1409,19 +1409,25 @@ pugi::xml_parse_result Parse(pugi::xml_document& doc, std::string& buffer, bool 
   // document as large as the file again.
   const unsigned flags =
       pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype | pugi::parse_embed_pcdata;
-  return doc.load_buffer_inplace(buffer.data(), buffer.size(), flags, utf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
+  return doc.load_buffer_inplace(data, size, flags, utf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
 }
 
-int Import(GaebTree& tree, std::string buffer, ProgressSink* sink) {
-  const bool converted = Utf16ToUtf8(buffer);
-  const Lines lines(buffer);
+// Imports the size bytes at data, which the parse changes in place.
+int Import(GaebTree& tree, char* data, std::size_t size, ProgressSink* sink) {
+  std::string utf8;
+  const bool converted = Utf16ToUtf8(std::string_view(data, size), utf8);
+  if (converted) {
+    data = utf8.data();
+    size = utf8.size();
+  }
+  const Lines lines(std::string_view(data, size));
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = Parse(doc, buffer, converted);
+  const pugi::xml_parse_result parsed = Parse(doc, data, size, converted);
   // A reader hook is made for GAEB 2000 files of another edition; it must not reshape the
   // objects the import builds.
   ReaderHook* hook = tree.ActiveHook();
   tree.SetActiveHook(nullptr);
-  Importer importer(tree, lines, buffer.size(), sink);
+  Importer importer(tree, lines, size, sink);
   const int result = importer.Run(doc, parsed);
   tree.SetActiveHook(hook);
   return result;
@@ -1439,14 +1445,16 @@ bool LooksLikeXml(std::string_view data) {
 }
 
 int ImportXmlBuffer(GaebTree& tree, std::string_view data, ProgressSink* sink) {
-  return Import(tree, std::string(data), sink);
+  std::string copy(data);
+  return Import(tree, copy.data(), copy.size(), sink);
 }
 
 int ImportXml(GaebTree& tree, const char* path, ProgressSink* sink) {
   if (!path) return 0;
-  std::string data;
+  // Read into memory that is not cleared first, and freed as the import ends.
+  FileBytes data;
   const LoadResult loaded = LoadInputFile(path, data);
-  if (loaded == LoadResult::kLoaded) return Import(tree, std::move(data), sink);
+  if (loaded == LoadResult::kLoaded) return Import(tree, data.data.get(), data.size, sink);
   // A file that cannot be opened is left to the caller; the refusals say why.
   if (loaded != LoadResult::kCannotOpen) RaiseLoadFailure(tree, loaded, path, kNotRead, "GAEB DA XML");
   return 0;

@@ -118,7 +118,7 @@ class Report::Builder {
     b.AddText({t_.marker, marker_});
   }
   void Description(Block& b, GaebObject* beschreibung);
-  void LongText(Block& b, GaebElement* e, bool completions);
+  void LongText(Block& b, GaebElement* e);
   void Section(GaebObject& s);
   void SectionSum(GaebObject& s);
   void ItemMarkers(Block& b, GaebObject& p, bool position);
@@ -232,11 +232,19 @@ void Report::Builder::TitlePage() {
   Row(PrintText(kTextBidSumGross), std::string(), gross);
 }
 
-void Report::Builder::LongText(Block& b, GaebElement* e, bool completions) {
+void Report::Builder::LongText(Block& b, GaebElement* e) {
   if (!e) return;
-  if (completions && e->Kind() == KindLongText) {
-    b.AddWrapped(TrimWhitespace(static_cast<LongTextElement&>(*e).Completions().CompletionDisplayText()), m_, kTextWidth);
-  } else if (IsRtf(e->Text())) {
+  // Completion markup never reaches paper as code: a text holding completions of the owner
+  // or the bidder prints them as "[label[value]tail]", whatever its flags announce.
+  if (e->Kind() == KindLongText) {
+    catalogue::CompletionList& list = static_cast<LongTextElement&>(*e).Completions();
+    for (int i = 0; i < list.SegmentCount(); ++i)
+      if (list.IsCompletion(i)) {
+        b.AddWrapped(TrimWhitespace(list.CompletionDisplayText()), m_, kTextWidth);
+        return;
+      }
+  }
+  if (IsRtf(e->Text())) {
     b.AddWrapped(TrimWhitespace(MultiLineText(*e)), m_, kTextWidth);
   } else {
     b.AddWrappedView(TrimWhitespace(e->Text()), m_, kTextWidth);
@@ -266,11 +274,8 @@ void Report::Builder::Description(Block& b, GaebObject* d) {
     }
   }
   if (header) b.AddEmpty();
-  if (o_.shortText)
-    LongText(b, d->FindMember(members::Beschreibung::Kurztext), IsYes(d, members::Beschreibung::KurztextTA));
-  if (o_.longText)
-    LongText(b, d->FindMember(members::Beschreibung::Langtext),
-             IsYes(d, members::Beschreibung::LangtextTA) || IsYes(d, members::Beschreibung::LangtextTB));
+  if (o_.shortText) LongText(b, d->FindMember(members::Beschreibung::Kurztext));
+  if (o_.longText) LongText(b, d->FindMember(members::Beschreibung::Langtext));
 }
 
 void Report::Builder::Section(GaebObject& s) {

@@ -181,6 +181,7 @@ extern const StringEntry kFormsStrings[] = {
     {27302, "OK"},
     {27303, "Abbrechen"},
     {27400, "Legt die Umsatzsteuer für LVs ohne eigenen Satz fest\nUmsatzsteuer-Vorgabe"},
+    {27401, "Die eigenen Firmendaten für jede neue Ausschreibung\nFirmendaten"},
 };
 extern const int kFormsStringCount = sizeof(kFormsStrings) / sizeof(kFormsStrings[0]);
 

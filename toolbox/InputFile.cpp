@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolbox/InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include <fcntl.h>
@@ -75,6 +77,34 @@ LoadResult LoadInputFile(const char* path, std::string& data) {
     std::string().swap(data);
     return LoadResult::kOutOfMemory;
   }
+  return LoadResult::kLoaded;
+}
+
+LoadResult LoadInputFile(const char* path, FileBytes& bytes) {
+  bytes = FileBytes();
+  InputFile file;
+  if (LoadResult opened = file.Open(path); opened != LoadResult::kLoaded) return opened;
+  // The file may change while it is read: what the reads give counts, not the size.
+  std::size_t capacity = static_cast<std::size_t>(file.Size());
+  std::unique_ptr<char[]> data(new (std::nothrow) char[capacity + 1]);
+  if (!data) return LoadResult::kOutOfMemory;
+  std::size_t have = 0;
+  long n = 0;
+  while ((n = file.Read(data.get() + have, capacity + 1 - have)) > 0) {
+    have += static_cast<std::size_t>(n);
+    if (have <= capacity) continue;
+    // Grown since it was opened: room for as much again, within the limit.
+    if (capacity >= kMaxInputFileSize) return LoadResult::kTooLarge;
+    const std::size_t larger = std::min<std::size_t>(kMaxInputFileSize, 2 * capacity + (1 << 16));
+    std::unique_ptr<char[]> more(new (std::nothrow) char[larger + 1]);
+    if (!more) return LoadResult::kOutOfMemory;
+    std::memcpy(more.get(), data.get(), have);
+    data = std::move(more);
+    capacity = larger;
+  }
+  if (n < 0) return LoadResult::kCannotOpen;
+  bytes.data = std::move(data);
+  bytes.size = have;
   return LoadResult::kLoaded;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,14 @@ class InputFile {
 // Reads the whole file at path into data (replacing its content). Never blocks on a pipe and
 // never throws.
 LoadResult LoadInputFile(const char* path, std::string& data);
+
+// The bytes of a file read whole into memory the reads fill, without clearing it first.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+// LoadInputFile into FileBytes.
+LoadResult LoadInputFile(const char* path, FileBytes& bytes);
 
 // Raises the message that tells why a file was not loaded (none for kLoaded), with the path,
 // as an error with that code and name.

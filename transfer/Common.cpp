@@ -24,6 +24,20 @@ class QuietHost : public document::DocumentHost {
 
 }  // namespace
 
+std::array<std::string, 6> ShareTitles(const GaebTree& tree) {
+  static constexpr MemberId kNames[] = {members::LVInfo::BezEPAnteil1, members::LVInfo::BezEPAnteil2,
+                                        members::LVInfo::BezEPAnteil3, members::LVInfo::BezEPAnteil4,
+                                        members::LVInfo::BezEPAnteil5, members::LVInfo::BezEPAnteil6};
+  const GaebObject* lv = document::FindLV(tree);
+  const GaebObject* info = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
+  std::array<std::string, 6> titles;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (info) titles[i] = Cp1252ToUtf8(TrimBlanks(info->MemberText(kNames[i])));
+    if (titles[i].empty()) titles[i] = "EP-Anteil " + std::to_string(i + 1);
+  }
+  return titles;
+}
+
 bool ReadLv(const std::string& path, GaebTree& tree, std::string& error) {
   QuietHost host;
   document::CAngebotsAbgabeDoc doc(tree, host);

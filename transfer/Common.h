@@ -2,13 +2,22 @@
 // Small pieces the price transfer shares: the positions of an LV in order, and JSON text.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora::transfer {
+
+// The six EP components of a position.
+inline constexpr std::array<MemberId, 6> kShareMembers = {
+    members::Position::EPAnteil1, members::Position::EPAnteil2, members::Position::EPAnteil3,
+    members::Position::EPAnteil4, members::Position::EPAnteil5, members::Position::EPAnteil6};
+// Their titles (UTF-8): the names the LV gives them (LVInfo.BezEPAnteilN), else "EP-Anteil N".
+std::array<std::string, 6> ShareTitles(const GaebTree& tree);
 
 // Every Position of the tree's LV in document order (walked without recursion).
 std::vector<GaebObject*> LvPositions(const GaebTree& tree);

@@ -31,11 +31,6 @@ namespace m = members;
 
 namespace {
 
-constexpr MemberId kShares[] = {m::Position::EPAnteil1, m::Position::EPAnteil2, m::Position::EPAnteil3,
-                                m::Position::EPAnteil4, m::Position::EPAnteil5, m::Position::EPAnteil6};
-constexpr MemberId kShareNames[] = {m::LVInfo::BezEPAnteil1, m::LVInfo::BezEPAnteil2, m::LVInfo::BezEPAnteil3,
-                                    m::LVInfo::BezEPAnteil4, m::LVInfo::BezEPAnteil5, m::LVInfo::BezEPAnteil6};
-
 std::string Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
     s.remove_prefix(1);
@@ -81,11 +76,6 @@ std::string Utf8(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
 std::string Plain(const GaebObject* o, MemberId member) {
   const GaebElement* e = o ? o->FindMember(member) : nullptr;
   return e ? PlainText(*e) : std::string();
-}
-
-const GaebObject* LvInfo(const GaebTree& tree) {
-  const GaebObject* lv = document::FindLV(tree);
-  return lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
 }
 
 struct Target {
@@ -212,14 +202,7 @@ std::string Display(const Decimal& d) { return d.Text(','); }
 class Transfer {
  public:
   Transfer(GaebTree& tree, const PriceSource& source, document::Editor* editor)
-      : tree_(tree), source_(source), editor_(editor), finder_(tree) {
-    if (const GaebObject* info = LvInfo(tree)) {
-      for (int i = 0; i < 6; ++i) {
-        std::string name = Utf8(document::TrimBlanks(info->MemberText(kShareNames[i])));
-        shareNames_[static_cast<std::size_t>(i)] = name.empty() ? "EP-Anteil " + std::to_string(i + 1) : name;
-      }
-    }
-  }
+      : source_(source), editor_(editor), finder_(tree), shareNames_(ShareTitles(tree)) {}
 
   PriceReport Run() {
     for (const PriceOffer& offer : source_.offers) Take(offer);
@@ -322,17 +305,18 @@ class Transfer {
       const std::string_view stored = document::TrimBlanks(p.MemberText(m::Position::Menge));
       const Decimal mine = Decimal::ParseStored(stored);
       if (!q || stored.empty() || !(*q == mine))
-        report_.differences.push_back({t.oz, kTitleQuantity, Utf8(stored), q ? Display(*q) : Trim(*o.quantity)});
+        report_.differences.push_back(
+            {t.oz, kTitleQuantity, Utf8(stored), q ? Display(*q) : Trim(*o.quantity), t.position});
     }
     if (o.unit) {
       const std::string mine = Trim(Utf8(p.MemberText(m::Position::ME)));
-      if (Trim(*o.unit) != mine) report_.differences.push_back({t.oz, kTitleUnit, mine, Trim(*o.unit)});
+      if (Trim(*o.unit) != mine) report_.differences.push_back({t.oz, kTitleUnit, mine, Trim(*o.unit), t.position});
     }
     if (o.shortText) {
       const std::string mine =
           Trim(Utf8(Plain(document::CompletionDescription(t.position), m::Beschreibung::Kurztext)));
       if (Trim(*o.shortText) != mine)
-        report_.differences.push_back({t.oz, kTitleShortText, mine, Trim(*o.shortText)});
+        report_.differences.push_back({t.oz, kTitleShortText, mine, Trim(*o.shortText), t.position});
     }
   }
 
@@ -351,7 +335,7 @@ class Transfer {
       for (std::size_t i = 0; i < 6; ++i) {
         if (o.shares[i].Empty()) continue;
         shares = true;
-        Price(o, *t, kShares[i], shareNames_[i], o.shares[i]);
+        Price(o, *t, kShareMembers[i], shareNames_[i], o.shares[i]);
       }
     } else {
       for (std::size_t i = 0; i < 6; ++i)
@@ -362,12 +346,10 @@ class Transfer {
     if (!o.gaps.empty()) Gaps(o, *t);
   }
 
-  GaebTree& tree_;
   const PriceSource& source_;
   document::Editor* editor_;
   PositionFinder finder_;
-  std::array<std::string, 6> shareNames_ = {"EP-Anteil 1", "EP-Anteil 2", "EP-Anteil 3",
-                                            "EP-Anteil 4", "EP-Anteil 5", "EP-Anteil 6"};
+  std::array<std::string, 6> shareNames_;
   std::unordered_set<const GaebObject*> priced_;
   PriceReport report_;
 };
@@ -508,7 +490,7 @@ PriceSource OffersFromTree(GaebTree& tree) {
     o.id = Utf8(ids.Next(*p));
     o.oz = Utf8(document::TrimBlanks(p->MemberText(m::Position::OZ)));
     o.unitPrice.text = Utf8(p->MemberText(m::Position::EP));
-    for (std::size_t i = 0; i < 6; ++i) o.shares[i].text = Utf8(p->MemberText(kShares[i]));
+    for (std::size_t i = 0; i < 6; ++i) o.shares[i].text = Utf8(p->MemberText(kShareMembers[i]));
     if (GaebObject* d = document::CompletionDescription(p)) {
       document::BidderCompletionEditor gaps(*d);
       for (int i = 0; i < gaps.Count(); ++i) {
@@ -525,12 +507,7 @@ PriceSource OffersFromTree(GaebTree& tree) {
 }
 
 PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender) {
-  std::array<std::string, 6> shareNames;
-  if (const GaebObject* info = LvInfo(tender))
-    for (std::size_t i = 0; i < 6; ++i) {
-      shareNames[i] = Utf8(document::TrimBlanks(info->MemberText(kShareNames[i])));
-      if (shareNames[i].empty()) shareNames[i] = "EP-Anteil " + std::to_string(i + 1);
-    }
+  const std::array<std::string, 6> shareNames = ShareTitles(tender);
   const std::string extension = document::Split(path).extension;
   if (SheetKindOf(path) != SheetFileKind::kCsv || EqualsNoCase(extension, ".csv") ||
       EqualsNoCase(extension, ".txt"))
@@ -611,6 +588,7 @@ PriceReport ApplyPrices(document::CAngebotsAbgabeDoc& doc, const PriceSource& so
   editor.BeginGroup(Utf8ToCp1252("Preise übernehmen"));
   PriceReport report = Transfer(doc.Tree(), source, &editor).Run();
   editor.EndGroup();
+  for (const PriceReport::Difference& d : report.differences) doc.ReviewMarks().insert(d.position);
   return report;
 }
 

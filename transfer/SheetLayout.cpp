@@ -15,17 +15,13 @@
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
+#include "transfer/Common.h"
 
 namespace kalvora::transfer {
 
 namespace m = members;
 
 namespace {
-
-constexpr MemberId kShares[] = {m::Position::EPAnteil1, m::Position::EPAnteil2, m::Position::EPAnteil3,
-                                m::Position::EPAnteil4, m::Position::EPAnteil5, m::Position::EPAnteil6};
-constexpr MemberId kShareNames[] = {m::LVInfo::BezEPAnteil1, m::LVInfo::BezEPAnteil2, m::LVInfo::BezEPAnteil3,
-                                    m::LVInfo::BezEPAnteil4, m::LVInfo::BezEPAnteil5, m::LVInfo::BezEPAnteil6};
 
 // A spreadsheet cell holds at most this many characters.
 constexpr std::size_t kCellTextMax = 32767;
@@ -277,10 +273,16 @@ class Layout {
     std::vector<int> shareColumns;
     for (const SheetColumn& c : columns_) {
       if (c.kind != ColumnKind::kShare || !split) continue;
-      Set(r, ColumnKind::kShare, Number(p.MemberText(kShares[c.share - 1]), NumberStyle::kUnitPrice, true), c.share);
+      Set(r, ColumnKind::kShare, Number(p.MemberText(kShareMembers[c.share - 1]), NumberStyle::kUnitPrice, true), c.share);
       shareColumns.push_back(ColumnIndex(columns_, ColumnKind::kShare, c.share));
     }
-    if (!shareColumns.empty()) {
+    // The EP is the sum of its components once the bid has any; a split EP typed as a whole
+    // stays a price cell of its own.
+    bool anyShare = false;
+    for (const SheetColumn& c : columns_)
+      if (c.kind == ColumnKind::kShare && split && !document::TrimBlanks(p.MemberText(kShareMembers[c.share - 1])).empty())
+        anyShare = true;
+    if (!shareColumns.empty() && anyShare) {
       std::string sum = "ROUND(";
       for (std::size_t i = 0; i < shareColumns.size(); ++i) {
         if (i) sum += '+';
@@ -386,12 +388,8 @@ std::vector<SheetColumn> SheetColumns(const GaebTree& tree, const SheetOptions& 
   c.push_back({ColumnKind::kUnit, 0, kTitleUnit});
   c.push_back({ColumnKind::kUnitPrice, 0, kTitleUnitPrice});
   const int shares = ShareCount(tree);
-  const GaebObject* info = LvInfoOf(tree);
-  for (int i = 1; i <= shares; ++i) {
-    std::string name = Cp1252ToUtf8(document::TrimBlanks(info->MemberText(kShareNames[i - 1])));
-    if (name.empty()) name = "EP-Anteil " + std::to_string(i);
-    c.push_back({ColumnKind::kShare, i, name});
-  }
+  const std::array<std::string, 6> titles = ShareTitles(tree);
+  for (int i = 1; i <= shares; ++i) c.push_back({ColumnKind::kShare, i, titles[static_cast<std::size_t>(i - 1)]});
   c.push_back({ColumnKind::kTotal, 0, kTitleTotal});
   if (options.gaps) c.push_back({ColumnKind::kGap, 0, kTitleGap});
   c.push_back({ColumnKind::kId, 0, kTitleId});

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <pugixml.hpp>
 #include <string_view>
@@ -32,9 +31,26 @@ struct ZipCloser {
 };
 using Zip = std::unique_ptr<zip_t, ZipCloser>;
 
-Zip OpenZip(const std::string& path) {
-  int error = 0;
-  return Zip(zip_open(path.c_str(), ZIP_RDONLY, &error));
+// The archive in data (which must outlive it), or null when data is no zip archive.
+Zip OpenZip(std::string_view data) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+  zip_t* z = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (source && !z) zip_source_free(source);
+  zip_error_fini(&error);
+  return Zip(z);
+}
+
+// The whole file, or false when it cannot be read or is larger than the reader takes.
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<zip_uint64_t>(size) > kMaxPartSize) return false;
+  out.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(out.data(), size)) || size == 0;
 }
 
 bool HasPart(zip_t* z, const char* name) { return zip_name_locate(z, name, 0) >= 0; }
@@ -85,24 +101,33 @@ const char* Attribute(const pugi::xml_node& n, std::string_view local) {
   return nullptr;
 }
 
-// The text of every element named local below n, in document order, without descending
-// into elements named skip; walked with an explicit path, not recursion.
-std::string TextBelow(const pugi::xml_node& n, std::string_view local, std::string_view skip = {}) {
-  std::string out;
-  pugi::xml_node c = n.first_child();
-  while (c && c != n) {
-    bool descend = c.type() == pugi::node_element && !(skip.size() && Local(c) == skip);
-    if (c.type() == pugi::node_element && Local(c) == local) {
-      out += c.text().get();
-      descend = false;
-    }
-    if (descend && c.first_child()) {
+// Visits the nodes below root in document order, descending into a node when visit returns
+// true; an explicit path instead of recursion, whatever the nesting of the file.
+template <class Visit>
+void WalkBelow(const pugi::xml_node& root, Visit visit) {
+  pugi::xml_node c = root.first_child();
+  while (c && c != root) {
+    if (visit(c) && c.first_child()) {
       c = c.first_child();
       continue;
     }
-    while (c && c != n && !c.next_sibling()) c = c.parent();
-    if (c && c != n) c = c.next_sibling();
+    while (c && c != root && !c.next_sibling()) c = c.parent();
+    if (c && c != root) c = c.next_sibling();
   }
+}
+
+// The text of every element named local below n, in document order, without descending
+// into elements named skip.
+std::string TextBelow(const pugi::xml_node& n, std::string_view local, std::string_view skip = {}) {
+  std::string out;
+  WalkBelow(n, [&](const pugi::xml_node& c) {
+    if (c.type() != pugi::node_element) return false;
+    if (Local(c) == local) {
+      out += c.text().get();
+      return false;
+    }
+    return skip.empty() || Local(c) != skip;
+  });
   return out;
 }
 
@@ -238,31 +263,25 @@ std::string OdsText(const pugi::xml_node& cell) {
     if (p.type() != pugi::node_element || Local(p) != "p") continue;
     if (!firstParagraph) out += '\n';
     firstParagraph = false;
-    pugi::xml_node c = p.first_child();
-    while (c && c != p) {
-      bool descend = false;
+    WalkBelow(p, [&](const pugi::xml_node& c) {
       if (c.type() == pugi::node_pcdata) {
         out += c.value();
-      } else if (c.type() == pugi::node_element) {
-        const std::string_view name = Local(c);
-        if (name == "s") {
-          const int n = std::clamp(c.attribute("text:c").as_int(1), 1, 1000);
-          out.append(static_cast<std::size_t>(n), ' ');
-        } else if (name == "tab") {
-          out += '\t';
-        } else if (name == "line-break") {
-          out += '\n';
-        } else if (name != "annotation") {
-          descend = true;
-        }
+        return false;
       }
-      if (descend && c.first_child()) {
-        c = c.first_child();
-        continue;
+      if (c.type() != pugi::node_element) return false;
+      const std::string_view name = Local(c);
+      if (name == "s") {
+        const int n = std::clamp(c.attribute("text:c").as_int(1), 1, 1000);
+        out.append(static_cast<std::size_t>(n), ' ');
+      } else if (name == "tab") {
+        out += '\t';
+      } else if (name == "line-break") {
+        out += '\n';
+      } else {
+        return name != "annotation";
       }
-      while (c && c != p && !c.next_sibling()) c = c.parent();
-      if (c && c != p) c = c.next_sibling();
-    }
+      return false;
+    });
   }
   return out;
 }
@@ -425,28 +444,36 @@ ReadSheet ReadCsvText(std::string_view text) {
   return sheet;
 }
 
-SheetFileKind SheetKindOf(const std::string& path) {
-  Zip z = OpenZip(path);
+SheetFileKind SheetKindOf(std::string_view data) {
+  Zip z = OpenZip(data);
   if (!z) return SheetFileKind::kCsv;
   if (HasPart(z.get(), "xl/workbook.xml")) return SheetFileKind::kXlsx;
   if (HasPart(z.get(), "content.xml")) return SheetFileKind::kOds;
   return SheetFileKind::kCsv;
 }
 
-ReadSheetsResult ReadSpreadsheet(const std::string& path) {
-  if (Zip z = OpenZip(path)) {
+SheetFileKind SheetKindOf(const std::string& path) {
+  std::string data;
+  return ReadFile(path, data) ? SheetKindOf(std::string_view(data)) : SheetFileKind::kCsv;
+}
+
+ReadSheetsResult ReadSpreadsheetData(std::string_view data) {
+  if (Zip z = OpenZip(data)) {
     if (HasPart(z.get(), "xl/workbook.xml")) return ReadXlsx(z.get());
     if (HasPart(z.get(), "content.xml")) return ReadOds(z.get());
-    return Fail("Die Datei " + path + " ist ein Archiv, aber keine XLSX- oder ODS-Tabelle.");
+    return Fail("Die Datei ist ein Archiv, aber keine XLSX- oder ODS-Tabelle.");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("Die Datei " + path + " kann nicht geöffnet werden.");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ReadSheetsResult result;
   result.ok = true;
   result.kind = SheetFileKind::kCsv;
-  result.sheets.push_back(ReadCsvText(text));
+  result.sheets.push_back(ReadCsvText(data));
   return result;
+}
+
+ReadSheetsResult ReadSpreadsheet(const std::string& path) {
+  std::string data;
+  if (!ReadFile(path, data)) return Fail("Die Datei " + path + " kann nicht gelesen werden.");
+  return ReadSpreadsheetData(data);
 }
 
 }  // namespace kalvora::transfer

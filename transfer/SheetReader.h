@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalvora::transfer {
@@ -42,9 +43,13 @@ struct ReadSheetsResult {
 // The kind of a file by its content: a zip archive with a workbook part is XLSX, one with
 // content.xml ODS; anything else is read as CSV.
 SheetFileKind SheetKindOf(const std::string& path);
+SheetFileKind SheetKindOf(std::string_view data);
 // Reads every sheet of the file (one for CSV). Hostile files end in an error or in what
-// could be read, never in unbounded memory: archives members, cells and rows are limited.
+// could be read, never in unbounded memory: file and archive parts, cells and rows are
+// limited.
 ReadSheetsResult ReadSpreadsheet(const std::string& path);
+// The same for the file's bytes.
+ReadSheetsResult ReadSpreadsheetData(std::string_view data);
 
 // The CSV reader on text: a byte order mark is skipped; cells are separated by ";" (or, when
 // the first line has no ";", by a tab or ","), quoted with '"'. Text that is no valid UTF-8

@@ -90,7 +90,8 @@ bool Application::InitInstance(const QStringList& files) {
     return true;
   }
   // The file of the command line opens as through "Öffnen"; none gives an empty document.
-  const bool ok = files.isEmpty() ? doc_->NewDocument() : doc_->OpenDocument(ToCorePath(files.first()));
+  const bool ok = files.isEmpty() ? doc_->NewDocument()
+                                  : doc_->OpenDocument(ToCorePath(QFileInfo(files.first()).absoluteFilePath()));
   if (!ok) return false;
   frame_->UpdateTitle();
   frame_->show();
@@ -179,7 +180,9 @@ bool Application::OpenWithDialog() {
 
 bool Application::OpenFile(const QString& path) {
   if (!SaveModified()) return false;
-  const bool ok = doc_->OpenDocument(ToCorePath(path));
+  // The working file is known by its full path, so that Ctrl+S saves it in place whatever
+  // the spelling it was opened by ("kalvora k.kvr" in its folder).
+  const bool ok = doc_->OpenDocument(ToCorePath(QFileInfo(path).absoluteFilePath()));
   frame_->UpdateTitle();
   return ok;
 }
@@ -191,6 +194,9 @@ bool Application::Save() {
   const bool ok = doc_->SaveDocument(doc_->DocumentPath());
   frame_->UpdateTitle();
   recovery_->Follow();
+  // Where the file went: after an import that is beside the tender, chosen by no dialog.
+  if (ok)
+    ShowStatus(frame_.get(), UiText(26032).replace("%s", QDir::toNativeSeparators(FromCorePath(doc_->DocumentPath()))));
   return ok;
 }
 
@@ -218,7 +224,9 @@ bool Application::SaveAs() {
 void Application::Export() {
   // An X84 states the VAT at the rate the totals form offers for an LV without one.
   doc_->SetDefaultVatRate(DefaultVatRate());
-  doc_->ExportD84();
+  if (doc_->ExportD84() == document::ExportResult::kWritten)
+    ShowStatus(frame_.get(),
+               UiText(26030).replace("%s", QDir::toNativeSeparators(FromCorePath(host_->ChosenBidPath()))));
 }
 
 void Application::SendMail() {

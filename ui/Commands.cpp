@@ -46,6 +46,7 @@ const std::vector<CommandDef>& CommandTable() {
       {kCmdStatusBar, "S&tatusleiste", {}, true},
       {kCmdInternet, "Internet", {}},
       {kCmdVatDefault, "&Umsatzsteuer-Vorgabe...", {}},
+      {kCmdCompanyData, "&Firmendaten...", {}},
       {kCmdSingleView, "&Einzelansicht\tStrg+E", {K(Qt::CTRL | Qt::Key_E)}},
       {kCmdTableView, "Tabellen&ansicht\tStrg+T", {K(Qt::CTRL | Qt::Key_T)}},
       {kCmdColumnDialog, "Tabellen&spalten...", {}},

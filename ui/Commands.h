@@ -59,6 +59,7 @@ enum CommandId : int {
   kCmdColumnDialog = 32808,
   kCmdExportPdf = 28120,
   kCmdVatDefault = 27400,  // the program's own: the default VAT rate
+  kCmdCompanyData = 27401,  // the program's own: the bidder's company data
   // The program's own: price transfer.
   kCmdExportSheet = 28130,
   kCmdImportPrices = 28131,

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -29,7 +30,8 @@ ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher
     : QDialog(parent),
       text_(ToQ(report.text)),
       path_(QFile::decodeName(QByteArray::fromStdString(report.path))),
-      launcher_(launcher) {
+      launcher_(launcher),
+      lineObjects_(report.lineObjects) {
   setObjectName("CImportLogDialog");
   setWindowTitle(ToQ(report.caption));
   auto* layout = new QVBoxLayout(this);
@@ -46,6 +48,8 @@ ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher
   shown.replace("\r\n", "\n");
   log->setPlainText(shown);
   layout->addWidget(log, 1);
+  log_ = log;
+  log->viewport()->installEventFilter(this);
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
@@ -56,11 +60,27 @@ ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher
   QPushButton* exportButton = buttons->addButton("Export", QDialogButtonBox::RejectRole);
   exportButton->setObjectName("Export");
   exportButton->setVisible(report.withExport);
+  if (report.withExport && report.exportByDefault) {
+    ok->setDefault(false);
+    exportButton->setDefault(true);
+  }
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(print, &QPushButton::clicked, this, &ImportLogDialog::SaveAndOpen);
   connect(exportButton, &QPushButton::clicked, this, &ImportLogDialog::reject);
   layout->addWidget(buttons);
   resize(640, 420);
+}
+
+bool ImportLogDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == log_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const int line = log_->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).blockNumber();
+    if (line >= 0 && line < static_cast<int>(lineObjects_.size()) && lineObjects_[static_cast<std::size_t>(line)]) {
+      chosen_ = lineObjects_[static_cast<std::size_t>(line)];
+      accept();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void ImportLogDialog::reject() {

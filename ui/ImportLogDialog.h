@@ -27,15 +27,22 @@ class ImportLogDialog : public QDialog {
   // Offers the save dialog and, when a file was written, opens it in the text editor.
   void SaveAndOpen();
   QString LogText() const { return text_; }
+  // The item of the line double-clicked last (the dialog closed then, stopping an export),
+  // or null.
+  GaebObject* Chosen() const { return chosen_; }
 
  protected:
   void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString text_;
   QString path_;
   Launcher& launcher_;
   bool exportPressed_ = false;
+  QPlainTextEdit* log_ = nullptr;
+  std::vector<GaebObject*> lineObjects_;
+  GaebObject* chosen_ = nullptr;
 };
 
 // Writes text (the log as shown, with its "\r\n" line ends, in UTF-8) into path; false when

@@ -201,9 +201,19 @@ void LvTreeView::EmptyPrice(bool forward) {
         const GaebObject* o = model_.ObjectOfNumber(n);
         return o && document::AwaitsPrice(*o);
       });
-  GaebObject* found = model_.ObjectOfNumber(step.index);
+  if (GaebObject* found = model_.ObjectOfNumber(step.index))
+    GoTo(found);
+  else
+    frame_.FocusDetailView();
+  ShowStatus(this, EmptyPriceMessage(step, forward));
+}
+
+void LvTreeView::GoTo(const GaebObject* object) {
+  const QModelIndex index = model_.IndexOfObject(object);
+  GaebObject* found = model_.ObjectAt(index);
+  if (!found) return;
   auto* table = frame_.TableMode() ? qobject_cast<LvTableView*>(frame_.Detail()) : nullptr;
-  if (found && table && frame_.DetailKey() == "Tabelle") {
+  if (table && frame_.DetailKey() == "Tabelle") {
     if (!table->GoToPrice(*found)) {
       // The table showed less than the LV (a section, one position): it shows the LV now.
       GaebObject* lv = found;
@@ -211,14 +221,11 @@ void LvTreeView::EmptyPrice(bool forward) {
       SelectObject(lv);
       if (auto* shown = qobject_cast<LvTableView*>(frame_.Detail())) shown->GoToPrice(*found);
     }
-  } else if (found) {
-    frame_.FocusTree();
-    Select(model_.IndexOfNumber(step.index));
-    frame_.FocusDetailView();
-  } else {
-    frame_.FocusDetailView();
+    return;
   }
-  ShowStatus(this, EmptyPriceMessage(step, forward));
+  frame_.FocusTree();
+  Select(index);
+  frame_.FocusDetailView();
 }
 
 void LvTreeView::Follow(const GaebObject* object) {

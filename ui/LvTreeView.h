@@ -44,6 +44,10 @@ class LvTreeView : public QTreeView, public CommandTarget {
   // table shows it (the whole LV that holds it when it showed less) with its price cell
   // current, so that typing prices it.
   void EmptyPrice(bool forward);
+  // Shows object where the bidder works on it: in table mode its row (price cell) in the
+  // table, with the whole LV when the table showed less; else its own view, through the
+  // tree's selection. Nothing when the tree has no node of it.
+  void GoTo(const GaebObject* object);
 
  private:
   void OnCurrentChanged(const QModelIndex& current);

@@ -18,10 +18,16 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 
+#include "document/Pricing.h"
+#include "document/Settings.h"
 #include "document/Texts.h"
+#include "toolbox/Decimal.h"
+#include "toolbox/catalogue/Members.h"
 #include "ui/Application.h"
 #include "ui/ColumnDialog.h"
+#include "ui/CompanyDialog.h"
 #include "ui/Commands.h"
 #include "ui/GeneralForm.h"
 #include "ui/Icons.h"
@@ -87,6 +93,15 @@ QString PlacementText(const QRect& r) {
   return QString("%1 %2 %3 %4").arg(r.y() + r.height()).arg(r.x()).arg(r.x() + r.width()).arg(r.y());
 }
 
+QRect FitOnScreen(const QRect& window, const QRect& available) {
+  if (available.isEmpty()) return window;
+  QRect r(window.topLeft(),
+          QSize(std::min(window.width(), available.width()), std::min(window.height(), available.height())));
+  r.moveLeft(std::clamp(r.left(), available.left(), available.right() - r.width() + 1));
+  r.moveTop(std::clamp(r.top(), available.top(), available.bottom() - r.height() + 1));
+  return r;
+}
+
 int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool alt = modifiers & Qt::AltModifier;
@@ -124,6 +139,24 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
+QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate) {
+  const GaebObject* lv = document::FindLV(tree);
+  const GaebObject* info = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
+  if (!info) return QString();
+  const Decimal own = Decimal::ParseStored(info->MemberText(members::LVInfo::USt));
+  const bool hasOwn = !info->MemberText(members::LVInfo::USt).empty() && own.IsValid() && !own.IsZero();
+  const Decimal rate = hasOwn ? own : Decimal::ParseStored(defaultRate);
+  const Decimal net = document::VatBase(*info);
+  const QString currency = ToQ(document::Currency(tree));
+  auto amount = [&currency](const Decimal& d) {
+    const QString text = d.IsValid() ? ToQ(d.Format(2, ',', true)) : QString::fromUtf8("–");
+    return currency.isEmpty() ? text : text + " " + currency;
+  };
+  const Decimal vat = net.IsValid() ? document::VatOf(net, rate) : Decimal::Invalid();
+  return QString("Netto %1   USt %2 %: %3   Brutto %4")
+      .arg(amount(net), ToQ(rate.Format(2)), amount(vat), amount(vat.IsValid() ? net + vat : vat));
+}
+
 MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo)
     : app_(app), doc_(doc), undo_(undo) {
   setObjectName("CMainFrame");
@@ -146,6 +179,7 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   splitter_->addWidget(details_);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({200, 600});
+  splitter_->restoreState(QSettings("XQT", "Kalvora").value("Kalvora/Splitter").toByteArray());
   setCentralWidget(splitter_);
 
   PlaceWindow();
@@ -165,6 +199,7 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   printer_ = std::make_unique<ReportPrinter>(doc_, app_.Host(), this);
   doc_.AddObserver(printer_.get());
   UpdateTitle();
+  UpdateTotals();
 }
 
 MainWindow::~MainWindow() {
@@ -262,6 +297,7 @@ void MainWindow::CreateMenus() {
   options->setObjectName("MenuOptionen");
   options->addAction(Action(kCmdInternetOptions));
   options->addAction(Action(kCmdVatDefault));
+  options->addAction(Action(kCmdCompanyData));
 
   QMenu* help = bar->addMenu("&?");
   help->setObjectName("MenuHilfe");
@@ -289,6 +325,10 @@ void MainWindow::CreateToolBar() {
 void MainWindow::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
+  totals_ = new QLabel(bar);
+  totals_->setObjectName("BidTotals");
+  totals_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bar->addPermanentWidget(totals_);
   // The lock keys cannot be read on every desktop; the panes stand in their place, greyed.
   for (const char* text : {"UF", "NUM", "RF"}) {
     auto* pane = new QLabel(text, bar);
@@ -308,29 +348,42 @@ void MainWindow::CreateStatusBar() {
 
 void MainWindow::PlaceWindow() {
   QSettings settings("XQT", "Kalvora");
-  const QVariant saved = settings.value("Kalvora/Pos");
-  std::optional<QRect> desktop;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->geometry();
-  if (std::optional<QRect> r = WindowPlacement(saved.isValid() ? saved.toString() : QString(), desktop))
-    setGeometry(*r);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect();
+  // The geometry Qt keeps; the older "Pos" rectangle is read once, when there is none yet.
+  const QByteArray stored = settings.value("Kalvora/Geometry").toByteArray();
+  if (stored.isEmpty() || !restoreGeometry(stored)) {
+    const QVariant saved = settings.value("Kalvora/Pos");
+    std::optional<QRect> desktop;
+    if (screen) desktop = screen->geometry();
+    if (std::optional<QRect> r = WindowPlacement(saved.isValid() ? saved.toString() : QString(), desktop))
+      setGeometry(*r);
+  }
+  const QRect fitted = FitOnScreen(geometry(), available);
+  if (fitted != geometry()) setGeometry(fitted);
 }
 
 void MainWindow::SaveWindowState() {
   if (stateSaved_) return;
   stateSaved_ = true;
   QSettings settings("XQT", "Kalvora");
-  settings.setValue("Kalvora/Pos", PlacementText(geometry()));
+  settings.setValue("Kalvora/Geometry", saveGeometry());
+  settings.remove("Kalvora/Pos");
+  settings.setValue("Kalvora/Splitter", splitter_->saveState());
   settings.setValue("Kalvora/TabellenView", tableMode_ ? 1 : 0);
 }
 
 void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  // Marks behind the name: held by another program, and a "*" while there are edits not
-  // yet saved.
+  // Marks behind the name: held by another program, restored from a recovery copy, and a "*"
+  // while there are edits not yet saved.
   if (doc_.ReadOnly()) name += UiText(26400);
   if (doc_.Restored()) name += UiText(26401);
-  setWindowTitle(name + (doc_.HasUnsavedWork() ? "*" : "") + " - " + UiText(57344));
+  // Qt puts the "*" in place of "[*]" while the window is marked modified; a "[*]" of the
+  // name itself is doubled to stay text.
+  setWindowTitle(name.replace("[*]", "[*][*]") + "[*] - " + UiText(57344));
+  setWindowModified(doc_.HasUnsavedWork());
   const document::LockOwner& holder = doc_.LockHolder();
   QString note = UiText(26402);
   for (const std::string& part : {holder.user, holder.host}) {
@@ -347,8 +400,10 @@ void MainWindow::UpdateRecentFiles(const QStringList& files) {
     a->deleteLater();
   }
   recentActions_.clear();
+  // Each entry goes below the one before it: "1" at the top.
   auto add = [this](QAction* a) {
-    QAction* before = fileMenu_->actions().value(fileMenu_->actions().indexOf(recentSeparator_) + 1);
+    QAction* after = recentActions_.isEmpty() ? recentSeparator_ : recentActions_.back();
+    QAction* before = fileMenu_->actions().value(fileMenu_->actions().indexOf(after) + 1);
     fileMenu_->insertAction(before, a);
     recentActions_ << a;
   };
@@ -410,11 +465,19 @@ void MainWindow::OnDocumentAboutToReset() {
 void MainWindow::OnDocumentReset() {
   tree_->Rebuild();
   UpdateTitle();
+  UpdateTotals();
 }
 
 void MainWindow::OnDocumentChanged(const document::ChangeSet& changes) {
   tree_->Model().OnDocumentChanged(changes);
   if (detail_) detail_->OnDocumentChanged(changes);
+  UpdateTotals();
+}
+
+void MainWindow::UpdateTotals() {
+  const QString text = BidTotalsText(doc_.Tree(), DefaultVatRate());
+  totals_->setText(text);
+  totals_->setVisible(!text.isEmpty());
 }
 
 void MainWindow::FocusTree() { tree_->setFocus(); }
@@ -501,6 +564,11 @@ bool MainWindow::OnCommand(int id) {
       CommitDetailView();
       RunTransferDialog(id, doc_, this);
       return true;
+    case kCmdCompanyData: {
+      CompanyDialog dialog(this);
+      dialog.exec();
+      return true;
+    }
     case kCmdVatDefault: {
       VatDefaultDialog dialog(this);
       dialog.exec();

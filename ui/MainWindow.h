@@ -34,6 +34,9 @@ class ReportPrinter;
 std::optional<QRect> WindowPlacement(const QString& saved, const std::optional<QRect>& desktop);
 // The text "Pos" keeps for a window rectangle.
 QString PlacementText(const QRect& window);
+// The window rectangle made to fit into the screen's available area: no larger than it, and
+// moved inside it (a window stored at another scale or on another monitor).
+QRect FitOnScreen(const QRect& window, const QRect& available);
 
 // The command a key pressed inside the main window stands for before the accelerators are
 // looked at: 0 for keys that pass on, kTranslateHelp for F1 (help at once, no command).
@@ -41,6 +44,11 @@ inline constexpr int kTranslateHelp = -1;
 int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
 
 class UndoStack;
+
+// The bid total as the status bar keeps it in view: net, VAT with its rate and gross of the
+// tree's LV, in the currency of the award ("" without LV). The rate is the LV's own, else
+// defaultRate.
+QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate);
 
 class MainWindow : public QMainWindow, public CommandTarget, public document::DocumentObserver {
   Q_OBJECT
@@ -81,7 +89,8 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   // Rebuilds the recent-file entries of the "Datei" menu.
   void UpdateRecentFiles(const QStringList& files);
   void UpdateTitle();
-  // Writes "Pos" and "TabellenView" (done when the window closes).
+  // Writes the window's geometry, the splitter and "TabellenView" (done when the window
+  // closes).
   void SaveWindowState();
 
   // The document's events: the tree and the shown view follow them.
@@ -104,6 +113,8 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
+  // The bid total in the status bar, after every edit and load.
+  void UpdateTotals();
   void PlaceWindow();
   bool IsInside(QObject* object) const;
   CommandTarget* ActiveView() const;
@@ -125,6 +136,7 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   DetailView* detail_ = nullptr;
   QString detailKey_;
   QToolBar* toolBar_ = nullptr;
+  QLabel* totals_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;
   QLabel* lockNote_ = nullptr;

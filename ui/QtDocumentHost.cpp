@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 
 #include "document/Document.h"
 #include "document/Texts.h"
 #include "ui/Application.h"
+#include "ui/CompanyDialog.h"
 #include "ui/FileDialog.h"
 #include "ui/ImportLogDialog.h"
 #include "ui/MainWindow.h"
@@ -122,12 +124,22 @@ bool QtDocumentHost::ChooseBidFile(const std::string& proposedPath, document::Bi
   int chosen = request.filter;
   if (!RunFileDialog(app_.Frame(), request, path, chosen)) return false;
   format = entries[static_cast<std::size_t>(chosen)].second;
+  chosenBidPath_ = path;
   return true;
 }
 
 int QtDocumentHost::RunReport(const document::ReportRequest& report) {
   ImportLogDialog dialog(report, app_.GetLauncher(), app_.Frame());
-  return dialog.Run();
+  const int answer = dialog.Run();
+  // A line double-clicked: once the dialog's caller is done, its item is shown.
+  if (GaebObject* chosen = dialog.Chosen(); chosen && app_.Frame())
+    QMetaObject::invokeMethod(
+        app_.Frame(),
+        [frame = QPointer<MainWindow>(app_.Frame()), chosen] {
+          if (frame) frame->Tree()->GoTo(chosen);
+        },
+        Qt::QueuedConnection);
+  return answer;
 }
 
 bool QtDocumentHost::PromptSaveChanges() { return app_.SaveModified(); }
@@ -139,6 +151,8 @@ std::unique_ptr<ProgressSink> QtDocumentHost::OpenProgress(std::string_view capt
 void QtDocumentHost::CommitCurrentView() {
   if (MainWindow* frame = app_.Frame()) frame->CommitDetailView();
 }
+
+void QtDocumentHost::OnTenderImported(GaebTree& tree) { document::FillBidderData(tree, LoadCompanyData()); }
 
 void QtDocumentHost::AddToRecentFiles(std::string_view path) { app_.AddToRecentFiles(FromCorePath(std::string(path))); }
 

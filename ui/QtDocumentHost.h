@@ -27,9 +27,15 @@ class QtDocumentHost : public document::DocumentHost {
   std::unique_ptr<ProgressSink> OpenProgress(std::string_view caption) override;
   void CommitCurrentView() override;
   void AddToRecentFiles(std::string_view path) override;
+  // The company data go into the bidder's empty fields.
+  void OnTenderImported(GaebTree& tree) override;
+
+  // The file the last export dialog chose ("" before one did).
+  const std::string& ChosenBidPath() const { return chosenBidPath_; }
 
  private:
   Application& app_;
+  std::string chosenBidPath_;
 };
 
 // Paths travel through the core as the file system's bytes, not as Windows-1252 text.

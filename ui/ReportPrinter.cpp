@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ReportPrinter.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -12,8 +14,10 @@
 #include "document/Pricing.h"
 #include "document/Texts.h"
 #include "toolbox/Text.h"
+#include "ui/DetailViews.h"
 #include "ui/FileDialog.h"
 #include "ui/PrintOptionsDialog.h"
+#include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
 #include "ui/VatSetting.h"
 #include "ui/print/PageReplay.h"
@@ -135,8 +139,14 @@ void ReportPrinter::ExportPdf() {
   std::string path;
   int filter = 0;
   if (!RunFileDialog(parent_, request, path, filter)) return;
-  if (WritePdf(doc_.Tree(), Options(), path, &host_) == PdfResult::kWriteFailed)
+  // A large LV takes seconds: the busy cursor beside the progress window of the layout.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const PdfResult result = WritePdf(doc_.Tree(), Options(), path, &host_);
+  QApplication::restoreOverrideCursor();
+  if (result == PdfResult::kWriteFailed)
     host_.ShowMessage(FillFormat(resources::LoadString(28118), {path}), document::DocText(document::kTextError));
+  else if (result == PdfResult::kWritten)
+    ShowStatus(parent_, UiText(26031).replace("%s", QDir::toNativeSeparators(FromCorePath(path))));
 }
 
 void ReportPrinter::OnDocumentAboutToReset() {

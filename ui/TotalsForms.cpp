@@ -165,8 +165,11 @@ void SectionForm::Commit() {
   {
     EditGroup group(edits, "LVBereich", writing_);
     WriteDiscount(edits, *section_, *percent_, *absolute_, B::NachlassProz, B::NachlassAbs);
-    // A section outside the totals shows no lump sum; the one it may hold stays.
-    if (model_->Priced() && lumpSum_->IsChanged()) edits.SetNumber(*section_, B::SummePsch, lumpSum_->Text());
+    // A section outside the totals carries no lump sum into the bid: one it still holds goes.
+    if (model_->Priced() && lumpSum_->IsChanged())
+      edits.SetNumber(*section_, B::SummePsch, lumpSum_->Text());
+    else if (!model_->Priced() && !section_->MemberText(B::SummePsch).empty())
+      edits.SetNumber(*section_, B::SummePsch, "");
   }
   for (NumberEdit* e : {percent_, absolute_, lumpSum_}) e->SetBaseline(e->Text());
 }

@@ -275,6 +275,7 @@ TEST(CliConventions, InvocationsGiveTheirExitStatusAndOutput) {
       {{"check-d84", "--json", kvr}, 1, "\"code\": 23025, \"oz\": \"0020\", \"text\": \"In der Position OZ=", ""},
       {{"check-d84", "-q", kvr}, 1, "", ""},
       {{"import", "--json", "-o", dir.File("j.kvr"), tender}, 1, "[\n {\"file\": \"" + tender, "saved " + dir.File("j.kvr")},
+      {{"import", "--json", dir.File("missing.d83")}, 2, "\"severity\": \"error\", \"code\": 0, \"oz\": null, \"text\": \"Die Datei", ""},
       // A bid goes to standard output as a file; what the command says goes to standard error.
       {{"export", "--force", "--format=gaeb2000", kvr, "-"}, 1, "#begin[GAEB]\r\n", "fehlt"},
       {{"export", "--force", kvr, dir.File("lv.kvr"), dir.File("bids")}, 1, "fehlt", ""},

@@ -46,7 +46,7 @@ TEST(D84Check, EmptyTreeAndDialogAnswers) {
 
 TEST(D84Check, CompleteBidShowsNothing) {
   LvTree t;
-  Add(*t.lv, "Position", {{"OZ", "00000001"}, {"EP", "1"}});
+  Add(*t.lv, "Position", {{"OZ", "00000001"}, {"Menge", "2"}, {"EP", "1"}});
   ASSERT_TRUE(RecalcAllAndTotals(t.tree));
   ScriptedHost host;
   EXPECT_TRUE(CheckD84(t.tree, host, "x.kvr"));
@@ -109,6 +109,65 @@ TEST(D84Check, GapsInTreeOrder) {
             "In der Unterbeschreibung OZ=\"01.00.0002\" UbNr \"3\" fehlt die Menge.\r\n"
             "In der Zuschlagsposition OZ=\"01.00.0003\" fehlt der Zuschlag.\r\n"
             "In der Position OZ=\"00.00.0008\" fehlt der EP.\r\n");
+}
+
+// Warnings name the item, come after the gaps under a heading of their own, lead to the
+// item from their line, and leave the export to the user.
+TEST(D84Check, WarningsOfAnIncompleteOrSuspectBid) {
+  LvTree t;
+  t.vergabe->Slot("VergabeInfo")->Member("AngebDatum")->SetText("5.3.2027");
+  t.vergabe->Slot("VergabeInfo")->Member("ErDatum")->SetText("01.03.2027");
+  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}});
+  GaebObject* noQuantity = Add(*s, "Position", {{"OZ", "01000010"}, {"EP", "5"}});
+  GaebObject* zero = Add(*s, "Position", {{"OZ", "01000020"}, {"Menge", "2"}, {"EP", "0,00"}});
+  Add(*s, "Position", {{"OZ", "01000030"}, {"Menge", "2"}, {"EP", "3"}, {"Entf", "J"}});  // fine
+  GaebObject* texts = Add(*s, "Position", {{"OZ", "01000040"}, {"Menge", "1"}, {"EP", "7"}});
+  Add(*texts, "Beschreibung",
+      {{"LangtextTB", "J"}, {"Langtext", "Fabrikat [TB01Typ [ ] ] und [TB02Farbe [rot] ] [TA01Klasse [] ]"}});
+  GaebObject* surcharge =
+      Add(*s, "ZuschlPosition", {{"OZ", "01000050"}, {"ZuschlArt", "Z"}, {"Zuschlag", "5"}, {"GBZuschl", "0,00"}});
+  GaebObject* note = Add(*s, "Hinweis");
+  Add(*note, "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "[TB03Hersteller[]]"}});
+  Add(*s, "ZuschlPosition", {{"OZ", "01000060"}, {"ZuschlArt", "A"}, {"Zuschlag", "5"}});
+  ASSERT_TRUE(RecalcAllAndTotals(t.tree));  // the check looks at a recalculated bid
+
+  EXPECT_EQ(D84CheckText(t.tree), "");
+  const std::vector<D84Gap> gaps = D84Gaps(t.tree);
+  std::vector<GaebObject*> lines;
+  EXPECT_EQ(Cp1252ToUtf8(D84ReportText(gaps, &lines)),
+            "Hinweise (der Export ist trotzdem möglich):\r\n"
+            "Das Angebotsdatum 05.03.2027 liegt nach dem Eröffnungstermin 01.03.2027.\r\n"
+            "Die Position OZ=\"01.00.0010\" hat einen Preis, aber keine Menge.\r\n"
+            "In der Position OZ=\"01.00.0020\" ist der EP 0,00.\r\n"
+            "In OZ=\"01.00.0040\" ist die Bieterangabe \"Typ\" leer.\r\n"
+            "Die Zuschlagsposition OZ=\"01.00.0050\" hat nichts zu bezuschlagen (Basis 0,00).\r\n"
+            "In OZ=\"01\" ist die Bieterangabe \"Hersteller\" leer.\r\n");
+  EXPECT_EQ(lines, (std::vector<GaebObject*>{nullptr, nullptr, noQuantity, zero, texts, surcharge, note}));
+  for (const D84Gap& gap : gaps) EXPECT_TRUE(gap.warning) << gap.text;
+  EXPECT_EQ(gaps[2].oz, "01.00.0020");
+
+  // With warnings only the report offers the export first; the user may still stop there.
+  ScriptedHost host;
+  EXPECT_FALSE(CheckD84(t.tree, host, "x.kvr"));
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_TRUE(host.reports[0].exportByDefault);
+  // A gap before them: the report starts with it, and it is no longer the export's default.
+  noQuantity->Member("EP")->SetText("");
+  ASSERT_TRUE(RecalcAllAndTotals(t.tree));
+  EXPECT_FALSE(CheckD84(t.tree, host, "x.kvr"));
+  EXPECT_FALSE(host.reports[1].exportByDefault);
+  EXPECT_EQ(host.reports[1].text.rfind("In der Position OZ=\"01.00.0010\" fehlt der EP.\r\n\r\nHinweise", 0), 0u);
+  EXPECT_EQ(host.reports[1].lineObjects[0], noQuantity);
+  EXPECT_EQ(host.reports[1].lineObjects[1], nullptr);  // the blank line before the heading
+}
+
+TEST(D84Check, DatesAsTheAwardDataHoldThem) {
+  const struct {
+    const char* text;
+    int key;
+  } cases[] = {{"3.11.2026", 20261103}, {"03.11.2026", 20261103}, {"2026-11-03", 20261103}, {"", 0},
+               {"3.11", 0},             {"1.13.2026", 0},         {"3.11.2026 x", 0},     {"3-11.2026", 0}};
+  for (const auto& c : cases) EXPECT_EQ(DateKey(c.text), c.key) << c.text;
 }
 
 TEST(D84Check, MissingAwardPartsAndNoOzMask) {
@@ -227,34 +286,8 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   EXPECT_TRUE(host.messages.empty());
 
-  GaebObject* vergabe = tree.Slot("Vergabe");
-  GaebObject* address = vergabe->Slot("AN")->CreateAdresse();
-  if (!address) address = vergabe->Slot("AN")->Slot("Adresse");
-  address->Member("Name1")->SetText("Hoch- und Tiefbau Beispiel GmbH");
-  address->Member("PLZ")->SetText("79100");
-  // Every position gets a unit price, every open sub-description quantity and every
-  // surcharge rate a value; the expected net is summed in whole cents.
-  int n = 0;
-  std::vector<GaebObject*> positions;
-  std::vector<GaebNode*> stack{tree.FirstChild()};
-  while (!stack.empty()) {
-    GaebNode* node = stack.back();
-    stack.pop_back();
-    if (!node) continue;
-    stack.push_back(node->NextSibling());
-    if (!node->IsObject()) continue;
-    auto& o = static_cast<GaebObject&>(*node);
-    stack.push_back(o.FirstChild());
-    if (o.TypeId() == kTypePosition) {
-      o.Member("EP")->SetText(std::to_string(10 + n % 90) + "," + std::to_string(10 + n * 7 % 90));
-      ++n;
-      positions.push_back(&o);
-    } else if (o.TypeId() == kTypeUnterBeschr && EqualsNoCase(o.MemberText("FrMenge"), "J")) {
-      o.Member("Menge")->SetText("1");
-    } else if (o.TypeId() == kTypeZuschlPosition) {
-      o.Member("Zuschlag")->SetText("3,5");
-    }
-  }
+  const std::vector<GaebObject*> positions = testing::PriceTheExample(tree);
+  const int n = static_cast<int>(positions.size());
   ASSERT_EQ(n, 34);
   ASSERT_EQ(D84CheckText(tree), "");
 
@@ -268,7 +301,11 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
       {"bid.x84", BidFormat::kX84}};
   for (const Export& e : exports) {
     host.dialogAnswers.push_back({true, dir.File(e.file), e.format});
+    // The bidder texts stay open: the check warns and the export goes on through "Export".
+    host.reportAnswers.push_back(kReportExport);
     ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << e.file;
+    ASSERT_FALSE(host.reports.empty());
+    EXPECT_TRUE(host.reports.back().exportByDefault);
   }
   EXPECT_TRUE(host.messages.empty());
   // A receiving system that checks as strictly as we do takes the bids we write (the
@@ -328,8 +365,9 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   ScriptedHost againHost;
   CAngebotsAbgabeDoc reread(again, againHost);
   ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), TenderFormat::kGaeb2000));
-  ASSERT_EQ(againHost.messages.size(), 1u);
-  EXPECT_EQ(againHost.messages[0].caption, "Warnung");
+  const auto told = againHost.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Warnung");
   EXPECT_TRUE(reread.ReadAsGaeb90());
   EXPECT_EQ(GetSettingInt(again, "_GAEB90", 0), 1);
   ASSERT_EQ(againHost.reports.size(), 1u);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "document/CompanyData.h"
 #include "document/Document.h"
 #include "document/ImportLog.h"
 #include "document/Paths.h"
@@ -192,9 +193,10 @@ TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   WriteFile(dir.File("g.d83"), records);
   Doc d;
   ASSERT_TRUE(d.doc.ImportFile(dir.File("g.d83"), TenderFormat::kGaeb2000));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].caption, "Warnung");
-  EXPECT_EQ(d.host.messages[0].text,
+  const auto told = d.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Warnung");
+  EXPECT_EQ(told[0].text,
             "Die Datei konnte nicht als GAEB2000 gelesen werden. Es wird nun GAEB90 versucht.");
   EXPECT_EQ(d.gaeb90.imports, 1);
   EXPECT_TRUE(d.doc.ReadAsGaeb90());
@@ -222,9 +224,10 @@ TEST(DocumentImport, FailedGaeb90ImportFallsBackToGaeb2000) {
   Doc d;
   d.gaeb90.importSucceeds = false;
   ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb90));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].caption, "Warnung");
-  EXPECT_EQ(d.host.messages[0].text,
+  const auto told = d.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Warnung");
+  EXPECT_EQ(told[0].text,
             "Die Datei konnte nicht als GAEB90 gelesen werden. Es wird nun GAEB2000 versucht.");
   EXPECT_FALSE(d.doc.ReadAsGaeb90());
   EXPECT_EQ(d.tree.FindPrivateObject("_Kalvora") ? GetSettingInt(d.tree, "_GAEB90", 0) : 0, 0);
@@ -243,9 +246,10 @@ TEST(DocumentImport, FileWithoutAwardIsAbandoned) {
             "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n #end[GAEBInfo]\r\n#end[GAEB]\r\n");
   Doc d;
   EXPECT_FALSE(d.doc.ImportFile(dir.File("leer.d83"), TenderFormat::kGaeb2000));
-  ASSERT_EQ(d.host.messages.size(), 1u);
-  EXPECT_EQ(d.host.messages[0].caption, "Fehler");
-  EXPECT_EQ(d.host.messages[0].text,
+  const auto told = d.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Fehler");
+  EXPECT_EQ(told[0].text,
             "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen.");
   EXPECT_EQ(d.tree.FirstChild(), nullptr);
   // The empty document stays as it was, without a name.
@@ -274,7 +278,7 @@ TEST(DocumentImport, FailedImportKeepsTheDocumentAndItsUnsavedEdits) {
     d.tree.WriteToBuffer(before);
 
     EXPECT_FALSE(d.doc.ImportFile(dir.File(failing), TenderFormat::kGaeb2000));
-    EXPECT_FALSE(d.host.messages.empty());
+    EXPECT_FALSE(d.host.TakeMessages().empty());
     EXPECT_EQ(d.doc.DocumentPath(), path);
     EXPECT_TRUE(d.doc.HasUnsavedWork());
     std::string after;
@@ -312,8 +316,9 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
   WriteFile(dir.File("fremd.KVR"), Tender());
   Doc foreign;
   EXPECT_TRUE(foreign.doc.OpenDocument(dir.File("fremd.KVR")));
-  ASSERT_EQ(foreign.host.messages.size(), 1u);
-  EXPECT_EQ(foreign.host.messages[0].text, "Die Datei \"" + dir.File("fremd.KVR") +
+  const auto told = foreign.host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "Die Datei \"" + dir.File("fremd.KVR") +
                                                "\" ist keine Kalvora-Datei.\n\nBitte importieren sie eine GAEB Datei.\n");
   EXPECT_EQ(foreign.tree.FirstChild(), nullptr);
   // Nor does it become the document's path, which a save of the empty bid would replace.
@@ -321,6 +326,9 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
 
   Doc missing;
   EXPECT_FALSE(missing.doc.OpenDocument(dir.File("nichts.kvr")));
+  const auto notOpened = missing.host.TakeMessages();
+  ASSERT_EQ(notOpened.size(), 1u);
+  EXPECT_EQ(notOpened[0].text, "Die Datei \"" + dir.File("nichts.kvr") + "\" konnte nicht ge\xC3\xB6" "ffnet werden.");
 }
 
 TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
@@ -383,8 +391,9 @@ TEST(DocumentFiles, FailedSaveKeepsThePreviousFileAndSaysWhy) {
     SCOPED_TRACE(c.path);
     d.host.messages.clear();
     EXPECT_FALSE(d.doc.SaveDocument(c.path));
-    ASSERT_EQ(d.host.messages.size(), 1u);
-    EXPECT_EQ(d.host.messages[0].text, failed(c.path, c.reason));
+    const auto told = d.host.TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, failed(c.path, c.reason));
     EXPECT_EQ(d.tree.AllMessages().size(), messages);
     EXPECT_EQ(d.doc.DocumentPath(), dir.File("t.kvr"));
   }
@@ -432,9 +441,10 @@ TEST(DocumentFiles, PipesAndDevicesAreNotReadAndTheUserIsToldWhy) {
       d.doc.OpenDocument(c.path);
     else
       d.doc.ImportFile(c.path, TenderFormat::kGaeb2000);
-    ASSERT_EQ(d.host.messages.size(), 1u);
-    EXPECT_EQ(d.host.messages[0].caption, c.caption);
-    EXPECT_EQ(d.host.messages[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
+    const auto told = d.host.TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].caption, c.caption);
+    EXPECT_EQ(told[0].text, "Die Datei " + c.path + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.");
     EXPECT_EQ(d.tree.FirstChild(), nullptr);
   }
 }
@@ -484,6 +494,7 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   RaiseMessage(&tree, info, kError, 12, 11, 2, "GAEBInfo", "Mit Position");
   RaiseMessage(&tree, nullptr, kWarning, 17, -1, -1, "", "Ohne Position");
   RaiseMessage(&tree, info, kSuppressed, 100, 4, 4, "GAEBInfo", "Unterdrueckt");
+  for (int line : {20, 21, 22}) RaiseMessage(&tree, nullptr, kWarning, 31, line, 1, "", "Tabulator");
   std::tm when{};
   when.tm_mday = 5;
   when.tm_mon = 2;
@@ -494,12 +505,14 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", LogKind::kGaeb2000, when, &listed),
             "Importprotokoll der Datei /daten/lv.d83 am 05.03.2026 um 09:07\r\n\r\n"
             "Zeile 12, Spalte 3: Mit Position\r\n"
-            "Ohne Position\r\n");
-  EXPECT_EQ(listed, 2);
+            "Ohne Position\r\n"
+            "Zeile 21, Spalte 2: Tabulator (3-mal)\r\n");
+  EXPECT_EQ(listed, 3);
   EXPECT_EQ(BuildImportLog(tree, "/daten/lv.d83", LogKind::kGaeb90, when),
             "Importprotokoll der Datei /daten/lv.d83 am 05.03.2026 um 09:07\r\n\r\n"
             "Mit Position\r\n"
-            "Ohne Position\r\n");
+            "Ohne Position\r\n"
+            "Tabulator (3-mal)\r\n");
 
   // Only suppressed messages: no GAEB 2000 dialog, but always a GAEB 90 one.
   GaebTree quiet;
@@ -509,6 +522,35 @@ TEST(DocumentImportLog, LinesPrefixesAndSuppressedMessages) {
   EXPECT_TRUE(MakeImportLogReport(quiet, "a.d83", LogKind::kGaeb90, report));
   EXPECT_EQ(report.text.find("x"), std::string::npos);
   EXPECT_EQ(ProposedLogPath("C:\\daten\\lv.d83"), "C:\\daten\\lv.log");
+}
+
+// The bidder's own data fill what the tender leaves open, and only that.
+TEST(CompanyData, FillsOnlyWhatTheTenderLeavesOpen) {
+  namespace A = members::Adresse;
+  GaebTree tree;
+  GaebObject* vergabe = tree.CreateVergabe();
+  CompanyData company;
+  company.address = {{A::Name1, "Bau GmbH"}, {A::PLZ, "79100"}, {A::Telefon, ""}};
+  company.bank = {{members::Bank::BLZ, "680"}};
+  EXPECT_EQ(FillBidderData(tree, company), 3);
+  GaebObject* address = vergabe->Slot("AN")->Slot("Adresse");
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(address->MemberText(A::Name1), "Bau GmbH");
+  EXPECT_EQ(address->Slot("Bank")->MemberText(members::Bank::BLZ), "680");
+  EXPECT_EQ(address->FindMember(A::Telefon), nullptr);  // an empty value writes nothing
+  // A tender that names the bidder keeps its name.
+  address->Member(A::Name1)->SetText("Eigene Angabe");
+  address->Member(A::PLZ)->SetText("");
+  EXPECT_EQ(FillBidderData(tree, company), 1);
+  EXPECT_EQ(address->MemberText(A::Name1), "Eigene Angabe");
+  EXPECT_EQ(address->MemberText(A::PLZ), "79100");
+  // Nothing to fill, or no award: nothing is made.
+  GaebTree empty;
+  EXPECT_EQ(FillBidderData(empty, company), 0);
+  GaebTree award;
+  award.CreateVergabe();
+  EXPECT_EQ(FillBidderData(award, CompanyData()), 0);
+  EXPECT_EQ(award.Slot("Vergabe")->Slot("AN"), nullptr);
 }
 
 TEST(DocumentHook, Version1999Files) {

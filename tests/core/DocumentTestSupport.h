@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the document and pricing tests: a scripted DocumentHost that records what the
-// document asked, small trees built in code, and a scratch folder.
+// document asked, and small trees built in code.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +18,11 @@
 
 #include "document/Changes.h"
 #include "document/DocumentHost.h"
+#include "tests/core/ScratchDir.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
+#include "toolbox/Text.h"
+#include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::testing {
 
@@ -41,9 +44,17 @@ class ScriptedHost : public document::DocumentHost {
     std::string proposedPath;
   };
 
+  // A message still here when the host goes fails the test: a test takes (or clears) every
+  // message it expects, so the document never says anything unnoticed.
+  ~ScriptedHost() override {
+    for (const Message& m : messages) ADD_FAILURE() << "unexpected message: " << m.caption << ": " << m.text;
+  }
+
   void ShowMessage(std::string_view text, std::string_view caption) override {
     messages.push_back({Cp1252ToUtf8(caption), Cp1252ToUtf8(text)});
   }
+  // The messages so far; the test has seen them.
+  std::vector<Message> TakeMessages() { return std::exchange(messages, {}); }
   bool ChooseTender(std::string& path, document::TenderFormat& format) override {
     ++tenderDialogs;
     if (dialogAnswers.empty()) return false;
@@ -133,31 +144,6 @@ inline std::string ReadAll(const std::string& path) {
 }
 inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// A folder of its own per test, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    // The process id keeps two test runs at the same time (two checkouts) apart.
-    path_ = std::filesystem::temp_directory_path() / ("kalvora-doc-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Elements as name/value pairs; values are UTF-8.
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;
 
@@ -207,6 +193,39 @@ struct LvTree {
     }
   }
 };
+
+// The bundled example tender, imported, made a complete bid: the bidder's name and postcode,
+// a unit price for every position (from its place in the LV), a quantity for every open
+// sub-description and a rate for every surcharge. The positions in the order priced.
+inline std::vector<GaebObject*> PriceTheExample(GaebTree& tree) {
+  GaebObject* vergabe = tree.Slot("Vergabe");
+  GaebObject* address = vergabe->Slot("AN")->CreateAdresse();
+  if (!address) address = vergabe->Slot("AN")->Slot("Adresse");
+  address->Member("Name1")->SetText("Hoch- und Tiefbau Beispiel GmbH");
+  address->Member("PLZ")->SetText("79100");
+  int n = 0;
+  std::vector<GaebObject*> positions;
+  std::vector<GaebNode*> stack{tree.FirstChild()};
+  while (!stack.empty()) {
+    GaebNode* node = stack.back();
+    stack.pop_back();
+    if (!node) continue;
+    stack.push_back(node->NextSibling());
+    if (!node->IsObject()) continue;
+    auto& o = static_cast<GaebObject&>(*node);
+    stack.push_back(o.FirstChild());
+    if (o.TypeId() == kTypePosition) {
+      o.Member("EP")->SetText(std::to_string(10 + n % 90) + "," + std::to_string(10 + n * 7 % 90));
+      ++n;
+      positions.push_back(&o);
+    } else if (o.TypeId() == kTypeUnterBeschr && EqualsNoCase(o.MemberText("FrMenge"), "J")) {
+      o.Member("Menge")->SetText("1");
+    } else if (o.TypeId() == kTypeZuschlPosition) {
+      o.Member("Zuschlag")->SetText("3,5");
+    }
+  }
+  return positions;
+}
 
 inline std::string Utf8(const GaebObject& o, const char* member) { return Cp1252ToUtf8(o.MemberText(member)); }
 

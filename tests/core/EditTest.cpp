@@ -36,7 +36,7 @@ struct Bid {
   ScriptedHost host;
   RecordingObserver observer;
   CAngebotsAbgabeDoc doc{lv.tree, host};
-  GaebObject *s1, *s11, *s2, *p0, *p1, *p2, *p3, *z1, *za, *zp;
+  GaebObject *s1, *s11, *s2, *p0, *p1, *p2, *p3, *z1, *za, *zp, *u3;
 
   Bid() {
     lv.info->Member(m::LVInfo::AnzEPAnteile)->SetText("2");
@@ -52,6 +52,7 @@ struct Bid {
     za = Add(*s1, "ZuschlPosition", {{"OZ", "0190"}, {"ZuschlArt", "A"}, {"Zuschlag", "5,00"}});
     s2 = Add(*lv.lv, "LVBereich", {{"OZ", "02"}, {"Bez", "Ausbau"}});
     p3 = Add(*s2, "Position", {{"OZ", "02000010"}, {"Menge", "3,000"}, {"EP", "2,00"}});
+    u3 = Add(*p3, "UnterBeschr", {{"UbNr", "1"}, {"FrMenge", "J"}});
     zp = Add(*s2, "ZuschlPosition", {{"OZ", "02000020"}, {"ZuschlArt", "P"}, {"Zuschlag", "10,00"}});
     AddLine(*zp, "ZuschlTMenge", {"01010010", "2,000"});
     RecalcAllAndTotals(lv.tree);
@@ -63,7 +64,7 @@ struct Bid {
 TEST(Edit, NumberFieldsCheckStoreAndRefuse) {
   struct Case {
     const char* what;
-    int object;  // 0 p0, 1 p1, 2 p2, 3 s1, 4 z1, 5 LVInfo
+    int object;  // 0 p0, 1 p1, 2 p2, 3 s1, 4 z1, 5 LVInfo, 6 u3
     MemberId field;
     const char* text;
     EditStatus status;
@@ -88,10 +89,12 @@ TEST(Edit, NumberFieldsCheckStoreAndRefuse) {
       {"thousands or a decimal point", 1, m::Position::EP, "1.234", EditStatus::kInvalidNumber, "5,00"},
       {"an element that is no number field", 1, m::Position::OZ, "1", EditStatus::kNotEditable, "01010010"},
       {"VAT", 5, m::LVInfo::USt, "19", EditStatus::kChanged, "19,00"},
+      {"sub-description quantity with three decimals", 6, m::UnterBeschr::Menge, "1,5", EditStatus::kChanged,
+       "1,500"},
   };
   for (const Case& c : cases) {
     Bid bid;
-    GaebObject* objects[] = {bid.p0, bid.p1, bid.p2, bid.s1, bid.z1, bid.lv.info};
+    GaebObject* objects[] = {bid.p0, bid.p1, bid.p2, bid.s1, bid.z1, bid.lv.info, bid.u3};
     GaebObject& o = *objects[c.object];
     EXPECT_EQ(bid.doc.Edits().SetNumber(o, c.field, c.text), c.status) << c.what;
     EXPECT_EQ(o.MemberText(c.field), c.stored) << c.what;
@@ -141,6 +144,18 @@ TEST(Edit, PriceEditRecalculatesWhatDependsOnIt) {
   const std::string after = bid.Dump();
   RecalcAllAndTotals(bid.lv.tree);
   EXPECT_EQ(bid.Dump(), after);
+}
+
+// The gross sum the working file keeps follows every price at the LV's own rate; undo takes
+// it back with the price.
+TEST(Edit, GrossSumFollowsThePrices) {
+  Bid bid;
+  ASSERT_EQ(bid.doc.Edits().SetNumber(*bid.lv.info, m::LVInfo::USt, "19"), EditStatus::kChanged);
+  ASSERT_EQ(bid.doc.Edits().SetNumber(*bid.p1, m::Position::EP, "6"), EditStatus::kChanged);
+  EXPECT_EQ(bid.lv.info->MemberText(m::LVInfo::SummeBrutto), "59,55");  // 50,04 and 19 %
+  EXPECT_TRUE(bid.observer.changes.back().Touches(bid.lv.info, m::LVInfo::SummeBrutto));
+  ASSERT_TRUE(bid.doc.History().Undo());
+  EXPECT_EQ(bid.lv.info->MemberText(m::LVInfo::SummeBrutto), "");
 }
 
 TEST(Edit, DiscountsExcludeEachOtherAndTimeUnitsScale) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Dump.h"
+#include "tests/core/ScratchDir.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/DisplayOz.h"
 
@@ -71,14 +72,11 @@ TEST(Families, ArgumentObjectsWriteOneLineBlocksABlock) {
                               "#end[Katalog]\n#end[GAEB]\n",
                               "t.d83")
                   .IsRead());
-  char name[] = "/tmp/kalvora-families-XXXXXX";
-  int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  ASSERT_EQ(tree.WriteFile(name), 1);
+  const testing::ScratchDir dir;
+  const std::string name = dir.File("katalog.d83");
+  ASSERT_EQ(tree.WriteFile(name.c_str()), 1);
   GaebTree again;
-  ASSERT_TRUE(again.Read(name).IsRead());
-  std::remove(name);
+  ASSERT_TRUE(again.Read(name.c_str()).IsRead());
   std::string dump = cli::DumpTree(again);
   std::size_t from = dump.find("  Katalog"), to = dump.find("  GAEBInfo");
   ASSERT_NE(to, std::string::npos);

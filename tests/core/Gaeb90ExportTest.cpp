@@ -19,6 +19,7 @@
 #include "cli/Dump.h"
 #include "cli/Gaeb90Commands.h"
 #include "gaeb90/Gaeb90.h"
+#include "tests/core/ScratchDir.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/DisplayOz.h"
@@ -293,9 +294,8 @@ TEST(Gaeb90Export, MissingAwardAndOtherPhases) {
 }
 
 TEST(Gaeb90Export, FailedWritesKeepTheOlderFile) {
-  fs::path dir = fs::temp_directory_path() / ("kalvora_gaeb90_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.Path();
   fs::path target = dir / "bid.d84";
   { std::ofstream(target) << "old bid"; }
   auto count = [&] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
@@ -317,15 +317,13 @@ TEST(Gaeb90Export, FailedWritesKeepTheOlderFile) {
   std::string written((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written.compare(0, 2, "00"), 0);
   EXPECT_EQ(count(), 2);
-  fs::remove_all(dir);
 }
 
 // A write that fails after part of the bid went to disk (here: the file size limit of the
 // process) leaves no partial file, and the older bid of that name survives it.
 TEST(Gaeb90Export, FailureAfterPartialWriteKeepsTheOlderFile) {
-  fs::path dir = fs::temp_directory_path() / ("kalvora_gaeb90_big_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.Path();
   fs::path target = dir / "bid.d84";
   { std::ofstream(target) << "old bid"; }
   Bid bid;
@@ -349,7 +347,6 @@ TEST(Gaeb90Export, FailureAfterPartialWriteKeepsTheOlderFile) {
   // Without the limit the same bid is written.
   EXPECT_EQ(ExportGaeb90(bid.tree, target.c_str(), nullptr), 1);
   EXPECT_GT(fs::file_size(target), 5000u * 82);
-  fs::remove_all(dir);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -453,8 +450,8 @@ TEST(Gaeb90Export, EveryRecordKindOfATender) {
       "2403-       2500m    X1987              X                                 000023\r\n"
       "3201                   0                                                  000024\r\n"
       "99           0          0                                                1000025\r\n";
-  fs::path dir = fs::temp_directory_path() / ("kalvora_gaeb90_cli_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::ScratchDir scratch;
+  const fs::path& dir = scratch.Path();
   std::ofstream((dir / "in.d83").string(), std::ios::binary) << tender;
   std::string err;
   EXPECT_EQ(cli::Export90((dir / "in.d83").c_str(), (dir / "out.d84").c_str(), err), 0);
@@ -463,7 +460,6 @@ TEST(Gaeb90Export, EveryRecordKindOfATender) {
   EXPECT_EQ(ReadFile((dir / "out.d84").string()), expected);
   EXPECT_EQ(cli::Export90((dir / "missing.d83").c_str(), (dir / "never.d84").c_str(), err), 2);
   EXPECT_FALSE(fs::exists(dir / "never.d84"));
-  fs::remove_all(dir);
 }
 
 TEST(Gaeb90RoundTrip, FixtureTenderGivesItsTree) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "gaeb90/Gaeb90.h"
+#include "tests/core/ScratchDir.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 
@@ -188,8 +189,8 @@ TEST(Gaeb90Reader, DosCodePageArrivesAsWindowsText) {
 // Only regular files are read: a pipe would wait for a writer forever and a device never
 // ends. A file that is not there fails without a message, as the caller reports it.
 TEST(Gaeb90Reader, ReadsRegularFilesOnly) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kalvora_g90_files_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.Path();
   const std::string fifo = (dir / "pipe.d83").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string good = (dir / "good.d83").string();
@@ -217,7 +218,6 @@ TEST(Gaeb90Reader, ReadsRegularFilesOnly) {
     }
     EXPECT_EQ(messages, c.messages);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Gaeb90Reader, PhasesAndEditions) {

@@ -612,6 +612,24 @@ TEST(PrintReport, MarkersOfSectionsAndPositions) {
     EXPECT_TRUE(HasLine(layout, expected)) << expected;
 }
 
+// Completions of the owner and of the bidder print in display form, also where the
+// description's flags do not announce them; a text without any prints as it stands.
+TEST(PrintReport, CompletionsPrintInDisplayForm) {
+  LvTree t;
+  GaebObject* p = Add(*t.lv, "Position", {{"OZ", "00000010"}, {"Menge", "1"}});
+  Add(*p, "Beschreibung",
+      {{"Kurztext", "Estrich [TA01Toleranz [2] mm]"},
+       {"Langtext", "Dicke [TA02mindestens [20] cm], Fabrikat [TB01Typ [XY] ] [sic]"}});
+  FixedMeasurer measurer;
+  PrintOptions o = Options();
+  o.shortText = true;
+  PrintLayout layout(measurer, o);
+  ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  EXPECT_TRUE(HasLine(layout, "Dicke [mindestens [20] cm], Fabrikat [Typ [XY] ] [sic]"));
+  EXPECT_TRUE(HasLine(layout, "00.00.0010 | Estrich [Toleranz [2] mm]"));
+  for (const std::string& line : AllLines(layout)) EXPECT_EQ(line.find("[TA0"), std::string::npos) << line;
+}
+
 TEST(PrintReport, LongTextsWrapAndKeepTheirMarkers) {
   LvTree t;
   std::string words;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/Dump.h"
+#include "tests/core/ScratchDir.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/InputFile.h"
 
@@ -487,18 +488,13 @@ TEST(ReaderFactory, FirstGaebBlockIsTheTopObject) {
 
 class ReaderFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kalvora_reader_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, std::string_view content) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
-  std::filesystem::path dir_;
+  const testing::ScratchDir scratch_;
+  const std::filesystem::path& dir_ = scratch_.Path();
 };
 
 TEST_F(ReaderFiles, Gaeb90IsRecognisedAndNotParsed) {

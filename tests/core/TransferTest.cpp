@@ -151,6 +151,9 @@ TEST(TransferSheet, CsvHasTheColumnsSectionsAndGermanNumbers) {
 TEST(TransferSheet, XlsxCarriesFormulasWithTheirValuesAndOpensOnlyPriceCells) {
   Tender t;
   PriceAll(t.doc);
+  // A split position priced as a whole keeps its EP as a price cell: a sum of its empty
+  // components would show 0.
+  Positions(t.tree).at(4)->Member(m::Position::EPAufgl)->SetText("J");
   ScratchDir dir;
   std::string error;
   ASSERT_TRUE(transfer::WriteSheetXlsx(t.tree, dir.File("lv.xlsx"), {}, error)) << error;
@@ -170,7 +173,7 @@ TEST(TransferSheet, XlsxCarriesFormulasWithTheirValuesAndOpensOnlyPriceCells) {
   std::vector<std::string> gb = Column(t.tree, m::Position::GB);
   std::erase(gb, "");  // positions that are left out of the totals get no formula
   std::size_t position = 0;
-  int sums = 0;
+  int sums = 0, splitPrices = 0;
   for (pugi::xml_node row : xml.child("worksheet").child("sheetData").children("row")) {
     const std::string r = row.attribute("r").value();
     for (pugi::xml_node c : row.children("c")) {
@@ -194,17 +197,22 @@ TEST(TransferSheet, XlsxCarriesFormulasWithTheirValuesAndOpensOnlyPriceCells) {
       if (column == "H" && f.rfind("SUM(", 0) == 0) ++sums;
       if (column == "E" && !f.empty()) {
         EXPECT_EQ(f, "ROUND(F" + r + "+G" + r + ",2)");
+        ++splitPrices;
       }
     }
   }
   EXPECT_EQ(position, gb.size());
   EXPECT_EQ(sums, 29);  // one per section and the LV
+  EXPECT_EQ(splitPrices, 1);
 
   // The summary: net from the LV sheet, VAT and gross as formulas with the program's values.
   const std::string summary = ZipPart(dir.File("lv.xlsx"), "xl/worksheets/sheet2.xml");
   const std::string gross = document::GrossAmountText(*document::FindLV(t.tree)->Slot("LVInfo"), Decimal(19));
   std::string grossFile = gross;
   std::replace(grossFile.begin(), grossFile.end(), ',', '.');
+  // Numbers in the sheet carry no trailing zeros (182912027.3).
+  while (grossFile.back() == '0') grossFile.pop_back();
+  if (grossFile.back() == '.') grossFile.pop_back();
   EXPECT_NE(summary.find("<f>ROUND(C"), std::string::npos);
   EXPECT_NE(summary.find("*19.00/100,2)</f>"), std::string::npos);
   EXPECT_NE(summary.find("<v>" + grossFile + "</v>"), std::string::npos) << gross;

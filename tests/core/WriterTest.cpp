@@ -18,6 +18,7 @@
 
 #include "bench/lv_generator.h"
 #include "cli/Dump.h"
+#include "tests/core/ScratchDir.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora {
@@ -32,19 +33,8 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-// A fresh folder for one test, removed afterwards.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string templ = (fs::temp_directory_path() / "kalvora-writer-XXXXXX").string();
-    path = mkdtemp(templ.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string File(const char* name) const { return (path / name).string(); }
-};
-
 // The written text with the stamp of today's date and time replaced by fixed values.
-std::string Written(GaebTree& tree, const TempDir& dir) {
+std::string Written(GaebTree& tree, const testing::ScratchDir& dir) {
   std::string out = dir.File("out.d83");
   EXPECT_EQ(tree.WriteFile(out.c_str()), 1);
   std::string text = Slurp(out);
@@ -53,7 +43,7 @@ std::string Written(GaebTree& tree, const TempDir& dir) {
 }
 
 TEST(Writer, HeaderOnlyTree) {
-  TempDir dir;
+  testing::ScratchDir dir;
   GaebTree tree;
   EXPECT_EQ(Written(tree, dir),
             "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n  [VersMon]11[end]\r\n"
@@ -62,7 +52,7 @@ TEST(Writer, HeaderOnlyTree) {
 }
 
 TEST(Writer, NewHeaderGoesFirst) {
-  TempDir dir;
+  testing::ScratchDir dir;
   GaebTree tree;
   tree.CreateVergabe()->Member("DP")->SetText("84");
   std::string out = Written(tree, dir);
@@ -94,7 +84,7 @@ TEST(Writer, ProgramSystemStamp) {
   for (Case c : std::vector<Case>{{"Calc 3.0 / old toolbox", "Calc 3.0 / PVX Toolbox V1.1 R20010831"},
                                   {"", "/ PVX Toolbox V1.1 R20010831"},
                                   {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345/ PVX Toolbox V1.1 R20010831"}}) {
-    TempDir dir;
+    testing::ScratchDir dir;
     GaebTree tree;
     tree.CreateGAEBInfo()->Member("ProgSystem")->SetText(c.before);
     ASSERT_EQ(tree.WriteFile(dir.File("x.d83").c_str()), 1);
@@ -103,7 +93,7 @@ TEST(Writer, ProgramSystemStamp) {
 }
 
 TEST(Writer, ElementTextsByKind) {
-  TempDir dir;
+  testing::ScratchDir dir;
   GaebTree tree;
   tree.CreateGAEBInfo();
   GaebObject* lv = tree.CreateVergabe()->CreateLV();
@@ -128,7 +118,7 @@ TEST(Writer, ElementTextsByKind) {
 }
 
 TEST(Writer, ArgumentObjectsAndCommentsAndEmptyElements) {
-  TempDir dir;
+  testing::ScratchDir dir;
   GaebTree tree;
   ASSERT_TRUE(
       tree.ReadBuffer("#begin[GAEB]\r\n#begin[PrjInfo]\r\n[Name]P[end]\r\n[Bez]weg[end]\r\n"
@@ -242,9 +232,9 @@ TEST(Writer, OptionKeywords) {
 }
 
 TEST(Writer, FailuresKeepThePreviousFile) {
-  TempDir dir;
+  testing::ScratchDir dir;
   GaebTree tree;
-  EXPECT_EQ(tree.WriteFile((dir.path / "missing" / "x.d83").c_str()), 0);
+  EXPECT_EQ(tree.WriteFile((dir.Path() / "missing" / "x.d83").c_str()), 0);
   ASSERT_EQ(tree.AllMessages().size(), 1u);
   EXPECT_EQ(tree.AllMessages()[0].code, 18);
   EXPECT_EQ(Cp1252ToUtf8(tree.AllMessages()[0].text), "Die Datei konnte nicht geöffnet werden.");
@@ -272,13 +262,13 @@ TEST(Writer, FailuresKeepThePreviousFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail with message 34";
   EXPECT_EQ(Slurp(target), old);
   int files = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path)) ++files;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 1) << "no temporary file is left behind";
 }
 
 // read -> write -> read gives the same tree apart from the stamp, and a second write gives
 // the same bytes.
-void ExpectRoundTrip(const std::string& source, const TempDir& dir) {
+void ExpectRoundTrip(const std::string& source, const testing::ScratchDir& dir) {
   GaebTree first;
   ASSERT_TRUE(first.ReadBuffer(source, "in.d83").IsRead());
   std::string before = cli::DumpTree(first);
@@ -299,7 +289,7 @@ void ExpectRoundTrip(const std::string& source, const TempDir& dir) {
 }
 
 TEST(Writer, RoundTrips) {
-  TempDir dir;
+  testing::ScratchDir dir;
   ExpectRoundTrip(Slurp(fs::path(KALVORA_SOURCE_DIR) / "examples" / "Kita_Sonnenblume.d83"), dir);
   ExpectRoundTrip(bench::GenerateTender(200, 7), dir);
   ExpectRoundTrip("#begin[GAEB]\r\n#begin[GAEBInfo]\r\n[Version]1[end]\r\n#end[GAEBInfo]\r\n#begin[_Fremd]\r\n[_Wert]a|b[end]\r\n#begin[_Innen]\r\n[_x][end]\r\n"

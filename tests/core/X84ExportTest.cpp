@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <pugixml.hpp>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,28 @@ namespace m = members;
 
 using testing::Private;
 
+// With KALVORA_GAEB_XSD_DIR set, a bid a test writes must pass the official 3.3 schema (a 3.2
+// bid is left to the version's own schema, which the folder may not hold).
+void ExpectValidAgainstTheSchema(const std::string& x84) {
+  const char* folder = std::getenv("KALVORA_GAEB_XSD_DIR");
+  if (!folder || !*folder || x84.find("DA84/3.3") == std::string::npos) return;
+  const std::string schema = std::string(folder) + "/GAEB_DA_XML_84_3.3_2021-05.xsd";
+  static int written = 0;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("kalvora-x84-" + std::to_string(::getpid()) + "-" + std::to_string(++written) + ".x84"))
+                               .string();
+  std::ofstream(path, std::ios::binary) << x84;
+  const std::string command = "xmllint --noout --schema '" + schema + "' '" + path + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << x84.substr(0, 2000);
+  std::filesystem::remove(path);
+}
+
 std::string Export(GaebTree& tree, const std::string& version = "") {
   std::string out;
   X84Options options;
   options.version = version;
   EXPECT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  ExpectValidAgainstTheSchema(out);
   return out;
 }
 
@@ -210,10 +228,11 @@ TEST(X84Export, BrokenTenderSaysWhereItBreaks) {
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
   EXPECT_FALSE(doc.ImportFile(tender, document::TenderFormat::kGaeb2000));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].caption, "Fehler");
-  EXPECT_EQ(host.messages[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
-      << host.messages[0].text;
+  const auto told = host.TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Fehler");
+  EXPECT_EQ(told[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
+      << told[0].text;
   EXPECT_EQ(tree.Slot(kinds::GAEB::Vergabe), nullptr);
 }
 
@@ -314,7 +333,9 @@ TEST(X84Export, VersionsAndOriginalTexts) {
   EXPECT_STREQ(v32.child("GAEB").attribute("xmlns").value(), "http://www.gaeb.de/GAEB_DA_XML/DA84/3.2");
   EXPECT_EQ(Text(v32, "/GAEB/GAEBInfo/VersDate"), "2013-10");
   std::string out;
-  EXPECT_EQ(ExportX84ToBuffer(tree, out, X84Options{"3.1"}), 0);
+  X84Options unknown;
+  unknown.version = "3.1";
+  EXPECT_EQ(ExportX84ToBuffer(tree, out, unknown), 0);
   // Names the tree could not hold come back as the tender wrote them, until they are edited.
   const pugi::xml_document doc = Parse(Export(tree));
   EXPECT_EQ(Text(doc, "/GAEB/PrjInfo/NamePrj"), "Brücke Süd → Nord Ω");
@@ -487,6 +508,7 @@ TEST(X84Export, BidCarriesWhatRealBidsCarry) {
   options.vatRate = "7,00";
   std::string out;
   ASSERT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  ExpectValidAgainstTheSchema(out);
   const pugi::xml_document doc = Parse(out);
   struct Case {
     const char* xpath;

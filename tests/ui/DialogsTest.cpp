@@ -3,6 +3,7 @@
 // start-up screen and the About dialog.
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -10,7 +11,13 @@
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "document/DocumentHost.h"
+#include "toolbox/catalogue/Members.h"
+#include "ui/Commands.h"
+#include "ui/CompanyDialog.h"
 #include "ui/ImportLogDialog.h"
+#include "ui/QtDocumentHost.h"
+#include "ui/QtText.h"
+#include "ui/UndoStack.h"
 #include "ui/ShellDialogs.h"
 
 using namespace kalvora;
@@ -189,6 +196,36 @@ class DialogsTest : public QObject {
     p.Frame().Action(57664)->trigger();
     QCOMPARE(title, QString("Info über XQT Kalvora"));
     QVERIFY2(QRegularExpression("^Version \\d+\\.\\d+").match(build).hasMatch(), qPrintable(build));
+  }
+
+  // The company data, entered once under "Optionen", fill the bidder of every tender read
+  // in from then on where it holds none; what the tender says stays.
+  void companyDataGoIntoEveryNewTender() {
+    Program p;
+    QString shot;
+    WhenModal([&](QWidget* w) {
+      auto* dialog = qobject_cast<CompanyDialog*>(w);
+      QVERIFY(dialog);
+      dialog->Field("Adresse.Name1")->setText("Hoch- und Tiefbau Muster GmbH");
+      dialog->Field("Adresse.PLZ")->setText("79100");
+      dialog->Field("Adresse.UStIdent")->setText("DE123456789");
+      dialog->Field("Bank.BLZ")->setText("68050101");
+      shot = QString(KALVORA_SCREENSHOT_DIR) + "/company_dialog.png";
+      QDir().mkpath(KALVORA_SCREENSHOT_DIR);
+      QVERIFY(w->grab().save(shot));
+      dialog->accept();
+    });
+    p.Frame().DispatchCommand(kCmdCompanyData);
+    QVERIFY(p.Frame().findChild<QMenu*>("MenuOptionen")->actions().contains(p.Frame().Action(kCmdCompanyData)));
+
+    CloseNextModal();  // the tender's import log
+    QVERIFY(p.app->Doc().ImportFile(ToCorePath(TempCopy(FixturePath("navigation.d83"))), document::TenderFormat::kGaeb2000));
+    GaebObject* address = p.app->Tree().Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN)->Slot(kinds::AN::Adresse);
+    QVERIFY(address);
+    QCOMPARE(ToQ(address->MemberText(members::Adresse::Name1)), QString("Hoch- und Tiefbau Muster GmbH"));
+    QCOMPARE(ToQ(address->MemberText(members::Adresse::UStIdent)), QString("DE123456789"));
+    QCOMPARE(ToQ(address->Slot(kinds::Adresse::Bank)->MemberText(members::Bank::BLZ)), QString("68050101"));
+    QVERIFY(!p.app->Undo().canUndo());
   }
 };
 

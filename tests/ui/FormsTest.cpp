@@ -282,11 +282,12 @@ class FormsTest : public QObject {
     QCOMPARE(p.Field("OZ")->text(), QString(" 1. 0.  40"));
     auto* menge = p.Field("Menge", "CUnterBeschrGrunddaten");
     QVERIFY(!menge->isReadOnly());
+    // The field keeps three decimals: the third one typed is no rounding away.
     Type(menge, "12,345");
     QTest::keyClick(menge, Qt::Key_Tab);
-    QCOMPARE(menge->text(), QString("12,35"));
+    QCOMPARE(menge->text(), QString("12,345"));
     p.Show(p.Item(kTypePosition, "01000010"));
-    QCOMPARE(Member(sub, members::UnterBeschr::Menge), "12,35");
+    QCOMPARE(Member(sub, members::UnterBeschr::Menge), "12,345");
   }
 
   void surchargeFollowsEveryRateChange() {
@@ -330,10 +331,16 @@ class FormsTest : public QObject {
     QCOMPARE(Member(section, B::SummePsch), "80,00");
     QCOMPARE(Member(section, B::SummeNachNL), "95,00");
 
-    p.Show(p.Item(kTypeLVBereich, "0201"));
+    // A lump sum a section outside the totals still holds goes with its commit, so that it
+    // never reaches the bid.
+    GaebObject* outside = p.Item(kTypeLVBereich, "0201");
+    outside->Member(B::SummePsch)->SetText("500,00");
+    p.Show(outside);
     QCOMPARE(p.Field("Summe")->text(), QString("Nur Einh.-Preise"));
     QCOMPARE(p.Field("SummeNachNL")->text(), QString());
     QVERIFY(p.Field("SummePsch")->isReadOnly());
+    p.Show(p.Item(kTypePosition, "01000010"));
+    QCOMPARE(Member(outside, B::SummePsch), "");
   }
 
   void lvTotalsVatAndTimeUnit() {

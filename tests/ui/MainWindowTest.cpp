@@ -13,8 +13,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -116,26 +119,49 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.Frame().geometry(),
              QRect((desktop.x() + desktop.width()) / 2 - 400, (desktop.y() + desktop.height()) / 2 - 300, 800, 600));
     QVERIFY(p.Frame().TableMode());
-    QCOMPARE(p.Frame().windowTitle(), QString("Unbenannt - Kalvora"));
+    QCOMPARE(p.Title(), QString("Unbenannt - Kalvora"));
     // An empty document has the general data only.
     QCOMPARE(p.Tree().Model().rowCount(), 1);
   }
 
+  // The window's geometry and the splitter come back as they were left; the older "Pos"
+  // rectangle is read only while there is no geometry yet.
   void placementIsStoredAndReadBack() {
     {
       Program p;
-      p.Frame().setGeometry(10, 20, 800, 600);
+      p.Frame().setGeometry(10, 20, 700, 500);
+      p.Frame().findChild<QSplitter*>("Splitter")->setSizes({300, 400});
       p.Frame().DispatchCommand(kCmdSingleView);
       QVERIFY(p.Frame().close());
     }
     QSettings settings("XQT", "Kalvora");
-    QCOMPARE(settings.value("Kalvora/Pos").toString(), QString("620 10 810 20"));
+    QVERIFY(settings.contains("Kalvora/Geometry"));
+    QVERIFY(!settings.contains("Kalvora/Pos"));
     QCOMPARE(settings.value("Kalvora/TabellenView").toInt(), 0);
-    settings.setValue("Kalvora/Pos", "600 10 810 10");
+    {
+      Program p;
+      QCOMPARE(p.Frame().geometry(), QRect(10, 20, 700, 500));
+      QCOMPARE(p.Frame().findChild<QSplitter*>("Splitter")->sizes().value(0), 300);
+      QVERIFY(!p.Frame().TableMode());
+    }
+    settings.remove("Kalvora/Geometry");
+    settings.setValue("Kalvora/Pos", "500 10 710 10");
     settings.sync();
     Program p;
-    QCOMPARE(p.Frame().geometry(), QRect(10, 10, 800, 590));
-    QVERIFY(!p.Frame().TableMode());
+    QCOMPARE(p.Frame().geometry(), QRect(10, 10, 700, 490));
+  }
+
+  void windowFitsOnTheScreen() {
+    const QRect screen(0, 0, 1024, 768);
+    const struct {
+      QRect window, fitted;
+    } cases[] = {
+        {QRect(10, 10, 800, 600), QRect(10, 10, 800, 600)},  // fits
+        {QRect(0, 0, 2048, 1536), QRect(0, 0, 1024, 768)},   // stored at twice the scale
+        {QRect(900, 700, 400, 300), QRect(624, 468, 400, 300)},
+        {QRect(-3000, 100, 800, 600), QRect(0, 100, 800, 600)},  // on a monitor that is gone
+    };
+    for (const auto& c : cases) QCOMPARE(FitOnScreen(c.window, screen), c.fitted);
   }
 
   void keyboardTranslation_data() {
@@ -329,13 +355,24 @@ class MainWindowTest : public QObject {
     QFile::setPermissions(tender, QFile::ReadOwner | QFile::WriteOwner);
     CloseNextModal();
     Program p({tender});
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
     // The working file of an import joins the recent files when it exists, not before.
     QVERIFY(!QSettings("XQT", "Kalvora").contains("Recent File List/File1"));
 
     p.Frame().Action(kCmdSave)->trigger();
     QVERIFY(QFile::exists(dir.filePath("los.kvr")));
     QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
+    // The import chose no file: the status bar says where the working file went.
+    QCOMPARE(p.Frame().statusBar()->currentMessage(), "Arbeitsdatei gespeichert: " + dir.filePath("los.kvr"));
+
+    // The recent files are numbered from 1 at the top, the newest first.
+    p.app->AddToRecentFiles(dir.filePath("b.kvr"));
+    QStringList recent;
+    const QList<QAction*> items = p.Frame().findChild<QMenu*>("MenuDatei")->actions();
+    for (QAction* a : items)
+      if (a->text().contains(QRegularExpression("^&\\d "))) recent << a->text().section(' ', 0, 0);
+    QCOMPARE(recent.mid(0, 2), (QStringList{"&1", "&2"}));
+    QVERIFY(items[items.indexOf(p.Frame().Action(kCmdSendMail)) + 2]->text().endsWith("b.kvr"));
 
     // Reopening asks first; "Nein" goes on without saving.
     QString prompt;
@@ -347,7 +384,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompt, QString("Änderungen an los.kvr speichern?"));
     QCOMPARE(p.Tree().SelectedLabel(), QString("NAV Navigationstest"));
     QCOMPARE(p.Tree().Model().rowCount(), 2);
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
 
     // Leaving asks too; "Abbrechen" keeps the window.
     WhenModal([](QWidget* w) { ClickButton(w, "Abbrechen"); });
@@ -371,7 +408,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(title, QString("Speichern unter"));
     // The dialog adds the working-file extension; the title follows the new name.
     QVERIFY(QFile::exists(dir.filePath("neu.kvr")));
-    QCOMPARE(p.Frame().windowTitle(), QString("neu.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("neu.kvr - Kalvora"));
   }
 
   void exportDialogOffersTheFormatOfTheImport() {

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <map>
@@ -433,6 +434,7 @@ void PrintTest::PrintAndPdfFromTheMenu() {
   });
   p.Frame().Action(kCmdExportPdf)->trigger();
   QCOMPARE(title, QString("Als PDF exportieren"));
+  QCOMPARE(p.Frame().statusBar()->currentMessage(), "PDF gespeichert: " + target);
   QVERIFY(Run("pdftotext", {target, "-"}).contains("Dieses LV besteht aus den Seiten 1 bis " + QString::number(pages)));
 
   // Without an LV there is nothing to print, and the user is told.

@@ -6,13 +6,15 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -491,9 +493,9 @@ class TableTest : public QObject {
     for (char c : QByteArray("17,25")) QTest::keyClick(QApplication::focusWidget(), c);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
-    QVERIFY(frame.windowTitle().contains('*'));
+    QVERIFY(frame.isWindowModified());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY(!frame.windowTitle().contains('*'));
+    QTRY_VERIFY(!frame.isWindowModified());
     QFile file(ToQ(Doc().DocumentPath()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString saved = QString::fromLatin1(file.readAll());
@@ -549,7 +551,7 @@ class TableTest : public QObject {
     }
     Command(Qt::Key_F4);
     QCOMPARE(Status(), QString("Kein leerer Preis mehr: jede Position hat einen Einheitspreis, jede "
-                                   "Zuschlagsposition einen Zuschlag."));
+                               "Zuschlagsposition einen Zuschlag."));
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, document::kColEP));
 
     program_->app->Undo().undo();
@@ -571,6 +573,57 @@ class TableTest : public QObject {
     Command(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(program_->Frame().DetailKey(), QString("Position"));
     QCOMPARE(Doc().CurrentObject(), mauerwerk);
+  }
+
+  // A double click on a line of the D84 check stops the export and goes to the line's
+  // position: its row in the table is current.
+  void checkLineLeadsToItsPosition() {
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
+    WhenModal([](QWidget* w) {
+      auto* log = w->findChild<QPlainTextEdit*>("Log");
+      QTextBlock block = log->document()->begin();
+      while (block.isValid() && !block.text().contains("1.  20")) block = block.next();
+      QVERIFY2(block.isValid(), qPrintable(log->toPlainText()));
+      const QPoint at = log->cursorRect(QTextCursor(block)).center() + QPoint(4, 0);
+      QTest::mouseDClick(log->viewport(), Qt::LeftButton, {}, at);
+    });
+    program_->Frame().DispatchCommand(kCmdExportD84);
+    QTRY_COMPARE(view_->Grid()->currentIndex().row(), int(kVerfuellen));
+    QCOMPARE(Model().rowCount(), int(kRowCount));
+  }
+
+  // The bid total stays in view in the status bar and follows every price.
+  void bidTotalFollowsEachPrice() {
+    auto* totals = program_->Frame().findChild<QLabel*>("BidTotals");
+    QVERIFY(totals && totals->isVisible());
+    Type(kEstrich, document::kColEP, "8");
+    QCOMPARE(totals->text(), QString("Netto 177,50 EUR   USt 19,00 %: 33,73 EUR   Brutto 211,23 EUR"));
+    program_->app->Undo().undo();
+    QVERIFY2(!totals->text().startsWith("Netto 177,50"), qPrintable(totals->text()));
+  }
+
+  // A working file opened by a relative path ("kalvora table.kvr" in its folder) is saved in
+  // place by Ctrl+S, without a file dialog, and the status bar says where.
+  void relativePathSavesInPlace() {
+    view_ = nullptr;
+    program_.reset();
+    const QString file = TempCopy(FixturePath("table.kvr"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(file).absolutePath());
+    program_ = std::make_unique<Program>(QStringList{"table.kvr"});
+    QDir::setCurrent(before);
+    QVERIFY(program_->started);
+    view_ = qobject_cast<LvTableView*>(program_->Frame().Detail());
+    Type(kEstrich, document::kColEP, "8");
+    QString dialog;
+    CloseNextModal(&dialog, nullptr, false);
+    program_->Frame().DispatchCommand(kCmdSave);
+    QCOMPARE(dialog, QString());
+    NoAnswerLeft();
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("[EP]8,00[end]"));
+    QCOMPARE(Status(), "Arbeitsdatei gespeichert: " + QFileInfo(file).absoluteFilePath());
   }
 
   void columnDialogFromTheViewMenu() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pictures of the program on the bundled example tender, grabbed from the real widgets and
-// written as PNG files into the build folder, to be looked at.
+// Not a test: pictures of the program on the bundled example tender, grabbed from the real
+// widgets and written as PNG files into the build folder, to be looked at. Run them with
+// `cmake --build build/release --target screenshots`.
 #include <QDir>
 #include <QFileDialog>
 #include <QMenuBar>
@@ -40,7 +41,7 @@ QModelIndex FindLabel(LvTreeModel& m, const QString& label, const QModelIndex& p
 
 }  // namespace
 
-class ScreenshotTest : public QObject {
+class Screenshots : public QObject {
   Q_OBJECT
 
  private slots:
@@ -153,5 +154,5 @@ class ScreenshotTest : public QObject {
   }
 };
 
-KALVORA_UI_TEST_MAIN(ScreenshotTest)
-#include "ScreenshotTest.moc"
+KALVORA_UI_TEST_MAIN(Screenshots)
+#include "Screenshots.moc"
