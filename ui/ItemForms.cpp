@@ -111,7 +111,7 @@ void PositionBasicPage::Fill(GaebObject& p) {
   menge_->SetText(p.MemberText(P::Menge));
   SetEditable(menge_, document::Editor::IsEditable(p, P::Menge));
   unit_->setText(ToQ(p.MemberText(P::ME)));
-  ep_->SetText(document::NormalizeAmountText(p.MemberText(P::EP)));
+  ep_->SetText(document::DisplayNumberText(p.MemberText(P::EP), 2));
   nachlass_->SetText(p.MemberText(P::NachlassProz));
   gb_->setText(ToQ(document::PositionTotalText(p)));
   kind_->setPlainText(ForTextField(document::JoinLines(document::ItemKindLines(p))));
@@ -178,7 +178,7 @@ void PositionComponentsPage::Fill(GaebObject& p) {
     components_[n]->SetText(p.MemberText(kComponents[n]));
     SetEditable(components_[n], document::Editor::IsEditable(p, kComponents[n]));
   }
-  ep_->SetText(document::NormalizeAmountText(p.MemberText(P::EP)));
+  ep_->SetText(document::DisplayNumberText(p.MemberText(P::EP), 2));
   const document::TimeLabels labels = document::TimeLabelsFor(document::TimeUnitOf(p));
   perUnitLabel_->setText(ToQ(labels.perUnit));
   totalLabel_->setText(ToQ(labels.total));

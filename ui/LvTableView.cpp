@@ -142,6 +142,7 @@ class LvTableView::CellDelegate : public QStyledItemDelegate {
 LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : DetailView(doc, parent), model_(&doc.Edits()) {
   setObjectName("CLVTabelle");
+  model_.SetReviewMarks(&doc.ReviewMarks());
   grid_ = new SearchlessGrid(this);
   grid_->setObjectName("Grid");
   grid_->setModel(&model_);

@@ -407,11 +407,14 @@ void MainWindow::SaveWindowState() {
 void MainWindow::UpdateTitle() {
   QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(doc_.DocumentPath()))).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  // Marks behind the name: held by another program, and a "*" while there are edits not
-  // yet saved.
+  // Marks behind the name: held by another program, restored from a recovery copy, and a "*"
+  // while there are edits not yet saved.
   if (doc_.ReadOnly()) name += UiText(26400);
   if (doc_.Restored()) name += UiText(26401);
-  setWindowTitle(name + (doc_.HasUnsavedWork() ? "*" : "") + " - " + UiText(57344));
+  // Qt puts the "*" in place of "[*]" while the window is marked modified; a "[*]" of the
+  // name itself is doubled to stay text.
+  setWindowTitle(name.replace("[*]", "[*][*]") + "[*] - " + UiText(57344));
+  setWindowModified(doc_.HasUnsavedWork());
   const document::LockOwner& holder = doc_.LockHolder();
   QString note = UiText(26402);
   for (const std::string& part : {holder.user, holder.host}) {

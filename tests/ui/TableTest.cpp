@@ -509,9 +509,9 @@ class TableTest : public QObject {
     for (char c : QByteArray("17,25")) QTest::keyClick(QApplication::focusWidget(), c);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
-    QVERIFY(frame.windowTitle().contains('*'));
+    QVERIFY(frame.isWindowModified());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY(!frame.windowTitle().contains('*'));
+    QTRY_VERIFY(!frame.isWindowModified());
     QFile file(ToQ(Doc().DocumentPath()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString saved = QString::fromLatin1(file.readAll());
