@@ -179,6 +179,7 @@ void CAngebotsAbgabeDoc::AboutToReset() {
   // Edits of the tree that goes refer to objects about to be destroyed.
   Undo().Clear();
   editor_.Reset();
+  reviewMarks_.clear();
 }
 
 void CAngebotsAbgabeDoc::ResetDone() {

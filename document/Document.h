@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "document/Changes.h"
@@ -154,6 +155,11 @@ class CAngebotsAbgabeDoc {
   void SetUndoSink(UndoSink* sink) { sink_ = sink; }
   EditHistory& History() { return history_; }
 
+  // Positions whose prices were taken from a source that says otherwise of them (another
+  // quantity, unit or text: a revised tender priced from the earlier bid); the table marks
+  // them for review. Emptied when the tree is replaced.
+  std::unordered_set<const GaebObject*>& ReviewMarks() { return reviewMarks_; }
+
   // Observers are told of resets and changes until they are removed; the document does not
   // own them.
   void AddObserver(DocumentObserver* observer);
@@ -214,6 +220,7 @@ class CAngebotsAbgabeDoc {
   EditHistory history_;
   UndoSink* sink_ = nullptr;
   std::vector<DocumentObserver*> observers_;
+  std::unordered_set<const GaebObject*> reviewMarks_;
 };
 
 }  // namespace kalvora::document

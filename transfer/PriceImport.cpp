@@ -305,17 +305,18 @@ class Transfer {
       const std::string_view stored = document::TrimBlanks(p.MemberText(m::Position::Menge));
       const Decimal mine = Decimal::ParseStored(stored);
       if (!q || stored.empty() || !(*q == mine))
-        report_.differences.push_back({t.oz, kTitleQuantity, Utf8(stored), q ? Display(*q) : Trim(*o.quantity)});
+        report_.differences.push_back(
+            {t.oz, kTitleQuantity, Utf8(stored), q ? Display(*q) : Trim(*o.quantity), t.position});
     }
     if (o.unit) {
       const std::string mine = Trim(Utf8(p.MemberText(m::Position::ME)));
-      if (Trim(*o.unit) != mine) report_.differences.push_back({t.oz, kTitleUnit, mine, Trim(*o.unit)});
+      if (Trim(*o.unit) != mine) report_.differences.push_back({t.oz, kTitleUnit, mine, Trim(*o.unit), t.position});
     }
     if (o.shortText) {
       const std::string mine =
           Trim(Utf8(Plain(document::CompletionDescription(t.position), m::Beschreibung::Kurztext)));
       if (Trim(*o.shortText) != mine)
-        report_.differences.push_back({t.oz, kTitleShortText, mine, Trim(*o.shortText)});
+        report_.differences.push_back({t.oz, kTitleShortText, mine, Trim(*o.shortText), t.position});
     }
   }
 
@@ -587,6 +588,7 @@ PriceReport ApplyPrices(document::CAngebotsAbgabeDoc& doc, const PriceSource& so
   editor.BeginGroup(Utf8ToCp1252("Preise übernehmen"));
   PriceReport report = Transfer(doc.Tree(), source, &editor).Run();
   editor.EndGroup();
+  for (const PriceReport::Difference& d : report.differences) doc.ReviewMarks().insert(d.position);
   return report;
 }
 

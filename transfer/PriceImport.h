@@ -78,6 +78,7 @@ struct PriceReport {
     std::string oz;
     std::string field;  // "Menge", "ME", "Kurztext"
     std::string tender, source;
+    const GaebObject* position = nullptr;
   };
   std::vector<Taken> taken;
   std::vector<Unmatched> unmatched;
@@ -94,7 +95,7 @@ struct PriceReport {
 // What taking the offers would do, without changing anything (the desktop's preview).
 PriceReport PlanPrices(GaebTree& tree, const PriceSource& source);
 // Takes the offers into the document's tree through its editor, as one undoable step named
-// "Preise übernehmen".
+// "Preise übernehmen"; the positions with differences become the document's review marks.
 PriceReport ApplyPrices(document::CAngebotsAbgabeDoc& doc, const PriceSource& source);
 
 }  // namespace kalvora::transfer

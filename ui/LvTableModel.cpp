@@ -131,7 +131,11 @@ QVariant LvTableModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::BackgroundRole:
       if (definition == document::kColFixed) return QGuiApplication::palette().button();
-      if (!IsEditable(index)) return ReadOnlyColour();
+      if (IsEditable(index)) return QVariant();
+      return marks_ && marks_->count(&rows_.Object(index.row())) ? ReviewColour() : ReadOnlyColour();
+    case Qt::ToolTipRole:
+      if (marks_ && marks_->count(&rows_.Object(index.row())))
+        return QString("Preis übernommen; Menge, Einheit oder Text weichen ab: bitte prüfen");
       return QVariant();
     default: return QVariant();
   }

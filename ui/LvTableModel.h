@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <unordered_set>
 
 #include "document/Changes.h"
 #include "document/Edit.h"
@@ -22,6 +23,9 @@ class LvTableModel : public QAbstractTableModel {
  public:
   // The colour of read-only data cells.
   static QColor ReadOnlyColour() { return QColor(226, 226, 222); }
+  // The colour of the read-only cells of positions marked for review (their prices came
+  // from a source that says otherwise of them); their input cells stay as they are.
+  static QColor ReviewColour() { return QColor(255, 222, 173); }
 
   // Without an editor the table only shows.
   explicit LvTableModel(document::Editor* editor = nullptr, QObject* parent = nullptr);
@@ -37,6 +41,9 @@ class LvTableModel : public QAbstractTableModel {
   // Writes text into the cell through the editor: what the editor answers (nothing is
   // tried for a cell that takes no typing).
   document::EditStatus Write(const QModelIndex& index, const QString& text);
+
+  // The positions to show marked for review (the document's; null for none).
+  void SetReviewMarks(const std::unordered_set<const GaebObject*>* marks) { marks_ = marks; }
 
   // An edit (or its undo) changed values or child lists of the document.
   void OnDocumentChanged(const document::ChangeSet& changes);
@@ -70,6 +77,7 @@ class LvTableModel : public QAbstractTableModel {
   static bool ShapesColumns(int nameId);
 
   document::Editor* editor_;
+  const std::unordered_set<const GaebObject*>* marks_ = nullptr;
   const GaebTree* tree_ = nullptr;
   document::TableColumns columns_;
   document::TableLayout layout_ = document::TableLayout::Default();

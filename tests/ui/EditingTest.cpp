@@ -66,7 +66,7 @@ class EditingTest : public QObject {
     QCOMPARE(view->LongText()->toPlainText(), QString("Neuer Langtext"));
     QCOMPARE(resets.count(), 0);
     QCOMPARE(labels.count(), 2);
-    QVERIFY(p.Frame().windowTitle().startsWith("navigation.kvr* - "));
+    QVERIFY(p.Title().startsWith("navigation.kvr* - "));
 
     // Ctrl+Z from the tree takes back the long text, then the designation, in view and tree.
     p.Frame().FocusTree();
@@ -76,7 +76,7 @@ class EditingTest : public QObject {
     QTRY_COMPARE(model.LabelAt(model.IndexOfObject(lv)), QString("NAV Navigationstest"));
     QCOMPARE(info->MemberText(m::LVInfo::Bez), "Navigationstest");
     QVERIFY(p.app->Undo().isClean());
-    QCOMPARE(p.Frame().windowTitle(), QString("navigation.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("navigation.kvr - Kalvora"));
     QTest::keyClick(&p.Tree(), Qt::Key_Y, Qt::ControlModifier);
     QTRY_COMPARE(info->MemberText(m::LVInfo::Bez), "Navigation neu");
     QCOMPARE(resets.count(), 0);
@@ -92,7 +92,7 @@ class EditingTest : public QObject {
       QVERIFY(p.app->Doc().SaveDocument(ToCorePath(saved)));
     }
     Program p({saved});
-    QCOMPARE(p.Frame().windowTitle(), QString("navigation.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("navigation.kvr - Kalvora"));
   }
 
   void importDialogListsGaeb2000TendersNamedP83() {

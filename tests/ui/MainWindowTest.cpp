@@ -119,7 +119,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.Frame().geometry(),
              QRect((desktop.x() + desktop.width()) / 2 - 400, (desktop.y() + desktop.height()) / 2 - 300, 800, 600));
     QVERIFY(p.Frame().TableMode());
-    QCOMPARE(p.Frame().windowTitle(), QString("Unbenannt - Kalvora"));
+    QCOMPARE(p.Title(), QString("Unbenannt - Kalvora"));
     // An empty document has the general data only.
     QCOMPARE(p.Tree().Model().rowCount(), 1);
   }
@@ -355,7 +355,7 @@ class MainWindowTest : public QObject {
     QFile::setPermissions(tender, QFile::ReadOwner | QFile::WriteOwner);
     CloseNextModal();
     Program p({tender});
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
     // The working file of an import joins the recent files when it exists, not before.
     QVERIFY(!QSettings("XQT", "Kalvora").contains("Recent File List/File1"));
 
@@ -384,7 +384,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompt, QString("Änderungen an los.kvr speichern?"));
     QCOMPARE(p.Tree().SelectedLabel(), QString("NAV Navigationstest"));
     QCOMPARE(p.Tree().Model().rowCount(), 2);
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
 
     // Leaving asks too; "Abbrechen" keeps the window.
     WhenModal([](QWidget* w) { ClickButton(w, "Abbrechen"); });
@@ -408,7 +408,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(title, QString("Speichern unter"));
     // The dialog adds the working-file extension; the title follows the new name.
     QVERIFY(QFile::exists(dir.filePath("neu.kvr")));
-    QCOMPARE(p.Frame().windowTitle(), QString("neu.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("neu.kvr - Kalvora"));
   }
 
   void exportDialogOffersTheFormatOfTheImport() {

@@ -13,12 +13,16 @@
 
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
+#include "document/Document.h"
 #include "document/Pricing.h"
 #include "toolbox/catalogue/Members.h"
 #include "transfer/Common.h"
 #include "transfer/SheetReader.h"
 #include "ui/Application.h"
 #include "ui/Commands.h"
+#include "ui/LvTableModel.h"
+#include "ui/LvTableView.h"
+#include "ui/LvTreeView.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/TransferDialogs.h"
@@ -48,6 +52,13 @@ QTreeWidgetItem* Group(QTreeWidget* list, const QString& title) {
     if (list->topLevelItem(i)->text(0).startsWith(title)) return list->topLevelItem(i);
   return nullptr;
 }
+
+// For the documents a test builds its files with.
+class SilentHost : public document::DocumentHost {
+ public:
+  void ShowMessage(std::string_view, std::string_view) override {}
+  int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
+};
 
 void WriteText(const QString& path, const QByteArray& text) {
   QFile f(path);
@@ -165,6 +176,51 @@ class TransferTest : public QObject {
       dialog->reject();
     });
     p.Frame().DispatchCommand(kCmdCompareTender);
+  }
+
+  // Prices carried over from the bid on an earlier version: the position whose quantity
+  // changed since is marked in the table, the others are not.
+  void carriedPricesMarkChangedPositionsInTheTable() {
+    QTemporaryDir dir;
+    {
+      GaebTree tree;
+      SilentHost host;
+      document::CAngebotsAbgabeDoc doc(tree, host);
+      QVERIFY(doc.ImportFile(ToCorePath(ExamplePath()), document::TenderFormat::kGaeb2000));
+      int n = 0;
+      for (GaebObject* p : transfer::LvPositions(tree)) {
+        if (++n == 4) p->Member(m::Position::Menge)->SetText("180,000");
+        QCOMPARE(doc.Edits().SetNumber(*p, m::Position::EP, std::to_string(n) + ",50"), document::EditStatus::kChanged);
+      }
+      QVERIFY(doc.SaveDocument(ToCorePath(dir.filePath("angebot_alt.kvr"))));
+    }
+    Program p({TempCopy(ExamplePath())});
+    p.Frame().resize(1200, 600);
+    WhenModal([&](QWidget* w) {
+      auto* dialog = qobject_cast<PriceImportDialog*>(w);
+      QVERIFY(dialog);
+      dialog->PathField()->setText(dir.filePath("angebot_alt.kvr"));
+      dialog->Preview();
+      QCOMPARE(Group(dialog->Changes(), "Abweichungen")->childCount(), 1);
+      dialog->accept();
+    });
+    p.Frame().DispatchCommand(kCmdImportPrices);
+    GaebTree& tree = p.app->Tree();
+    GaebObject* changed = transfer::LvPositions(tree).at(3);
+    QCOMPARE(p.app->Doc().ReviewMarks().size(), std::size_t(1));
+    QVERIFY(p.app->Doc().ReviewMarks().count(changed));
+    p.Frame().DispatchCommand(kCmdTableView);
+    QVERIFY(p.Tree().SelectObject(document::FindLV(tree)));
+    auto* table = qobject_cast<LvTableView*>(p.Frame().Detail());
+    QVERIFY(table);
+    LvTableModel& model = table->Model();
+    const int row = model.Rows().RowOf(*changed);
+    QVERIFY(row >= 0);
+    QCOMPARE(model.data(model.index(row, 2), Qt::BackgroundRole).value<QColor>(), LvTableModel::ReviewColour());
+    QVERIFY(model.data(model.index(row - 1, 2), Qt::BackgroundRole).value<QColor>() != LvTableModel::ReviewColour());
+    p.Frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.Frame()));
+    QVERIFY(p.Frame().grab().save(Shot("tabelle_pruefen_nach_preisuebernahme")));
   }
 
   void menuOffersTheThreeCommands() {

@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -137,6 +138,8 @@ struct Program {
   }
   MainWindow& Frame() { return *app->Frame(); }
   LvTreeView& Tree() { return *app->Frame()->Tree(); }
+  // The main window's title as the desktop shows it, with its "unsaved" mark filled in.
+  QString Title() { return Frame().windowHandle() ? Frame().windowHandle()->title() : QString(); }
   bool started = false;
 };
 

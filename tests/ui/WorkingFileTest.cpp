@@ -151,11 +151,11 @@ class WorkingFileTest : public QObject {
     const QString other = TempCopy(FixturePath("forms.d83"));
     CloseNextModal();  // the import log
     Program p({tender});
-    const QString title = p.Frame().windowTitle();
+    const QString title = p.Title();
     const QString label = p.Tree().SelectedLabel();
     auto kept = [&] {
       QCOMPARE(p.Tree().SelectedLabel(), label);
-      QCOMPARE(p.Frame().windowTitle(), title);
+      QCOMPARE(p.Title(), title);
       QVERIFY(p.Frame().isVisible());
     };
 
@@ -212,7 +212,7 @@ class WorkingFileTest : public QObject {
     p.Frame().Action(kCmdImportD83)->trigger();
     QCOMPARE(error, QString("Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen."));
     QTRY_COMPARE(p.Tree().SelectedLabel(), label);
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
     QCOMPARE(FromCorePath(p.app->Doc().DocumentPath()), dir.filePath("los.kvr"));
   }
 
@@ -236,7 +236,7 @@ class WorkingFileTest : public QObject {
     }});
     Program p({file});
     QVERIFY2(note.contains("von anna auf dem Rechner"), qPrintable(note));
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr [schreibgeschützt] - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr [schreibgeschützt] - Kalvora"));
     auto* lockNote = p.Frame().statusBar()->findChild<QLabel*>("LockNote");
     QVERIFY(lockNote && lockNote->isVisible());
     QVERIFY(lockNote->text().contains("anna"));
@@ -248,7 +248,7 @@ class WorkingFileTest : public QObject {
     p.Frame().Action(kCmdSave)->trigger();
     QCOMPARE(Content(file), before);
     QVERIFY(QFile::exists(copy));
-    QCOMPARE(p.Frame().windowTitle(), QString("meine.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("meine.kvr - Kalvora"));
     QVERIFY(!lockNote->isVisible());
   }
 
@@ -313,12 +313,12 @@ class WorkingFileTest : public QObject {
     QVERIFY2(offer.contains("los.kvr"), qPrintable(offer));
     AnswerInTurn({Click("Wiederherstellen")});
     Program p;
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr [wiederhergestellt]* - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr [wiederhergestellt]* - Kalvora"));
     QCOMPARE(LvInfo(p)->MemberText(members::LVInfo::Bez), "Nach dem Absturz");
     QCOMPARE(FromCorePath(p.app->Doc().DocumentPath()), file);
     // Saved, the work needs no copy any more.
     p.Frame().Action(kCmdSave)->trigger();
-    QCOMPARE(p.Frame().windowTitle(), QString("los.kvr - Kalvora"));
+    QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
     QVERIFY(QDir(RecoveryFolder()).entryList({"*.info", "*.kvr"}).isEmpty());
     QVERIFY(Content(file).contains("Nach dem Absturz"));
   }
