@@ -21,6 +21,7 @@
 #include "document/GeneralData.h"
 #include "document/ItemForms.h"
 #include "document/Number.h"
+#include "document/Pricing.h"
 #include "document/Settings.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
@@ -307,6 +308,19 @@ class FormsTest : public QObject {
     Type(p.Field("Zuschlag"), "x");
     QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
     QCOMPARE(p.Field("Zuschlag")->text(), QString("5,00"));
+  }
+
+  // Opening the surcharge form shows the base of now, also where no edit has brought the
+  // surcharge positions up to date yet.
+  void surchargeFormShowsTheBaseOfNow() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    pos->Member(P::EP)->SetText("10,00");  // as a working file may hold it
+    document::RecalcPosition(*pos);
+    GaebObject* z = p.Item(kTypeZuschlPosition);
+    p.Show(z);
+    QCOMPARE(p.Field("GBZuschl")->text(), QString("100,00"));
+    QCOMPARE(Member(z, members::ZuschlPosition::GBZuschl), "100,00");
   }
 
   void sectionDiscountsAndSectionsOutsideTheTotals() {
