@@ -24,6 +24,20 @@ bool AnnouncesBidderCompletions(const GaebObject& description) {
   return description.MemberIsLetter(members::Beschreibung::LangtextTB, 'J');
 }
 
+std::vector<std::string> EmptyBidderTexts(GaebObject& description) {
+  std::vector<std::string> open;
+  GaebElement* text = description.FindMember(members::Beschreibung::Langtext);
+  if (!text || text->Kind() != KindLongText || !AnnouncesBidderCompletions(description)) return open;
+  catalogue::CompletionList& list = static_cast<LongTextElement&>(*text).Completions();
+  for (int i = 0; i < list.SegmentCount(); ++i) {
+    if (!list.IsBidderCompletion(i) || list.SegmentText(i).find_first_not_of(" \t\r\n") != std::string::npos) continue;
+    std::string label = list.CompletionLabel(i);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    open.push_back(std::move(label));
+  }
+  return open;
+}
+
 BidderCompletionEditor::BidderCompletionEditor(GaebObject& description) {
   longText_ = description.FindMember(members::Beschreibung::Langtext);
   if (!longText_ || longText_->Kind() != KindLongText) return;

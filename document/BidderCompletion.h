@@ -19,6 +19,9 @@ namespace kalvora::document {
 GaebObject* CompletionDescription(GaebObject* object);
 // True when the description announces bidder completions (LangtextTB "J").
 bool AnnouncesBidderCompletions(const GaebObject& description);
+// The questions of the bidder completions the bidder has left blank, in text order, of a
+// description that announces them (none otherwise).
+std::vector<std::string> EmptyBidderTexts(GaebObject& description);
 
 class BidderCompletionEditor {
  public:

@@ -114,20 +114,12 @@ void Warnings(GaebObject& lv, std::vector<D84Gap>& out) {
           warn(kTextD84NothingToSurcharge, *o, {OzOf(*o)});
         break;
       case kTypeBeschreibung: {
-        GaebElement* text = o->FindMember(members::Beschreibung::Langtext);
         const GaebObject* holder = OzHolder(o->Parent());
-        if (text && text->Kind() == KindLongText && AnnouncesBidderCompletions(*o)) {
-          catalogue::CompletionList& list = static_cast<LongTextElement&>(*text).Completions();
-          for (int i = 0; i < list.SegmentCount(); ++i) {
-            if (!list.IsBidderCompletion(i) || list.SegmentText(i).find_first_not_of(" \t\r\n") != std::string::npos)
-              continue;
-            std::string label = list.CompletionLabel(i);
-            while (!label.empty() && label.back() == ' ') label.pop_back();
-            GaebObject& item = o->Parent() ? *o->Parent() : *o;
-            const std::string oz = holder ? OzOf(*holder) : std::string();
-            out.push_back({kTextD84EmptyBidderText, oz, FillFormat(DocText(kTextD84EmptyBidderText), {oz, label}), true,
-                           &item});
-          }
+        for (const std::string& label : EmptyBidderTexts(*o)) {
+          GaebObject& item = o->Parent() ? *o->Parent() : *o;
+          const std::string oz = holder ? OzOf(*holder) : std::string();
+          out.push_back(
+              {kTextD84EmptyBidderText, oz, FillFormat(DocText(kTextD84EmptyBidderText), {oz, label}), true, &item});
         }
         break;
       }

@@ -14,7 +14,7 @@ bool AwaitsPrice(const GaebObject& object) {
   }
 }
 
-PriceStep StepToEmptyPrice(int count, int from, bool forward, bool fromCounts, const std::function<bool(int)>& awaits) {
+PriceStep StepToNext(int count, int from, bool forward, bool fromCounts, const std::function<bool(int)>& awaits) {
   PriceStep step;
   if (count <= 0) return step;
   if (from < 0 || from >= count) {

@@ -20,9 +20,10 @@ struct PriceStep {
 };
 
 // The walk over count items in document order from item from (-1: none yet) to the next
-// (forward) or previous item for which awaits is true, wrapping round once. from itself is
+// (forward) or previous item for which awaits is true, wrapping round once: the empty-price
+// walk, and the search for a text. from itself is
 // a candidate only when fromCounts is set: where Enter left the cursor after a price is the
 // next place to price, where the walk itself stopped is not.
-PriceStep StepToEmptyPrice(int count, int from, bool forward, bool fromCounts, const std::function<bool(int)>& awaits);
+PriceStep StepToNext(int count, int from, bool forward, bool fromCounts, const std::function<bool(int)>& awaits);
 
 }  // namespace kalvora::document

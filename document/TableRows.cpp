@@ -362,7 +362,7 @@ int TableRows::PreviousGroup(int from) const {
   return Up(from, [this](int r) { return Kind(r) == RowKind::kSection; });
 }
 PriceStep TableRows::EmptyPrice(int from, bool forward, bool fromCounts) const {
-  return StepToEmptyPrice(Count(), from, forward, fromCounts, [this](int r) { return AwaitsPrice(Object(r)); });
+  return StepToNext(Count(), from, forward, fromCounts, [this](int r) { return AwaitsPrice(Object(r)); });
 }
 
 }  // namespace kalvora::document

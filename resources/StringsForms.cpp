@@ -182,6 +182,14 @@ extern const StringEntry kFormsStrings[] = {
     {27303, "Abbrechen"},
     {27400, "Legt die Umsatzsteuer für LVs ohne eigenen Satz fest\nUmsatzsteuer-Vorgabe"},
     {27401, "Die eigenen Firmendaten für jede neue Ausschreibung\nFirmendaten"},
+    {27402, "Sucht in OZ, Kurz- und Langtexten\nSuchen"},
+    {27403, "Sucht den nächsten Treffer\nWeitersuchen"},
+    {27404, "Sucht den vorherigen Treffer\nRückwärts suchen"},
+    {27405, "Zeigt in der Tabelle nur Positionen ohne Preis und offene Bieterangaben\nNur Offenes"},
+    {27406, "Suchen:"},
+    {27407, "Nicht gefunden: %s"},
+    {27408, "Ende erreicht – weiter am Anfang."},
+    {27409, "Anfang erreicht – weiter am Ende."},
 };
 extern const int kFormsStringCount = sizeof(kFormsStrings) / sizeof(kFormsStrings[0]);
 

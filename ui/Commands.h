@@ -60,6 +60,10 @@ enum CommandId : int {
   kCmdExportPdf = 28120,
   kCmdVatDefault = 27400,  // the program's own: the default VAT rate
   kCmdCompanyData = 27401,  // the program's own: the bidder's company data
+  kCmdFind = 27402,         // the program's own: the search bar
+  kCmdFindNext = 27403,
+  kCmdFindPrevious = 27404,
+  kCmdOpenOnly = 27405,  // the program's own: the table shows only what is still open
   // The program's own: price transfer.
   kCmdExportSheet = 28130,
   kCmdImportPrices = 28131,

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "ui/FormFields.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
@@ -65,12 +66,7 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
       fields_[key] = edit;
     }
   layout->addLayout(form);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(UiText(27302), QDialogButtonBox::AcceptRole)->setObjectName("OK");
-  buttons->addButton(UiText(27303), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
-  connect(buttons, &QDialogButtonBox::accepted, this, &CompanyDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CompanyDialog::reject);
-  layout->addWidget(buttons);
+  AddOkCancel(*this, *layout);
 }
 
 QLineEdit* CompanyDialog::Field(const QString& name) const {

@@ -2,13 +2,24 @@
 #include "ui/FormFields.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "document/Number.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
+
+void AddOkCancel(QDialog& dialog, QBoxLayout& layout) {
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(UiText(27302), QDialogButtonBox::AcceptRole)->setObjectName("OK");
+  buttons->addButton(UiText(27303), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout.addWidget(buttons);
+}
 
 void ShowEntryError(QWidget* parent, const std::string& text) {
   QMessageBox box(QMessageBox::Warning, ToQ(document::EditErrorCaption()), ToQ(text), QMessageBox::Ok, parent);

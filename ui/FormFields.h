@@ -3,6 +3,8 @@
 // their decimals when left, read-only lines and texts, and the message of a refused entry.
 #pragma once
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +17,10 @@ namespace kalvora::ui {
 
 // A modal message with the caption "Fehler" (Windows-1252 text).
 void ShowEntryError(QWidget* parent, const std::string& text);
+
+// The "OK" and "Abbrechen" buttons of a small settings dialog, wired to its accept and
+// reject, below everything else in layout.
+void AddOkCancel(QDialog& dialog, QBoxLayout& layout);
 // The answer to a typed text that is no number: both readings of an ambiguous "1.234", else
 // "Die Eingabe ergibt keine gültige Zahl.".
 void ShowInvalidNumber(QWidget* parent, std::string_view text);

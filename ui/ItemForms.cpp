@@ -111,7 +111,7 @@ void PositionBasicPage::Fill(GaebObject& p) {
   menge_->SetText(p.MemberText(P::Menge));
   SetEditable(menge_, document::Editor::IsEditable(p, P::Menge));
   unit_->setText(ToQ(p.MemberText(P::ME)));
-  ep_->SetText(document::NormalizeAmountText(p.MemberText(P::EP)));
+  ep_->SetText(document::DisplayNumberText(p.MemberText(P::EP), 2));
   nachlass_->SetText(p.MemberText(P::NachlassProz));
   gb_->setText(ToQ(document::PositionTotalText(p)));
   kind_->setPlainText(ForTextField(document::JoinLines(document::ItemKindLines(p))));
@@ -178,7 +178,7 @@ void PositionComponentsPage::Fill(GaebObject& p) {
     components_[n]->SetText(p.MemberText(kComponents[n]));
     SetEditable(components_[n], document::Editor::IsEditable(p, kComponents[n]));
   }
-  ep_->SetText(document::NormalizeAmountText(p.MemberText(P::EP)));
+  ep_->SetText(document::DisplayNumberText(p.MemberText(P::EP), 2));
   const document::TimeLabels labels = document::TimeLabelsFor(document::TimeUnitOf(p));
   perUnitLabel_->setText(ToQ(labels.perUnit));
   totalLabel_->setText(ToQ(labels.total));
@@ -283,6 +283,9 @@ SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
 
 void SurchargePage::Fill(GaebObject& z) {
   surcharge_ = &z;
+  // The base and total shown are those of now, also before the first edit of the bid: the
+  // surcharge positions of the list are worked out again from the positions as they stand.
+  document::RecalcSurchargesOf(z);
   base_->setText(ToQ(document::SurchargeBaseText(z)));
   kind_->setPlainText(ForTextField(document::JoinLines(document::ItemKindLines(z))));
   rate_->SetText(z.MemberText(members::ZuschlPosition::Zuschlag));

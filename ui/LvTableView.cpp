@@ -9,9 +9,11 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 
 #include "document/BidderCompletion.h"
+#include "document/Find.h"
 #include "document/Number.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
@@ -179,6 +181,19 @@ void LvTableView::Fill() {
   model_.Show(&doc_.Tree(), doc_.CurrentObject(), document::TableLayout::Load(settings_));
   ApplyWidths();
   ShowLongText(0);
+  ApplyFilter();
+}
+
+void LvTableView::SetOpenOnly(bool on) {
+  openOnly_ = on;
+  ApplyFilter();
+}
+
+void LvTableView::ApplyFilter() {
+  // Rows priced while the filter is on stay in view until it is applied again: a row must
+  // not vanish under the bidder's cursor.
+  for (int row = 0; row < model_.rowCount(); ++row)
+    grid_->setRowHidden(row, openOnly_ && !document::IsOpen(*model_.ObjectAt(row)));
 }
 
 void LvTableView::Commit() {
@@ -219,6 +234,38 @@ void LvTableView::ApplyWidths() {
     grid_->setColumnWidth(c, width);
   }
   if (layout.NeedsSizing()) grid_->resizeColumnsToContents();
+  defaultWidths_.clear();
+  baseWidths_.clear();
+  if (defaults)
+    for (int c = 0; c < layout.Count(); ++c) {
+      defaultWidths_.push_back(grid_->columnWidth(c));
+      baseWidths_.push_back(layout.Width(c) < 0 ? grid_->columnWidth(c) : ScreenWidth(layout.Width(c), Dpi()));
+    }
+  FitDefaultWidths();
+}
+
+void LvTableView::FitDefaultWidths() {
+  // Until the user keeps a layout of his own, columns give way so that the amounts at the
+  // right stay in view (a 1024 pixel screen shows every default column): first the short
+  // text, down to a readable width, then the narrow columns widened for their headers.
+  const int available = grid_->viewport()->width();
+  if (defaultWidths_.size() != static_cast<std::size_t>(model_.columnCount()) || available <= 0) return;
+  std::vector<int> widths = defaultWidths_;
+  int deficit = -available;
+  for (int w : widths) deficit += w;
+  constexpr int kNarrowestText = 120;
+  for (int definition : {document::kColKurztext, document::kColPositionsart, document::kColGW, document::kColEPAufgl,
+                         document::kColNachlassAbs, document::kColNachlassProz}) {
+    const int c = model_.Layout().ColumnOf(definition);
+    if (c < 0 || deficit <= 0) continue;
+    const auto i = static_cast<std::size_t>(c);
+    const int floor = definition == document::kColKurztext ? std::min(kNarrowestText, widths[i]) : baseWidths_[i];
+    const int cut = std::clamp(widths[i] - floor, 0, deficit);
+    widths[i] -= cut;
+    deficit -= cut;
+  }
+  for (int c = 0; c < model_.columnCount(); ++c)
+    if (grid_->columnWidth(c) != widths[static_cast<std::size_t>(c)]) grid_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void LvTableView::StoreWidths() {
@@ -294,7 +341,7 @@ void LvTableView::MoveDown() {
   if (!current.isValid()) return;
   int target = -1;
   for (int row = current.row() + 1; row < model_.rowCount() && target < 0; ++row)
-    if (model_.IsEditable(model_.index(row, current.column()))) target = row;
+    if (!grid_->isRowHidden(row) && model_.IsEditable(model_.index(row, current.column()))) target = row;
   if (target < 0 && !model_.IsEditable(current)) target = current.row() + 1;
   if (target < 0 || target >= model_.rowCount()) return;
   SetCurrent(model_.index(target, current.column()));
@@ -458,6 +505,7 @@ void LvTableView::resizeEvent(QResizeEvent* event) {
   const int gridHeight = height() * 2 / 3;
   grid_->setGeometry(0, 0, width(), gridHeight);
   longText_->setGeometry(0, gridHeight + 1, width(), height() - gridHeight - 1);
+  FitDefaultWidths();
 }
 
 bool LvTableView::eventFilter(QObject* watched, QEvent* event) {

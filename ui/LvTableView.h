@@ -12,6 +12,7 @@
 
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <vector>
 
 #include "document/Document.h"
 #include "ui/CommandTarget.h"
@@ -71,6 +72,9 @@ class LvTableView : public DetailView, public KeyTranslator {
   // Makes the row of object current, in the price column, with the focus in the grid; false
   // when the table has no row of it.
   bool GoToPrice(const GaebObject& object);
+  // Shows only the rows that still wait for the bidder (document::IsOpen), or all rows.
+  void SetOpenOnly(bool on);
+  bool OpenOnly() const { return openOnly_; }
 
  signals:
   // The object of the current row, whenever the current row changes.
@@ -85,6 +89,8 @@ class LvTableView : public DetailView, public KeyTranslator {
   class SearchlessGrid;
 
   void ApplyWidths();
+  // With the default layout: columns narrowed so that all of them fit the grid.
+  void FitDefaultWidths();
   void StoreWidths();
   void ShowLongText(int row);
   // Moves the current cell to the row the walk finds from it, in the same column.
@@ -111,7 +117,13 @@ class LvTableView : public DetailView, public KeyTranslator {
   QTableView* grid_ = nullptr;
   QPlainTextEdit* longText_ = nullptr;
   CellDelegate* delegate_ = nullptr;
-  int enteredRow_ = -1;  // the row Enter moved the cursor to, while it stays there
+  void ApplyFilter();
+
+  bool openOnly_ = false;
+  int enteredRow_ = -1;
+  // While no layout of the user's is in use: the default widths and the stored ones below them.
+  std::vector<int> defaultWidths_;
+  std::vector<int> baseWidths_;  // the row Enter moved the cursor to, while it stays there
 };
 
 }  // namespace kalvora::ui

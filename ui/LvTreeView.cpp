@@ -4,11 +4,13 @@
 #include <QHeaderView>
 
 #include "document/EmptyPrice.h"
+#include "document/Find.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/Commands.h"
 #include "ui/LvTableView.h"
 #include "ui/MainWindow.h"
+#include "ui/QtText.h"
 #include "ui/ReportPrinter.h"
 
 namespace kalvora::ui {
@@ -197,7 +199,7 @@ void LvTreeView::PreviousGroup() {
 
 void LvTreeView::EmptyPrice(bool forward) {
   const document::PriceStep step =
-      document::StepToEmptyPrice(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this](int n) {
+      document::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this](int n) {
         const GaebObject* o = model_.ObjectOfNumber(n);
         return o && document::AwaitsPrice(*o);
       });
@@ -226,6 +228,23 @@ void LvTreeView::GoTo(const GaebObject* object) {
   frame_.FocusTree();
   Select(index);
   frame_.FocusDetailView();
+}
+
+bool LvTreeView::Find(const QString& query, bool forward) {
+  const std::string folded = document::FoldedQuery(FromQ(query));
+  const document::PriceStep step = document::StepToNext(
+      model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
+        GaebObject* o = model_.ObjectOfNumber(n);
+        return o && model_.KindAt(model_.IndexOfNumber(n)) != NodeKind::kGeneral && document::FindsText(*o, folded);
+      });
+  GaebObject* found = model_.ObjectOfNumber(step.index);
+  if (!found) {
+    ShowStatus(this, UiText(27407).replace("%s", query));
+    return false;
+  }
+  GoTo(found);
+  ShowStatus(this, step.wrapped ? UiText(forward ? 27408 : 27409) : UiText(26006));
+  return true;
 }
 
 void LvTreeView::Follow(const GaebObject* object) {

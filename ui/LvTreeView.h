@@ -48,6 +48,9 @@ class LvTreeView : public QTreeView, public CommandTarget {
   // table, with the whole LV when the table showed less; else its own view, through the
   // tree's selection. Nothing when the tree has no node of it.
   void GoTo(const GaebObject* object);
+  // To the next (previous) node whose OZ or texts hold the query, wrapping round (GoTo);
+  // the status bar says when nothing holds it or the search wrapped.
+  bool Find(const QString& query, bool forward);
 
  private:
   void OnCurrentChanged(const QModelIndex& current);

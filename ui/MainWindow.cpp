@@ -148,13 +148,12 @@ QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate) {
   const Decimal rate = hasOwn ? own : Decimal::ParseStored(defaultRate);
   const Decimal net = document::VatBase(*info);
   const QString currency = ToQ(document::Currency(tree));
-  auto amount = [&currency](const Decimal& d) {
-    const QString text = d.IsValid() ? ToQ(d.Format(2, ',', true)) : QString::fromUtf8("–");
-    return currency.isEmpty() ? text : text + " " + currency;
-  };
+  auto amount = [](const Decimal& d) { return d.IsValid() ? ToQ(d.Format(2, ',', true)) : QString::fromUtf8("–"); };
   const Decimal vat = net.IsValid() ? document::VatOf(net, rate) : Decimal::Invalid();
-  return QString("Netto %1   USt %2 %: %3   Brutto %4")
-      .arg(amount(net), ToQ(rate.Format(2)), amount(vat), amount(vat.IsValid() ? net + vat : vat));
+  // The currency once, at the end, so that the three amounts fit beside the status text.
+  const QString text = QString("Netto %1   USt %2 %: %3   Brutto %4")
+                           .arg(amount(net), ToQ(rate.Format(2)), amount(vat), amount(vat.IsValid() ? net + vat : vat));
+  return currency.isEmpty() ? text : text + " " + currency;
 }
 
 MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo)
@@ -165,6 +164,7 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   CreateActions();
   CreateMenus();
   CreateToolBar();
+  CreateFindBar();
   CreateStatusBar();
 
   splitter_ = new QSplitter(Qt::Horizontal, this);
@@ -270,6 +270,8 @@ void MainWindow::CreateMenus() {
   edit->addSeparator();
   edit->addAction(Action(kCmdTextCompletion));
   edit->addSeparator();
+  for (int id : {kCmdFind, kCmdFindNext, kCmdFindPrevious}) edit->addAction(Action(id));
+  edit->addSeparator();
   QMenu* go = edit->addMenu("&Gehe zu");
   go->setObjectName("MenuGeheZu");
   go->addAction(Action(kCmdNextPosition));
@@ -290,6 +292,7 @@ void MainWindow::CreateMenus() {
   view->addAction(Action(kCmdSingleView));
   view->addAction(Action(kCmdTableView));
   view->addAction(Action(kCmdColumnDialog));
+  view->addAction(Action(kCmdOpenOnly));
   view->addSeparator();
   view->addAction(Action(kCmdInternet));
 
@@ -320,6 +323,34 @@ void MainWindow::CreateToolBar() {
       toolBar_->addAction(Action(id));
   }
   addToolBar(Qt::TopToolBarArea, toolBar_);
+}
+
+void MainWindow::CreateFindBar() {
+  findBar_ = new QToolBar(UiText(27406), this);
+  findBar_->setObjectName("FindBar");
+  findBar_->setIconSize(QSize(16, 15));
+  findBar_->addWidget(new QLabel(UiText(27406) + " ", findBar_));
+  findText_ = new QLineEdit(findBar_);
+  findText_->setObjectName("FindText");
+  findText_->setMinimumWidth(240);
+  findBar_->addWidget(findText_);
+  findBar_->addAction(Action(kCmdFindPrevious));
+  findBar_->addAction(Action(kCmdFindNext));
+  connect(findText_, &QLineEdit::returnPressed, this, [this] { FindStep(true); });
+  addToolBar(Qt::TopToolBarArea, findBar_);
+  findBar_->hide();
+}
+
+void MainWindow::FindStep(bool forward) {
+  const QString query = findText_->text().trimmed();
+  if (query.isEmpty()) {
+    OnCommand(kCmdFind);
+    return;
+  }
+  const bool inBar = findText_->hasFocus();
+  tree_->Find(query, forward);
+  // The next Enter searches on instead of going to the cell found.
+  if (inBar) findText_->setFocus();
 }
 
 void MainWindow::CreateStatusBar() {
@@ -477,6 +508,8 @@ void MainWindow::OnDocumentChanged(const document::ChangeSet& changes) {
 void MainWindow::UpdateTotals() {
   const QString text = BidTotalsText(doc_.Tree(), DefaultVatRate());
   totals_->setText(text);
+  // Whole, even when a long status message beside it has to give way.
+  totals_->setMinimumWidth(totals_->sizeHint().width());
   totals_->setVisible(!text.isEmpty());
 }
 
@@ -564,6 +597,21 @@ bool MainWindow::OnCommand(int id) {
       CommitDetailView();
       RunTransferDialog(id, doc_, this);
       return true;
+    case kCmdFind:
+      findBar_->show();
+      findText_->setFocus();
+      findText_->selectAll();
+      return true;
+    case kCmdFindNext:
+    case kCmdFindPrevious: FindStep(id == kCmdFindNext); return true;
+    case kCmdOpenOnly: {
+      auto view = views_.find("Tabelle");
+      auto* table = view == views_.end() ? nullptr : qobject_cast<LvTableView*>(view->second);
+      const bool on = table ? !table->OpenOnly() : false;
+      if (table) table->SetOpenOnly(on);
+      Action(kCmdOpenOnly)->setChecked(on);
+      return true;
+    }
     case kCmdCompanyData: {
       CompanyDialog dialog(this);
       dialog.exec();
@@ -665,6 +713,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !IsInside(watched)) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if (watched == findText_ && key->key() == Qt::Key_Escape) {
+    if (type == QEvent::KeyPress) {
+      findBar_->hide();
+      FocusDetailView();
+    }
+    event->accept();
+    return true;
+  }
   const Qt::KeyboardModifiers modifiers =
       key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
   // Widgets with keys of their own see them first, innermost first.

@@ -21,6 +21,7 @@
 #include "ui/DetailViews.h"
 #include "ui/LvTreeView.h"
 
+class QLineEdit;
 class QMenu;
 class QToolBar;
 
@@ -46,8 +47,8 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
 class UndoStack;
 
 // The bid total as the status bar keeps it in view: net, VAT with its rate and gross of the
-// tree's LV, in the currency of the award ("" without LV). The rate is the LV's own, else
-// defaultRate.
+// tree's LV, the currency of the award once at the end ("" without LV). The rate is the
+// LV's own, else defaultRate.
 QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate);
 
 class MainWindow : public QMainWindow, public CommandTarget, public document::DocumentObserver {
@@ -113,6 +114,10 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
+  // The search bar (Ctrl+F): its text is sought in OZ, short and long texts from the current
+  // node on, forward with Enter and F3, backward with Shift+F3; Escape closes it.
+  void CreateFindBar();
+  void FindStep(bool forward);
   // The bid total in the status bar, after every edit and load.
   void UpdateTotals();
   void PlaceWindow();
@@ -137,6 +142,8 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   QString detailKey_;
   QToolBar* toolBar_ = nullptr;
   QLabel* totals_ = nullptr;
+  QToolBar* findBar_ = nullptr;
+  QLineEdit* findText_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QAction* recentSeparator_ = nullptr;
   QLabel* lockNote_ = nullptr;

@@ -13,6 +13,7 @@
 #include "document/FormTexts.h"
 #include "document/Number.h"
 #include "document/TotalsForms.h"
+#include "ui/FormFields.h"
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
@@ -44,12 +45,7 @@ VatDefaultDialog::VatDefaultDialog(QWidget* parent) : QDialog(parent) {
   row->addWidget(rate_, 1);
   row->addWidget(new QLabel("%", this));
   layout->addLayout(row);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(UiText(27302), QDialogButtonBox::AcceptRole)->setObjectName("OK");
-  buttons->addButton(UiText(27303), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
-  connect(buttons, &QDialogButtonBox::accepted, this, &VatDefaultDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &VatDefaultDialog::reject);
-  layout->addWidget(buttons);
+  AddOkCancel(*this, *layout);
 }
 
 void VatDefaultDialog::accept() {

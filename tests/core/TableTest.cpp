@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Find.h"
 #include "document/ItemKind.h"
 #include "document/PrivateData.h"
 #include "document/TableColumns.h"
@@ -390,6 +391,32 @@ TEST(TableRowsTest, NavigationWalks) {
   rows.Object(6).Member("EP")->SetText("1");
   EXPECT_EQ(rows.EmptyPrice(2, true, true).index, -1);
   EXPECT_EQ(TableRows().EmptyPrice(-1, true, false).index, -1);
+}
+
+// The search finds OZ as shown and as stored, titles, short and long texts, in any case;
+// what is open waits for a price or a bidder text.
+TEST(FindTest, TextsAndOpenItems) {
+  LvTree t;
+  GaebObject* s = Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Mauerarbeiten"}});
+  GaebObject* p = Add(*s, "Position", {{"OZ", "01000010"}, {"EP", "1"}});
+  Add(*p, "Beschreibung",
+      {{"Kurztext", "Kalksandstein Ärger"}, {"LangtextTB", "J"}, {"Langtext", "Steine: [TB01Fabrikat [ ] ]"}});
+  const struct {
+    const char* query;
+    GaebObject* object;
+    bool found;
+  } cases[] = {
+      {"01.00.0010", p, true}, {"01000010", p, true}, {"SANDSTEIN", p, true}, {"fabrikat", p, true},
+      {"ärger", p, true},       {"mauer", s, true},      {"mauer", p, false},    {"", p, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindsText(*c.object, FoldedQuery(Utf8ToCp1252(c.query))), c.found) << c.query;
+  EXPECT_TRUE(IsOpen(*p));  // its bidder text is blank
+  p->Slot("Beschreibung")->Member("Langtext")->SetText("Steine: [TB01Fabrikat [KS] ]");
+  EXPECT_FALSE(IsOpen(*p));
+  p->Member("EP")->SetText("");
+  EXPECT_TRUE(IsOpen(*p));
+  EXPECT_FALSE(IsOpen(*s));
 }
 
 TEST(TableLayoutTest, DefaultAndStoredLayouts) {

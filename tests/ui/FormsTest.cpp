@@ -21,6 +21,7 @@
 #include "document/GeneralData.h"
 #include "document/ItemForms.h"
 #include "document/Number.h"
+#include "document/Pricing.h"
 #include "document/Settings.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
@@ -195,6 +196,41 @@ class FormsTest : public QObject {
     QCOMPARE(Member(pos, P::NachlassProz), "-2,50");
   }
 
+  // What a German bidder types is read as he means it; "1.234" has two readings and is
+  // answered with both, "1e5" is no number.
+  void germanNumbersAndAmbiguousThousands() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    p.Show(pos);
+    auto* nachlass = p.Field("NachlassProz", "CPositionGrunddaten");
+    QString caption, text;
+    AnswerMessage(&caption, &text);
+    Type(nachlass, "1e");
+    QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
+    QTRY_COMPARE(QApplication::focusWidget(), nachlass);
+    // "1.234" is on its way while typed ("1.2345" is a number); left so, it is answered
+    // with both of its readings.
+    nachlass->clear();
+    Type(nachlass, "1.234");
+    AnswerMessage(&caption, &text);
+    QTest::keyClick(nachlass, Qt::Key_Tab);
+    QVERIFY2(text.contains("mehrdeutig") && text.contains(" 1234 ") && text.contains(" 1,234 "), qPrintable(text));
+    QTRY_COMPARE(QApplication::focusWidget(), nachlass);
+    nachlass->clear();
+    QTest::keyClicks(nachlass, "2");
+
+    auto* ep = p.Field("EP", "CPositionGrunddaten");
+    auto* gb = p.Field("GB", "CPositionGrunddaten");
+    Type(ep, "1.234,5");
+    QCOMPARE(gb->text(), QString("12098,10"));
+    QTest::keyClick(ep, Qt::Key_Tab);
+    QCOMPARE(ep->text(), QString("1234,50"));
+    p.Frame().grab().save(Shot("form-german-number"));
+    p.Show(p.Item(kTypePosition, "01000020"));
+    QCOMPARE(Member(pos, P::EP), "1234,50");
+    QCOMPARE(Member(pos, P::NachlassProz), "2,00");
+  }
+
   void alternativeShowsOnlyItsUnitPrice() {
     FormsProgram p;
     GaebObject* alternative = p.Item(kTypePosition, "01000030");
@@ -272,6 +308,19 @@ class FormsTest : public QObject {
     Type(p.Field("Zuschlag"), "x");
     QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
     QCOMPARE(p.Field("Zuschlag")->text(), QString("5,00"));
+  }
+
+  // Opening the surcharge form shows the base of now, also where no edit has brought the
+  // surcharge positions up to date yet.
+  void surchargeFormShowsTheBaseOfNow() {
+    FormsProgram p;
+    GaebObject* pos = p.Item(kTypePosition, "01000010");
+    pos->Member(P::EP)->SetText("10,00");  // as a working file may hold it
+    document::RecalcPosition(*pos);
+    GaebObject* z = p.Item(kTypeZuschlPosition);
+    p.Show(z);
+    QCOMPARE(p.Field("GBZuschl")->text(), QString("100,00"));
+    QCOMPARE(Member(z, members::ZuschlPosition::GBZuschl), "100,00");
   }
 
   void sectionDiscountsAndSectionsOutsideTheTotals() {

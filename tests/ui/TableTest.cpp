@@ -457,6 +457,22 @@ class TableTest : public QObject {
     QCOMPARE(Model().headerData(3, Qt::Horizontal).toString(), QString("Typ"));
   }
 
+  // On a 1024 pixel screen the default columns all fit, the amounts at the right included;
+  // wider, the short text has its default width.
+  void defaultColumnsFitTheScreen() {
+    QHeaderView* header = view_->Grid()->horizontalHeader();
+    const int last = Model().columnCount() - 1;
+    const int text = Column(document::kColKurztext);
+    const int wide = view_->Grid()->columnWidth(text);
+    program_->Frame().resize(1024, 768);
+    QTRY_VERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <= view_->Grid()->viewport()->width());
+    QCOMPARE(view_->Grid()->columnWidth(text), 120);
+    QVERIFY(program_->Frame().grab().save(Shot("table_1024")));
+    QVERIFY(view_->Grid()->columnWidth(Column(document::kColGesamtbetrag)) >= 80);
+    program_->Frame().resize(1600, 900);
+    QTRY_COMPARE(view_->Grid()->columnWidth(text), wide);
+  }
+
   void widthsAreStoredOnCommit() {
     const double dpi = view_->logicalDpiX();
     QCOMPARE(ScreenWidth(70, 144), 105);
@@ -597,7 +613,7 @@ class TableTest : public QObject {
     auto* totals = program_->Frame().findChild<QLabel*>("BidTotals");
     QVERIFY(totals && totals->isVisible());
     Type(kEstrich, document::kColEP, "8");
-    QCOMPARE(totals->text(), QString("Netto 177,50 EUR   USt 19,00 %: 33,73 EUR   Brutto 211,23 EUR"));
+    QCOMPARE(totals->text(), QString("Netto 177,50   USt 19,00 %: 33,73   Brutto 211,23 EUR"));
     program_->app->Undo().undo();
     QVERIFY2(!totals->text().startsWith("Netto 177,50"), qPrintable(totals->text()));
   }
@@ -624,6 +640,55 @@ class TableTest : public QObject {
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("[EP]8,00[end]"));
     QCOMPARE(Status(), "Arbeitsdatei gespeichert: " + QFileInfo(file).absoluteFilePath());
+  }
+
+  // Ctrl+F seeks OZ, titles and texts from the current row on, Enter goes on to the next
+  // one, Shift+F3 back; the table shows each find and the focus stays in the search field.
+  void findGoesFromRowToRow() {
+    ActivateWindow();
+    view_->FocusView();
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
+    Command(Qt::Key_F, Qt::ControlModifier);
+    auto* field = program_->Frame().findChild<QLineEdit*>("FindText");
+    QVERIFY(field && field->isVisible() && field->hasFocus());
+    QTest::keyClicks(field, "mauer");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex().row(), int(kMauerarbeiten));
+    QVERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex().row(), int(kMauerwerk));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex().row(), int(kMauerarbeiten));  // round again
+    QCOMPARE(Status(), QString("Ende erreicht – weiter am Anfang."));
+    Command(Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(view_->Grid()->currentIndex().row(), int(kMauerwerk));
+    field->setText("1. 1.  20");  // an OZ as shown
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex().row(), int(kVerfuellen));
+    field->setText("Fabrikat");  // in a long text
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(view_->Grid()->currentIndex().row(), int(kVerfuellen));
+    field->setText("Beton");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(Status(), QString("Nicht gefunden: Beton"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!field->isVisible());
+  }
+
+  // "Nur Offenes" shows only the rows still waiting for a price or a bidder text.
+  void openOnlyFilter() {
+    program_->Frame().DispatchCommand(kCmdOpenOnly);
+    QVERIFY(program_->Frame().Action(kCmdOpenOnly)->isChecked());
+    QList<int> shown;
+    for (int row = 0; row < Model().rowCount(); ++row)
+      if (!view_->Grid()->isRowHidden(row)) shown << row;
+    QCOMPARE(shown, (QList<int>{kVerfuellen, kMauerwerk, kOhneText, kEstrich}));
+    // Enter passes the rows out of view.
+    Type(kVerfuellen, document::kColEP, "3");
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kMauerwerk, document::kColEP));
+    program_->Frame().DispatchCommand(kCmdOpenOnly);
+    QVERIFY(!program_->Frame().Action(kCmdOpenOnly)->isChecked());
+    for (int row = 0; row < Model().rowCount(); ++row) QVERIFY(!view_->Grid()->isRowHidden(row));
   }
 
   void columnDialogFromTheViewMenu() {
