@@ -582,7 +582,9 @@ TEST(X84Export, SharedSamples) {
     CAngebotsAbgabeDoc doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(copy, document::TenderFormat::kGaeb2000)) << copy;
     EXPECT_TRUE(doc.ReadAsXml());
-    EXPECT_TRUE(host.reports.empty()) << copy << ": " << (host.reports.empty() ? "" : host.reports[0].text);
+    // A file of another phase than a tender request (the award X86) says which it is.
+    for (const auto& report : host.reports)
+      EXPECT_NE(report.text.find("Datenaustauschphase"), std::string::npos) << copy << ": " << report.text;
     ASSERT_TRUE(document::RecalcAllAndTotals(tree));
     GaebTree again;
     ASSERT_EQ(ImportXmlBuffer(again, Export(tree), nullptr), 1);
