@@ -81,11 +81,7 @@ std::string StopReason(const GaebTree& tree) {
 }
 
 // A path as a message shows it: file names are UTF-8, messages Windows-1252.
-std::string PathText(const std::string& path) {
-  std::string text;
-  Utf8ToCp1252Lossy(path, text);
-  return text;
-}
+std::string PathText(const std::string& path) { return PathForMessage(path); }
 
 // A message about a failed write with the system's reason on a line of its own.
 std::string WithReason(std::string message, int error) {

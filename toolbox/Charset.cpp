@@ -192,4 +192,10 @@ bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out) {
   return exact;
 }
 
+std::string PathForMessage(std::string_view path) {
+  std::string text;
+  Utf8ToCp1252Lossy(path, text);
+  return text;
+}
+
 }  // namespace kalvora

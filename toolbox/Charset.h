@@ -26,5 +26,7 @@ int Cp1252FromUnicode(char32_t u);
 // byte that starts no UTF-8 sequence is taken as the 1252 character it is. False when any
 // stand-in was used, that is when the 1252 text does not say all the original said.
 bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out);
+// A file name (the file system's bytes, UTF-8) as a Windows-1252 message quotes it.
+std::string PathForMessage(std::string_view path);
 
 }  // namespace kalvora

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora {
@@ -117,7 +118,7 @@ void RaiseLoadFailure(GaebTree& tree, LoadResult result, std::string_view path, 
     case LoadResult::kTooLarge: text = kMsgFileTooLarge; break;
     case LoadResult::kOutOfMemory: text = kMsgOutOfMemory; break;
   }
-  RaiseFormatted(&tree, nullptr, kError, code, 0, 0, name, tree.GetMessageText(text), path);
+  RaiseFormatted(&tree, nullptr, kError, code, 0, 0, name, tree.GetMessageText(text), PathForMessage(path));
 }
 
 }  // namespace kalvora

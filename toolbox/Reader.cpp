@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/InputFile.h"
 #include "toolbox/Text.h"
@@ -911,7 +912,8 @@ ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPat
   tree.readCounts = GaebTree::ReadCounts();
   std::size_t from = tree.AllMessages().size();
   if (LooksLikeGaeb90(reader.Head())) {
-    RaiseFormatted(&tree, nullptr, kError, kCodeGaeb90, 0, 0, "", tree.GetMessageText(kMsgLooksLikeGaeb90), shownPath);
+    RaiseFormatted(&tree, nullptr, kError, kCodeGaeb90, 0, 0, "", tree.GetMessageText(kMsgLooksLikeGaeb90),
+                   PathForMessage(shownPath));
     return Finish(tree, ReadResult::kGaeb90, from);
   }
   if (ProgressSink* sink = tree.Progress()) sink->SetRange(0, 100);
@@ -926,7 +928,8 @@ ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPat
   if (!tree.FirstChild()) {  // no element and no object anywhere in the tree
     tree.ClearMessages();
     from = 0;
-    RaiseFormatted(&tree, nullptr, kError, kCodeNotGaeb2000, 0, 0, "", tree.GetMessageText(kMsgNotGaeb2000), shownPath);
+    RaiseFormatted(&tree, nullptr, kError, kCodeNotGaeb2000, 0, 0, "", tree.GetMessageText(kMsgNotGaeb2000),
+                   PathForMessage(shownPath));
     status = ReadResult::kNotGaeb2000;
   }
   if (!outOfMemory && reader.StoppedAtNul()) {

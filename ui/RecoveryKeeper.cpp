@@ -59,6 +59,7 @@ RecoveryKeeper::~RecoveryKeeper() {
     signalPipe = -1;
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
   }
 }
 
@@ -108,6 +109,7 @@ void RecoveryKeeper::CatchTermination() {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGHUP, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
 }
 
 bool RecoveryKeeper::OfferOrphans(QWidget* parent) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps a recovery copy of the unsaved work: written in the background at most a set time
 // after an edit (setting "Wiederherstellung/Sekunden", 30 by default), and at once when the
-// session ends the program (SIGTERM, SIGHUP); removed when the work is saved or let go. At
+// session or the terminal ends the program (SIGTERM, SIGHUP, SIGINT); removed when the work is saved or let go. At
 // start it offers the copies of programs that ended without saving.
 #pragma once
 
@@ -32,7 +32,7 @@ class RecoveryKeeper : public QObject, public document::DocumentObserver {
   bool OfferOrphans(QWidget* parent);
   // Writes the copy now and waits for it (the program is about to end).
   void WriteNow(bool wait);
-  // SIGTERM and SIGHUP write the copy and end the program without asking.
+  // SIGTERM, SIGHUP and SIGINT write the copy and end the program without asking.
   void CatchTermination();
 
   document::RecoveryStore& Store() { return store_; }

@@ -212,6 +212,24 @@ TEST(CliDocument, ConvertWritesTheBidOfImportAndExport) {
   EXPECT_EQ(cli::RunCore({"convert", "--from=cobol", dir.File("t.d83"), dir.File("t.p84")}, out, err), 2);
 }
 
+// File names with umlauts reach the messages as they are named, not as their bytes read as
+// Windows-1252 ("MÃ¼ll").
+TEST(CliOutput, FileNamesKeepTheirLetters) {
+  ScratchDir dir;
+  const std::string letter = dir.File("M\xC3\xBCll Gr\xC3\xB6\xC3\x9F" "e.d83");
+  WriteFile(letter, "Sehr geehrte Damen und Herren,\n");
+  std::string out, err;
+  EXPECT_EQ(cli::RunCore({"check", letter}, out, err), 1);
+  EXPECT_NE(out.find("Wahrscheinlich ist die Datei " + letter + " keine GAEB2000 Datei."), std::string::npos) << out;
+  GaebTree tree;
+  testing::ScriptedHost host;
+  document::CAngebotsAbgabeDoc doc(tree, host);
+  EXPECT_FALSE(doc.OpenDocument(dir.File("M\xC3\xBCll.kvr")));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("M\xC3\xBCll.kvr"), std::string::npos) << host.messages[0].text;
+  host.TakeMessages();
+}
+
 // The export refuses to write the bid over its own working file, however the path names it.
 TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
   ScratchDir dir;
