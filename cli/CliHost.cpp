@@ -52,14 +52,14 @@ bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path,
     err += "kalvora-cli: " + path + " is not a working file (" + ext + "); import it first\n";
     return false;
   }
-  if (!doc.OpenDocument(path) || !doc.Tree().FindPrivateObject(document::kSettingsObject)) return false;
-  // What a command would save or export from a file cut short would lose the rest of the bid.
-  if (doc.Tree().readStoppedEarly) {
-    err += FormatMessages(doc.Tree());
+  if (!doc.OpenDocument(path)) return false;
+  // What a command would save or export from a file cut short would lose the rest of the bid;
+  // the document refused it and said where it ends.
+  if (doc.LastReadCutShort()) {
     err += "kalvora-cli: " + path + " was not read to its end; nothing was done\n";
     return false;
   }
-  return true;
+  return doc.Tree().FindPrivateObject(document::kSettingsObject) != nullptr;
 }
 
 bool SaveWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& target, bool force, std::string& err) {

@@ -65,16 +65,14 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
   if (!doc.ImportFile(call.operands[i], choice)) {
     // The import gave up with its reason in a box (on standard error), the tree emptied.
     findings.push_back({call.Shown(i), 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.lastMessage)});
+    // The log says where reading stopped; a working file of the part before would pass for
+    // the whole tender.
+    if (doc.LastReadCutShort())
+      call.err += "kalvora-cli: " + call.Shown(i) + " was not read to its end; nothing was saved\n";
     return kExitFailed;
   }
   // The findings are formatted only where they are shown.
   if (json) AddFindings(tree, call.Shown(i), findings);
-  if (tree.readStoppedEarly) {
-    // The log says where reading stopped; a working file of the part before would pass for
-    // the whole tender.
-    call.err += "kalvora-cli: " + call.Shown(i) + " was not read to its end; nothing was saved\n";
-    return kExitFailed;
-  }
   const std::string target = call.Has("output") ? call.Value("output") : doc.DocumentPath();
   if (!SaveWorkingFile(doc, target, host.force, call.err)) return kExitFailed;
   // File names are the file system's bytes (UTF-8), not Windows-1252 text.
@@ -238,9 +236,9 @@ int RunConvert(Call& call) {
   // Nothing of the command can be undone.
   static document::NoUndo noUndo;
   doc.SetUndoSink(&noUndo);
-  if (!doc.ImportFile(call.operands[0], choice)) return kExitFailed;
-  if (tree.readStoppedEarly) {
-    call.err += "kalvora-cli: " + call.Shown(0) + " was not read to its end; nothing was written\n";
+  if (!doc.ImportFile(call.operands[0], choice)) {
+    if (doc.LastReadCutShort())
+      call.err += "kalvora-cli: " + call.Shown(0) + " was not read to its end; nothing was written\n";
     return kExitFailed;
   }
   const int imported = HasError(tree) ? kExitFindings : kExitClean;

@@ -53,9 +53,10 @@ int CheckAsImport(const std::string& path, const std::string& shown, std::vector
   const bool imported = doc.ImportFile(path, document::TenderFormat::kGaeb2000);
   AddFindings(tree, shown, findings);
   if (!imported) {
-    // The import gave up and said why in a box; the tree was emptied.
+    // The import gave up and said why in a box; the tree was emptied. A file cut short was
+    // checked, and that is what was found.
     findings.push_back({shown, 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.shown)});
-    return kExitFailed;
+    return doc.LastReadCutShort() ? kExitFindings : kExitFailed;
   }
   return HasError(tree) ? kExitFindings : kExitClean;
 }

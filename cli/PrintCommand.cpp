@@ -22,10 +22,11 @@ bool IsNumber(const std::string& text) {
 }
 
 // The desktop program has its application; the command line makes one for the time of the
-// command, on the offscreen platform unless told otherwise.
+// command, always on the offscreen platform: it draws into a file, and a platform of the
+// desktop (xcb without a display) would end the program before it starts.
 std::unique_ptr<QGuiApplication> EnsureApplication() {
   if (QGuiApplication::instance()) return nullptr;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "kalvora-cli";
   static char* argv[] = {name, nullptr};

@@ -69,6 +69,17 @@ bool CanRead(const std::string& path) {
 // last message; "" when it gave none.
 std::string RefusalOf(const GaebTree& tree) { return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text; }
 
+// The message that says where a read stopped short, with its position.
+std::string StopReason(const GaebTree& tree) {
+  const auto& messages = tree.AllMessages();
+  for (auto m = messages.rbegin(); m != messages.rend(); ++m) {
+    if (m->severity != kError) continue;
+    std::string text = m->line > 0 ? FillFormat(DocText(kTextLogPosition), {std::to_string(m->line), std::to_string(m->column)}) : std::string();
+    return text + m->text;
+  }
+  return std::string();
+}
+
 // A path as a message shows it: file names are UTF-8, messages Windows-1252.
 std::string PathText(const std::string& path) {
   std::string text;
@@ -125,7 +136,7 @@ CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb9
 void CAngebotsAbgabeDoc::InstallMessageTexts() {
   const auto& builtIn = DefaultMessageTexts();
   for (int k = 1; k <= 35; ++k) tree_.SetMessageText(k, resources::LoadString(25000 + k - 1, builtIn[k]));
-  for (int k = kMsgNulByte; k <= kMsgOutOfMemory; ++k)
+  for (int k = kMsgNulByte; k <= kMsgLastReaderText; ++k)
     tree_.SetMessageText(k, resources::LoadString(29500 + k - kMsgNulByte, builtIn[k]));
 }
 
@@ -206,6 +217,8 @@ bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
 }
 
 bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
+  // A file that is no working file, or one cut short, leaves the document that was loaded.
+  KeptDocument kept = KeepDocument();
   AboutToReset();
   tree_.Reset();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
@@ -214,12 +227,25 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   const std::string refused =
       tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
   const bool ours = tree_.FindPrivateObject(kSettingsObject) != nullptr;
+  // The writer puts the counts of what it wrote behind the top object: a working file holding
+  // fewer has lost a part on its way (a copy broken off, a sector gone).
+  const GaebTree::ReadCounts& counts = tree_.readCounts;
+  if (ours && !tree_.readStoppedEarly && counts.trailerObjects >= 0 &&
+      (counts.objects < counts.trailerObjects || counts.elements < counts.trailerElements)) {
+    RaiseMessage(&tree_, nullptr, kError, kCodeBrokenBlock, counts.trailerLine, 0, "",
+                 FillFormat(tree_.GetMessageText(kMsgFewerThanTrailer),
+                            {std::to_string(counts.trailerObjects), std::to_string(counts.trailerElements),
+                             std::to_string(counts.objects), std::to_string(counts.elements)}));
+    tree_.readStoppedEarly = true;
+  }
+  cutShort_ = tree_.readStoppedEarly;
+  const std::string stop = cutShort_ ? StopReason(tree_) : std::string();
   // A working file as this program writes it reads without a word from the reader: its
   // structure and values passed the check when the tender was imported, and every edit since
   // was checked as it was typed. The full check is for what can go wrong, a file that made
   // the reader speak (damaged, cut short, edited by hand).
   if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check();
-  if (ours) {
+  if (ours && !cutShort_) {
     modified_ = true;
     unsavedWork_ = false;
     restored_ = false;
@@ -235,16 +261,13 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
     return true;
   }
   progress.reset();
-  host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(path)}) : refused, "");
-  // A file that is no working file does not become the document's path: saving the empty
-  // document would replace it.
-  tree_.Reset();
-  path_.clear();
-  modified_ = false;
-  unsavedWork_ = false;
-  restored_ = false;
-  LetGoOfWorkingFile();
-  ResetDone();
+  if (ours)
+    host_.ShowMessage(FillFormat(DocText(kTextCutShort), {PathText(path)}) + stop, DocText(kTextError));
+  else
+    host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(path)}) : refused, "");
+  // A file that is no working file, or only part of one, does not become the document's path:
+  // saving would replace it.
+  RestoreDocument(kept);
   return false;
 }
 
@@ -438,13 +461,17 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   }
   tree_.SetActiveHook(nullptr);
   tree_.SetProgress(nullptr);
+  // A tender cut short would be priced as a shorter LV: the log shows what was read, and the
+  // import ends there.
+  cutShort_ = tree_.readStoppedEarly;
+  const std::string stop = cutShort_ ? StopReason(tree_) : std::string();
 
   GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
   if (!vergabe) {
     // The import is aborted with an empty tree; checking that would only report the
     // emptiness, so the check and the log are left out.
     progress.reset();
-    host_.ShowMessage(refused.empty() ? DocText(kTextNoAward) : refused, DocText(kTextError));
+    if (!cutShort_) host_.ShowMessage(refused.empty() ? DocText(kTextNoAward) : refused, DocText(kTextError));
     tree_.Reset();
   } else {
     GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
@@ -480,7 +507,10 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     const LogKind kind = readAsXml_ ? LogKind::kXml : readAsGaeb90_ ? LogKind::kGaeb90 : LogKind::kGaeb2000;
     if (MakeImportLogReport(tree_, path, kind, report)) host_.RunReport(report);
   }
-  if (tree_.Slot(kinds::GAEB::Vergabe)) {
+  if (cutShort_)
+    host_.ShowMessage(FillFormat(DocText(kTextCutShort), {PathText(path)}) + stop + "\n\n" + DocText(kTextNoAward),
+                      DocText(kTextError));
+  if (tree_.Slot(kinds::GAEB::Vergabe) && !cutShort_) {
     modified_ = true;
     unsavedWork_ = false;
     restored_ = false;
@@ -619,7 +649,9 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       options.force = forceX84_;
       std::vector<std::string> problems;
       options.problems = &problems;
+      tree_.writeError = 0;
       written = ExportX84(tree_, path.c_str(), options) == 1;
+      error = tree_.writeError;
       x84Forced_ = written && !problems.empty();
       if (!problems.empty()) {
         // The schema's reasons, whether the bid was refused for them or forced through.

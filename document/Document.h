@@ -85,6 +85,8 @@ class CAngebotsAbgabeDoc {
                            const FileIdentity& identity);
   // True from a restore until the work is saved or replaced.
   bool Restored() const { return restored_; }
+  // Whether the last open or import met a file cut short (and refused it).
+  bool LastReadCutShort() const { return cutShort_; }
   // The document's path always ends in the working-file extension.
   void SetDocumentPath(const std::string& path, bool addToRecentList);
   const std::string& DocumentPath() const { return path_; }
@@ -200,6 +202,7 @@ class CAngebotsAbgabeDoc {
   bool modified_ = false;
   bool unsavedWork_ = false;
   bool restored_ = false;
+  bool cutShort_ = false;
   LockPolicy lockPolicy_ = LockPolicy::kWhileWriting;
   WorkingFileLock lock_;
   bool readOnly_ = false;

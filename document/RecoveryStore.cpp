@@ -50,15 +50,6 @@ bool WriteWhole(const std::string& path, const std::string& text, int& error) {
   return true;
 }
 
-std::string NowUtc() {
-  const std::time_t t = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&t, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
 bool ParseInfo(const std::string& text, RecoveryEntry& e) {
   std::istringstream lines(text);
   std::string line;
@@ -121,7 +112,7 @@ bool RecoveryStore::Write(const std::string& text, const std::string& originalPa
   ok = ok && WriteWhole(stem + ".kvr", text, failure);
   if (ok) {
     const LockOwner me = CurrentLockOwner();
-    std::string info = std::string(kInfoHeader) + "\npath=" + originalPath + "\nsaved=" + NowUtc() +
+    std::string info = std::string(kInfoHeader) + "\npath=" + originalPath + "\nsaved=" + UtcNow() +
                        "\nuser=" + me.user + "\nhost=" + me.host + "\npid=" + std::to_string(me.pid) +
                        "\nstart=" + std::to_string(me.start) + "\nexists=" + (identity.exists ? "1" : "0") +
                        "\ndevice=" + std::to_string(identity.device) + "\ninode=" + std::to_string(identity.inode) +

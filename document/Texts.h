@@ -67,6 +67,7 @@ enum TextId : int {
   kTextHeldBy = 29580,
   kTextHeldByUnknown = 29581,
   kTextNotSavedHeld = 29582,
+  kTextCutShort = 29583,
 
   kTextX84Refused = 29061,
   kTextX84Forced = 29062,

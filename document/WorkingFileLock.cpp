@@ -148,13 +148,17 @@ LockOwner CurrentLockOwner() {
     now.pid = static_cast<long>(::getpid());
     now.start = ProcessStart(now.pid);
   }
+  now.since = UtcNow();
+  return now;
+}
+
+std::string UtcNow() {
   const std::time_t t = std::time(nullptr);
   std::tm utc{};
   ::gmtime_r(&t, &utc);
-  char since[32];
-  std::strftime(since, sizeof since, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  now.since = since;
-  return now;
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
 }
 
 std::string LockPathOf(const std::string& workingFile) {

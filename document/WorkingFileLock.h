@@ -28,6 +28,8 @@ struct LockOwner {
 
 // This process as a lock names it.
 LockOwner CurrentLockOwner();
+// The time now, UTC, as ISO 8601 ("2027-01-01T08:00:00Z").
+std::string UtcNow();
 // The lock file of a working file.
 std::string LockPathOf(const std::string& workingFile);
 // Whether a lock names a process that is still there: true for another host (it cannot be

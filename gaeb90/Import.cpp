@@ -379,6 +379,7 @@ int Importer::Record10() {
 }
 
 int Importer::Record99() {
+  seen99_ = true;
   if (GaebObject* info = LvInfo(true)) SetNumber(info, members::LVInfo::USt, NumberAt(22, 25, 2));
   StampGaebInfo();
   return 1;

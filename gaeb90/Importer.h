@@ -31,6 +31,7 @@ enum ImportText : int {
   kUnknownPhase,
   kEditionNotSupported,
   kPrivateRangeType,
+  kEndsEarly,
   kImportTextCount
 };
 
@@ -121,6 +122,7 @@ class Importer {
   ProgressSink* sink_;
   std::array<std::string, kImportTextCount> texts_;
   bool seen00_ = false;
+  bool seen99_ = false;  // the closing record: without it the file was cut short
   int shares_ = 0;
   long lineCount_ = 0;
   std::array<bool, 100> reportedUndefined_{};

@@ -69,9 +69,11 @@ bool Importer::Read(std::string_view data) {
   // DOS files may end with the end-of-file mark Ctrl-Z; reading as text stops there.
   if (std::size_t eof = data.find('\x1a'); eof != std::string_view::npos) data = data.substr(0, eof);
   lineCount_ = 0;
+  tree_.readStoppedEarly = false;
   if (sink_) sink_->SetRange(0, 100);
   const std::size_t size = data.empty() ? 1 : data.size();
   std::size_t pos = 0;
+  bool complete = true;  // every line was read
   while (pos < data.size()) {
     std::size_t nl = data.find('\n', pos);
     std::size_t end = nl == std::string_view::npos ? data.size() : nl;
@@ -97,7 +99,10 @@ bool Importer::Read(std::string_view data) {
       Raise(kWrongRecordNumber, count);
       failed = true;
     }
-    if (failed) break;
+    if (failed) {
+      complete = false;
+      break;
+    }
     if (sink_ && lineCount_ >= 102 && (lineCount_ - 102) % 101 == 0)
       sink_->SetPosition(static_cast<int>(static_cast<long long>(pos) * 100 / static_cast<long long>(size)));
   }
@@ -105,6 +110,11 @@ bool Importer::Read(std::string_view data) {
   if (!seen00_) {
     Raise(kNo00);
     Raise(kAborted);
+  } else if (complete && !seen99_) {
+    // A tender cut short (a broken download, a half-copied stick) has all its lines in
+    // order; only the closing record tells that the rest is missing.
+    Raise(kEndsEarly, std::to_string(lineCount_));
+    tree_.readStoppedEarly = true;
   }
   if (sink_) sink_->SetPosition(static_cast<int>(static_cast<long long>(pos) * 100 / static_cast<long long>(size)));
   return seen00_;

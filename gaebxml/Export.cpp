@@ -766,9 +766,21 @@ int ExportX84(GaebTree& tree, const char* path, const X84Options& options) {
   // Into the target's temporary file as it is made: it replaces the target only when all of
   // it was written and the schema refuses nothing.
   SafeFileWriter file(path);
-  if (!file.Open()) return 0;
-  if (!WriteX84(tree, options, [&](std::string_view block) { return file.Write(block); })) return 0;
-  return file.Commit() ? 1 : 0;
+  // The system's reason of a failed write stays for the message that tells the user.
+  tree.writeError = 0;
+  if (!file.Open()) {
+    tree.writeError = file.Error();
+    return 0;
+  }
+  if (!WriteX84(tree, options, [&](std::string_view block) { return file.Write(block); })) {
+    tree.writeError = file.Error();
+    return 0;
+  }
+  if (!file.Commit()) {
+    tree.writeError = file.Error();
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace kalvora

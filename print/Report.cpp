@@ -236,8 +236,10 @@ void Report::Builder::LongText(Block& b, GaebElement* e) {
   if (!e) return;
   // Completion markup never reaches paper as code: a text holding completions of the owner
   // or the bidder prints them as "[label[value]tail]", whatever its flags announce.
-  if (e->Kind() == KindLongText) {
-    catalogue::CompletionList& list = static_cast<LongTextElement&>(*e).Completions();
+  // The list is parsed for the page and dropped: kept with every long text of a large LV it
+  // would hold as much again as the texts.
+  if (e->Kind() == KindLongText && e->Text().find('[') != std::string_view::npos) {
+    catalogue::CompletionList list(static_cast<LongTextElement&>(*e));
     for (int i = 0; i < list.SegmentCount(); ++i)
       if (list.IsCompletion(i)) {
         b.AddWrapped(TrimWhitespace(list.CompletionDisplayText()), m_, kTextWidth);

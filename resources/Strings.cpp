@@ -33,8 +33,8 @@ const std::unordered_map<int, std::string>& Table() {
     // itself so that it reads and checks without this table.
     const auto& toolbox = DefaultMessageTexts();
     for (int k = 1; k <= 35; ++k) (*t)[25000 + k - 1] = toolbox[static_cast<std::size_t>(k)];
-    // Texts 29500 to 29503 are its message texts 38 to 41 (a read refused or cut short).
-    for (int k = kMsgNulByte; k <= kMsgOutOfMemory; ++k)
+    // Texts 29500 to 29505 are its message texts 38 to 43 (a read refused or cut short).
+    for (int k = kMsgNulByte; k <= kMsgLastReaderText; ++k)
       (*t)[29500 + k - kMsgNulByte] = toolbox[static_cast<std::size_t>(k)];
     for (int i = 0; i < kGaeb90StringCount; ++i) (*t)[kGaeb90Strings[i].id] = Utf8ToCp1252(kGaeb90Strings[i].utf8);
     for (int i = 0; i < kDocumentStringCount; ++i)

@@ -77,6 +77,7 @@ extern const StringEntry kDocumentStrings[] = {
     {29572, "Systemfehler %d (%s)."},
     {29580, "Die Datei \"%s\" wird gerade von %s auf dem Rechner %s bearbeitet (Prozess %s, seit %s UTC)."},
     {29581, "Die Datei \"%s\" ist von einem anderen Programm gesperrt (Sperrdatei \"%s\")."},
+    {29583, "Die Datei \"%s\" ist unvollständig und wird nicht übernommen:\n\n"},
     {29582, "Die Datei wurde nicht gespeichert. Bitte speichern sie ihre Änderungen unter einem anderen Namen."},
 };
 extern const int kDocumentStringCount = sizeof(kDocumentStrings) / sizeof(kDocumentStrings[0]);

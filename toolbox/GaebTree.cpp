@@ -26,6 +26,7 @@ void GaebTree::Reset() {
   }
   messages_.clear();
   readStoppedEarly = false;
+  readCounts = ReadCounts();
 }
 
 void GaebTree::Destroy(GaebNode* node) {

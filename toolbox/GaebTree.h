@@ -154,6 +154,16 @@ class GaebTree : public GaebObject {
   // Set by a read that did not get to the end of its file (a NUL byte, memory running
   // out): the tree holds only the part before, and the messages say where reading stopped.
   bool readStoppedEarly = false;
+  // What the last read counted, and what the trailer of its top object ("#end[GAEB]N|M", as
+  // the writer puts it) says was written: objects (blocks) and element lines; -1 without a
+  // trailer. A working file holding fewer than its trailer says has lost a part.
+  struct ReadCounts {
+    long objects = 0;
+    long elements = 0;
+    long trailerObjects = -1;
+    long trailerElements = -1;
+    int trailerLine = 0;  // 0-based
+  } readCounts;
   // The system's error number of the last failed write of a file (errno), 0 when the last
   // write succeeded or failed without one.
   int writeError = 0;

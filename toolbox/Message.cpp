@@ -52,6 +52,10 @@ const std::array<std::string, kMessageTextCount>& DefaultMessageTexts() {
         "Die Datei %s ist keine gewöhnliche Datei und wird nicht gelesen.",
         "Die Datei %s ist größer als 2 GB und wird nicht gelesen.",
         "Für die Datei %s reicht der Arbeitsspeicher nicht.",
+        "Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest "
+        "(ein abgebrochenes Herunterladen, ein unvollständiges Kopieren).",
+        "Die Datei endet vorzeitig: laut ihrem Schluss enthält sie %s Objekte und %s Elemente, gelesen wurden %s "
+        "Objekte und %s Elemente.",
     };
     std::array<std::string, kMessageTextCount> t;
     for (int i = 0; i < kMessageTextCount; ++i) t[i] = Utf8ToCp1252(utf8[i]);

@@ -115,11 +115,14 @@ enum MessageSlot : int {
   kMsgNotRegularFile = 39,  // "Die Datei %s ist keine gewöhnliche Datei und wird nicht gelesen."
   kMsgFileTooLarge = 40,    // "Die Datei %s ist größer als 2 GB und wird nicht gelesen."
   kMsgOutOfMemory = 41,     // "Für die Datei %s reicht der Arbeitsspeicher nicht."
+  kMsgEndsEarly = 42,       // "Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. ..."
+  kMsgFewerThanTrailer = 43,  // "Die Datei endet vorzeitig: laut ihrem Schluss enthält sie %s Objekte ..."
+  kMsgLastReaderText = kMsgFewerThanTrailer,
 };
 
-inline constexpr int kMessageTextCount = 42;
+inline constexpr int kMessageTextCount = 44;
 
-// The built-in message texts, index 0 to 41, in Windows-1252.
+// The built-in message texts, index 0 to 43, in Windows-1252.
 const std::array<std::string, kMessageTextCount>& DefaultMessageTexts();
 
 // Records a message: about node (if any) in its own list and in the tree-wide list.

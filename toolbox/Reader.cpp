@@ -107,6 +107,8 @@ class Reader {
   bool TooLarge() const { return tooLarge_; }
   // True when the tree's memory ran out (the read ended there).
   bool RanOutOfMemory() const { return outOfMemory_; }
+  // True when the input ended before a top-level block was closed: the file was cut short.
+  bool EndedInsideBlock() const { return openAtEnd_; }
 
  private:
   static constexpr std::size_t kGaeb90Line = 255;
@@ -129,6 +131,8 @@ class Reader {
   void SkipIndentation();
   void TakeLineBreaks(std::string& token);
   void SkipLine();
+  // Reads the rest of the line (at most a few characters are kept) and the line end.
+  std::string RestOfLine();
   void DropSameLineComment();
   void SkipBlock();
   GaebNode* ParseObject(GaebNode* enclosing, const std::string& name, int depth);
@@ -170,6 +174,7 @@ class Reader {
     return outOfMemory_;
   }
   bool endedAtFileEnd_ = false;  // a "#end" at file level ended the reading
+  bool openAtEnd_ = false;       // the input ended inside a top-level block
   std::string path_;
   GaebNode* current_ = nullptr;  // the object being read, messages are filed against it
   // The arguments of the element line being read: the first argCount_ of args_. The strings
@@ -484,6 +489,21 @@ void Reader::TakeLineBreaks(std::string& token) {
   }
 }
 
+std::string Reader::RestOfLine() {
+  std::string rest;
+  while (More()) {
+    char c = data_[pos_++];
+    if (c == '\n' || LoneCrBehind()) {
+      ++tree_.readerLine;
+      tree_.readerColumn = 0;
+      break;
+    }
+    ++tree_.readerColumn;
+    if (c != '\r' && rest.size() < 64) rest += c;
+  }
+  return rest;
+}
+
 void Reader::SkipLine() {
   while (More()) {
     char c = data_[pos_++];
@@ -581,6 +601,8 @@ bool Reader::ReadBlock(GaebNode* enclosing, int depth, const std::string& commen
 }
 
 GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int depth) {
+  ++tree_.readCounts.objects;
+  bool closed = false;
   std::string clean = CleanName(name);
   if (clean.empty() && name.size() < 256) clean = name;
   GaebNode* object = CreateNamedObject(tree_, clean, depth);
@@ -610,12 +632,39 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
       std::string endClean = CleanName(childName);
       if (!EqualsNoCase(endClean, clean))
         Raise(object, kError, kCodeEndNameDiffers, kMsgEndNameDiffers, clean, endClean);
-      SkipLine();
+      closed = true;
+      if (object != &tree_) {
+        SkipLine();
+        break;
+      }
+      // The top object's trailer: the counts of objects and element lines the writer wrote.
+      const int line = tree_.readerLine;
+      const std::string trailer = RestOfLine();
+      const std::size_t bar = trailer.find('|');
+      auto count = [](std::string_view digits) {
+        long n = 0;
+        if (digits.empty() || digits.size() > 12) return -1L;
+        for (char c : digits) {
+          if (c < '0' || c > '9') return -1L;
+          n = n * 10 + (c - '0');
+        }
+        return n;
+      };
+      if (bar != std::string::npos) {
+        const long objects = count(std::string_view(trailer).substr(0, bar));
+        const long elements = count(std::string_view(trailer).substr(bar + 1));
+        if (objects >= 0 && elements >= 0) {
+          tree_.readCounts.trailerObjects = objects;
+          tree_.readCounts.trailerElements = elements;
+          tree_.readCounts.trailerLine = line;
+        }
+      }
       break;
     } else if (!ReadElementLine(object, token)) {
       break;
     }
   }
+  if (!closed && depth == 1) openAtEnd_ = true;
   Progress();
   current_ = outer;
   return object;
@@ -654,6 +703,7 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
     Raise(object, kError, kCodeElementLine, kMsgUnknownElement, token, object->Name(), shown);
   }
   DropSameLineComment();
+  ++tree_.readCounts.elements;
   return true;
 }
 
@@ -858,6 +908,7 @@ ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPat
   tree.readerColumn = 0;
   tree.valueColumn = -1;
   tree.readStoppedEarly = false;
+  tree.readCounts = GaebTree::ReadCounts();
   std::size_t from = tree.AllMessages().size();
   if (LooksLikeGaeb90(reader.Head())) {
     RaiseFormatted(&tree, nullptr, kError, kCodeGaeb90, 0, 0, "", tree.GetMessageText(kMsgLooksLikeGaeb90), shownPath);
@@ -882,6 +933,13 @@ ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPat
     // Where the reading stopped; everything behind it is missing from the tree.
     RaiseFormatted(&tree, nullptr, kError, kCodeBrokenBlock, tree.readerLine, tree.readerColumn, "",
                    tree.GetMessageText(kMsgNulByte));
+    tree.readStoppedEarly = true;
+  } else if (!outOfMemory && !reader.RanOutOfMemory() && !reader.ReadFailed() && !reader.TooLarge() &&
+             status == ReadResult::kRead && reader.EndedInsideBlock()) {
+    // A file cut short (a broken download, a half-copied stick) reads like a shorter one; that
+    // its top object never closes is what tells.
+    RaiseFormatted(&tree, nullptr, kError, kCodeBrokenBlock, tree.readerLine, tree.readerColumn, "",
+                   tree.GetMessageText(kMsgEndsEarly));
     tree.readStoppedEarly = true;
   }
   outOfMemory = outOfMemory || reader.RanOutOfMemory();

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolbox/SafeFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <random>
-
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <random>
 
 namespace kalvora {
 
@@ -44,19 +46,68 @@ bool MayWrite(const std::string& path, const struct stat& st) {
   return ::access(path.c_str(), W_OK) == 0;
 }
 
+constexpr const char* kTempPrefix = ".kalvora-";
+constexpr std::size_t kTempLetters = 12;
+
+std::string TemporaryName(const std::string& folder) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static thread_local std::random_device random;
+  std::string name = folder + "/" + kTempPrefix;
+  for (std::size_t i = 0; i < kTempLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name;
+}
+
 // A new file beside the target under an unpredictable name, created with mode 0666 so that
 // the process's umask applies as for any new file (no process-wide umask to change).
 int CreateTemporary(const std::string& folder, std::string& name) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + "/.kalvora-";
-    for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    name = TemporaryName(folder);
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// A file in folder that has no name yet; -1 where the file system cannot make one.
+int CreateUnnamed(const std::string& folder) {
+#ifdef O_TMPFILE
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+#else
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file of fd a name in folder (a fresh temporary one); false with errno.
+bool NameUnnamed(int fd, const std::string& folder, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = TemporaryName(folder);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+// Temporaries of saves that were killed before they could remove them: this user's, by
+// their name, and only when older than an hour, so that a save running beside is left alone.
+void SweepStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::time_t now = std::time(nullptr);
+  const std::size_t prefix = std::char_traits<char>::length(kTempPrefix);
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name.size() != prefix + kTempLetters || name.compare(0, prefix, kTempPrefix) != 0) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime > 3600) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -78,7 +129,12 @@ bool SafeFileWriter::Open() {
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
   if (exists && !S_ISDIR(old.st_mode) && !MayWrite(target_, old)) return Fail(EACCES);
-  fd_ = CreateTemporary(FolderOf(target_), temp_);
+  const std::string folder = FolderOf(target_);
+  // Also what saves of earlier versions, or on other file systems, left behind.
+  SweepStaleTemporaries(folder);
+  fd_ = CreateUnnamed(folder);
+  unnamed_ = fd_ >= 0;
+  if (!unnamed_) fd_ = CreateTemporary(folder, temp_);
   if (fd_ < 0) {
     temp_.clear();
     return Fail(errno);
@@ -108,11 +164,16 @@ bool SafeFileWriter::Write(std::string_view data) {
 bool SafeFileWriter::Commit() {
   if (fd_ < 0) return false;
   bool ok = !failed_ && (::fsync(fd_) == 0 || Fail(errno));
+  // The complete file gets its name only now; a kill before leaves nothing in the folder.
+  if (ok && unnamed_ && !NameUnnamed(fd_, FolderOf(target_), temp_)) {
+    temp_.clear();
+    ok = Fail(errno);
+  }
   if (::close(fd_) != 0 && ok) ok = Fail(errno);
   fd_ = -1;
   if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = Fail(errno);
   if (!ok) {
-    std::remove(temp_.c_str());
+    if (!temp_.empty()) std::remove(temp_.c_str());
     temp_.clear();
     return false;
   }

@@ -2,6 +2,10 @@
 // Replacing a file without ever destroying the previous one: the new content goes into a
 // temporary file in the target's folder, which is flushed to disk and renamed over the
 // target only when all of it was written. Every writer of bids and working files uses it.
+// Where the file system allows, the temporary file has no name until it is complete
+// (O_TMPFILE, then linkat), so a save killed midway leaves nothing behind; elsewhere it is
+// ".kalvora-" and twelve letters. Every save sweeps this user's temporaries older than an
+// hour from its folder.
 #pragma once
 
 #include <string>
@@ -39,7 +43,8 @@ class SafeFileWriter {
   bool Fail(int error);
 
   std::string target_;  // after Open: the file the path finally names, links followed
-  std::string temp_;
+  std::string temp_;  // the temporary's name; for an unnamed one given only at Commit
+  bool unnamed_ = false;
   int fd_ = -1;
   bool failed_ = false;
   bool committed_ = false;

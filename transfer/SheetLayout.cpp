@@ -341,7 +341,7 @@ class Layout {
     SummaryLine net;
     net.kind = SummaryLine::kNet;
     net.text = "Netto";
-    std::string rate = document::kFallbackVatRate;
+    std::string rate = options_.defaultVatRate.empty() ? document::kFallbackVatRate : options_.defaultVatRate;
     if (info) {
       const std::string_view lump = document::TrimBlanks(info->MemberText(m::LVInfo::SummePsch));
       summary_.netIsValue = !lump.empty() ||

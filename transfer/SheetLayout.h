@@ -64,6 +64,9 @@ struct SheetOptions {
   // Every bidder text gap (completion "B") of a position gets a row of its own below it: the
   // asking text in the column Kurztext, the answer in the input column Bieterangabe.
   bool gaps = false;
+  // The VAT rate of the summary for an LV that names none (decimal text with a comma); empty
+  // gives the German standard rate.
+  std::string defaultVatRate;
 };
 
 // One line of the summary sheet: a section sum or one of the totals.

@@ -150,6 +150,7 @@ bool Application::SaveModified() {
   QMessageBox box(QMessageBox::Question, UiText(57344), UiText(26001).replace("%s", name),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, frame_.get());
   box.setObjectName("SaveChangesPrompt");
+  box.setTextFormat(Qt::PlainText);  // the file's name, as it is
   box.button(QMessageBox::Yes)->setText("&Ja");
   box.button(QMessageBox::No)->setText("&Nein");
   box.button(QMessageBox::Cancel)->setText("Abbrechen");
@@ -238,9 +239,9 @@ void Application::SendMail() {
     host_->ShowMessage(FromQ(UiText(26002)), "");
     return;
   }
-  QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
-  if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled)) + ".kvr";
-  const QString file = folder + "/" + name;
+  // A fixed name: the mail program's command line is built from it, and a tender's file name
+  // (quotes, "--" and the like) must not add to it.
+  const QString file = folder + "/Angebot.kvr";
   document::PrivateObject(tree_, document::kSettingsObject, true);
   const std::size_t messages = tree_.AllMessages().size();
   const bool written = tree_.WriteFile(ToCorePath(file).c_str()) == 1;

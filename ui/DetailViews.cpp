@@ -20,22 +20,31 @@ void ShowStatus(QWidget* widget, const QString& text, int timeout) {
   if (window && window->statusBar()) window->statusBar()->showMessage(text, timeout);
 }
 
+namespace {
+
+// Blanks and line ends a text begins with are not shown; the stored text keeps them, as a
+// view never writes.
+std::string WithoutLeadingBlanks(std::string text) {
+  text.erase(0, text.find_first_not_of(" \r\n"));
+  return text;
+}
+
+}  // namespace
+
 std::string ShortTextForView(GaebObject& description) {
   GaebElement* kurz = description.FindMember(members::Beschreibung::Kurztext);
   if (!kurz) return std::string();
-  kurz->TrimLeading();
-  return MultiLineText(*kurz);
+  return WithoutLeadingBlanks(MultiLineText(*kurz));
 }
 
 std::string LongTextForView(GaebObject& description) {
   GaebElement* lang = description.FindMember(members::Beschreibung::Langtext);
   if (!lang) return std::string();
-  lang->TrimLeading();
   if ((description.MemberIsLetter(members::Beschreibung::LangtextTA, 'J') ||
        description.MemberIsLetter(members::Beschreibung::LangtextTB, 'J')) &&
       lang->Kind() == KindLongText)
-    return static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText();
-  return MultiLineText(*lang);
+    return WithoutLeadingBlanks(static_cast<LongTextElement&>(*lang).Completions().CompletionDisplayText());
+  return WithoutLeadingBlanks(MultiLineText(*lang));
 }
 
 DetailView::DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {

@@ -107,6 +107,8 @@ QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
 QLabel* FieldLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Labels show what a tender names (currency, units, price components): never as markup.
+  label->setTextFormat(Qt::PlainText);
   return label;
 }
 

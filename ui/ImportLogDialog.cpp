@@ -37,6 +37,7 @@ ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher
   auto* layout = new QVBoxLayout(this);
   auto* heading = new QLabel(ToQ(report.heading), this);
   heading->setObjectName("Heading");
+  heading->setTextFormat(Qt::PlainText);
   heading->setWordWrap(true);
   layout->addWidget(heading);
 

@@ -83,7 +83,7 @@ PositionBasicPage::PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget*
   gb_ = ResultField(this, "GB");
   nachlass_ = NumberField(this, "NachlassProz", document::kAmountDecimals);
   kind_ = ReadOnlyText(this, "Positionsart");
-  for (QLabel*& c : currency_) c = new QLabel(this);
+  for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
   grid->addWidget(FieldLabel(UiText(27201), this), 0, 0);
   grid->addWidget(menge_, 0, 1);
   grid->addWidget(unit_, 0, 2);
@@ -136,7 +136,7 @@ void PositionBasicPage::Apply(GaebObject& p) {
 PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : ItemPage(doc, "CPositionEPAnteile", parent) {
   auto* grid = new QGridLayout(this);
-  for (QLabel*& c : currency_) c = new QLabel(this);
+  for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
   for (int n = 0; n < document::kEpComponents; ++n) {
     labels_[n] = FieldLabel(QString(), this);
     const QByteArray name = "EPAnteil" + QByteArray::number(n + 1);
@@ -156,7 +156,7 @@ PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc
   zeit_ = NumberField(this, "Zeit", document::kAmountDecimals);
   totalLabel_ = FieldLabel(QString(), this);
   hours_ = ResultField(this, "Stunden");
-  unitLabel_ = new QLabel(this);
+  unitLabel_ = FieldLabel(QString(), this);
   grid->addWidget(perUnitLabel_, 0, 3);
   grid->addWidget(zeit_, 0, 4);
   grid->addWidget(totalLabel_, 1, 3);
@@ -262,7 +262,7 @@ SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   baseTotal_ = ResultField(this, "GBZuschl");
   rate_ = NumberField(this, "Zuschlag", document::kAmountDecimals);
   gb_ = ResultField(this, "GB");
-  for (QLabel*& c : currency_) c = new QLabel(this);
+  for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
   grid->addWidget(FieldLabel(UiText(27208), this), 0, 0);
   grid->addWidget(base_, 0, 1, 1, 2);
   grid->addWidget(FieldLabel(UiText(27209), this), 1, 0);

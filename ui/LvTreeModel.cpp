@@ -2,6 +2,7 @@
 #include "ui/LvTreeModel.h"
 
 #include <QIcon>
+#include <QTextDocument>
 
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/Icons.h"
@@ -181,7 +182,8 @@ QVariant LvTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return LabelAt(index);
+    // A tool tip that looks like markup is shown as markup; the tender's text never is.
+    case Qt::ToolTipRole: return Qt::convertFromPlainText(LabelAt(index), Qt::WhiteSpaceNormal);
     case Qt::DecorationRole: return icons_[static_cast<std::size_t>(ImageOf(NodeOf(index)->kind) / 2)];
     default: return QVariant();
   }

@@ -361,6 +361,7 @@ void MainWindow::CreateStatusBar() {
   bar->setObjectName("StatusBar");
   totals_ = new QLabel(bar);
   totals_->setObjectName("BidTotals");
+  totals_->setTextFormat(Qt::PlainText);  // the tender's currency, never markup
   totals_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bar->addPermanentWidget(totals_);
   // The lock keys cannot be read on every desktop; the panes stand in their place, greyed.

@@ -38,6 +38,7 @@ NumberEdit* AmountField(QWidget* parent, const char* name) {
 
 QLabel* CurrencyLabel(QWidget* parent, QList<QLabel*>& all) {
   auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // the tender's currency, never markup
   label->setMinimumWidth(40);
   all << label;
   return label;

@@ -21,6 +21,7 @@
 #include "transfer/SheetWriter.h"
 #include "ui/Commands.h"
 #include "ui/QtDocumentHost.h"
+#include "ui/VatSetting.h"
 
 namespace kalvora::ui {
 
@@ -111,6 +112,7 @@ void SheetExportDialog::accept() {
   transfer::SheetOptions options;
   options.longText = longText_->isChecked();
   options.gaps = gaps_->isChecked();
+  options.defaultVatRate = DefaultVatRate();
   std::string error;
   const std::string target = ToCorePath(path);
   const bool written = QFileInfo(path).suffix().toLower() == "csv"

@@ -15,6 +15,7 @@
 #include "cli/Dump.h"
 #include "cli/Findings.h"
 #include "cli/Gaeb90Commands.h"
+#include "document/Document.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "tests/core/XmlTestSupport.h"
 
@@ -105,6 +106,69 @@ TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) 
   }
   EXPECT_EQ(ReadAll(dir.File("t.kvr")), working);
   EXPECT_FALSE(std::filesystem::exists(dir.File("t.d84")));
+}
+
+// A tender cut short (a broken download, a half-copied stick) is no shorter tender: the file
+// is said to end early where it ends, the check fails, the import writes nothing, and the
+// desktop's document refuses it and keeps what it had.
+TEST(CliDocument, FilesCutShortAreRefusedWhereTheyEnd) {
+  ScratchDir dir;
+  const std::string tender = Tender();
+  const std::string records = ReadAll(std::string(KALVORA_SOURCE_DIR) + "/tests/fixtures/gaeb90_tender.d83");
+  ASSERT_FALSE(records.empty());
+  // A working file that lost a block in the middle still has its trailer.
+  WriteFile(dir.File("ganz.d83"), tender);
+  std::string out, err;
+  ASSERT_LT(cli::RunCore({"import", dir.File("ganz.d83")}, out, err), 2) << err;
+  std::string working = ReadAll(dir.File("ganz.kvr"));
+  const std::size_t block = working.find("   #begin[Position]\r\n    [OZ]0020");
+  ASSERT_NE(block, std::string::npos);
+  working.erase(block, working.find("#end[Position]\r\n", block) + 16 - block);
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string where;  // the message's start as the check prints it
+  };
+  const std::vector<Case> cases = {
+      {"cut.d83", tender.substr(0, tender.find("   #begin[Position]\r\n    [OZ]0020")),
+       "cut.d83:17:1: error 12 Die Datei endet vorzeitig"},
+      {"cut90.d83", records.substr(0, records.rfind("99        ")), "Die Datei endet vorzeitig nach Zeile 62"},
+      {"lost.kvr", working, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir.File(c.name), c.content);
+    out.clear();
+    err.clear();
+    const bool isWorkingFile = std::string(c.name).find(".kvr") != std::string::npos;
+    if (!isWorkingFile) {
+      EXPECT_EQ(cli::RunCore({"check", dir.File(c.name)}, out, err), 1);
+      EXPECT_NE(out.find(c.where), std::string::npos) << out;
+      EXPECT_EQ(cli::RunCore({"import", dir.File(c.name), "-o", dir.File("neu.kvr")}, out, err), 2);
+      EXPECT_FALSE(std::filesystem::exists(dir.File("neu.kvr")));
+    } else {
+      EXPECT_EQ(cli::RunCore({"recalc", dir.File(c.name)}, out, err), 2);
+      EXPECT_NE(err.find("was not read to its end"), std::string::npos) << err;
+      EXPECT_EQ(ReadAll(dir.File(c.name)), c.content);
+    }
+    // The desktop's document keeps the bid it had and says why.
+    GaebTree tree;
+    testing::ScriptedHost host;
+    document::CAngebotsAbgabeDoc doc(tree, host);
+    ASSERT_TRUE(doc.ImportFile(dir.File("ganz.d83"), document::TenderFormat::kGaeb2000));
+    const std::string path = doc.DocumentPath();
+    host.messages.clear();
+    if (isWorkingFile)
+      doc.OpenDocument(dir.File(c.name));
+    else
+      EXPECT_FALSE(doc.ImportFile(dir.File(c.name), document::TenderFormat::kGaeb2000));
+    EXPECT_TRUE(doc.LastReadCutShort());
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages.back().text.find("endet vorzeitig"), std::string::npos) << host.messages.back().text;
+    EXPECT_EQ(doc.DocumentPath(), path);
+    EXPECT_NE(tree.Slot("Vergabe"), nullptr);
+    host.TakeMessages();
+  }
 }
 
 // convert writes the bid that import and export write through a working file, for every

@@ -308,6 +308,16 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
     EXPECT_TRUE(host.reports.back().exportByDefault);
   }
   EXPECT_TRUE(host.messages.empty());
+  // A bid that cannot be written says why, whatever its format.
+  for (const Export& e : exports) {
+    host.dialogAnswers.push_back({true, dir.File(std::string("fehlt/") + e.file), e.format});
+    host.reportAnswers.push_back(kReportExport);
+    EXPECT_EQ(doc.ExportD84(), ExportResult::kWriteFailed) << e.file;
+    ASSERT_FALSE(host.messages.empty()) << e.file;
+    EXPECT_NE(host.messages.back().text.find("Die Datei oder der Ordner ist nicht vorhanden."), std::string::npos)
+        << e.file << ": " << host.messages.back().text;
+  }
+  host.messages.clear();
   // A receiving system that checks as strictly as we do takes the bids we write (the
   // Tavelo variant is made for a program that does not check): the check asks a bid only
   // for what a bid carries.

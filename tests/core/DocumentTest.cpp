@@ -482,7 +482,7 @@ TEST(DocumentTexts, InstallsTheToolboxTextsFromTheTable) {
     EXPECT_EQ(d.tree.GetMessageText(k), resources::LoadString(25000 + k - 1, DefaultMessageTexts()[k])) << k;
   EXPECT_EQ(d.tree.GetMessageText(36), DefaultMessageTexts()[36]);
   // The reader's later texts stand in the table as 29500 to 29503.
-  for (int k = kMsgNulByte; k <= kMsgOutOfMemory; ++k) {
+  for (int k = kMsgNulByte; k <= kMsgLastReaderText; ++k) {
     EXPECT_EQ(resources::LoadString(29500 + k - kMsgNulByte), DefaultMessageTexts()[k]) << k;
     EXPECT_EQ(d.tree.GetMessageText(k), DefaultMessageTexts()[k]) << k;
   }

@@ -125,23 +125,23 @@ TEST(Gaeb90Reader, RecordChecksAndMessages) {
        {"Satznummer stimmt nicht. Zeile 2"}},
       {"short line with wrong number fails both checks", header + "02abc\r\n", 1,
        {"Satznummer stimmt nicht. Zeile 2", "Satznummer stimmt nicht. Zeile 2"}},
-      {"three records 05 are reported once", File({Header(), Rec("05"), Rec("05"), Rec("05")}), 1,
+      {"three records 05 are reported once", File({Header(), Rec("05"), Rec("05"), Rec("05"), Rec("99")}), 1,
        {"ZA 05 nicht definiert in Zeile 2.", "Weitere Meldungen dieser ZA 05 erfolgen nicht."}},
       {"private range 70 to 89",
-       File({Header(), Rec("75"), Rec("75")}),
+       File({Header(), Rec("75"), Rec("75"), Rec("99")}),
        1,
        {"ZA 75 nicht definiert in Zeile 2. Laut GAEB 90 ist die ZA 70 - 89 zur freien Verfügung zwischen zwei "
         "Anwendern, die ihre Schnittstellen entsprechend programmiert haben.",
         "Weitere Meldungen dieser ZA 75 erfolgen nicht."}},
-      {"record 30 without a position", File({Header(), Rec("30"), Rec("30")}), 1,
+      {"record 30 without a position", File({Header(), Rec("30"), Rec("30"), Rec("99")}), 1,
        {"ZA 30 (Einheitspreisanteile einer Position) nicht übernommen in Zeile 2.",
         "Weitere Meldungen dieser ZA 30 erfolgen nicht."}},
-      {"refused known type", File({Header(), Rec("33"), Rec("07"), Rec("33")}), 1,
+      {"refused known type", File({Header(), Rec("33"), Rec("07"), Rec("33"), Rec("99")}), 1,
        {"ZA 33 nicht übernommen in Zeile 2.", "Weitere Meldungen dieser ZA 33 erfolgen nicht.",
         "ZA 07 nicht übernommen in Zeile 3.", "Weitere Meldungen dieser ZA 07 erfolgen nicht."}},
-      {"letters as type, every time", File({Header(), Rec("TX"), Rec("TX")}), 1,
+      {"letters as type, every time", File({Header(), Rec("TX"), Rec("TX"), Rec("99")}), 1,
        {"ZA TX nicht definiert in Zeile 2.", "ZA TX nicht definiert in Zeile 3."}},
-      {"a sign is no record type", File({Header(), Rec("-5")}), 1, {"ZA -5 nicht definiert in Zeile 2."}},
+      {"a sign is no record type", File({Header(), Rec("-5"), Rec("99")}), 1, {"ZA -5 nicht definiert in Zeile 2."}},
       {"empty file", "", 0, {"Satznummer 00 wurde nicht gefunden.", "Die Verarbeitung wird abgebrochen."}},
       {"no record 00", File({Rec("02"), Rec("99")}), 0,
        {"Satznummer 00 wurde nicht gefunden.", "Die Verarbeitung wird abgebrochen."}},
@@ -155,8 +155,11 @@ TEST(Gaeb90Reader, RecordChecksAndMessages) {
       {"binary garbage", std::string("\x00\xff\x01\x80\n\n\r\x1b[0m", 12), 0,
        {"Satznummer stimmt nicht. Zeile 1", "Satznummer stimmt nicht. Zeile 1", "Satznummer 00 wurde nicht gefunden.",
         "Die Verarbeitung wird abgebrochen."}},
-      {"LF line ends and no record 99", File({Header(), Rec("02")}).erase(80, 1), 1, {}},
-      {"DOS end-of-file mark", File({Header(), Rec("02")}) + "\x1a", 1, {}},
+      {"LF line ends", File({Header(), Rec("02"), Rec("99")}).erase(80, 1), 1, {}},
+      {"a file cut short before its record 99", File({Header(), Rec("02")}), 1,
+       {"Die Datei endet vorzeitig nach Zeile 2: der Schlusssatz 99 fehlt. Vermutlich fehlt ihr Rest (ein "
+        "abgebrochenes Herunterladen, ein unvollständiges Kopieren)."}},
+      {"DOS end-of-file mark", File({Header(), Rec("02"), Rec("99")}) + "\x1a", 1, {}},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +197,7 @@ TEST(Gaeb90Reader, ReadsRegularFilesOnly) {
   const std::string fifo = (dir / "pipe.d83").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string good = (dir / "good.d83").string();
-  std::ofstream(good, std::ios::binary) << File({Header()});
+  std::ofstream(good, std::ios::binary) << File({Header(), Rec("99")});
   struct Case {
     std::string path;
     int result;
@@ -258,7 +261,10 @@ TEST(Gaeb90Reader, PhasesAndEditions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.phase) + "/" + c.edition);
     Imported im;
-    Import(im, File({Header("1122PPPPI", c.phase, c.edition), Rec("11").Put(3, " 1"), Position(" 1  10")}));
+    std::vector<Rec> recs = {Header("1122PPPPI", c.phase, c.edition), Rec("11").Put(3, " 1"), Position(" 1  10")};
+    // A file that is read ends with its closing record.
+    if (c.result == 1) recs.push_back(Rec("99"));
+    Import(im, File(recs));
     EXPECT_EQ(im.result, c.result);
     EXPECT_EQ(im.messages, c.messages);
     EXPECT_EQ(Text(im.tree.Slot("Vergabe"), "DP"), c.dp);
@@ -373,6 +379,7 @@ TEST(Gaeb90Import, PricesFromRecords22And23) {
     SCOPED_TRACE(i);
     std::vector<Rec> recs = {Header()};
     recs.insert(recs.end(), cases[i].recs.begin(), cases[i].recs.end());
+    recs.push_back(Rec("99"));
     Imported im;
     Import(im, File(recs));
     EXPECT_EQ(Text(Find(im.tree, 210), cases[i].member), cases[i].value);
@@ -503,7 +510,7 @@ TEST(Gaeb90Import, StructureAndTextTargets) {
                    Rec("25").Put(3, "Unterbeschreibung"), Rec("24").Put(3, "02").Put(17, "----"),
                    Rec("27").Put(3, "330").Put(44, "KG"), Rec("30").Put(3, "0000015000").Put(13, "0000001000"),
                    Rec("41").Put(3, "0007").Put(7, "Ausführung"), Rec("42").Put(4, "X"), Rec("25").Put(3, "AB-Text"),
-                   Rec("31"), Rec("31"), Rec("12").Put(3, "ohne Abschnitt")}));
+                   Rec("31"), Rec("31"), Rec("12").Put(3, "ohne Abschnitt"), Rec("99")}));
   EXPECT_TRUE(im.messages.empty()) << im.messages.front();
   GaebObject* lv = Lv(im.tree);
   GaebObject* early = lv->Slot("Position");

@@ -334,18 +334,22 @@ TEST(ReaderStructure, BlocksAndTheirMessages) {
       {"input ends right after #begin",
        "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n#begin\n",
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
-       "1 12 5:1 Die Datei ist nicht in Ordnung.\n"},
+       "1 12 5:1 Die Datei ist nicht in Ordnung.\n"
+       "1 12 5:1 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
       {"input ends inside the name after #begin",
        "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n#begin[Vergabe",
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
-       "1 12 4:15 Die Datei ist nicht in Ordnung.\n"},
+       "1 12 4:15 Die Datei ist nicht in Ordnung.\n"
+       "1 12 4:15 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
       {"input ends inside a value",
        "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n[Bez]abc",
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
-       "1 15 4:9 PrjInfo: Fehler im Element [Bez].\n"},
-      {"input ends inside blocks: what was built stays, silently",
+       "1 15 4:9 PrjInfo: Fehler im Element [Bez].\n"
+       "1 12 4:9 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
+      {"input ends inside blocks: what was built stays, and the file is said to end early",
        "#begin[GAEB]\n#begin[Vergabe]\n#begin[LV]\n#begin[Position]\n[OZ]1[end]\n[Bez",
-       "GAEB\n  Vergabe\n    LV\n      Position\n        OZ = \"1\"\n"},
+       "GAEB\n  Vergabe\n    LV\n      Position\n        OZ = \"1\"\n"
+       "1 12 6:5 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
       {"element line the object does not take shows the value as read",
        InPrjInfo("[Unsinn]A &#38; B[end]\n[Name]N[end]\n"),
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
@@ -663,8 +667,10 @@ TEST(ReaderHostile, DeepNestingIsCutAtTheDepthLimitAndReadingGoesOn) {
     tree.ReadBuffer(InLv(deep + (closed ? Repeat("#end[LVBereich]\n", n) + "#begin[LVBereich]\n[OZ]02[end]\n#end[LVBereich]\n"
                                         : std::string())),
                     "test.d83");
-    // GAEB, Vergabe and LV take three of the hundred levels.
-    EXPECT_EQ(cli::FormatMessages(tree), "1 12 102:1 Das Fehlerobjekt liegt zu tief.\n");
+    // GAEB, Vergabe and LV take three of the hundred levels; blocks open to the end of the
+    // file are a file cut short.
+    EXPECT_EQ(cli::FormatMessages(tree), "1 12 102:1 Das Fehlerobjekt liegt zu tief.\n" +
+                                             std::string(closed ? "" : "1 12 200007:1 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"));
     GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");
     ASSERT_NE(lv, nullptr);
     int levels = 0;

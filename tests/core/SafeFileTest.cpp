@@ -2,8 +2,12 @@
 // Replacing files safely: write-protected targets are refused, links are written through,
 // permissions and owners carry over, and the process's umask is never touched.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <atomic>
 #include <cerrno>
@@ -41,6 +45,40 @@ mode_t ModeOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// A save killed midway (the process ends before it commits) leaves no temporary file where
+// the file system can keep it nameless; stale temporaries of this user (left by earlier
+// versions or other file systems) are swept by the next save in the folder, fresh ones and
+// other names are left alone.
+TEST(SafeFile, KilledSavesLeaveNoTemporaries) {
+  ScratchDir dir;
+  const std::string target = dir.File("los.kvr");
+  WriteFile(target, "vorher");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SafeFileWriter file(target);
+    if (file.Open()) (void)file.Write(std::string(1 << 20, 'x'));
+    ::_exit(0);  // as a kill would end it: no destructor runs
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(ReadAll(target), "vorher");
+  EXPECT_EQ(Entries(dir.Path()), 1) << "a nameless temporary is gone with its process";
+
+  const std::string stale = dir.File(".kalvora-abcdefghijkl"), fresh = dir.File(".kalvora-mnopqrstuvwx"),
+                    other = dir.File(".kalvora-kurz");
+  for (const std::string& f : {stale, fresh, other}) WriteFile(f, "Rest");
+  const std::time_t twoHoursAgo = std::time(nullptr) - 7200;
+  struct timespec times[2] = {{twoHoursAgo, 0}, {twoHoursAgo, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+  ASSERT_EQ(Save(target, "neu"), 0);
+  EXPECT_EQ(ReadAll(target), "neu");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));
 }
 
 TEST(SafeFile, WriteProtectedTargetsAreRefused) {

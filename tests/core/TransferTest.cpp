@@ -218,6 +218,25 @@ TEST(TransferSheet, XlsxCarriesFormulasWithTheirValuesAndOpensOnlyPriceCells) {
   EXPECT_NE(summary.find("<v>" + grossFile + "</v>"), std::string::npos) << gross;
 }
 
+TEST(TransferSheet, SummaryTakesTheLvsVatRateElseTheDefault) {
+  struct Case {
+    const char* lvRate;
+    const char* defaultRate;
+    const char* shown;
+  } cases[] = {{"16,00", "7,00", "USt 16,00 %"}, {"", "7,00", "USt 7,00 %"}, {"", "", "USt 19,00 %"}};
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    testing::LvTree lv;
+    if (*c.lvRate) lv.info->Member(m::LVInfo::USt)->SetText(c.lvRate);
+    transfer::SheetOptions options;
+    options.defaultVatRate = c.defaultRate;
+    std::string error;
+    ASSERT_TRUE(transfer::WriteSheetXlsx(lv.tree, dir.File("s.xlsx"), options, error)) << error;
+    const std::string summary = ZipPart(dir.File("s.xlsx"), "xl/worksheets/sheet2.xml");
+    EXPECT_NE(summary.find(c.shown), std::string::npos) << c.shown;
+  }
+}
+
 // The round trip: a priced bid's sheet gives an unpriced copy of the tender exactly its prices
 // and totals, from XLSX and from CSV, on the example and on a generated LV.
 TEST(TransferPrices, SheetRoundTripGivesTheExactPrices) {

@@ -496,7 +496,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(p.launcher.programs.size(), 1);
     const QStringList call = p.launcher.programs.first();
     QCOMPARE(call.mid(0, 2), (QStringList{"xdg-email", "--attach"}));
-    QVERIFY(call.value(2).endsWith("/navigation.kvr"));
+    // A fixed name, whatever the working file is called.
+    QVERIFY(call.value(2).endsWith("/Angebot.kvr"));
     // The copy lies in a folder of the user's own that nobody else may enter, under a name
     // nobody can guess; every send makes a new one.
     const QString folder = QFileInfo(call.value(2)).absolutePath();

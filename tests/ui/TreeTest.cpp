@@ -278,10 +278,11 @@ class TreeTest : public QObject {
     SelectLabel(Tree(), " Vorbemerkung");
     auto* view = qobject_cast<TextView*>(Frame().Detail());
     QVERIFY(view);
-    // The leading line break and blanks are gone from the field and from the stored text.
+    // The leading line break and blanks are not shown; the stored text keeps them, as a view
+    // never writes.
     QCOMPARE(view->ShortText()->toPlainText(), QString("Vorbemerkung"));
     GaebObject* note = program_->app->Doc().CurrentObject();
-    QCOMPARE(ToQ(note->Slot("Beschreibung")->MemberText("Kurztext")), QString("Vorbemerkung"));
+    QCOMPARE(ToQ(note->Slot("Beschreibung")->MemberText("Kurztext")), QString("\r\n  Vorbemerkung"));
     // Without LangtextTA and LangtextTB the completion markup stands as written.
     QCOMPARE(view->LongText()->toPlainText(), QString("Es gelten die [TB01Fabrikat[          ]angeben] Angaben."));
   }

@@ -79,6 +79,30 @@ void Grab(QWidget* w, const QString& name) {
   w->grab().save(QString(KALVORA_SCREENSHOT_DIR) + "/" + name + ".png");
 }
 
+// A copy of the navigation tender in dir, with the replacements made in its text.
+QString ChangedTender(const QTemporaryDir& dir, const QString& name,
+                      const QList<QPair<QByteArray, QByteArray>>& changes) {
+  QByteArray text = Content(FixturePath("navigation.d83"));
+  for (const auto& [from, to] : changes) text.replace(from, to);
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(text);
+  return path;
+}
+
+// Shows every object of the tree that the tree pane has, in turn, and calls seen after each.
+void ShowEveryObject(Program& p, const std::function<void(GaebObject&)>& seen) {
+  std::vector<GaebObject*> stack = {p.app->Tree().FirstChildObject()};
+  while (!stack.empty()) {
+    GaebObject* o = stack.back();
+    stack.pop_back();
+    if (!o) continue;
+    stack.push_back(GaebObject::NextObject(o));
+    stack.push_back(o->FirstChildObject());
+    if (p.Tree().SelectObject(o)) seen(*o);
+  }
+}
+
 // The LV's designation, which the tests edit.
 GaebObject* LvInfo(Program& p) {
   return p.app->Tree().Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::LV)->Slot(kinds::LV::LVInfo);
@@ -297,6 +321,72 @@ class WorkingFileTest : public QObject {
     QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
     QVERIFY(QDir(RecoveryFolder()).entryList({"*.info", "*.kvr"}).isEmpty());
     QVERIFY(Content(file).contains("Nach dem Absturz"));
+  }
+
+  void fileContentIsShownAsPlainText() {
+    // A tender that puts markup where the currency and a short text stand.
+    QTemporaryDir dir;
+    const QString tender = ChangedTender(
+        dir, "markup.d83",
+        {{"[Wae]EUR[end]", "[Wae]<b>EUR</b>[end]"}, {"[Kurztext]Aushub[end]", "[Kurztext]<i>Aushub</i>[end]"}});
+    CloseNextModal();  // the import log
+    Program p({tender});
+    p.Frame().Action(kCmdSingleView)->trigger();  // the forms, one object at a time
+    int shown = 0;
+    ShowEveryObject(p, [&](GaebObject&) {
+      for (QLabel* label : p.Frame().findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->text().contains("<b>")) continue;
+        ++shown;
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName() + ": " + label->text()));
+      }
+    });
+    QVERIFY(shown > 0);  // the currency stood in some form
+    // The tree's tool tip shows the short text as it is.
+    QString tips;
+    std::vector<QModelIndex> open = {QModelIndex()};
+    while (!open.empty()) {
+      const QModelIndex i = open.back();
+      open.pop_back();
+      if (i.isValid()) tips += i.data(Qt::ToolTipRole).toString();
+      for (int r = 0; r < p.Tree().Model().rowCount(i); ++r) open.push_back(p.Tree().Model().index(r, 0, i));
+    }
+    QVERIFY2(tips.contains("&lt;i&gt;Aushub&lt;/i&gt;"), qPrintable(tips));
+  }
+
+  void showingEveryViewWritesNothing() {
+    // Texts that begin with blanks and line ends, as tenders have them.
+    QTemporaryDir dir;
+    const QString tender = ChangedTender(dir, "los.d83",
+                                         {{"[Kurztext]Aushub[end]", "[Kurztext]  Aushub[end]"},
+                                          {"[Kurztext]Mauerwerk[end]", "[Kurztext]\r\n Mauerwerk[end]"}});
+    const QString file = dir.filePath("los.kvr");
+    {
+      CloseNextModal();  // the import log
+      Program p({tender});
+      // The general data's form fills in today as the offer date once it is left: that is an
+      // edit of the user's bid, done before the file to compare with is saved.
+      p.Frame().Action(kCmdSingleView)->trigger();
+      p.Tree().SelectObject(LvInfo(p)->Parent());
+      QVERIFY(p.app->Doc().SaveDocument(ToCorePath(file)));
+    }
+    const QByteArray saved = Content(file);
+    QVERIFY(saved.contains("[Kurztext]  Aushub[end]"));
+    Program p({file});
+    for (int mode : {kCmdSingleView, kCmdTableView}) {
+      p.Frame().Action(mode)->trigger();
+      ShowEveryObject(p,
+                      [&p](GaebObject& o) { QVERIFY2(!p.app->Doc().HasUnsavedWork(), std::string(o.Name()).c_str()); });
+    }
+    // Saved again, the file is the same but for the time of the save.
+    QVERIFY(p.app->Doc().SaveDocument(ToCorePath(file)));
+    auto withoutTime = [](QByteArray bytes) {
+      for (const char* key : {"[Datum]", "[Uhrzeit]"}) {
+        const qsizetype at = bytes.indexOf(key);
+        if (at >= 0) bytes.remove(at, bytes.indexOf("[end]", at) - at);
+      }
+      return bytes;
+    };
+    QCOMPARE(withoutTime(Content(file)), withoutTime(saved));
   }
 
   void aDiscardedCopyIsGone() {
