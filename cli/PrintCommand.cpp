@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/CliHost.h"
+#include "document/Texts.h"
 #include "print/PrintOptions.h"
 #include "toolbox/Charset.h"
 #include "ui/print/PdfOutput.h"
@@ -68,14 +69,17 @@ int RunPrint(Call& call) {
   print::PrintOptions options = print::OptionsFor(choice);
   if (hasTitle) options.title = title;
   const auto app = EnsureApplication();
-  switch (ui::WritePdf(tree, options, call.operands[1], &host)) {
+  int error = 0;
+  switch (ui::WritePdf(tree, options, call.operands[1], &host, &error)) {
     case ui::PdfResult::kWritten: return kExitClean;
     case ui::PdfResult::kNoLv:
       call.err += "kalvora-cli: " + call.Shown(0) + " holds no LV; nothing was printed\n";
       return kExitFailed;
     case ui::PdfResult::kWriteFailed: break;
   }
-  call.err += "kalvora-cli: " + call.Shown(1) + ": the PDF could not be written\n";
+  call.err += "kalvora-cli: " + call.Shown(1) + ": the PDF could not be written";
+  if (error) call.err.append(": ").append(Cp1252ToUtf8(document::SystemReason(error)));
+  call.err += "\n";
   return kExitFailed;
 }
 

@@ -28,7 +28,9 @@ std::vector<std::string> EmptyBidderTexts(GaebObject& description) {
   std::vector<std::string> open;
   GaebElement* text = description.FindMember(members::Beschreibung::Langtext);
   if (!text || text->Kind() != KindLongText || !AnnouncesBidderCompletions(description)) return open;
-  catalogue::CompletionList& list = static_cast<LongTextElement&>(*text).Completions();
+  // Parsed for the check and dropped: a list kept with every long text of a large LV would
+  // hold as much again as the texts.
+  catalogue::CompletionList list(static_cast<LongTextElement&>(*text));
   for (int i = 0; i < list.SegmentCount(); ++i) {
     if (!list.IsBidderCompletion(i) || list.SegmentText(i).find_first_not_of(" \t\r\n") != std::string::npos) continue;
     std::string label = list.CompletionLabel(i);

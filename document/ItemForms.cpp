@@ -25,10 +25,8 @@ std::optional<std::string> PositionTotalPreview(const GaebObject& position, std:
                                                 std::string_view nachlass) {
   if (!IsValidNumberText(menge) || !IsValidNumberText(ep) || !IsValidNumberText(nachlass)) return std::nullopt;
   if (!ShowsTotal(position)) return DocText(kTextOnlyUnitPrice);
-  const Decimal base = Round2(TypedNumber(menge) * TypedNumber(ep));
   // A total too large for GB shows as empty, as the recalculation leaves it.
-  const Decimal gb = base - Round2(TypedNumber(nachlass).PercentOf(base));
-  return gb.FitsField(14, 2) && base.FitsField(14, 2) ? gb.Format(2) : std::string();
+  return TotalsOf(TypedNumber(ep), TypedNumber(menge), TypedNumber(nachlass)).gb.Format(2);
 }
 
 std::optional<std::string> EpComponentSum(const std::array<std::string, kEpComponents>& components) {

@@ -267,17 +267,9 @@ std::string_view MarkupType(const GaebObject& z) {
   return e ? e->Text() : std::string_view();
 }
 
-// What a position's own inputs give: the total before the discount and the GB, each
-// invalid when an input is no number or the result does not fit its field.
-struct PositionAmounts {
-  Decimal base;
-  Decimal gb;
-};
-PositionAmounts AmountsOf(const Fields& p) {
-  PositionAmounts a;
-  a.base = Checked(Round2(p.Number(F::EP) * p.Number(F::Menge)));
-  a.gb = Checked(a.base - Round2(p.Number(F::NachlassProz).PercentOf(a.base)));
-  return a;
+// What a position's own inputs give.
+PositionTotals AmountsOf(const Fields& p) {
+  return TotalsOf(p.Number(F::EP), p.Number(F::Menge), p.Number(F::NachlassProz));
 }
 
 // The GB of a position as sums and surcharge bases take it: its stored text. An empty GB
@@ -377,7 +369,7 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
     if (beforeDiscount && hours) break;
   }
   if (!beforeDiscount) beforeDiscount = PrivateElement(position, privatenames::kTotalBeforeDiscount, true);
-  const PositionAmounts amounts = AmountsOf(p);
+  const PositionTotals amounts = AmountsOf(p);
   if (beforeDiscount) StoreAmount(*beforeDiscount, amounts.base);
   PositionResult r;
   r.counts = !IsPositionExcluded(position, true, true);
@@ -583,6 +575,13 @@ Decimal SumFromChildTotals(GaebObject& parent) {
 }
 
 }  // namespace
+
+PositionTotals TotalsOf(const Decimal& ep, const Decimal& menge, const Decimal& discountPercent) {
+  PositionTotals t;
+  t.base = Checked(Round2(ep * menge));
+  t.gb = Checked(t.base - Round2(discountPercent.PercentOf(t.base)));
+  return t;
+}
 
 GaebObject* FindLV(const GaebNode& anyNode) {
   GaebTree* tree = anyNode.Root();

@@ -33,6 +33,15 @@ bool SectionCounts(const GaebObject& s);
 // False when node or one of the sections enclosing it (up to the LV) is excluded.
 bool IsPricedContext(const GaebNode& node);
 
+// The totals of a position from its inputs: before the discount Round2(EP × Menge), after
+// it that minus the discount rounded to the cent; each invalid when an input is no number
+// or it does not fit GB (N 14.2). The recalculation and the forms' preview use them both.
+struct PositionTotals {
+  Decimal base;
+  Decimal gb;
+};
+PositionTotals TotalsOf(const Decimal& ep, const Decimal& menge, const Decimal& discountPercent);
+
 // Writes _GBvorNachlass, GB and _Stunden of a Position.
 void RecalcPosition(GaebObject& p);
 // Writes GBZuschl and GB of a ZuschlPosition from its siblings as they stand.

@@ -5,6 +5,7 @@
 
 #include "document/BidderCompletion.h"
 #include "document/Edit.h"
+#include "document/ItemKind.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "resources/Strings.h"
@@ -234,21 +235,15 @@ bool IsShown(GaebObject& o, Shown shown, const TableColumns& columns) {
 }  // namespace
 
 RowKind RowKindOf(const GaebObject& object) {
-  switch (object.TypeId()) {
-    case kTypeLVBereich: return RowKind::kSection;
-    case kTypePosition: return RowKind::kPosition;
-    case kTypeZuschlPosition: return RowKind::kSurcharge;
-    case kTypeUnterBeschr: return RowKind::kSubDescription;
-    case kTypeHinweis: return RowKind::kNote;
-    case kTypeAusfBeschr: return RowKind::kExecution;
-    case kTypeBeschreibung: {
-      const GaebObject* p = object.Parent();
-      if (!p) return RowKind::kNone;
-      if (p->TypeId() == kTypeAusfBeschr || EqualsNoCase(p->Name(), privatenames::kFrontText) ||
-          EqualsNoCase(p->Name(), privatenames::kBackText))
-        return RowKind::kText;
-      return RowKind::kNone;
-    }
+  switch (ItemKindOf(object)) {
+    case ItemKind::kSection: return RowKind::kSection;
+    case ItemKind::kPosition: return RowKind::kPosition;
+    case ItemKind::kSurcharge: return RowKind::kSurcharge;
+    case ItemKind::kSubDescription: return RowKind::kSubDescription;
+    case ItemKind::kNote: return RowKind::kNote;
+    case ItemKind::kExecution: return RowKind::kExecution;
+    case ItemKind::kExecutionText:
+    case ItemKind::kFrontOrBackText: return RowKind::kText;
     default: return RowKind::kNone;
   }
 }

@@ -652,7 +652,9 @@ bool Exporter::Description(XmlOut::Node parent, GaebObject& owner) {
   GaebObject* text = owner.Slot(kinds::Position::Beschreibung);
   GaebElement* element = text ? text->FindMember(members::Beschreibung::Langtext) : nullptr;
   if (!element || element->Kind() != KindLongText) return false;
-  catalogue::CompletionList& completions = static_cast<LongTextElement&>(*element).Completions();
+  // Parsed for the bid and dropped, not kept with every long text.
+  if (element->Text().find('[') == std::string_view::npos) return false;
+  catalogue::CompletionList completions(static_cast<LongTextElement&>(*element));
   if (!completions.HasBidderCompletion()) return false;
   XmlOut::Node description = parent.append_child("Description");
   const std::string id = PrivateText(*text, xmldata::kId);

@@ -522,6 +522,13 @@ PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender) {
     failed.error = "Die Datei " + path + " ist weder eine Tabelle mit den Spalten OZ und EP noch ein Angebot.";
     return failed;
   }
+  if (LvPositions(tree).empty()) {
+    // A GAEB 90 bid carries its prices in price records that the import of tenders does not
+    // turn into positions: taking nothing from it must not pass for success.
+    PriceSource failed;
+    failed.error = "Die Datei " + path + " enthält keine Positionen, aus denen Preise übernommen werden können.";
+    return failed;
+  }
   return OffersFromTree(tree);
 }
 

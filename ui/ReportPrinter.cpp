@@ -141,12 +141,17 @@ void ReportPrinter::ExportPdf() {
   if (!RunFileDialog(parent_, request, path, filter)) return;
   // A large LV takes seconds: the busy cursor beside the progress window of the layout.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const PdfResult result = WritePdf(doc_.Tree(), Options(), path, &host_);
+  int error = 0;
+  const PdfResult result = WritePdf(doc_.Tree(), Options(), path, &host_, &error);
   QApplication::restoreOverrideCursor();
-  if (result == PdfResult::kWriteFailed)
-    host_.ShowMessage(FillFormat(resources::LoadString(28118), {path}), document::DocText(document::kTextError));
-  else if (result == PdfResult::kWritten)
+  // The system's reason on a line of its own, as every failed write says it.
+  if (result == PdfResult::kWriteFailed) {
+    std::string message = FillFormat(resources::LoadString(28118), {path});
+    if (error) message.append("\n").append(document::SystemReason(error));
+    host_.ShowMessage(message, document::DocText(document::kTextError));
+  } else if (result == PdfResult::kWritten) {
     ShowStatus(parent_, UiText(26031).replace("%s", QDir::toNativeSeparators(FromCorePath(path))));
+  }
 }
 
 void ReportPrinter::OnDocumentAboutToReset() {

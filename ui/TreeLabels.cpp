@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TreeLabels.h"
 
+#include "document/ItemKind.h"
 #include "document/Pricing.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
@@ -60,22 +61,22 @@ std::string DescriptionTail(const GaebObject& d) {
 }  // namespace
 
 NodeKind KindOf(const GaebObject& object) {
-  switch (object.TypeId()) {
-    case kTypeGAEB: return NodeKind::kGeneral;
-    case kTypeLV: return NodeKind::kLV;
-    case kTypeLVBereich: return NodeKind::kSection;
-    case kTypePosition: return NodeKind::kPosition;
-    case kTypeZuschlPosition: return NodeKind::kSurcharge;
-    case kTypeHinweis: return NodeKind::kNote;
-    case kTypeAusfBeschr: return NodeKind::kExecution;
-    case kTypeUnterBeschr: return NodeKind::kSubDescription;
-    case kTypeBeschreibung: {
-      const GaebObject* p = object.Parent();
-      if (p && (p->TypeId() == kTypeAusfBeschr || p->TypeId() == kTypeUnknownObject)) return NodeKind::kDescription;
-      return NodeKind::kNone;
-    }
-    default: return NodeKind::kNone;
+  using document::ItemKind;
+  switch (document::ItemKindOf(object)) {
+    case ItemKind::kGeneral: return NodeKind::kGeneral;
+    case ItemKind::kLV: return NodeKind::kLV;
+    case ItemKind::kSection: return NodeKind::kSection;
+    case ItemKind::kPosition: return NodeKind::kPosition;
+    case ItemKind::kSurcharge: return NodeKind::kSurcharge;
+    case ItemKind::kNote: return NodeKind::kNote;
+    case ItemKind::kExecution: return NodeKind::kExecution;
+    case ItemKind::kSubDescription: return NodeKind::kSubDescription;
+    case ItemKind::kExecutionText:
+    case ItemKind::kFrontOrBackText:
+    case ItemKind::kPrivateText: return NodeKind::kDescription;
+    case ItemKind::kNone: break;
   }
+  return NodeKind::kNone;
 }
 
 int ImageOf(NodeKind kind) {

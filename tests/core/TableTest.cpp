@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/Find.h"
+#include "document/ItemKind.h"
 #include "document/PrivateData.h"
 #include "document/TableColumns.h"
 #include "document/TableLayout.h"
@@ -171,6 +172,31 @@ TEST(TableRowsTest, RowsInDocumentOrder) {
   // Building the rows brings the positions' own totals up to date.
   EXPECT_EQ(f.position->PrivateElementText("_GBvorNachlass"), "120,00");
   EXPECT_EQ(f.position->PrivateElementText("_Stunden"), "1,50");
+}
+
+// A Beschreibung is an item of its own only below an execution description or a private
+// holder; the table shows the front and back texts among those, the tree every one.
+TEST(TableRowsTest, DescriptionsByTheirHolder) {
+  LvTree t;
+  GaebObject* execution = Add(*t.lv, "AusfBeschr");
+  GaebObject* front = PrivateObject(*t.lv, "_XQT_Vorspann", true);
+  GaebObject* other = PrivateObject(*t.lv, "_Fremd", true);
+  GaebObject* position = Add(*Add(*t.lv, "LVBereich", {{"OZ", "01"}}), "Position", {{"OZ", "0010"}});
+  struct Case {
+    GaebObject* holder;
+    ItemKind kind;
+    RowKind row;
+  } cases[] = {{execution, ItemKind::kExecutionText, RowKind::kText},
+               {front, ItemKind::kFrontOrBackText, RowKind::kText},
+               {other, ItemKind::kPrivateText, RowKind::kNone},
+               {position, ItemKind::kNone, RowKind::kNone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder->Name());
+    GaebObject* text = c.holder->CreateChild("Beschreibung");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ItemKindOf(*text), c.kind);
+    EXPECT_EQ(RowKindOf(*text), c.row);
+  }
 }
 
 TEST(TableRowsTest, CellTextsByKind) {

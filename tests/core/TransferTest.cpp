@@ -429,6 +429,14 @@ TEST(TransferPrices, SourcesWithoutColumnsOrContentAreRefused) {
     EXPECT_FALSE(source.error.empty()) << c.file;
   }
   EXPECT_FALSE(transfer::ReadPriceSource(dir.File("missing.csv"), t.tree).ok);
+  // A bid without positions (a GAEB 90 bid's price records are not read as positions).
+  testing::LvTree empty;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(empty.tree, host);
+  ASSERT_TRUE(doc.SaveDocument(dir.File("empty.kvr")));
+  const transfer::PriceSource none = transfer::ReadPriceSource(dir.File("empty.kvr"), t.tree);
+  EXPECT_FALSE(none.ok);
+  EXPECT_NE(none.error.find("keine Positionen"), std::string::npos) << none.error;
 }
 
 }  // namespace

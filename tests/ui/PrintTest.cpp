@@ -304,6 +304,10 @@ void PrintTest::CliWithoutPricesAndFailures() {
     QCOMPARE(Print(c.args, out, err), c.code);
     QVERIFY(!err.empty());
   }
+  // A PDF that cannot be written says why.
+  err.clear();
+  QCOMPARE(Print({kvr, ToCorePath(dir.filePath("fehlt/x.pdf"))}, out, err), 2);
+  QVERIFY2(QString::fromStdString(err).contains("Die Datei oder der Ordner ist nicht vorhanden."), err.c_str());
   QVERIFY(old.open(QIODevice::ReadOnly));
   QCOMPARE(old.readAll(), QByteArray("old"));
 }

@@ -50,9 +50,14 @@ class TempFileDevice : public QIODevice {
 }  // namespace
 
 PdfResult WritePdf(GaebTree& tree, const print::PrintOptions& options, const std::string& path,
-                   document::DocumentHost* host) {
+                   document::DocumentHost* host, int* error) {
   SafeFileWriter file(path);
-  if (!file.Open()) return PdfResult::kWriteFailed;
+  if (error) *error = 0;
+  auto failed = [&] {
+    if (error) *error = file.Error();
+    return PdfResult::kWriteFailed;
+  };
+  if (!file.Open()) return failed();
   TempFileDevice device(file);
   {
     QPdfWriter writer(&device);
@@ -63,7 +68,7 @@ PdfResult WritePdf(GaebTree& tree, const print::PrintOptions& options, const std
     QtTextMeasurer measurer(&writer);
     print::PrintLayout layout(measurer, options);
     QPainter painter;
-    if (!painter.begin(&writer)) return PdfResult::kWriteFailed;
+    if (!painter.begin(&writer)) return failed();
     const QRect target(0, 0, writer.width(), writer.height());
     // Each page is drawn into the file as soon as the layout has finished it; the layout's
     // progress runs on through the drawing.
@@ -74,7 +79,7 @@ PdfResult WritePdf(GaebTree& tree, const print::PrintOptions& options, const std
     if (!layout.BeginPrint(tree, writer.width(), writer.height(), host)) return PdfResult::kNoLv;
     painter.end();
   }
-  if (!device.Flush() || !file.Commit()) return PdfResult::kWriteFailed;
+  if (!device.Flush() || !file.Commit()) return failed();
   return PdfResult::kWritten;
 }
 
