@@ -134,6 +134,12 @@ void Record(GaebObject& o, MemberId member, std::vector<Declared>& out) {
   if (!text.empty()) out.push_back({&o, member, std::string(text)});
 }
 
+// A sum: writers that leave their totals unfilled put 0 there. Taken as declared, a 0 would
+// make every child of the section look left out, so it is worked out instead.
+void RecordSum(GaebObject& o, MemberId member, std::vector<Declared>& out) {
+  if (!Decimal::ParseStored(o.MemberText(member)).IsZero()) Record(o, member, out);
+}
+
 }  // namespace
 
 DeclaredAmounts AdoptDeclaredAmounts(GaebTree& tree) {
@@ -160,12 +166,12 @@ DeclaredAmounts AdoptDeclaredAmounts(GaebTree& tree) {
         Record(o, m::ZuschlPosition::GB, declared);
         break;
       case kTypeLVBereich:
-        Record(o, m::LVBereich::Summe, declared);
-        Record(o, m::LVBereich::SummeNachNL, declared);
+        RecordSum(o, m::LVBereich::Summe, declared);
+        RecordSum(o, m::LVBereich::SummeNachNL, declared);
         break;
       case kTypeLVInfo:
-        Record(o, m::LVInfo::Summe, declared);
-        Record(o, m::LVInfo::SummeNachNL, declared);
+        RecordSum(o, m::LVInfo::Summe, declared);
+        RecordSum(o, m::LVInfo::SummeNachNL, declared);
         break;
       default: break;
     }

@@ -33,8 +33,9 @@ bool Holds(std::string_view text, std::string_view folded) {
 bool ElementHolds(const GaebObject& o, MemberId member, std::string_view folded) {
   GaebElement* e = o.FindMember(member);
   if (!e) return false;
-  if (e->Kind() == KindLongText) {
-    catalogue::CompletionList& list = static_cast<LongTextElement&>(*e).Completions();
+  if (e->Kind() == KindLongText && e->Text().find('[') != std::string_view::npos) {
+    // Parsed for the moment and dropped: a search through every text keeps no list of each.
+    catalogue::CompletionList list(static_cast<LongTextElement&>(*e));
     for (int i = 0; i < list.SegmentCount(); ++i)
       if (list.IsCompletion(i)) return Holds(list.CompletionDisplayText(), folded);
   }

@@ -190,6 +190,9 @@ extern const StringEntry kFormsStrings[] = {
     {27407, "Nicht gefunden: %s"},
     {27408, "Ende erreicht – weiter am Anfang."},
     {27409, "Anfang erreicht – weiter am Ende."},
+    {27410, "Zurück"},
+    {27411, "Weiter"},
+    {27412, "Doppelklick auf eine Zeile: zur Position"},
 };
 extern const int kFormsStringCount = sizeof(kFormsStrings) / sizeof(kFormsStrings[0]);
 

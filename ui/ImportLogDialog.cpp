@@ -51,6 +51,11 @@ ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher
   layout->addWidget(log, 1);
   log_ = log;
   log->viewport()->installEventFilter(this);
+  for (GaebObject* object : lineObjects_)
+    if (object) {
+      log->setToolTip(UiText(27412));
+      break;
+    }
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);

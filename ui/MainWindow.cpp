@@ -334,6 +334,9 @@ void MainWindow::CreateFindBar() {
   findText_->setObjectName("FindText");
   findText_->setMinimumWidth(240);
   findBar_->addWidget(findText_);
+  // Short button texts: the menu texts carry their keys.
+  Action(kCmdFindPrevious)->setIconText(UiText(27410));
+  Action(kCmdFindNext)->setIconText(UiText(27411));
   findBar_->addAction(Action(kCmdFindPrevious));
   findBar_->addAction(Action(kCmdFindNext));
   connect(findText_, &QLineEdit::returnPressed, this, [this] { FindStep(true); });

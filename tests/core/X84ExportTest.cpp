@@ -11,6 +11,7 @@
 #include <set>
 #include <pugixml.hpp>
 #include <unistd.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,29 @@ TEST(X84Export, BidSumsExplainWhatTheyLeaveOutOrSayWhereTheyDisagree) {
     EXPECT_EQ(NodeAt(tree, "110")->MemberText(m::LVBereich::SummeNachNL), "18294,23") << c.name;
     EXPECT_EQ(NodeAt(tree, "11040")->MemberText(m::LVBereich::Summe), "1212,00") << c.name;
   }
+}
+
+// A bid whose writer left every total at 0 has not declared them: its sums are worked out
+// from its prices, and no section is taken as left out of a sum of 0.
+TEST(X84Export, BidWithTotalsLeftAtZeroIsWorkedOut) {
+  GaebTree award;
+  ImportFixture(award, "arithmetic.x86");
+  ASSERT_TRUE(document::RecalcAllAndTotals(award));
+  std::string x84 = Export(award);
+  for (const char* tag : {"Total", "TotAfterDisc", "TotalNet", "VATAmount", "TotalGross"}) {
+    const std::regex value(std::string("<") + tag + ">[^<]*</" + tag + ">");
+    x84 = std::regex_replace(x84, value, std::string("<") + tag + ">0</" + tag + ">");
+  }
+  ScratchDir dir;
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << x84;
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
+  for (const MessageRecord& msg : tree.AllMessages())
+    EXPECT_FALSE(msg.code == 9001 && msg.text.find("Die Summen der Datei") != std::string::npos) << msg.text;
+  EXPECT_EQ(NodeAt(tree, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
+  EXPECT_NE(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "0,00");
 }
 
 // Two alternatives of one base: the pair is what the list's sum is over.
