@@ -341,16 +341,18 @@ class WorkingFileTest : public QObject {
       }
     });
     QVERIFY(shown > 0);  // the currency stood in some form
-    // The tree's tool tip shows the short text as it is.
-    QString tips;
+    // The tree's label and tool tip show the short text as it is.
+    QString tips, labels;
     std::vector<QModelIndex> open = {QModelIndex()};
     while (!open.empty()) {
       const QModelIndex i = open.back();
       open.pop_back();
       if (i.isValid()) tips += i.data(Qt::ToolTipRole).toString();
+      if (i.isValid()) labels += i.data(Qt::DisplayRole).toString() + '\n';
       for (int r = 0; r < p.Tree().Model().rowCount(i); ++r) open.push_back(p.Tree().Model().index(r, 0, i));
     }
     QVERIFY2(tips.contains("&lt;i&gt;Aushub&lt;/i&gt;"), qPrintable(tips));
+    QVERIFY2(labels.contains("<i>Aushub</i>") && !labels.contains("<p>"), qPrintable(labels));
   }
 
   void showingEveryViewWritesNothing() {
