@@ -99,8 +99,9 @@ const Command kPricesCommand{
     "SOURCE is a sheet (XLSX, ODS, or CSV with the header titles 'sheet' writes, in any order)\n"
     "or a bid (D84, P84, X84, GAEB 90, a priced .kvr). Rows find their position by the column\n"
     "ID, else by the OZ in any of its displayed forms. Only EP, EP components and bidder text\n"
-    "gaps are taken; quantities, units and texts stay and differences are reported. Exit 1\n"
-    "when values were refused or rows found no position.\n",
+    "gaps are taken (from a GAEB 90 bid the EP and components of its price records);\n"
+    "quantities, units and texts stay and differences are reported. Exit 1 when values were\n"
+    "refused or rows found no position.\n",
     RunPrices,
     true,
 };

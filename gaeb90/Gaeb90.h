@@ -4,9 +4,11 @@
 // file and Windows-1252 in memory.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
@@ -40,6 +42,27 @@ std::string DateToGaeb90(std::string_view text);
 // x with `implied` decimals as a whole number (the digits after them cut, not rounded),
 // right-aligned in width columns; nothing when x is no number or its digits do not fit.
 std::optional<std::string> NumberField(const Decimal& x, int implied, int width);
+
+// A price column of a bid's record: its text (sign and digits, trimmed; empty when the
+// column is blank) and its value, invalid when the text is no number of fixed columns.
+struct BidPriceField {
+  std::string text;  // Windows-1252
+  Decimal value;
+};
+// The prices a bid gives one position: the record's line, the OZ as the record holds it
+// (trimmed), the EP and the four EP components of the record after it.
+struct BidPrice {
+  int line = 0;
+  std::string oz;  // Windows-1252
+  BidPriceField unitPrice;
+  std::array<BidPriceField, 4> shares;
+};
+struct BidPrices {
+  bool bid = false;  // the first record is the header of a bid (00 with phase 84)
+  std::vector<BidPrice> prices;
+};
+// The position price records of GAEB 90 bid records in data (code page 850), in file order.
+BidPrices ReadBidPrices(std::string_view data);
 
 }  // namespace gaeb90
 

@@ -38,6 +38,15 @@ std::array<std::string, 6> ShareTitles(const GaebTree& tree) {
   return titles;
 }
 
+int ShareCount(const GaebTree& tree) {
+  const GaebObject* lv = document::FindLV(tree);
+  const GaebObject* info = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
+  if (!info) return 0;
+  const std::string_view n = TrimBlanks(info->MemberText(members::LVInfo::AnzEPAnteile));
+  if (n.size() != 1 || n[0] < '1' || n[0] > '6') return 0;
+  return n[0] - '0';
+}
+
 bool ReadLv(const std::string& path, GaebTree& tree, std::string& error) {
   QuietHost host;
   document::CAngebotsAbgabeDoc doc(tree, host);

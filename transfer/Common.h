@@ -18,6 +18,8 @@ inline constexpr std::array<MemberId, 6> kShareMembers = {
     members::Position::EPAnteil4, members::Position::EPAnteil5, members::Position::EPAnteil6};
 // Their titles (UTF-8): the names the LV gives them (LVInfo.BezEPAnteilN), else "EP-Anteil N".
 std::array<std::string, 6> ShareTitles(const GaebTree& tree);
+// How many EP components the LV asks for (LVInfo.AnzEPAnteile, 1 to 6), else 0.
+int ShareCount(const GaebTree& tree);
 
 // Every Position of the tree's LV in document order (walked without recursion).
 std::vector<GaebObject*> LvPositions(const GaebTree& tree);

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "document/BidderCompletion.h"
+#include "gaeb90/Gaeb90.h"
 #include "document/DocumentHost.h"
 #include "document/Edit.h"
 #include "document/Number.h"
@@ -17,6 +18,7 @@
 #include "document/Pricing.h"
 #include "toolbox/Charset.h"
 #include "toolbox/Decimal.h"
+#include "toolbox/InputFile.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
@@ -170,6 +172,10 @@ Decimal FileNumber(std::string_view text) {
 // A price of the source as an exact decimal; empty values give nullopt without a reason.
 std::optional<Decimal> ParseValue(const PriceOffer::Value& v, bool stored, std::string& reason) {
   if (v.Empty()) return std::nullopt;
+  if (!v.refusal.empty()) {
+    reason = v.refusal;
+    return std::nullopt;
+  }
   if (stored) {
     const Decimal d = Decimal::ParseStored(Utf8ToCp1252(v.text));
     if (!d.IsValid()) reason = "Der Wert ist keine Zahl.";
@@ -299,7 +305,7 @@ class Transfer {
   void Differences(const PriceOffer& o, Target& t) {
     const GaebObject& p = *t.position;
     if (o.quantity && !Trim(*o.quantity).empty()) {
-      PriceOffer::Value v{*o.quantity, o.quantityIsNumber};
+      PriceOffer::Value v{*o.quantity, o.quantityIsNumber, {}};
       std::string reason;
       const std::optional<Decimal> q = ParseValue(v, o.row == 0, reason);
       const std::string_view stored = document::TrimBlanks(p.MemberText(m::Position::Menge));
@@ -403,7 +409,7 @@ HeaderMap FindHeader(const ReadSheet& sheet, const std::array<std::string, 6>& s
 PriceOffer::Value ValueAt(const ReadRow& row, int column) {
   if (column < 0) return {};
   const ReadCell* c = row.At(column);
-  return c ? PriceOffer::Value{c->text, c->number} : PriceOffer::Value{};
+  return c ? PriceOffer::Value{c->text, c->number, {}} : PriceOffer::Value{};
 }
 
 std::optional<std::string> TextAt(const ReadRow& row, int column) {
@@ -506,12 +512,58 @@ PriceSource OffersFromTree(GaebTree& tree) {
   return source;
 }
 
+PriceSource OffersFromGaeb90Bid(std::string_view data, int shareCount) {
+  const gaeb90::BidPrices bid = gaeb90::ReadBidPrices(data);
+  PriceSource source;
+  source.ok = bid.bid;
+  if (!bid.bid) source.error = "Die Datei ist kein GAEB-90-Angebot.";
+  auto value = [](const gaeb90::BidPriceField& f) {
+    PriceOffer::Value v;
+    v.text = Utf8(f.text);
+    if (f.text.empty()) return v;
+    v.number = true;
+    if (f.value.IsValid())
+      v.text = f.value.Text('.');
+    else
+      v.refusal = "Die Spalten enthalten keine Zahl.";
+    return v;
+  };
+  for (const gaeb90::BidPrice& p : bid.prices) {
+    PriceOffer o;
+    o.row = p.line;
+    o.oz = Utf8(p.oz);
+    o.unitPrice = value(p.unitPrice);
+    // The export writes the component columns of a split position even where the EP was
+    // given whole (as zeros): they are taken only when they make up the record's EP, or
+    // to refuse what is no number.
+    Decimal sum(0);
+    bool broken = false;
+    for (const gaeb90::BidPriceField& f : p.shares) {
+      if (f.text.empty()) continue;
+      broken = broken || !f.value.IsValid();
+      if (f.value.IsValid()) sum = sum + f.value;
+    }
+    const bool makeUp = p.unitPrice.value.IsValid() && !p.unitPrice.text.empty() && sum == p.unitPrice.value;
+    if (broken || makeUp)
+      for (std::size_t i = 0; i < p.shares.size() && static_cast<int>(i) < shareCount; ++i)
+        o.shares[i] = value(p.shares[i]);
+    source.offers.push_back(std::move(o));
+  }
+  return source;
+}
+
 PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender) {
   const std::array<std::string, 6> shareNames = ShareTitles(tender);
   const std::string extension = document::Split(path).extension;
   if (SheetKindOf(path) != SheetFileKind::kCsv || EqualsNoCase(extension, ".csv") ||
       EqualsNoCase(extension, ".txt"))
     return OffersFromSheets(ReadSpreadsheet(path), shareNames);
+  if (!EqualsNoCase(extension, document::kWorkingFileExtension)) {
+    // A GAEB 90 bid gives no positions to the import of tenders: its price records are read.
+    std::string data;
+    if (LoadInputFile(path.c_str(), data) == LoadResult::kLoaded && gaeb90::ReadBidPrices(data).bid)
+      return OffersFromGaeb90Bid(data, ShareCount(tender));
+  }
   GaebTree tree;
   std::string error;
   if (!ReadLv(path, tree, error)) {
@@ -523,8 +575,7 @@ PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender) {
     return failed;
   }
   if (LvPositions(tree).empty()) {
-    // A GAEB 90 bid carries its prices in price records that the import of tenders does not
-    // turn into positions: taking nothing from it must not pass for success.
+    // Taking nothing from a bid must not pass for success.
     PriceSource failed;
     failed.error = "Die Datei " + path + " enthält keine Positionen, aus denen Preise übernommen werden können.";
     return failed;

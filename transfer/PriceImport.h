@@ -27,6 +27,7 @@ struct PriceOffer {
   struct Value {
     std::string text;  // UTF-8
     bool number = false;  // a number cell ("1234.5" as files store them)
+    std::string refusal;  // German, UTF-8: why the source's own reading refused the text
     bool Empty() const;
   };
   Value unitPrice;
@@ -56,6 +57,9 @@ PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender);
 PriceSource OffersFromSheets(const ReadSheetsResult& sheets, const std::array<std::string, 6>& shareNames);
 // The offers of a bid in a tree: every position with an EP, a component or a gap answer.
 PriceSource OffersFromTree(GaebTree& tree);
+// The offers of a GAEB 90 bid's records (code page 850): an EP and, up to shareCount, the
+// EP components of every position record; the row of an offer is the record's line.
+PriceSource OffersFromGaeb90Bid(std::string_view data, int shareCount);
 
 struct PriceReport {
   struct Taken {

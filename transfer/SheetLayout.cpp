@@ -28,19 +28,6 @@ constexpr std::size_t kCellTextMax = 32767;
 
 const GaebObject* LvOf(const GaebTree& tree) { return document::FindLV(tree); }
 
-const GaebObject* LvInfoOf(const GaebTree& tree) {
-  const GaebObject* lv = LvOf(tree);
-  return lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
-}
-
-int ShareCount(const GaebTree& tree) {
-  const GaebObject* info = LvInfoOf(tree);
-  if (!info) return 0;
-  const std::string_view n = document::TrimBlanks(info->MemberText(m::LVInfo::AnzEPAnteile));
-  if (n.size() != 1 || n[0] < '1' || n[0] > '6') return 0;
-  return n[0] - '0';
-}
-
 std::string Utf8(std::string_view cp1252) {
   std::string s = Cp1252ToUtf8(cp1252);
   if (s.size() > kCellTextMax) {

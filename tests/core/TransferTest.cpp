@@ -13,7 +13,9 @@
 #include "document/Document.h"
 #include "document/Pricing.h"
 #include "tests/core/DocumentTestSupport.h"
+#include "toolbox/Charset.h"
 #include "toolbox/Decimal.h"
+#include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "cli/Command.h"
@@ -407,6 +409,55 @@ TEST(TransferPrices, BidFilesGiveTheirPricesAndGaps) {
     EXPECT_EQ(LvTotal(fresh.tree), LvTotal(priced.tree));
     document::BidderCompletionEditor taken(*Positions(fresh.tree)[0]->Slot("Beschreibung"));
     EXPECT_EQ(taken.Get(0).answer, "Liebherr 125");
+  }
+}
+
+// A GAEB 90 bid as our export writes it: the EPs and components of its price records land
+// on the unpriced tender exactly; a record whose price columns hold no number is refused
+// with its line, and the position keeps no price.
+TEST(TransferPrices, Gaeb90BidGivesItsPricesAndRefusesBrokenColumns) {
+  ScratchDir dir;
+  Tender priced;
+  PriceAll(priced.doc);
+  priced.host.reportAnswers.push_back(document::kReportExport);  // the bidder's address is missing
+  ASSERT_TRUE(priced.doc.PrepareBid());
+  ASSERT_TRUE(priced.doc.WriteBid(dir.File("bid.d84"), document::BidFormat::kGaeb90));
+  {
+    Tender fresh;
+    SplitThird(fresh.tree);
+    const transfer::PriceSource source = transfer::ReadPriceSource(dir.File("bid.d84"), fresh.tree);
+    ASSERT_TRUE(source.ok) << source.error;
+    const transfer::PriceReport report = transfer::ApplyPrices(fresh.doc, source);
+    EXPECT_TRUE(report.refused.empty()) << report.Text();
+    EXPECT_TRUE(report.unmatched.empty()) << report.Text();
+    EXPECT_TRUE(report.withoutPrice.empty()) << report.Text();
+    EXPECT_EQ(Column(fresh.tree, m::Position::EP), Column(priced.tree, m::Position::EP));
+    EXPECT_EQ(Column(fresh.tree, m::Position::EPAnteil1), Column(priced.tree, m::Position::EPAnteil1));
+    EXPECT_EQ(Column(fresh.tree, m::Position::EPAnteil2), Column(priced.tree, m::Position::EPAnteil2));
+    EXPECT_EQ(LvTotal(fresh.tree), LvTotal(priced.tree));
+  }
+  // The first record 23 with its sign column and EP columns 13-22 replaced.
+  const std::string bid = ReadAll(dir.File("bid.d84"));
+  std::size_t at = 0;
+  int line = 1;
+  for (; bid.compare(at, 2, "23") != 0; at = bid.find('\n', at) + 1) ++line;
+  const std::string oz(Cp1252ToUtf8(TrimBlanks(std::string_view(bid).substr(at + 2, 9))));
+  for (const char* columns : {"    12a450", "     12,50", "X      1250"}) {
+    SCOPED_TRACE(columns);
+    std::string broken = bid;
+    const std::string field = std::string(columns).size() == 10 ? std::string(" ") + columns : columns;
+    broken.replace(at + 11, 11, field);
+    WriteFile(dir.File("broken.d84"), broken);
+    Tender fresh;
+    const transfer::PriceSource source = transfer::ReadPriceSource(dir.File("broken.d84"), fresh.tree);
+    ASSERT_TRUE(source.ok) << source.error;
+    const transfer::PriceReport report = transfer::ApplyPrices(fresh.doc, source);
+    ASSERT_EQ(report.refused.size(), 1u) << report.Text();
+    EXPECT_EQ(report.refused[0].row, line);
+    EXPECT_EQ(report.refused[0].oz, oz);
+    EXPECT_FALSE(report.refused[0].reason.empty());
+    EXPECT_EQ(Positions(fresh.tree)[0]->MemberText(m::Position::EP), "");
+    EXPECT_EQ(report.withoutPrice.size(), 1u) << report.Text();
   }
 }
 
