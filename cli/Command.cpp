@@ -516,13 +516,13 @@ int Run(const std::vector<std::string>& words, const std::vector<const Command*>
   Streams streams(call, scratch);
   bool ok = true;
   for (std::size_t i = 0; ok && i < call.operands.size(); ++i) {
-    const Operand& spec = parser.OperandSpec(i);
-    ok = streams.Replace(call.operands[i], spec.role, spec.extension);
+    const Operand& operand = parser.OperandSpec(i);
+    ok = streams.Replace(call.operands[i], operand.role, operand.extension);
   }
   for (auto& [name, values] : call.values) {
-    const Option* spec = parser.FindLong(name);
+    const Option* option = parser.FindLong(name);
     for (std::string& v : values)
-      if (ok && spec->role != FileRole::kNone) ok = streams.Replace(v, spec->role, spec->extension);
+      if (ok && option->role != FileRole::kNone) ok = streams.Replace(v, option->role, option->extension);
   }
   // The moment written into files: --date, else SOURCE_DATE_EPOCH, else the clock.
   std::optional<std::tm> stamp;
