@@ -44,7 +44,9 @@ class BuiltInExchange : public Gaeb90Exchange {
  public:
 #ifdef KALVORA_HAVE_GAEB90
   int Import(GaebTree& tree, const char* path, ProgressSink* sink) override { return ImportGaeb90(tree, path, sink); }
-  int Export(GaebTree& tree, const char* path, ProgressSink* sink) override { return ExportGaeb90(tree, path, sink); }
+  int Export(GaebTree& tree, const char* path, ProgressSink* sink) override {
+    return ExportGaeb90(tree, path, sink, true);
+  }
 #else
   bool Available() const override { return false; }
   int Import(GaebTree&, const char*, ProgressSink*) override { return 0; }
@@ -163,6 +165,7 @@ void CAngebotsAbgabeDoc::RemoveObserver(DocumentObserver* observer) {
 
 void CAngebotsAbgabeDoc::NotifyChanged(const ChangeSet& changes) {
   if (changes.Empty()) return;
+  ++changes_;
   // A copy of the list: an observer may remove itself while it is told.
   const std::vector<DocumentObserver*> observers = observers_;
   for (DocumentObserver* o : observers) o->OnDocumentChanged(changes);
@@ -600,13 +603,14 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
 
 bool CAngebotsAbgabeDoc::PrepareBid() {
   host_.CommitCurrentView();
+  // The address and the recalculation are edits (undoable, in a change set); when they find
+  // nothing to change the export leaves the document as it was.
+  const std::uint64_t before = changes_;
   editor_.EnsureBidderAddress();
-  // The address and the recalculation may change the tree: the export counts as a change,
-  // whatever its outcome.
-  modified_ = true;
   // Totals the edits have kept current need no second pass (nor its undo step). The check
   // comes after them: it names every total that could not be computed.
   if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
+  if (changes_ != before) modified_ = true;
   return CheckD84(tree_, host_, path_);
 }
 
@@ -625,7 +629,8 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
     host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {PathText(path)}), "");
     return false;
   }
-  if (GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe)) vergabe->Member(members::Vergabe::DP)->SetText("84");
+  // Every writer states the bid's phase in what it writes (the D84 copy, the XML document,
+  // the GAEB 90 header): the document's own tree keeps the phase it was read with.
   bool written;
   int error = 0;
   {
@@ -634,11 +639,8 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
       error = tree_.writeError;
     } else if (format == BidFormat::kX84) {
-      // The X84 carries the gross sum; the totals before it are fresh from the export's
-      // recalculation.
-      if (GaebObject* lv = FindLV(tree_))
-        if (GaebObject* info = lv->Slot(kinds::LV::LVInfo); info && !info->MemberText(members::LVInfo::USt).empty())
-          info->Member(members::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
+      // The X84 computes its gross sum from the totals, which are current from PrepareBid;
+      // the gross sum the working file keeps is the editor's.
       X84Options options;
       options.version = xmlVersion_;
       options.vatRate = defaultVatRate_;

@@ -5,6 +5,7 @@
 // It shows nothing itself: every question and message goes to its DocumentHost.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -26,6 +27,7 @@ class Gaeb90Exchange {
   virtual bool Available() const { return true; }
   // 1 on success, 0 otherwise, as the GAEB 90 importer and exporter report.
   virtual int Import(GaebTree& tree, const char* path, ProgressSink* sink) = 0;
+  // Writes the tree as a bid (phase 84), whatever phase the tree itself states.
   virtual int Export(GaebTree& tree, const char* path, ProgressSink* sink) = 0;
 };
 
@@ -200,6 +202,8 @@ class CAngebotsAbgabeDoc {
   Version1999Hook hook_;
   std::string path_;
   bool modified_ = false;
+  // How many change sets the editor reported so far.
+  std::uint64_t changes_ = 0;
   bool unsavedWork_ = false;
   bool restored_ = false;
   bool cutShort_ = false;

@@ -586,6 +586,16 @@ EditStatus Editor::Apply(std::string text, GaebObject& o, const std::vector<std:
   return EditStatus::kChanged;
 }
 
+void Editor::KeepGross(Recorder& rec, GaebObject& lv) {
+  GaebObject* info = lv.Slot(kinds::LV::LVInfo);
+  if (!info || info->MemberText(m::LVInfo::USt).empty()) return;
+  const std::string gross = GrossAmountText(*info);
+  const GaebElement* e = info->FindMember(m::LVInfo::SummeBrutto);
+  if (e && e->HasValue() && e->Text() == gross) return;
+  rec.Watch(*info, m::LVInfo::SummeBrutto);
+  info->Member(m::LVInfo::SummeBrutto)->SetText(gross);
+}
+
 void Editor::EnsureConsistent(Command& command) {
   if (consistent_) return;
   // The first edit that changes money makes every total current once, so that the sums of
@@ -595,6 +605,7 @@ void Editor::EnsureConsistent(Command& command) {
   if (!doc_.Undo().KeepsEdits()) {
     // Nothing can take the pass back: what it overwrites is not worth reading first.
     RecalcAllAndTotals(doc_.Tree());
+    if (GaebObject* lv = FindLV(doc_.Tree())) KeepGross(pass, *lv);
     pass.everything = FindLV(doc_.Tree()) != nullptr;
     consistent_ = true;
     command.Add(std::move(pass), false, true);
@@ -604,6 +615,7 @@ void Editor::EnsureConsistent(Command& command) {
   if (GaebObject* lv = FindLV(doc_.Tree())) {
     pass.WatchLv(*lv);
     RecalcAllAndTotals(doc_.Tree());
+    KeepGross(pass, *lv);
   }
   pass.Finish();
   pass.everything = !pass.Entries().empty();
@@ -687,11 +699,7 @@ void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
     rec.WatchSums(*info);
     rec.WatchList(*lv);
     WriteLvTotals(*info, LvSumFromSectionTotals(*lv));
-    // The gross sum the file keeps follows the net, at the LV's own rate.
-    if (!info->MemberText(m::LVInfo::USt).empty()) {
-      rec.Watch(*info, m::LVInfo::SummeBrutto);
-      info->Member(m::LVInfo::SummeBrutto)->SetText(GrossAmountText(*info));
-    }
+    KeepGross(rec, *lv);
   }
 }
 

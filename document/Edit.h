@@ -154,6 +154,8 @@ class Editor {
                    int recalc);
   void EnsureConsistent(Command& command);
   void RecalcAfter(Recorder& rec, GaebObject& object, int recalc);
+  // The gross sum the file keeps follows the net, at the LV's own rate.
+  static void KeepGross(Recorder& rec, GaebObject& lv);
   void Finish(std::unique_ptr<Command> command);
   void Notify(const ChangeSet& changes);
   const std::vector<GaebObject*>& PartialQuantitySurcharges(std::string_view oz);

@@ -86,8 +86,8 @@ bool IsYes(const GaebObject* o, MemberId member) { return o && EqualsNoCase(o->M
 class Exporter : public TreeVisitor {
  public:
   // Writes into out, which is passed on to file (when given) a megabyte at a time.
-  Exporter(GaebTree& tree, ProgressSink* sink, std::string& out, SafeFileWriter* file)
-      : tree_(tree), sink_(sink), out_(out), file_(file) {
+  Exporter(GaebTree& tree, ProgressSink* sink, std::string& out, SafeFileWriter* file, bool asBid)
+      : tree_(tree), sink_(sink), out_(out), file_(file), asBid_(asBid) {
     Blank();
   }
 
@@ -134,6 +134,7 @@ class Exporter : public TreeVisitor {
   int positions_ = 0;
   bool failed_ = false;
   bool d84_ = false;
+  bool asBid_ = false;
   GaebObject* vergabe_ = nullptr;
   GaebObject* lvInfo_ = nullptr;
 };
@@ -598,7 +599,7 @@ bool Exporter::Run() {
   }
   const long long phase =
       vergabe_->FindMember(members::Vergabe::DP) ? vergabe_->FindMember(members::Vergabe::DP)->Integer() : 0;
-  d84_ = phase == 84;
+  d84_ = asBid_ || phase == 84;
   if (!d84_) RaiseExportMessage(tree_, 25037, std::to_string(phase));
   WriteHeader();
   tree_.Accept(*this);
@@ -610,19 +611,19 @@ bool Exporter::Run() {
 
 }  // namespace
 
-int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink) {
+int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink, bool asBid) {
   out.clear();
-  Exporter exporter(tree, sink, out, nullptr);
+  Exporter exporter(tree, sink, out, nullptr, asBid);
   bool ok = exporter.Run();
   if (ok && sink) sink->SetPosition(100);
   return ok ? 1 : 0;
 }
 
-int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
+int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBid) {
   if (!path || !*path) return 0;
   if (!tree.Slot(kinds::GAEB::Vergabe)) {
     std::string unused;
-    return ExportGaeb90ToBuffer(tree, unused, sink);
+    return ExportGaeb90ToBuffer(tree, unused, sink, asBid);
   }
   // Written beside the target and renamed over it only when complete: a failed export
   // leaves no partial file and keeps an older bid of the same name.
@@ -634,7 +635,7 @@ int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink) {
   }
   std::string buffer;
   buffer.reserve((1u << 20) + 128);
-  Exporter exporter(tree, sink, buffer, &file);
+  Exporter exporter(tree, sink, buffer, &file, asBid);
   if (!exporter.Run() || !file.Commit()) {
     tree.writeError = file.Error();
     return 0;

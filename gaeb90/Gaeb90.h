@@ -25,9 +25,11 @@ int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, 
 // Writes the tree as GAEB 90 records to path. 1 on success, 0 otherwise. The file is
 // written beside the target under a temporary name and renamed over it only when complete,
 // so a failed export leaves no partial file and keeps an older file of that name.
-int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink);
+// asBid writes the tree as a bid whatever phase its Vergabe states, without that phase
+// having to be stored in the tree first.
+int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBid = false);
 // The same records into out (for tests and tools); 0 only when the tree has no Vergabe.
-int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink);
+int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink, bool asBid = false);
 
 namespace gaeb90 {
 

@@ -17,6 +17,7 @@
 #include "document/Texts.h"
 #include "gaeb90/Gaeb90.h"
 #include "tests/core/DocumentTestSupport.h"
+#include "toolbox/Clock.h"
 #include "toolbox/Text.h"
 
 namespace kalvora {
@@ -406,6 +407,46 @@ TEST(D84EndToEnd, CommandLineOnTheExample) {
   EXPECT_EQ(cli::RunCore({"recalc", tender}, out, err), 2);
   EXPECT_NE(err.find("is not a working file"), std::string::npos) << err;
   EXPECT_EQ(cli::RunCore({"import", tender, "--format", "cobol"}, out, err), 2);
+}
+
+// Writing a bid is no edit: once the editor has made the totals and the bidder's address
+// current, exporting in every format leaves the tree byte for byte as it was (a tender
+// keeps its phase, the working file its gross sum) and adds no undo step nor a change.
+TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
+  ScratchDir dir;
+  const std::string tender = dir.File("Kita.d83");
+  std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
+  std::tm moment{};
+  moment.tm_year = 126;
+  moment.tm_mon = 2;
+  moment.tm_mday = 4;
+  SetStampTime(moment);
+  GaebTree tree;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
+  testing::PriceTheExample(tree);
+  doc.Edits().RecalculateAll();
+  doc.Edits().EnsureBidderAddress();
+  doc.SetModified(false);
+  const std::size_t steps = doc.History().Count();
+  std::string before;
+  ASSERT_EQ(tree.WriteToBuffer(before), 1);
+  ASSERT_NE(tree.Slot("Vergabe")->MemberText("DP"), "84");
+  ASSERT_NE(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("SummeBrutto"), "");
+
+  for (BidFormat format : {BidFormat::kGaeb2000, BidFormat::kTavelo, BidFormat::kGaeb90, BidFormat::kX84}) {
+    const std::string path = dir.File("bid" + std::to_string(static_cast<int>(format)));
+    host.dialogAnswers.push_back({true, path, format});
+    host.reportAnswers.push_back(kReportExport);
+    ASSERT_EQ(doc.ExportD84(), ExportResult::kWritten) << path;
+    std::string after;
+    ASSERT_EQ(tree.WriteToBuffer(after), 1);
+    EXPECT_TRUE(after == before) << path;
+    EXPECT_FALSE(doc.IsModified()) << path;
+    EXPECT_EQ(doc.History().Count(), steps) << path;
+  }
+  SetStampTime(std::nullopt);
 }
 
 }  // namespace
