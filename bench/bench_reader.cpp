@@ -53,8 +53,7 @@ void SetThroughput(benchmark::State& state, std::size_t bytes) {
 
 void SetMemory(benchmark::State& state, std::size_t treeBytes, std::size_t fileBytes) {
   state.counters["tree_bytes"] = benchmark::Counter(static_cast<double>(treeBytes));
-  state.counters["tree_per_file"] =
-      benchmark::Counter(static_cast<double>(treeBytes) / static_cast<double>(fileBytes));
+  state.counters["tree_per_file"] = benchmark::Counter(static_cast<double>(treeBytes) / static_cast<double>(fileBytes));
 }
 
 void BM_LineFeedScan(benchmark::State& state) {

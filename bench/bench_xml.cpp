@@ -35,7 +35,6 @@ using kalvora::GaebTree;
 namespace members = kalvora::members;
 namespace kinds = kalvora::kinds;
 
-
 // Heap bytes in use, the node pool's chunks counted by the nodes in them.
 // The tree being imported: its own pages come on top of the heap.
 const GaebTree* importing = nullptr;

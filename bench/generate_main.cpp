@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   const auto done = std::chrono::steady_clock::now();
 
   using Ms = std::chrono::duration<double, std::milli>;
-  std::printf("%s: %d items, %zu bytes, generated in %.0f ms, written in %.0f ms\n", argv[2],
-              positions, text.size(), Ms(generated - start).count(), Ms(done - generated).count());
+  std::printf("%s: %d items, %zu bytes, generated in %.0f ms, written in %.0f ms\n", argv[2], positions, text.size(),
+              Ms(generated - start).count(), Ms(done - generated).count());
   return 0;
 }

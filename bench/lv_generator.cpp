@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
-#include <system_error>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kalvora::bench {
@@ -43,14 +43,10 @@ class Rng {
   }
 
   // Uniform in [0, n); n > 0.
-  std::uint32_t Below(std::uint32_t n) {
-    return static_cast<std::uint32_t>((std::uint64_t{Next()} * n) >> 32);
-  }
+  std::uint32_t Below(std::uint32_t n) { return static_cast<std::uint32_t>((std::uint64_t{Next()} * n) >> 32); }
 
   // Uniform in [lo, hi].
-  int Between(int lo, int hi) {
-    return lo + static_cast<int>(Below(static_cast<std::uint32_t>(hi - lo + 1)));
-  }
+  int Between(int lo, int hi) { return lo + static_cast<int>(Below(static_cast<std::uint32_t>(hi - lo + 1))); }
 
   bool OneIn(std::uint32_t n) { return Below(n) == 0; }
 
@@ -110,21 +106,11 @@ std::string Escape(std::string_view s) {
   out.reserve(s.size());
   for (char ch : s) {
     switch (ch) {
-      case '#':
-        out += "&#35;";
-        break;
-      case '&':
-        out += "&#38;";
-        break;
-      case '[':
-        out += "&#91;";
-        break;
-      case ']':
-        out += "&#93;";
-        break;
-      default:
-        out += ch;
-        break;
+      case '#': out += "&#35;"; break;
+      case '&': out += "&#38;"; break;
+      case '[': out += "&#91;"; break;
+      case ']': out += "&#93;"; break;
+      default: out += ch; break;
     }
   }
   return out;
@@ -171,12 +157,12 @@ Texts BuildTexts() {
   Texts t;
   t.trades.push_back(Trade{
       Prepare("Erdarbeiten"),
-      PrepareAll({"Baugrube", "Arbeitsräume", "Gründungspolster", "Bodenaustausch",
-                  "Geländemodellierung", "Bodenentsorgung"}),
+      PrepareAll(
+          {"Baugrube", "Arbeitsräume", "Gründungspolster", "Bodenaustausch", "Geländemodellierung", "Bodenentsorgung"}),
       PrepareAll({"Oberboden abtragen und lagern", "Baugrube ausheben", "Boden laden und abfahren",
-                  "Arbeitsraum verfüllen", "Schottertragschicht herstellen", "Zulage Handaushub",
-                  "Planum herstellen", "Bodenaustausch unter Fundamenten",
-                  "Baugrubensohle verdichten", "Boden zwischenlagern und wieder einbauen"}),
+                  "Arbeitsraum verfüllen", "Schottertragschicht herstellen", "Zulage Handaushub", "Planum herstellen",
+                  "Bodenaustausch unter Fundamenten", "Baugrubensohle verdichten",
+                  "Boden zwischenlagern und wieder einbauen"}),
       PrepareAll({"Boden der Homogenbereiche B1 und B2 profilgerecht lösen und laden,",
                   "Oberboden im Baufeld abtragen, Dicke im Mittel 30 cm, seitlich lagern,",
                   "Verfüllung der Arbeitsräume mit geeignetem Boden, lagenweise eingebaut,",
@@ -196,12 +182,10 @@ Texts BuildTexts() {
   });
   t.trades.push_back(Trade{
       Prepare("Entwässerungskanalarbeiten"),
-      PrepareAll({"Grundleitungen", "Schächte", "Hausanschlüsse", "Rigolen und Versickerung",
-                  "Dichtheitsprüfung"}),
+      PrepareAll({"Grundleitungen", "Schächte", "Hausanschlüsse", "Rigolen und Versickerung", "Dichtheitsprüfung"}),
       PrepareAll({"KG-Rohr DN 110 verlegen", "KG-Rohr DN 160 verlegen", "Kontrollschacht DN 1000",
-                  "Bodenablauf mit Geruchsverschluss", "Anschluss an vorhandenen Kanal",
-                  "Dichtheitsprüfung mit Luft", "Rohrgraben ausheben und verfüllen",
-                  "Reinigungsöffnung einbauen", "Rückstauverschluss DN 150"}),
+                  "Bodenablauf mit Geruchsverschluss", "Anschluss an vorhandenen Kanal", "Dichtheitsprüfung mit Luft",
+                  "Rohrgraben ausheben und verfüllen", "Reinigungsöffnung einbauen", "Rückstauverschluss DN 150"}),
       PrepareAll({"Grundleitungen aus PVC-U nach DIN EN 1401, SN 8, mit Steckmuffen,",
                   "Schacht aus Betonfertigteilen nach DIN 4034-1 herstellen,",
                   "Rohrgraben für Grundleitungen lösen, laden und seitlich lagern,",
@@ -220,13 +204,12 @@ Texts BuildTexts() {
   });
   t.trades.push_back(Trade{
       Prepare("Beton- und Stahlbetonarbeiten"),
-      PrepareAll({"Sauberkeitsschicht und Bodenplatte", "Fundamente", "Wände",
-                  "Stützen und Unterzüge", "Decken", "Treppen", "Bewehrung", "Schalung",
-                  "Einbauteile"}),
+      PrepareAll({"Sauberkeitsschicht und Bodenplatte", "Fundamente", "Wände", "Stützen und Unterzüge", "Decken",
+                  "Treppen", "Bewehrung", "Schalung", "Einbauteile"}),
       PrepareAll({"Bodenplatte C30/37 WU", "Streifenfundamente C25/30", "Stahlbetonwände d=24 cm",
-                  "Elementdecke d=22 cm", "Aufbeton Elementdecke", "Deckenrandschalung",
-                  "Betonstabstahl B500B", "Betonstahlmatten B500A", "Wandschalung glatt",
-                  "Stahlbetonstütze 30/30 cm", "Treppenlauf Fertigteil", "Fugenblech Arbeitsfuge"}),
+                  "Elementdecke d=22 cm", "Aufbeton Elementdecke", "Deckenrandschalung", "Betonstabstahl B500B",
+                  "Betonstahlmatten B500A", "Wandschalung glatt", "Stahlbetonstütze 30/30 cm", "Treppenlauf Fertigteil",
+                  "Fugenblech Arbeitsfuge"}),
       PrepareAll({"Bauteil aus Stahlbeton C25/30, XC1, nach DIN EN 206 und DIN 1045-2,",
                   "Bodenplatte aus Stahlbeton C30/37, wasserundurchlässig nach WU-Richtlinie,",
                   "Betonstabstahl B500B nach DIN 488 liefern, schneiden, biegen und einbauen,",
@@ -249,31 +232,28 @@ Texts BuildTexts() {
   t.trades.push_back(Trade{
       Prepare("Mauerarbeiten"),
       PrepareAll({"Außenwände", "Innenwände", "Stürze", "Schlitze und Durchbrüche", "Abdichtung"}),
-      PrepareAll({"Mauerwerk Kalksandstein d=17,5 cm", "Innenwand Kalksandstein d=11,5 cm",
-                  "Kimmschicht herstellen", "Fertigteilsturz versetzen",
-                  "Mauerwerksanker Edelstahl", "Querschnittsabdichtung",
+      PrepareAll({"Mauerwerk Kalksandstein d=17,5 cm", "Innenwand Kalksandstein d=11,5 cm", "Kimmschicht herstellen",
+                  "Fertigteilsturz versetzen", "Mauerwerksanker Edelstahl", "Querschnittsabdichtung",
                   "Schlitz nachträglich fräsen", "Mauerwerk Porenbeton d=24 cm"}),
       PrepareAll({"Mauerwerk aus Kalksand-Plansteinen KS-R P 12-2,0 in Dünnbettmörtel,",
                   "Nichttragende Innenwand aus Plansteinen, gleitend angeschlossen,",
                   "Sturz aus Stahlbetonfertigteilen liefern und höhengerecht versetzen,",
                   "Querschnittsabdichtung aus besandeter Bitumenbahn R 500 einlegen,"}),
-      PrepareAll({"Stoßfugen vermörtelt, Geschosshöhe bis 3,20 m.",
-                  "Öffnungen über 2,50 m² werden übermessen abgezogen.",
-                  "Anschluss an Decken und Wände mit Edelstahlankern nach DIN EN 1996-2.",
-                  "In Sanitärräumen Wandoberfläche fliesenfertig herstellen.",
-                  "Auflagerlänge je Seite nach Angabe des Tragwerksplaners.",
-                  "Stöße 20 cm überdeckt, an Ecken hochgeführt."}),
+      PrepareAll(
+          {"Stoßfugen vermörtelt, Geschosshöhe bis 3,20 m.", "Öffnungen über 2,50 m² werden übermessen abgezogen.",
+           "Anschluss an Decken und Wände mit Edelstahlankern nach DIN EN 1996-2.",
+           "In Sanitärräumen Wandoberfläche fliesenfertig herstellen.",
+           "Auflagerlänge je Seite nach Angabe des Tragwerksplaners.", "Stöße 20 cm überdeckt, an Ecken hochgeführt."}),
       PrepareAll({"Schlitze und Durchbrüche nur nach Freigabe des Tragwerksplaners.",
                   "Die Steinrohdichte ist aus Schallschutzgründen einzuhalten."}),
       PrepareAll({"m²", "m²", "m", "St", "m"}),
   });
   t.trades.push_back(Trade{
       Prepare("Abdichtungsarbeiten"),
-      PrepareAll(
-          {"Bodenplatte", "Erdberührte Wände", "Perimeterdämmung", "Fugen und Durchdringungen"}),
-      PrepareAll({"Bauwerksabdichtung mit Bitumenbahnen", "Perimeterdämmung XPS 160 mm",
-                  "Dichtungsschlämme zweilagig", "Hohlkehle herstellen",
-                  "Rohrdurchführung abdichten", "Schutzlage aus Noppenbahn", "Fugenband einbauen"}),
+      PrepareAll({"Bodenplatte", "Erdberührte Wände", "Perimeterdämmung", "Fugen und Durchdringungen"}),
+      PrepareAll({"Bauwerksabdichtung mit Bitumenbahnen", "Perimeterdämmung XPS 160 mm", "Dichtungsschlämme zweilagig",
+                  "Hohlkehle herstellen", "Rohrdurchführung abdichten", "Schutzlage aus Noppenbahn",
+                  "Fugenband einbauen"}),
       PrepareAll({"Abdichtung gegen Bodenfeuchte und nichtdrückendes Wasser nach DIN 18533,",
                   "Wärmedämmung aus extrudiertem Polystyrol, lastabtragend, verlegen,",
                   "Mineralische Dichtungsschlämme auf vorbereiteten Untergrund auftragen,"}),
@@ -287,15 +267,13 @@ Texts BuildTexts() {
   });
   t.trades.push_back(Trade{
       Prepare("Zimmer- und Holzbauarbeiten"),
-      PrepareAll(
-          {"Dachtragwerk", "Vordach", "Holzrahmenwände", "Verbindungsmittel", "Bekleidungen"}),
-      PrepareAll({"Bauholz Nadelholz C24 abbinden", "Brettschichtholz GL24h", "Sparren 8/22 cm",
-                  "Dachlattung 30/50 mm", "Holzrahmenwand d=24 cm", "Stahlformteile verzinkt",
-                  "Unterdeckbahn diffusionsoffen", "OSB-Platte 22 mm"}),
-      PrepareAll(
-          {"Konstruktionsvollholz aus Nadelholz, Festigkeitsklasse C24, technisch getrocknet,",
-           "Brettschichtholz GL24h, Oberfläche gehobelt, Kanten gefast,",
-           "Holzrahmenwand aus Ständern 6/24 cm mit beidseitiger Beplankung herstellen,"}),
+      PrepareAll({"Dachtragwerk", "Vordach", "Holzrahmenwände", "Verbindungsmittel", "Bekleidungen"}),
+      PrepareAll({"Bauholz Nadelholz C24 abbinden", "Brettschichtholz GL24h", "Sparren 8/22 cm", "Dachlattung 30/50 mm",
+                  "Holzrahmenwand d=24 cm", "Stahlformteile verzinkt", "Unterdeckbahn diffusionsoffen",
+                  "OSB-Platte 22 mm"}),
+      PrepareAll({"Konstruktionsvollholz aus Nadelholz, Festigkeitsklasse C24, technisch getrocknet,",
+                  "Brettschichtholz GL24h, Oberfläche gehobelt, Kanten gefast,",
+                  "Holzrahmenwand aus Ständern 6/24 cm mit beidseitiger Beplankung herstellen,"}),
       PrepareAll({"Holzfeuchte bei Einbau höchstens 15 %.",
                   "Verbindungsmittel und Stahlformteile feuerverzinkt einrechnen.",
                   "Chemischer Holzschutz ist nicht zulässig (Gebrauchsklasse 0).",
@@ -305,10 +283,9 @@ Texts BuildTexts() {
       PrepareAll({"m³", "m", "m²", "St", "kg"}),
   });
 
-  t.parts = PrepareAll({"Gründung", "Untergeschoss", "Erdgeschoss", "Obergeschoss", "Dachgeschoss",
-                        "Bewegungsraum", "Küche und Nebenräume", "Gruppenräume Süd",
-                        "Gruppenräume Nord", "Treppenhaus", "Außenanlagen", "Vordach und Eingang",
-                        "Technikräume", "Verbindungsgang"});
+  t.parts = PrepareAll({"Gründung", "Untergeschoss", "Erdgeschoss", "Obergeschoss", "Dachgeschoss", "Bewegungsraum",
+                        "Küche und Nebenräume", "Gruppenräume Süd", "Gruppenräume Nord", "Treppenhaus", "Außenanlagen",
+                        "Vordach und Eingang", "Technikräume", "Verbindungsgang"});
 
   t.general = PrepareAll({
       "Ausführung nach den Plänen des Architekten und den Angaben der Bauleitung.",
@@ -350,10 +327,9 @@ Texts BuildTexts() {
   });
 
   // Indexed by BillingLine below.
-  t.billing =
-      PrepareAll({"Abgerechnet wird nach Aufmaß.", "Abgerechnet wird die fertige Fläche.",
-                  "Abgerechnet wird nach Stück.", "Abgerechnet wird nach Wiegescheinen.",
-                  "Abgerechnet wird pauschal.", "Abgerechnet wird die tatsächliche Länge."});
+  t.billing = PrepareAll({"Abgerechnet wird nach Aufmaß.", "Abgerechnet wird die fertige Fläche.",
+                          "Abgerechnet wird nach Stück.", "Abgerechnet wird nach Wiegescheinen.",
+                          "Abgerechnet wird pauschal.", "Abgerechnet wird die tatsächliche Länge."});
 
   t.surcharge = PrepareAll({"Zuschlag in Prozent auf die nachstehend genannten Positionen",
                             "für Arbeiten in Kleinmengen und für den Mehraufwand beim Einbau",
@@ -361,8 +337,7 @@ Texts BuildTexts() {
                             "Der Zuschlag gilt nur für die angegebenen Teilmengen.",
                             "Weitere Erschwernisse sind damit abgegolten."});
 
-  auto completion = [](std::string_view intro, std::string_view label, std::string_view value,
-                       std::string_view tail) {
+  auto completion = [](std::string_view intro, std::string_view label, std::string_view value, std::string_view tail) {
     return Completion{Prepare(intro), Prepare(label), Prepare(value), Prepare(tail)};
   };
   t.bidder = {
@@ -621,9 +596,8 @@ class TenderBuilder {
       const char* laenge;
       const char* format;
     } kLevels[] = {
-        {"LVStufe", "Gewerk", "2", "N"}, {"LVStufe", "Abschnitt", "2", "N"},
-        {"LVStufe", "Titel", "2", "N"},  {"Position", nullptr, "3", "N"},
-        {"Index", nullptr, "1", "A"},
+        {"LVStufe", "Gewerk", "2", "N"}, {"LVStufe", "Abschnitt", "2", "N"}, {"LVStufe", "Titel", "2", "N"},
+        {"Position", nullptr, "3", "N"}, {"Index", nullptr, "1", "A"},
     };
     for (const auto& level : kLevels) {
       out_.Begin(4, "LVGlied");
@@ -671,8 +645,7 @@ class TenderBuilder {
           AppendDigits(oz3, static_cast<unsigned>(t), 2);
           out_.Begin(5, "LVBereich");
           out_.Element(6, "OZ", oz3);
-          out_.Element(6, "Bez",
-                       trade.titles[static_cast<std::size_t>(t - 1) % trade.titles.size()]);
+          out_.Element(6, "Bez", trade.titles[static_cast<std::size_t>(t - 1) % trade.titles.size()]);
           const int count = std::min(remaining, rng_.Between(5, 15));
           WriteTitle(oz3, trade, count);
           remaining -= count;
@@ -695,8 +668,7 @@ class TenderBuilder {
     }
     placed_ += count;
     // Spread the surcharge items evenly over the LV, the last one at the very end at the latest.
-    const std::int64_t due =
-        placed_ == total_ ? surchargesTotal_ : placed_ * surchargesTotal_ / total_;
+    const std::int64_t due = placed_ == total_ ? surchargesTotal_ : placed_ * surchargesTotal_ / total_;
     while (surchargesDone_ < due) {
       number += 10;
       std::string oz = oz3;
@@ -752,8 +724,7 @@ class TenderBuilder {
     kinds_.assign(static_cast<std::size_t>(lineCount), 0);
     const std::uint32_t r = rng_.Below(20);
     const int bidderCount = r < 12 ? 0 : (r < 18 ? 1 : 2);
-    for (int i = 0; i < bidderCount; ++i)
-      kinds_[static_cast<std::size_t>(rng_.Between(1, lineCount - 2))] = 1;
+    for (int i = 0; i < bidderCount; ++i) kinds_[static_cast<std::size_t>(rng_.Between(1, lineCount - 2))] = 1;
     if (rng_.OneIn(40)) kinds_[static_cast<std::size_t>(rng_.Between(1, lineCount - 2))] = 2;
 
     out_.Begin(d, "Beschreibung");
@@ -763,12 +734,8 @@ class TenderBuilder {
     for (int i = 1; i < lineCount - 1; ++i) {
       std::string& s = out_.NextLine();
       switch (kinds_[static_cast<std::size_t>(i)]) {
-        case 1:
-          AppendCompletion(s, 'B', ++number, rng_.Pick(tx_.bidder));
-          break;
-        case 2:
-          AppendCompletion(s, 'A', ++number, rng_.Pick(tx_.client));
-          break;
+        case 1: AppendCompletion(s, 'B', ++number, rng_.Pick(tx_.bidder)); break;
+        case 2: AppendCompletion(s, 'A', ++number, rng_.Pick(tx_.client)); break;
         default:
           if (rng_.OneIn(15)) break;  // an empty line, as real texts have them between paragraphs
           s += rng_.Below(3) == 0 ? rng_.Pick(trade.lines) : rng_.Pick(tx_.general);

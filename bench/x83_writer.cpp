@@ -96,7 +96,8 @@ class X83Writer {
         i.append_attribute("ID").set_value(Id().c_str());
         i.append_attribute("RNoPart").set_value(std::string(oz.substr(at, static_cast<std::size_t>(item_))).c_str());
         if (oz.size() > at + static_cast<std::size_t>(item_))
-          i.append_attribute("RNoIndex").set_value(std::string(oz.substr(at + static_cast<std::size_t>(item_))).c_str());
+          i.append_attribute("RNoIndex")
+              .set_value(std::string(oz.substr(at + static_cast<std::size_t>(item_))).c_str());
         if (markup) {
           const std::string_view kind = o.MemberText(members::ZuschlPosition::ZuschlArt);
           Put(i, "MarkupType", kind == "Z" ? "IdentAsMark" : kind == "P" ? "ListInSubQty" : "AllInCat");
@@ -156,8 +157,7 @@ class X83Writer {
     while (start <= cp1252.size()) {
       std::size_t end = cp1252.find("\r\n", start);
       if (end == std::string::npos) end = cp1252.size();
-      parent.append_child("p").append_child("span").text().set(
-          Cp1252ToUtf8(cp1252.substr(start, end - start)).c_str());
+      parent.append_child("p").append_child("span").text().set(Cp1252ToUtf8(cp1252.substr(start, end - start)).c_str());
       start = end + 2;
     }
   }

@@ -12,7 +12,7 @@ namespace kalvora::cli {
 const std::vector<const Command*>& CoreCommands() {
   static const std::vector<const Command*> commands = {
       &kDumpCommand,   &kCheckCommand,  &kWriteCommand,    &kImport90Command, &kExport90Command,
-      &kImportCommand, &kRecalcCommand, &kCheckD84Command, &kExportCommand, &kConvertCommand,
+      &kImportCommand, &kRecalcCommand, &kCheckD84Command, &kExportCommand,   &kConvertCommand,
       &kSheetCommand,  &kPricesCommand, &kCompareCommand,
   };
   return commands;

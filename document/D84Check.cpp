@@ -4,10 +4,10 @@
 #include "document/BidderCompletion.h"
 #include "document/Pricing.h"
 #include "document/Texts.h"
-#include "toolbox/Text.h"
-#include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/Decimal.h"
+#include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
+#include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -33,7 +33,8 @@ class Checker {
       auto& p = static_cast<GaebObject&>(*n);
       const std::string oz = catalogue::FormatOZ(p, p.MemberText(members::Position::OZ));
       if (p.MemberText(members::Position::EP).empty())
-        out_.push_back({kTextD84NoUnitPrice, Named(oz, p, members::Position::OZ), FillFormat(unitPrice_, {oz}), false, &p});
+        out_.push_back(
+            {kTextD84NoUnitPrice, Named(oz, p, members::Position::OZ), FillFormat(unitPrice_, {oz}), false, &p});
       for (GaebNode* u = p.Slot(kinds::Position::UnterBeschr); u; u = u->NextOfKind()) {
         auto& sub = static_cast<GaebObject&>(*u);
         if (EqualsNoCase(sub.MemberText(members::UnterBeschr::FrMenge), "J") &&
@@ -41,8 +42,7 @@ class Checker {
             sub.MemberText(members::UnterBeschr::Menge).empty()) {
           const GaebElement* number = sub.FindMember(members::UnterBeschr::UbNr);
           out_.push_back({kTextD84NoSubQuantity, Named(oz, p, members::Position::OZ),
-                          FillFormat(subQuantity_, {oz, std::to_string(number ? number->Integer() : 0)}), false,
-                          &sub});
+                          FillFormat(subQuantity_, {oz, std::to_string(number ? number->Integer() : 0)}), false, &sub});
         }
       }
     }
@@ -199,8 +199,8 @@ std::vector<D84Gap> D84Gaps(GaebTree& tree, bool recalculated) {
     const std::string_view opening = info->MemberText(members::VergabeInfo::ErDatum);
     const int bidKey = DateKey(bid), openingKey = DateKey(opening);
     if (bidKey && openingKey && bidKey > openingKey)
-      out.push_back({kTextD84BidAfterOpening, std::string(), FillFormat(DocText(kTextD84BidAfterOpening), {bid, opening}),
-                     true, nullptr});
+      out.push_back({kTextD84BidAfterOpening, std::string(),
+                     FillFormat(DocText(kTextD84BidAfterOpening), {bid, opening}), true, nullptr});
   }
   Warnings(*lv, out);
   return out;

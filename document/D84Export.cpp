@@ -49,8 +49,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
   const GaebObject* parent = s.Parent();
   const int parentType = parent ? parent->TypeId() : 0;
   switch (type) {
-    case kTypeGAEB:
-      return 0;
+    case kTypeGAEB: return 0;
     case kTypeUnknownObject:
       // Private data (settings, texts kept for another program) never goes into a bid.
       return kVisitSkipAll;
@@ -93,9 +92,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
       if (GaebObject* c = CreateCopy("Bank"))
         Copy(s, *c, {members::Bank::Bez, members::Bank::BLZ, members::Bank::KontoNr});
       return 0;
-    case kTypeLV:
-      CreateCopy("LV");
-      return 0;
+    case kTypeLV: CreateCopy("LV"); return 0;
     case kTypeLVInfo:
       if (GaebObject* c = CreateCopy("LVInfo")) {
         std::vector<MemberId> names = {members::LVInfo::Datum,       members::LVInfo::NachlassProz,
@@ -181,8 +178,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
         Copy(s, *c, names);
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -195,8 +195,10 @@ DeclaredAmounts AdoptDeclaredAmounts(GaebTree& tree) {
     if (Decimal::ParseStored(now) == Decimal::ParseStored(d.text)) continue;
     ++result.inconsistent;
     d.object->Member(d.member)->SetText(d.text);
-    const std::string oz(d.object->TypeId() == kTypeLVInfo ? std::string_view() : d.object->MemberText(m::Position::OZ));
-    const std::string where = d.object->TypeId() == kTypeLVInfo ? std::string("LV") : catalogue::FormatOZ(*d.object, oz);
+    const std::string oz(d.object->TypeId() == kTypeLVInfo ? std::string_view()
+                                                           : d.object->MemberText(m::Position::OZ));
+    const std::string where =
+        d.object->TypeId() == kTypeLVInfo ? std::string("LV") : catalogue::FormatOZ(*d.object, oz);
     d.object->AddMessage(FillFormat(differs, {where, d.member.name, d.text, now}), kWarning, kCodeDeclaredAmount);
   }
   if (result.quantities > 0)

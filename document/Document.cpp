@@ -14,8 +14,8 @@
 #include "document/DeclaredAmounts.h"
 #include "document/ImportLog.h"
 #include "document/Paths.h"
-#include "document/PrivateData.h"
 #include "document/Pricing.h"
+#include "document/PrivateData.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "gaebxml/GaebXml.h"
@@ -25,8 +25,8 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/DisplayOz.h"
-#include "toolbox/catalogue/Names.h"
 #include "toolbox/catalogue/Members.h"
+#include "toolbox/catalogue/Names.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 #ifdef KALVORA_HAVE_GAEB90
@@ -69,14 +69,18 @@ bool CanRead(const std::string& path) {
 
 // Why the reader did not read a file at all (a pipe, a device, a file too large for it): its
 // last message; "" when it gave none.
-std::string RefusalOf(const GaebTree& tree) { return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text; }
+std::string RefusalOf(const GaebTree& tree) {
+  return tree.AllMessages().empty() ? std::string() : tree.AllMessages().back().text;
+}
 
 // The message that says where a read stopped short, with its position.
 std::string StopReason(const GaebTree& tree) {
   const auto& messages = tree.AllMessages();
   for (auto m = messages.rbegin(); m != messages.rend(); ++m) {
     if (m->severity != kError) continue;
-    std::string text = m->line > 0 ? FillFormat(DocText(kTextLogPosition), {std::to_string(m->line), std::to_string(m->column)}) : std::string();
+    std::string text = m->line > 0
+                           ? FillFormat(DocText(kTextLogPosition), {std::to_string(m->line), std::to_string(m->column)})
+                           : std::string();
     return text + m->text;
   }
   return std::string();
@@ -223,8 +227,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
   PrepareRead();
   tree_.SetProgress(progress.get());
-  const std::string refused =
-      tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
+  const std::string refused = tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
   const bool ours = tree_.FindPrivateObject(kSettingsObject) != nullptr;
   // The writer puts the counts of what it wrote behind the top object: a working file holding
   // fewer has lost a part on its way (a copy broken off, a sector gone).
@@ -430,13 +433,14 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
     // These values must be there in GAEB 2000; GAEB DA XML has the element and lets it be
     // empty (a client's postcode, a section's label) or leaves it out (the LV's name and
     // label in an award, the long text beside a short one).
-    for (MemberId member : {members::Adresse::PLZ, members::LVBereich::Bez, members::LVInfo::Name,
-                            members::LVInfo::Bez, members::Beschreibung::Langtext})
+    for (MemberId member : {members::Adresse::PLZ, members::LVBereich::Bez, members::LVInfo::Name, members::LVInfo::Bez,
+                            members::Beschreibung::Langtext})
       tree_.AddSeverityOverride(kSuppressed, kCodeValueMissing, member.typeId, ElementNumber(member));
     // What ends the import is said where it was found.
     if (ImportXml(tree_, path.c_str(), progress.get()) == 0 && !tree_.AllMessages().empty()) {
       const MessageRecord& m = tree_.AllMessages().back();
-      if (m.line > 0) refused = FillFormat(DocText(kTextLogPosition), {std::to_string(m.line), std::to_string(m.column)});
+      if (m.line > 0)
+        refused = FillFormat(DocText(kTextLogPosition), {std::to_string(m.line), std::to_string(m.column)});
       refused += m.text;
     }
   } else if (format == TenderFormat::kGaeb90) {

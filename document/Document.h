@@ -83,8 +83,7 @@ class CAngebotsAbgabeDoc {
   // originalPath again ("" for an unnamed bid), with identity as that file was when the work
   // began, so that a save still notices a change on disk since. False (the user is told)
   // when the copy is no working file.
-  bool RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath,
-                           const FileIdentity& identity);
+  bool RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath, const FileIdentity& identity);
   // True from a restore until the work is saved or replaced.
   bool Restored() const { return restored_; }
   // Whether the last open or import met a file cut short (and refused it).

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 #include "document/Document.h"
 #include "document/Number.h"
@@ -128,8 +128,8 @@ class Editor::Recorder {
   };
   struct Entry {
     GaebObject* object;
-    int member;   // row index, or -1 for a private element
-    int nameId;   // pool id of the element's name
+    int member;  // row index, or -1 for a private element
+    int nameId;  // pool id of the element's name
     State before;
     State after;
   };
@@ -565,8 +565,7 @@ EditStatus Editor::Apply(std::string text, GaebObject& o, const std::vector<std:
   for (const auto& [field, value] : sets) {
     const GaebElement* e = o.FindMember(field);
     // Storing an empty text into an element that has none would add an empty element.
-    if (e ? !(e->HasValue() && e->Text() == value) && !(value.empty() && !e->HasValue()) : !value.empty())
-      same = false;
+    if (e ? !(e->HasValue() && e->Text() == value) && !(value.empty() && !e->HasValue()) : !value.empty()) same = false;
   }
   if (same) return EditStatus::kUnchanged;
   auto command = std::make_unique<Command>(*this, std::move(text));

@@ -33,7 +33,8 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKin
     if (repeats == 0) continue;  // listed already
     seen->second = 0;
     ++count;
-    if (kind != LogKind::kGaeb90 && m.line > 0) log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
+    if (kind != LogKind::kGaeb90 && m.line > 0)
+      log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
     // One line a message: the value of an unknown element may be a whole long text, which
     // the message keeps but the log shows only as far as a line goes.
     constexpr std::size_t kLineLength = 240;

@@ -8,7 +8,7 @@
 namespace kalvora::document {
 
 enum class ItemKind {
-  kNone,  // nothing a view shows on its own
+  kNone,     // nothing a view shows on its own
   kGeneral,  // the top object
   kLV,
   kSection,

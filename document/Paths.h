@@ -10,8 +10,8 @@
 namespace kalvora::document {
 
 struct SplitPath {
-  std::string folder;  // with its trailing separator, "" for none
-  std::string name;    // without extension
+  std::string folder;     // with its trailing separator, "" for none
+  std::string name;       // without extension
   std::string extension;  // with the dot, "" for none
 };
 SplitPath Split(std::string_view path);

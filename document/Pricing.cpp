@@ -397,12 +397,12 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
 // surcharge position looks only at the siblings before it, and those are final when the
 // walk reaches it.
 struct Walk {
-  bool recalcPositions = false;  // RecalcPosition for each position
-  bool pricedContext = true;     //   with this context
-  bool sumPositions = false;     // SumPositions: counted GB added, the others emptied
-  bool recalcSurcharges = false; // RecalcSurcharge for each surcharge position
-  bool sumSurcharges = false;    // SumSurcharges
-  Decimal positions;             // results, rounded; invalid when a counted GB is
+  bool recalcPositions = false;   // RecalcPosition for each position
+  bool pricedContext = true;      //   with this context
+  bool sumPositions = false;      // SumPositions: counted GB added, the others emptied
+  bool recalcSurcharges = false;  // RecalcSurcharge for each surcharge position
+  bool sumSurcharges = false;     // SumSurcharges
+  Decimal positions;              // results, rounded; invalid when a counted GB is
   Decimal surcharges;
   bool hasPositions = false;
   bool hasSurcharges = false;
@@ -410,12 +410,12 @@ struct Walk {
 
 void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateIds& ids) {
   Decimal positionSum, surchargeSum;
-  Decimal all;             // kind "A": positions and the "Z"/"P" surcharges so far
-  Decimal marked;          // kind "Z": marked positions since the last surcharge position
-  Decimal since;           // "AllInCat": all positions since the last surcharge position
+  Decimal all;     // kind "A": positions and the "Z"/"P" surcharges so far
+  Decimal marked;  // kind "Z": marked positions since the last surcharge position
+  Decimal since;   // "AllInCat": all positions since the last surcharge position
   bool positionSince = false;
-  Decimal lastMarked;      // the "Z" base of the last surcharge position
-  Decimal lastSince;       // the "AllInCat" base of the last surcharge position
+  Decimal lastMarked;  // the "Z" base of the last surcharge position
+  Decimal lastSince;   // the "AllInCat" base of the last surcharge position
   for (GaebNode* n = parent.FirstChild(); n; n = n->NextSibling()) {
     if (n->IsElement()) continue;
     auto& o = static_cast<GaebObject&>(*n);
@@ -935,7 +935,8 @@ class AmountChecker {
       for (GaebObject* c = z->FirstChildObject(); c; c = GaebObject::NextObject(c)) Numbers(*c, *z);
       // A surcharge whose base holds an amount that is no number is empty for that reason,
       // which is named already; only an empty GB with nothing to explain it is reported.
-      const bool computed = IsValue(*z, F::ZuschlArt, "A") || IsValue(*z, F::ZuschlArt, "Z") || IsValue(*z, F::ZuschlArt, "P");
+      const bool computed =
+          IsValue(*z, F::ZuschlArt, "A") || IsValue(*z, F::ZuschlArt, "Z") || IsValue(*z, F::ZuschlArt, "P");
       if (out_.size() == before && before == listStart_ && computed && PositionCounts(*z)) Result(*z, F::GB, "GB");
     }
   }

@@ -123,7 +123,7 @@ struct AmountProblem {
                            // quantity's element is named on its position
   std::string text;        // the stored text
   AmountFault fault;
-  int digits;              // of the field
+  int digits;  // of the field
 };
 // Every such amount below the LV, in the order of the D84 check (each section's child
 // sections, positions, surcharge positions; then the LV's own), the totals of LVInfo last.

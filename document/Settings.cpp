@@ -37,7 +37,8 @@ std::string Currency(const GaebTree& tree) {
   const GaebObject* vergabe = tree.Slot(kinds::GAEB::Vergabe);
   if (const GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr)
     return std::string(info->MemberText(members::VergabeInfo::Wae));
-  if (const GaebObject* project = tree.Slot(kinds::GAEB::PrjInfo)) return std::string(project->MemberText(members::PrjInfo::Wae));
+  if (const GaebObject* project = tree.Slot(kinds::GAEB::PrjInfo))
+    return std::string(project->MemberText(members::PrjInfo::Wae));
   return std::string();
 }
 

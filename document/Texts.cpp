@@ -20,9 +20,8 @@ std::string SystemReason(int error) {
     int text;
   };
   static constexpr Reason kReasons[] = {
-      {ENOSPC, 29560}, {EDQUOT, 29561}, {EFBIG, 29562},  {EACCES, 29563},       {EPERM, 29564},
-      {EROFS, 29565},  {ENOENT, 29566}, {ENOTDIR, 29567}, {EISDIR, 29568},      {EIO, 29569},
-      {ENAMETOOLONG, 29570}, {ELOOP, 29571},
+      {ENOSPC, 29560}, {EDQUOT, 29561},  {EFBIG, 29562},  {EACCES, 29563}, {EPERM, 29564},        {EROFS, 29565},
+      {ENOENT, 29566}, {ENOTDIR, 29567}, {EISDIR, 29568}, {EIO, 29569},    {ENAMETOOLONG, 29570}, {ELOOP, 29571},
   };
   if (error == 0) return std::string();
   for (const Reason& r : kReasons)

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r1 != r2) std::abort();
   if (r1 != kalvora::kRtfOk) {
     if (lf != previous || crlf != previous) std::abort();
-    if (r1 != kalvora::kRtfUnmatchedClose && r1 != kalvora::kRtfGroupOpen &&
-        r1 != kalvora::kRtfBadHex && r1 != kalvora::kRtfEndAfterBackslash)
+    if (r1 != kalvora::kRtfUnmatchedClose && r1 != kalvora::kRtfGroupOpen && r1 != kalvora::kRtfBadHex &&
+        r1 != kalvora::kRtfEndAfterBackslash)
       std::abort();
     return 0;
   }

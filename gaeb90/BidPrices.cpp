@@ -64,7 +64,8 @@ BidPrices ReadBidPrices(std::string_view data) {
       out.prices.push_back(std::move(p));
       last = &out.prices.back();
     } else if (type == "30" && last) {
-      for (int i = 0; i < 4; ++i) last->shares[static_cast<std::size_t>(i)] = PriceAt(line, 13 + 10 * i, 22 + 10 * i, 0, 2);
+      for (int i = 0; i < 4; ++i)
+        last->shares[static_cast<std::size_t>(i)] = PriceAt(line, 13 + 10 * i, 22 + 10 * i, 0, 2);
       last = nullptr;
     } else if (type != "25" && type != "26") {
       last = nullptr;

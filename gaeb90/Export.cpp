@@ -146,9 +146,8 @@ void Exporter::SetNumberField(int first, int last, const Decimal& x, int implied
   }
   // A record with a number cut on the left would state another price: nothing is written.
   const std::string record(record_, 11);
-  const std::string text = "Satz " + record.substr(0, 2) + " (OZ " + record.substr(2) + "): der Wert \"" +
-                           x.Text() + "\" passt nicht in die Spalten " + std::to_string(first) + "-" +
-                           std::to_string(last) + ".";
+  const std::string text = "Satz " + record.substr(0, 2) + " (OZ " + record.substr(2) + "): der Wert \"" + x.Text() +
+                           "\" passt nicht in die Spalten " + std::to_string(first) + "-" + std::to_string(last) + ".";
   RaiseFormatted(&tree_, nullptr, kError, kMessageCode, -1, -1, "gaeb90", text, {});
   failed_ = true;
 }
@@ -571,11 +570,17 @@ unsigned Exporter::Enter(GaebObject& o) {
 
 unsigned Exporter::Leave(GaebObject& o) {
   switch (o.TypeId()) {
-    case kTypeLVBereich: LeaveSection(o); Passed(); break;
-    case kTypePosition: case kTypeZuschlPosition: case kTypeUnterBeschr: case kTypeAusfBeschr:
-    case kTypeHinweis: case kTypeSTLBBau: case kTypeBeschreibung:
+    case kTypeLVBereich:
+      LeaveSection(o);
       Passed();
       break;
+    case kTypePosition:
+    case kTypeZuschlPosition:
+    case kTypeUnterBeschr:
+    case kTypeAusfBeschr:
+    case kTypeHinweis:
+    case kTypeSTLBBau:
+    case kTypeBeschreibung: Passed(); break;
     default: break;
   }
   return 0;

@@ -33,13 +33,40 @@ const char* DeclinedDescription(int type) {
 // Record types with a handler; 07, 33, 34, 35, 45, 46 and 47 are known but always refused.
 bool HasHandler(int type) {
   switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 10: case 11: case 12:
-    case 20: case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28: case 29:
-    case 30: case 31: case 32: case 33: case 34: case 35: case 41: case 42: case 45: case 46:
-    case 47: case 99:
-      return true;
-    default:
-      return false;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 41:
+    case 42:
+    case 45:
+    case 46:
+    case 47:
+    case 99: return true;
+    default: return false;
   }
 }
 
@@ -163,7 +190,8 @@ int Importer::Handle(int type) {
     case 12: return Record12();
     case 20: return Record20();
     case 21: return Record21();
-    case 22: case 23: return Record22or23();
+    case 22:
+    case 23: return Record22or23();
     case 24: return Record24();
     case 25: return Record25();
     case 26: return Record26();

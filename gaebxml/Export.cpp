@@ -17,12 +17,12 @@
 #include "gaebxml/GaebXml.h"
 #include "gaebxml/XmlData.h"
 #include "gaebxml/XmlNames.h"
+#include "resources/Strings.h"
 #include "toolbox/Charset.h"
 #include "toolbox/Clock.h"
 #include "toolbox/Decimal.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"
-#include "resources/Strings.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
@@ -138,7 +138,7 @@ class XmlOut {
 
  private:
   struct Open {
-    std::string name;  // a copy: a name may be made for the element ("UPComp2")
+    std::string name;     // a copy: a name may be made for the element ("UPComp2")
     bool inside = false;  // the start tag is closed: a child or the text came
     bool text = false;
   };
@@ -243,9 +243,7 @@ class Exporter {
   // The XML text of a member: the original the import kept while the member still holds
   // what the import made of it, else the member converted to UTF-8.
   std::string TextOf(const GaebObject& o, MemberId member) const;
-  void Put(XmlOut::Node parent, const char* name, std::string_view value) {
-    parent.append_child(name).SetText(value);
-  }
+  void Put(XmlOut::Node parent, const char* name, std::string_view value) { parent.append_child(name).SetText(value); }
   void PutText(XmlOut::Node parent, const char* name, const GaebObject& o, MemberId member, bool always = false) {
     if (always || !o.MemberText(member).empty()) Put(parent, name, TextOf(o, member));
   }
@@ -311,7 +309,8 @@ void Exporter::PutNumber(XmlOut::Node parent, const char* name, const std::strin
   std::string where = "LV";
   if (o.TypeId() == kTypePosition || o.TypeId() == kTypeZuschlPosition || o.TypeId() == kTypeLVBereich)
     where = catalogue::FormatOZ(o, o.MemberText(members::Position::OZ));
-  problems_.push_back(FillFormat(resources::LoadString(kTextTooManyDigits), {where, name, value, std::to_string(digits)}));
+  problems_.push_back(
+      FillFormat(resources::LoadString(kTextTooManyDigits), {where, name, value, std::to_string(digits)}));
 }
 
 // The ID the tender gave, or a new one for what it did not (an LV not read from XML) and for
@@ -406,12 +405,9 @@ void Exporter::Bidder(XmlOut::Node award, GaebObject& vergabe) {
     const char* xml;
     MemberId member;
   } kParty[] = {
-      {"AcctsPayNo", members::AN::KreditorNr},
-      {"CntryType", members::AN::ArtStaat},
-      {"CntryName", members::AN::NameStaat},
-      {"SectorType", members::AN::ArtBranche},
-      {"PrefBidType", members::AN::ArtBevBew},
-      {"SCType", members::AN::ArtNU},
+      {"AcctsPayNo", members::AN::KreditorNr}, {"CntryType", members::AN::ArtStaat},
+      {"CntryName", members::AN::NameStaat},   {"SectorType", members::AN::ArtBranche},
+      {"PrefBidType", members::AN::ArtBevBew}, {"SCType", members::AN::ArtNU},
   };
   for (const auto& [xml, member] : kParty) PutText(ctr, xml, *bidder, member);
 }
@@ -456,9 +452,8 @@ void Exporter::OzParts(XmlOut::Node node, const GaebObject& o, bool item) {
   std::string index = PrivateText(o, xmldata::kRNoIndex);
   const std::string_view oz = o.MemberText(members::Position::OZ);
   const GaebObject* parent = o.Parent();
-  const std::string_view prefix = parent && parent->TypeId() == kTypeLVBereich
-                                      ? parent->MemberText(members::LVBereich::OZ)
-                                      : std::string_view();
+  const std::string_view prefix =
+      parent && parent->TypeId() == kTypeLVBereich ? parent->MemberText(members::LVBereich::OZ) : std::string_view();
   if (part.empty()) {
     part = oz.compare(0, prefix.size(), prefix) == 0 ? oz.substr(prefix.size()) : oz;
     if (item && itemLength_ > 0 && part.size() > static_cast<std::size_t>(itemLength_)) {
@@ -530,7 +525,8 @@ bool InBody(const GaebObject& o) {
 void Exporter::Body(XmlOut::Node parent, GaebObject& owner) {
   const bool sections = owner.Slot(kinds::LVBereich::LVBereich) != nullptr;
   bool any = false;
-  for (GaebObject* c = NextObjectOf(owner.FirstChild()); c && !any; c = NextObjectOf(c->NextSibling())) any = InBody(*c);
+  for (GaebObject* c = NextObjectOf(owner.FirstChild()); c && !any; c = NextObjectOf(c->NextSibling()))
+    any = InBody(*c);
   // The LV's body must be there; a section's only when it holds something.
   if (!any) {
     if (owner.TypeId() == kTypeLV) parent.append_child("BoQBody").append_child("Itemlist");
@@ -614,8 +610,9 @@ void Exporter::Item(XmlOut::Node list, GaebObject& p) {
     } else {
       // An item outside the totals (an alternative, a contingency without total, one left
       // out) holds no total in the tree; real bids state it as quantity times price.
-      const Amount total = ItemTotal(Amount::ParseStored(ep), Amount::ParseStored(p.MemberText(members::Position::Menge)),
-                                     Amount::ParseStored(p.MemberText(members::Position::NachlassProz)));
+      const Amount total =
+          ItemTotal(Amount::ParseStored(ep), Amount::ParseStored(p.MemberText(members::Position::Menge)),
+                    Amount::ParseStored(p.MemberText(members::Position::NachlassProz)));
       if (total.IsValid()) PutNumber(item, "IT", total.Format(2, '.'), kAmountDigits, p);
     }
   }
@@ -693,7 +690,9 @@ bool Exporter::Description(XmlOut::Node parent, GaebObject& owner) {
       if (plain) Put(complement, integer ? "ComplBodyInt" : "ComplBodyDec", number);
     }
     // An unanswered complement is written as the tender's two quotes.
-    complement.append_child("ComplBody").append_child("span").SetText(empty ? std::string_view("''") : std::string_view(utf8));
+    complement.append_child("ComplBody")
+        .append_child("span")
+        .SetText(empty ? std::string_view("''") : std::string_view(utf8));
   }
   return true;
 }

@@ -599,7 +599,8 @@ bool Importer::KeepData(GaebObject& o, std::string_view name, std::string_view v
     return true;
   }
   if (reportedDropped_.emplace(name).second) {
-    const std::string where = Cp1252ToUtf8(o.Path()) + "." + std::string(name.substr(name.substr(0, 2) == "_@" ? 2 : 1));
+    const std::string where =
+        Cp1252ToUtf8(o.Path()) + "." + std::string(name.substr(name.substr(0, 2) == "_@" ? 2 : 1));
     Raise(kWarning, kDataDropped, at, &o, where, std::to_string(value.size()),
           std::to_string(value.size() > kMaxKeptValue ? kMaxKeptValue : kMaxKeptTotal));
   }
@@ -692,9 +693,9 @@ void Importer::Header(pugi::xml_node root) {
   // what opening it as a tender means.
   if (dp.substr(0, 2) == "83") return;
   static const std::pair<const char*, const char*> kPhases[] = {
-      {"80", "ein LV-Katalog"},       {"81", "eine Leistungsbeschreibung"}, {"82", "ein Kostenanschlag"},
-      {"84", "eine Angebotsabgabe"},  {"85", "ein Nebenangebot"},           {"86", "eine Auftragserteilung"},
-      {"89", "eine Rechnung"},        {"31", "eine Mengenermittlung"},
+      {"80", "ein LV-Katalog"},      {"81", "eine Leistungsbeschreibung"}, {"82", "ein Kostenanschlag"},
+      {"84", "eine Angebotsabgabe"}, {"85", "ein Nebenangebot"},           {"86", "eine Auftragserteilung"},
+      {"89", "eine Rechnung"},       {"31", "eine Mengenermittlung"},
   };
   const char* what = "eine Datei unbekannter Phase";
   for (const auto& [digits, name] : kPhases)
@@ -850,7 +851,8 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded, boo
 std::string_view Importer::OzAttribute(pugi::xml_node n, const char* name) {
   const std::string_view value = TrimWhitespace(n.attribute(name).value());
   if (value.size() <= kMaxPartLength) return value;
-  if (!reportedPartCut_) Raise(kWarning, kPartCut, n, nullptr, value.substr(0, kMaxPartLength), std::to_string(kMaxPartLength));
+  if (!reportedPartCut_)
+    Raise(kWarning, kPartCut, n, nullptr, value.substr(0, kMaxPartLength), std::to_string(kMaxPartLength));
   reportedPartCut_ = true;
   return value.substr(0, kMaxPartLength);
 }
@@ -914,9 +916,8 @@ void Importer::Breakdown(GaebObject& info, pugi::xml_node n) {
   };
   pugi::xml_node typeNode = ChildNamed(n, "Type");
   if (typeNode) {
-    add(ValueOf(typeNode), ValueOf(ChildNamed(n, "LblBoQBkdn")),
-        ParseIntegerPrefix(ValueOf(ChildNamed(n, "Length"))), ValueOf(ChildNamed(n, "Num")) != "No",
-        ValueOf(ChildNamed(n, "Alignment")), n);
+    add(ValueOf(typeNode), ValueOf(ChildNamed(n, "LblBoQBkdn")), ParseIntegerPrefix(ValueOf(ChildNamed(n, "Length"))),
+        ValueOf(ChildNamed(n, "Num")) != "No", ValueOf(ChildNamed(n, "Alignment")), n);
     return;
   }
   // Some writers put the levels inside one BoQBkdn as elements of their own.
@@ -963,9 +964,9 @@ void Importer::Body(GaebObject& lv, pugi::xml_node body) {
   struct Frame {
     GaebObject* owner;  // the LV or section the children go into
     pugi::xml_node next;
-    std::string oz;     // of owner
-    int depth;          // of owner's child sections; a category frame: of its own section
-    bool category;      // the frame walks a BoQCtgy's own elements, not a body
+    std::string oz;  // of owner
+    int depth;       // of owner's child sections; a category frame: of its own section
+    bool category;   // the frame walks a BoQCtgy's own elements, not a body
     pugi::xml_node accepted;
   };
   std::vector<Frame> stack;
@@ -1128,7 +1129,8 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
   // A tender's item without a quantity would be priced at 0,00 whatever its unit price.
   if (!markup && !bid_ && !item->MemberHasValue(members::Position::Menge) &&
       !IsYes(item->MemberText(members::Position::FrMenge)))
-    Raise(kWarning, kNoQuantity, n, item, Cp1252ToUtf8(catalogue::FormatOZ(*item, item->MemberText(members::Position::OZ))));
+    Raise(kWarning, kNoQuantity, n, item,
+          Cp1252ToUtf8(catalogue::FormatOZ(*item, item->MemberText(members::Position::OZ))));
   Accepted(*item, accepted, true);
 }
 
@@ -1280,8 +1282,9 @@ void Importer::ResolveReferences() {
   for (const Reference& r : references_) {
     auto it = byId.find(r.id);
     GaebObject* target = it == byId.end() ? nullptr : it->second;
-    const std::string value(!target ? std::string_view()
-                                    : target->MemberText(r.execution ? members::AusfBeschr::AusfNr : members::Position::OZ));
+    const std::string value(
+        !target ? std::string_view()
+                : target->MemberText(r.execution ? members::AusfBeschr::AusfNr : members::Position::OZ));
     if (!target || value.empty()) {
       Raise(kWarning, kUnresolvedRef, r.at, r.object, r.id);
       continue;
@@ -1370,7 +1373,8 @@ bool Utf16ToUtf8(std::string_view buffer, std::string& utf8) {
   std::string out;
   out.reserve(buffer.size() / 2 + 16);
   auto unit = [&](std::size_t at) {
-    return little ? static_cast<unsigned>(byte(at) | byte(at + 1) << 8) : static_cast<unsigned>(byte(at) << 8 | byte(at + 1));
+    return little ? static_cast<unsigned>(byte(at) | byte(at + 1) << 8)
+                  : static_cast<unsigned>(byte(at) << 8 | byte(at + 1));
   };
   for (; i + 1 < buffer.size(); i += 2) {
     unsigned c = unit(i);

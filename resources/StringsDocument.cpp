@@ -61,7 +61,9 @@ extern const StringEntry kDocumentStrings[] = {
     {23046, "der Zuschlagsposition"},
     {23047, "dem Bereich"},
     {23048, "den LV-Summen"},
-    {29550, "Die Datei \"%s\" ist die Arbeitsdatei des Angebots und wird durch den Export nicht überschrieben.\n\nBitte wählen sie einen anderen Dateinamen."},
+    {29550,
+     "Die Datei \"%s\" ist die Arbeitsdatei des Angebots und wird durch den Export nicht überschrieben.\n\nBitte "
+     "wählen sie einen anderen Dateinamen."},
     {29560, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar."},
     {29561, "Der zugewiesene Plattenplatz (Quota) ist überschritten."},
     {29562, "Die Datei ist zu groß."},

@@ -19,10 +19,12 @@ extern const StringEntry kGaeb90Strings[] = {
     {24010, "Es wird nun versucht die Datei als D83 zu lesen."},
     {24011, "Zeile %d, 00 Datenaustauschphase unbekannt."},
     {24012, "Zeile %d, 00 Ausgabejahr %s wird nicht unterstützt."},
-    {24013, "ZA %s nicht definiert in Zeile %ld. Laut GAEB 90 ist die ZA 70 - 89 zur freien Verfügung "
-            "zwischen zwei Anwendern, die ihre Schnittstellen entsprechend programmiert haben."},
-    {24014, "Die Datei endet vorzeitig nach Zeile %s: der Schlusssatz 99 fehlt. Vermutlich fehlt ihr Rest "
-            "(ein abgebrochenes Herunterladen, ein unvollständiges Kopieren)."},
+    {24013,
+     "ZA %s nicht definiert in Zeile %ld. Laut GAEB 90 ist die ZA 70 - 89 zur freien Verfügung "
+     "zwischen zwei Anwendern, die ihre Schnittstellen entsprechend programmiert haben."},
+    {24014,
+     "Die Datei endet vorzeitig nach Zeile %s: der Schlusssatz 99 fehlt. Vermutlich fehlt ihr Rest "
+     "(ein abgebrochenes Herunterladen, ein unvollständiges Kopieren)."},
     {25035, "GAEB90: Das Objekt Vergabe fehlt."},
     {25036, "GAEB90: Die Verarbeitung wird abgebrochen."},
     {25037, "GAEB90: Datenaustauschphase DA%d wird nicht unterstützt."},

@@ -72,8 +72,10 @@ extern const StringEntry kTableStrings[] = {
     {27522, "Anfang erreicht – weiter mit dem letzten leeren Preis."},
     {27523, "Kein leerer Preis mehr: jede Position hat einen Einheitspreis, jede Zuschlagsposition einen Zuschlag."},
     {27524, "%s Werte eingefügt, bis OZ %s."},
-    {27525, "Ab der aktuellen Zeile nehmen nur %s Zeilen Werte an, die Zwischenablage hält %s. Es wurde nichts eingefügt."},
-    {27526, "Der Wert \"%s\" träfe in der Zeile OZ %s eine Zelle, die keine Eingabe annimmt. Es wurde nichts eingefügt."},
+    {27525,
+     "Ab der aktuellen Zeile nehmen nur %s Zeilen Werte an, die Zwischenablage hält %s. Es wurde nichts eingefügt."},
+    {27526,
+     "Der Wert \"%s\" träfe in der Zeile OZ %s eine Zelle, die keine Eingabe annimmt. Es wurde nichts eingefügt."},
 };
 extern const int kTableStringCount = sizeof(kTableStrings) / sizeof(kTableStrings[0]);
 

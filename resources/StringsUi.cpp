@@ -68,7 +68,8 @@ extern const StringEntry kUiStrings[] = {
     {26031, "PDF gespeichert: %s"},
     {26032, "Arbeitsdatei gespeichert: %s"},
     {26038, "Firmendaten"},
-    {26039, "Die eigenen Daten des Bieters. Jede neu eingelesene Ausschreibung erhält sie, wo sie selbst keine Angabe hat."},
+    {26039,
+     "Die eigenen Daten des Bieters. Jede neu eingelesene Ausschreibung erhält sie, wo sie selbst keine Angabe hat."},
     {26040, "Firma:"},
     {26041, "Firma (Zusatz):"},
     {26042, "Straße:"},
@@ -95,12 +96,14 @@ extern const StringEntry kUiStrings[] = {
     {26403, "Sie wird schreibgeschützt geöffnet. Ihre Änderungen können sie unter einem anderen Namen speichern."},
     {26404, "Kopie speichern unter..."},
     {26405, "Schreibgeschützt öffnen"},
-    {26406, "Die Datei \"%s\" wurde seit dem Öffnen oder dem letzten Speichern von einem anderen Programm geändert.\n\n"
-            "Überschreiben ersetzt diese Fassung durch ihr Angebot."},
+    {26406,
+     "Die Datei \"%s\" wurde seit dem Öffnen oder dem letzten Speichern von einem anderen Programm geändert.\n\n"
+     "Überschreiben ersetzt diese Fassung durch ihr Angebot."},
     {26407, "Überschreiben"},
     {26408, "Unter anderem Namen speichern..."},
-    {26410, "Kalvora wurde beendet, ohne die Arbeit an %s zu speichern (zuletzt gesichert am %s).\n\n"
-            "Soll sie wiederhergestellt werden?"},
+    {26410,
+     "Kalvora wurde beendet, ohne die Arbeit an %s zu speichern (zuletzt gesichert am %s).\n\n"
+     "Soll sie wiederhergestellt werden?"},
     {26411, "Wiederherstellen"},
     {26412, "Verwerfen"},
     {26413, "Später"},

@@ -43,12 +43,14 @@ extern const StringEntry kXmlStrings[] = {
     {29040,
      "Das LV ist hier tiefer als %s Ebenen verschachtelt; %s Bereiche und %s Positionen darunter werden nicht "
      "übernommen."},
-    {29041, "Die Daten %s (%s Bytes) übersteigen die Grenze von %s Bytes für unbekannte Daten; sie werden nicht "
-            "aufbewahrt."},
+    {29041,
+     "Die Daten %s (%s Bytes) übersteigen die Grenze von %s Bytes für unbekannte Daten; sie werden nicht "
+     "aufbewahrt."},
     {29042, "Der Teil der Ordnungszahl wird auf \"%s\" gekürzt: GAEB DA XML lässt nicht mehr als %s Zeichen zu."},
     {29043, "Die ID hat %s Zeichen, mehr als %s; sie wird nicht übernommen, die X84 erhält eine neue."},
-    {29044, "Die ID \"%s\" kommt mehrfach vor (zuerst in Zeile %s); Verweise auf sie gelten dem ersten Element, "
-            "die X84 gibt diesem hier eine neue."},
+    {29044,
+     "Die ID \"%s\" kommt mehrfach vor (zuerst in Zeile %s); Verweise auf sie gelten dem ersten Element, "
+     "die X84 gibt diesem hier eine neue."},
     {29045, "Die Ordnungszahl %s kommt mehrfach vor (zuerst in Zeile %s)."},
     {29046, "Die Datei ist %s (Datenaustauschphase %s, GAEB DA XML %s), keine Angebotsaufforderung."},
     {29047,
@@ -57,17 +59,21 @@ extern const StringEntry kXmlStrings[] = {
      "Preise wieder ab."},
     {29048, "Der Wert \"%s\" für %s ist keine Dezimalzahl; er wird nicht übernommen."},
     {29049, "Die Position %s nennt keine Menge; ihr Gesamtbetrag ist 0,00, welchen Einheitspreis sie auch erhält."},
-    {29052, "%s: Die Summen der Datei zählen den Gesamtbetrag dieser Position nicht mit; sie wird als Bedarfsposition "
-            "ohne Gesamtbetrag übernommen."},
-    {29053, "%s: Die Summen der Datei zählen diesen Bereich nicht mit; er wird als nicht beauftragter "
-            "Alternativbereich übernommen."},
+    {29052,
+     "%s: Die Summen der Datei zählen den Gesamtbetrag dieser Position nicht mit; sie wird als Bedarfsposition "
+     "ohne Gesamtbetrag übernommen."},
+    {29053,
+     "%s: Die Summen der Datei zählen diesen Bereich nicht mit; er wird als nicht beauftragter "
+     "Alternativbereich übernommen."},
     {29060, "%s: %s %s hat mehr als %s Stellen; das X84-Schema lässt das nicht zu."},
-    {29061, "Die X84 \"%s\" wurde nicht geschrieben: ein empfangendes Programm würde sie nach dem Schema "
-            "zurückweisen."},
+    {29061,
+     "Die X84 \"%s\" wurde nicht geschrieben: ein empfangendes Programm würde sie nach dem Schema "
+     "zurückweisen."},
     {29062, "Die X84 \"%s\" wurde geschrieben, obwohl das Schema sie zurückweist:"},
     {29050, "%s: Die Datei gibt %s mit %s an, aus ihren Preisen ergibt sich %s; der Betrag der Datei bleibt stehen."},
-    {29051, "Die Datei nennt keine Mengen: die Menge von %s Positionen ergibt sich aus Einheitspreis, Nachlass und "
-            "Gesamtbetrag."},
+    {29051,
+     "Die Datei nennt keine Mengen: die Menge von %s Positionen ergibt sich aus Einheitspreis, Nachlass und "
+     "Gesamtbetrag."},
 };
 extern const int kXmlStringCount = sizeof(kXmlStrings) / sizeof(kXmlStrings[0]);
 

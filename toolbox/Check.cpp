@@ -324,9 +324,7 @@ int GaebObject::CheckObject() {
         CheckChild(def.flags & 0x11, *this, child, def.name);
         break;
       }
-      case StepOp::Rule:
-        step.rule(*this);
-        break;
+      case StepOp::Rule: step.rule(*this); break;
     }
   }
   return cls_->checkResult;

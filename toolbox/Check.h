@@ -24,8 +24,10 @@ bool CondHolds(const GaebObject& object, const catalogue::Cond& cond);
 
 void ReportMissingObjectOf(GaebObject& object, std::string_view names);
 void ReportMissingElementOf(GaebObject& object, std::string_view names);
-void ReportElementNotAllowed(GaebObject& object, std::string_view element, std::string_view other, std::string_view reason);
-void ReportObjectNotAllowed(GaebObject& object, std::string_view child, std::string_view element, std::string_view reason);
+void ReportElementNotAllowed(GaebObject& object, std::string_view element, std::string_view other,
+                             std::string_view reason);
+void ReportObjectNotAllowed(GaebObject& object, std::string_view child, std::string_view element,
+                            std::string_view reason);
 // Mutually exclusive objects: presentNames are the names of those present, each followed by a blank.
 void ReportExclusive(GaebObject& object, std::string_view presentNames);
 // Exactly one of the child kinds must be present: message 27 with missingList when none is,

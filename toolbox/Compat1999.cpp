@@ -27,8 +27,8 @@ bool Version1999Compatibility::OnObject(GaebNode& parent, std::string_view, Gaeb
   if (!version1999_) return false;
   if (parent.TypeId() == kTypeLV && child.TypeId() == kTypeBeschreibung) {
     auto& lv = static_cast<GaebObject&>(parent);
-    const char* holder = lv.FindPrivateObject(privatenames::kFrontText) ? privatenames::kBackText
-                                                                           : privatenames::kFrontText;
+    const char* holder =
+        lv.FindPrivateObject(privatenames::kFrontText) ? privatenames::kBackText : privatenames::kFrontText;
     GaebTree* tree = lv.Tree();
     GaebObject* text = tree ? tree->NewObject(catalogue::UnknownObjectClass()) : nullptr;
     if (!text) return false;

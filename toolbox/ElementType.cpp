@@ -7,7 +7,7 @@ namespace kalvora {
 
 namespace {
 
-constexpr std::array<int, 25> kTextLengths = {1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  13,  14, 15,
+constexpr std::array<int, 25> kTextLengths = {1,  2,  3,  4,  5,  6,  7,  8,  10, 12,  13,  14, 15,
                                               16, 17, 20, 30, 40, 50, 60, 64, 80, 100, 120, 256};
 
 struct NumberFormat {
@@ -15,11 +15,10 @@ struct NumberFormat {
   bool isInteger, isReal;
 };
 constexpr std::array<NumberFormat, 21> kNumberFormats = {{
-    {1, 0, true, false},   {2, 0, true, false},   {3, 0, true, false},   {4, 0, true, false},
-    {5, 0, true, false},   {6, 0, true, false},   {10, 0, false, true},  {12, 0, false, true},
-    {13, 0, false, true},  {20, 0, false, true},  {5, 2, false, true},   {6, 2, false, true},
-    {10, 2, false, true},  {12, 2, false, true},  {14, 2, false, true},  {13, 3, false, true},
-    {14, 3, false, true},  {10, 4, false, true},  {6, 4, false, true},   {12, 6, false, true},
+    {1, 0, true, false},   {2, 0, true, false},  {3, 0, true, false},  {4, 0, true, false},  {5, 0, true, false},
+    {6, 0, true, false},   {10, 0, false, true}, {12, 0, false, true}, {13, 0, false, true}, {20, 0, false, true},
+    {5, 2, false, true},   {6, 2, false, true},  {10, 2, false, true}, {12, 2, false, true}, {14, 2, false, true},
+    {13, 3, false, true},  {14, 3, false, true}, {10, 4, false, true}, {6, 4, false, true},  {12, 6, false, true},
     {20, 3, false, false},  // the default class
 }};
 

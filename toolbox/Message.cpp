@@ -93,13 +93,13 @@ MessageRecord MakeRecord(GaebTree* tree, GaebNode* node, int severity, int code,
 }  // namespace
 
 void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, std::string text) {
-  tree.AllMessagesMutable().push_back(
-      MakeRecord(&tree, node, severity, code, -1, -1, node ? std::string_view(node->Name()) : std::string_view(),
-                 std::move(text)));
+  tree.AllMessagesMutable().push_back(MakeRecord(&tree, node, severity, code, -1, -1,
+                                                 node ? std::string_view(node->Name()) : std::string_view(),
+                                                 std::move(text)));
 }
 
-void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
-                  std::string_view name, std::string text) {
+void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column, std::string_view name,
+                  std::string text) {
   MessageRecord rec = MakeRecord(tree, node, severity, code, line, column, name, std::move(text));
   if (node) {
     if (tree) {
@@ -112,9 +112,8 @@ void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int li
   if (tree) tree->AllMessagesMutable().push_back(std::move(rec));
 }
 
-void RaiseFormatted(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
-                    std::string_view name, std::string_view format, std::string_view a1, std::string_view a2,
-                    std::string_view a3) {
+void RaiseFormatted(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column, std::string_view name,
+                    std::string_view format, std::string_view a1, std::string_view a2, std::string_view a3) {
   // A message always says what it is about: its arguments are filled in, each cut to a size
   // a reader can take in (a hostile file may hold a value of any length).
   constexpr std::size_t kMaxArgument = 65536;

@@ -111,11 +111,11 @@ enum MessageSlot : int {
   kMsgTabs = 36,                  // "Die Datei enthält Tabulatoren."
   kMsgUnknownValue = 37,          // "Im Element %s.%s ist der unbekannte Wert %s vorhanden. (Erlaubt sind %s)"
   // The reader's refusals and a read that stopped early.
-  kMsgNulByte = 38,         // "Die Datei enthält ein Nullzeichen. Der Rest der Datei wurde nicht gelesen."
-  kMsgNotRegularFile = 39,  // "Die Datei %s ist keine gewöhnliche Datei und wird nicht gelesen."
-  kMsgFileTooLarge = 40,    // "Die Datei %s ist größer als 2 GB und wird nicht gelesen."
-  kMsgOutOfMemory = 41,     // "Für die Datei %s reicht der Arbeitsspeicher nicht."
-  kMsgEndsEarly = 42,       // "Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. ..."
+  kMsgNulByte = 38,           // "Die Datei enthält ein Nullzeichen. Der Rest der Datei wurde nicht gelesen."
+  kMsgNotRegularFile = 39,    // "Die Datei %s ist keine gewöhnliche Datei und wird nicht gelesen."
+  kMsgFileTooLarge = 40,      // "Die Datei %s ist größer als 2 GB und wird nicht gelesen."
+  kMsgOutOfMemory = 41,       // "Für die Datei %s reicht der Arbeitsspeicher nicht."
+  kMsgEndsEarly = 42,         // "Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. ..."
   kMsgFewerThanTrailer = 43,  // "Die Datei endet vorzeitig: laut ihrem Schluss enthält sie %s Objekte ..."
   kMsgLastReaderText = kMsgFewerThanTrailer,
 };
@@ -127,8 +127,8 @@ const std::array<std::string, kMessageTextCount>& DefaultMessageTexts();
 
 // Records a message: about node (if any) in its own list and in the tree-wide list.
 // line and column are 0-based; -1 takes the node's recorded position (or its parent's).
-void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
-                  std::string_view name, std::string text);
+void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column, std::string_view name,
+                  std::string text);
 
 // As RaiseMessage with a tree, but the message goes into the tree-wide list only: for the
 // notes a whole pass leaves on many nodes (the import's recalculation notes), which are
@@ -137,9 +137,9 @@ void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, st
 
 // Fills format with three texts first; texts longer than 4095 characters in all keep the
 // unfilled format.
-void RaiseFormatted(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column,
-                    std::string_view name, std::string_view format, std::string_view a1 = {},
-                    std::string_view a2 = {}, std::string_view a3 = {});
+void RaiseFormatted(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column, std::string_view name,
+                    std::string_view format, std::string_view a1 = {}, std::string_view a2 = {},
+                    std::string_view a3 = {});
 
 // Raises a check finding about node at its own position; texts that would exceed 2000
 // characters become "Das Fehlerobjekt liegt zu tief.".

@@ -278,9 +278,9 @@ std::string MultiLineText(const GaebElement& element);
 
 // Flags returned by TreeVisitor operations.
 enum VisitFlags : unsigned {
-  kVisitStop = 4,           // stop the whole walk
-  kVisitSkipAll = 8,        // skip children and leave
-  kVisitSkipChildren = 0x10 // skip children, still call leave
+  kVisitStop = 4,            // stop the whole walk
+  kVisitSkipAll = 8,         // skip children and leave
+  kVisitSkipChildren = 0x10  // skip children, still call leave
 };
 
 // An object: a catalogue class instance (or a private object), with member elements built

@@ -142,8 +142,8 @@ class Reader {
   bool ReadBlock(GaebNode* enclosing, int depth, const std::string& comment, std::string& name, GaebNode*& child);
   // Reads an element line whose first token is already read; false when the input ended.
   bool ReadElementLine(GaebNode* object, const std::string& token);
-  bool ElementStep(GaebNode& object, const std::string& token, std::string& value, const std::string& closing,
-                   int line, int column);
+  bool ElementStep(GaebNode& object, const std::string& token, std::string& value, const std::string& closing, int line,
+                   int column);
   void BuildArguments(bool several, std::string& value);
   void Raise(GaebNode* node, int severity, MessageCode code, MessageSlot text, std::string_view a1 = {},
              std::string_view a2 = {}, std::string_view a3 = {});
@@ -388,8 +388,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
           }
         }
         break;
-      default:
-        token.push_back(c);
+      default: token.push_back(c);
     }
   }
   return false;
@@ -815,8 +814,8 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
     if (!parent.FirstPrivateElement()) parent.SetFirstPrivateElement(e);
     element = e;
   } else {
-    element = object.IsObject() ? static_cast<GaebObject&>(object).ReadElementFolded(args, folded)
-                                : object.ReadElement(args);
+    element =
+        object.IsObject() ? static_cast<GaebObject&>(object).ReadElementFolded(args, folded) : object.ReadElement(args);
   }
   if (!element) return false;
   element->SetPosition(line, column);

@@ -34,13 +34,13 @@ enum class Act : unsigned char {
   BookmarkEnd,    // "]" and the rest of the group is dropped
   LineFeed,
   Tab,
-  Quote,          // typographic double quotes become '"'
-  Literal,        // an escaped "{", "}" or "\" stands for itself
-  Bin,            // the parameter counts raw bytes that follow
-  Hex,            // "\'hh": one byte in two hexadecimal digits
-  SkipUnlisted,   // an unknown word right after this drops its whole group
-  Unicode,        // "\uN": a character by its Unicode number, then its stand-ins to skip
-  UnicodeSkip,    // "\ucN": how many stand-in characters follow each "\uN"
+  Quote,         // typographic double quotes become '"'
+  Literal,       // an escaped "{", "}" or "\" stands for itself
+  Bin,           // the parameter counts raw bytes that follow
+  Hex,           // "\'hh": one byte in two hexadecimal digits
+  SkipUnlisted,  // an unknown word right after this drops its whole group
+  Unicode,       // "\uN": a character by its Unicode number, then its stand-ins to skip
+  UnicodeSkip,   // "\ucN": how many stand-in characters follow each "\uN"
 };
 
 constexpr int kAnyParam = INT_MIN;
@@ -58,57 +58,104 @@ constexpr bool NameLess(const Keyword& a, const Keyword& b) { return a.name < b.
 constexpr auto kKeywords = [] {
   std::array<Keyword, 83> table = {{
       // Formatting only.
-      {"b", Act::Format}, {"u", Act::Unicode}, {"i", Act::Format}, {"li", Act::Format},
-      {"ri", Act::Format}, {"fi", Act::Format}, {"cols", Act::Format},
-      {"sbknone", Act::Format}, {"sbkcol", Act::Format}, {"sbkeven", Act::Format},
-      {"sbkodd", Act::Format}, {"sbkpage", Act::Format}, {"pgnx", Act::Format},
-      {"pgny", Act::Format}, {"pgndec", Act::Format}, {"pgnucrm", Act::Format},
-      {"pgnlcrm", Act::Format}, {"pgnucltr", Act::Format}, {"pgnlcltr", Act::Format},
-      {"qc", Act::Format}, {"ql", Act::Format}, {"qr", Act::Format}, {"qj", Act::Format},
-      {"paperw", Act::Format}, {"paperh", Act::Format}, {"margl", Act::Format},
-      {"margr", Act::Format}, {"margt", Act::Format}, {"margb", Act::Format},
-      {"pgnstart", Act::Format}, {"facingp", Act::Format}, {"landscape", Act::Format},
+      {"b", Act::Format},
+      {"u", Act::Unicode},
+      {"i", Act::Format},
+      {"li", Act::Format},
+      {"ri", Act::Format},
+      {"fi", Act::Format},
+      {"cols", Act::Format},
+      {"sbknone", Act::Format},
+      {"sbkcol", Act::Format},
+      {"sbkeven", Act::Format},
+      {"sbkodd", Act::Format},
+      {"sbkpage", Act::Format},
+      {"pgnx", Act::Format},
+      {"pgny", Act::Format},
+      {"pgndec", Act::Format},
+      {"pgnucrm", Act::Format},
+      {"pgnlcrm", Act::Format},
+      {"pgnucltr", Act::Format},
+      {"pgnlcltr", Act::Format},
+      {"qc", Act::Format},
+      {"ql", Act::Format},
+      {"qr", Act::Format},
+      {"qj", Act::Format},
+      {"paperw", Act::Format},
+      {"paperh", Act::Format},
+      {"margl", Act::Format},
+      {"margr", Act::Format},
+      {"margt", Act::Format},
+      {"margb", Act::Format},
+      {"pgnstart", Act::Format},
+      {"facingp", Act::Format},
+      {"landscape", Act::Format},
       // Bookmarks.
-      {"bkmkstart", Act::BookmarkStart}, {"bkmkend", Act::BookmarkEnd},
+      {"bkmkstart", Act::BookmarkStart},
+      {"bkmkend", Act::BookmarkEnd},
       // Characters.
-      {"par", Act::LineFeed}, {"line", Act::LineFeed}, {"\n", Act::LineFeed},
-      {"\r", Act::LineFeed}, {"tab", Act::Tab}, {"ldblquote", Act::Quote},
-      {"rdblquote", Act::Quote}, {"{", Act::Literal}, {"}", Act::Literal},
+      {"par", Act::LineFeed},
+      {"line", Act::LineFeed},
+      {"\n", Act::LineFeed},
+      {"\r", Act::LineFeed},
+      {"tab", Act::Tab},
+      {"ldblquote", Act::Quote},
+      {"rdblquote", Act::Quote},
+      {"{", Act::Literal},
+      {"}", Act::Literal},
       {"\\", Act::Literal},
       // Escapes and the unknown-destination marker.
-      {"bin", Act::Bin}, {"'", Act::Hex}, {"*", Act::SkipUnlisted}, {"uc", Act::UnicodeSkip},
+      {"bin", Act::Bin},
+      {"'", Act::Hex},
+      {"*", Act::SkipUnlisted},
+      {"uc", Act::UnicodeSkip},
       {"fldinst", Act::SkipUnlisted},
       // Destinations dropped whole. "\private1" is a letters-only word with parameter 1.
-      {"author", Act::Destination}, {"buptim", Act::Destination},
-      {"colortbl", Act::Destination}, {"comment", Act::Destination},
-      {"creatim", Act::Destination}, {"doccomm", Act::Destination},
-      {"fonttbl", Act::Destination}, {"footer", Act::Destination},
-      {"footerf", Act::Destination}, {"footerl", Act::Destination},
-      {"footerr", Act::Destination}, {"footnote", Act::Destination},
-      {"ftncn", Act::Destination}, {"ftnsep", Act::Destination},
-      {"ftnsepc", Act::Destination}, {"header", Act::Destination},
-      {"headerf", Act::Destination}, {"headerl", Act::Destination},
-      {"headerr", Act::Destination}, {"info", Act::Destination},
-      {"keywords", Act::Destination}, {"operator", Act::Destination},
-      {"pict", Act::Destination}, {"printim", Act::Destination},
-      {"private", Act::Destination, 1}, {"revtim", Act::Destination},
-      {"rxe", Act::Destination}, {"stylesheet", Act::Destination},
-      {"subject", Act::Destination}, {"tc", Act::Destination},
-      {"title", Act::Destination}, {"txe", Act::Destination}, {"xe", Act::Destination},
+      {"author", Act::Destination},
+      {"buptim", Act::Destination},
+      {"colortbl", Act::Destination},
+      {"comment", Act::Destination},
+      {"creatim", Act::Destination},
+      {"doccomm", Act::Destination},
+      {"fonttbl", Act::Destination},
+      {"footer", Act::Destination},
+      {"footerf", Act::Destination},
+      {"footerl", Act::Destination},
+      {"footerr", Act::Destination},
+      {"footnote", Act::Destination},
+      {"ftncn", Act::Destination},
+      {"ftnsep", Act::Destination},
+      {"ftnsepc", Act::Destination},
+      {"header", Act::Destination},
+      {"headerf", Act::Destination},
+      {"headerl", Act::Destination},
+      {"headerr", Act::Destination},
+      {"info", Act::Destination},
+      {"keywords", Act::Destination},
+      {"operator", Act::Destination},
+      {"pict", Act::Destination},
+      {"printim", Act::Destination},
+      {"private", Act::Destination, 1},
+      {"revtim", Act::Destination},
+      {"rxe", Act::Destination},
+      {"stylesheet", Act::Destination},
+      {"subject", Act::Destination},
+      {"tc", Act::Destination},
+      {"title", Act::Destination},
+      {"txe", Act::Destination},
+      {"xe", Act::Destination},
   }};
   std::sort(table.begin(), table.end(), NameLess);
   return table;
 }();
 
 static_assert(std::adjacent_find(kKeywords.begin(), kKeywords.end(),
-                                 [](const Keyword& a, const Keyword& b) {
-                                   return a.name == b.name;
-                                 }) == kKeywords.end(),
+                                 [](const Keyword& a, const Keyword& b) { return a.name == b.name; }) ==
+                  kKeywords.end(),
               "each word is listed once");
 
 const Keyword* FindKeyword(std::string_view name, bool hasParam, long long param) {
-  const Keyword* it = std::lower_bound(kKeywords.begin(), kKeywords.end(), Keyword{name, Act::Format},
-                                       NameLess);
+  const Keyword* it = std::lower_bound(kKeywords.begin(), kKeywords.end(), Keyword{name, Act::Format}, NameLess);
   if (it == kKeywords.end() || it->name != name) return nullptr;
   if (it->param != kAnyParam && (!hasParam || param != it->param)) return nullptr;
   return it;
@@ -156,8 +203,7 @@ class Converter {
       const char c = in_[pos_++];
       switch (c) {
         case '\r':
-        case '\n':
-          break;
+        case '\n': break;
         case '{':
           // The heap-allocated stack keeps hostile nesting from touching the call stack.
           stack_.push_back(st_);
@@ -245,11 +291,8 @@ class Converter {
       return;
     }
     switch (k->act) {
-      case Act::Format:
-        return;
-      case Act::Destination:
-        st_.dest = Dest::Skip;
-        return;
+      case Act::Format: return;
+      case Act::Destination: st_.dest = Dest::Skip; return;
       case Act::Bin:
         // Honoured even while skipping: the raw bytes may hold braces that must not count.
         if (hasParam && param > 0) {
@@ -260,8 +303,7 @@ class Converter {
       case Act::UnicodeSkip:
         st_.standIns = static_cast<unsigned char>(hasParam && param >= 0 && param <= 255 ? param : 1);
         return;
-      default:
-        break;
+      default: break;
     }
     if (st_.dest == Dest::Skip) return;
     switch (k->act) {
@@ -273,26 +315,16 @@ class Converter {
         Emit(']');
         st_.dest = Dest::Skip;
         break;
-      case Act::LineFeed:
-        Emit('\n');
-        break;
-      case Act::Tab:
-        Emit('\t');
-        break;
-      case Act::Quote:
-        Emit('"');
-        break;
-      case Act::Literal:
-        Emit(word[0]);
-        break;
+      case Act::LineFeed: Emit('\n'); break;
+      case Act::Tab: Emit('\t'); break;
+      case Act::Quote: Emit('"'); break;
+      case Act::Literal: Emit(word[0]); break;
       case Act::Hex:
         st_.mode = Mode::Hex;
         st_.nibbles = 0;
         st_.hexByte = 0;
         break;
-      case Act::SkipUnlisted:
-        st_.skipUnlisted = true;
-        break;
+      case Act::SkipUnlisted: st_.skipUnlisted = true; break;
       case Act::Unicode:
         // Without a number the word is underlining. A character that Windows-1252 has
         // replaces its stand-ins; for any other one the stand-ins are the text.
@@ -307,8 +339,7 @@ class Converter {
       case Act::Format:
       case Act::Destination:
       case Act::Bin:
-      case Act::UnicodeSkip:
-        break;
+      case Act::UnicodeSkip: break;
     }
   }
 
@@ -322,16 +353,14 @@ class Converter {
 
   void Emit(char c) {
     switch (st_.dest) {
-      case Dest::Skip:
-        return;
+      case Dest::Skip: return;
       case Dest::Bookmark:
         if (c == 'F') {
           st_.dest = Dest::Skip;
           return;
         }
         break;
-      case Dest::Normal:
-        break;
+      case Dest::Normal: break;
     }
     if (c == '\n' && crlf_) text_.push_back('\r');
     text_.push_back(c);

@@ -15,9 +15,9 @@ namespace kalvora {
 // them), which is why the gaps stay.
 enum RtfResult : int {
   kRtfOk = 0,
-  kRtfUnmatchedClose = 1,  // a "}" without an open group
-  kRtfGroupOpen = 3,       // groups still open at the end of the text
-  kRtfBadHex = 4,          // a character other than a hexadecimal digit after "\'"
+  kRtfUnmatchedClose = 1,     // a "}" without an open group
+  kRtfGroupOpen = 3,          // groups still open at the end of the text
+  kRtfBadHex = 4,             // a character other than a hexadecimal digit after "\'"
   kRtfEndAfterBackslash = 7,  // a "\" as the very last character
 };
 

@@ -43,7 +43,7 @@ class SafeFileWriter {
   bool Fail(int error);
 
   std::string target_;  // after Open: the file the path finally names, links followed
-  std::string temp_;  // the temporary's name; for an unnamed one given only at Commit
+  std::string temp_;    // the temporary's name; for an unnamed one given only at Commit
   bool unnamed_ = false;
   int fd_ = -1;
   bool failed_ = false;

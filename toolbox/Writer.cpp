@@ -13,8 +13,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "toolbox/GaebTree.h"
 #include "toolbox/Clock.h"
+#include "toolbox/GaebTree.h"
 #include "toolbox/Rtf.h"
 #include "toolbox/SafeFile.h"
 #include "toolbox/Text.h"

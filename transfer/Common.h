@@ -13,9 +13,9 @@
 namespace kalvora::transfer {
 
 // The six EP components of a position.
-inline constexpr std::array<MemberId, 6> kShareMembers = {
-    members::Position::EPAnteil1, members::Position::EPAnteil2, members::Position::EPAnteil3,
-    members::Position::EPAnteil4, members::Position::EPAnteil5, members::Position::EPAnteil6};
+inline constexpr std::array<MemberId, 6> kShareMembers = {members::Position::EPAnteil1, members::Position::EPAnteil2,
+                                                          members::Position::EPAnteil3, members::Position::EPAnteil4,
+                                                          members::Position::EPAnteil5, members::Position::EPAnteil6};
 // Their titles (UTF-8): the names the LV gives them (LVInfo.BezEPAnteilN), else "EP-Anteil N".
 std::array<std::string, 6> ShareTitles(const GaebTree& tree);
 // How many EP components the LV asks for (LVInfo.AnzEPAnteile, 1 to 6), else 0.

@@ -136,9 +136,7 @@ std::string ChangesText(const std::vector<TenderChange>& changes) {
     switch (c.kind) {
       case TenderChange::kAdded: out += "neu      " + c.shown + "  " + c.after + "\n"; break;
       case TenderChange::kRemoved: out += "entfällt " + c.shown + "  " + c.before + "\n"; break;
-      case TenderChange::kQuantity:
-        out += "Menge    " + c.shown + "  " + c.before + " -> " + c.after + "\n";
-        break;
+      case TenderChange::kQuantity: out += "Menge    " + c.shown + "  " + c.before + " -> " + c.after + "\n"; break;
       case TenderChange::kUnit: out += "ME       " + c.shown + "  " + c.before + " -> " + c.after + "\n"; break;
       case TenderChange::kText: out += "Text     " + c.shown + "  " + c.after + "\n"; break;
     }

@@ -14,8 +14,8 @@ namespace kalvora::transfer {
 struct TenderChange {
   enum Kind { kAdded, kRemoved, kQuantity, kUnit, kText };
   Kind kind = kAdded;
-  std::string oz;     // as stored (UTF-8)
-  std::string shown;  // as displayed (UTF-8)
+  std::string oz;             // as stored (UTF-8)
+  std::string shown;          // as displayed (UTF-8)
   std::string before, after;  // the old and the new value (UTF-8); the short text for added and removed
 };
 

@@ -10,12 +10,12 @@
 #include <unordered_set>
 
 #include "document/BidderCompletion.h"
-#include "gaeb90/Gaeb90.h"
 #include "document/DocumentHost.h"
 #include "document/Edit.h"
 #include "document/Number.h"
 #include "document/Paths.h"
 #include "document/Pricing.h"
+#include "gaeb90/Gaeb90.h"
 #include "toolbox/Charset.h"
 #include "toolbox/Decimal.h"
 #include "toolbox/InputFile.h"
@@ -233,8 +233,7 @@ class Transfer {
   }
 
   // One price field of the position from the source's value.
-  void Price(const PriceOffer& o, Target& t, MemberId field, const std::string& column,
-             const PriceOffer::Value& v) {
+  void Price(const PriceOffer& o, Target& t, MemberId field, const std::string& column, const PriceOffer::Value& v) {
     std::string reason;
     const std::optional<Decimal> value = ParseValue(v, o.row == 0, reason);
     if (!value) {
@@ -366,8 +365,8 @@ struct HeaderMap {
   int id = -1, oz = -1, shortText = -1, quantity = -1, unit = -1, price = -1, gap = -1;
   std::array<int, 6> shares = {-1, -1, -1, -1, -1, -1};
   bool Found() const {
-    return (id >= 0 || oz >= 0) && (price >= 0 || gap >= 0 ||
-                                    std::any_of(shares.begin(), shares.end(), [](int c) { return c >= 0; }));
+    return (id >= 0 || oz >= 0) &&
+           (price >= 0 || gap >= 0 || std::any_of(shares.begin(), shares.end(), [](int c) { return c >= 0; }));
   }
 };
 
@@ -432,9 +431,8 @@ int GapNumber(std::string& id, const std::optional<std::string>& shortText) {
   const std::string prefix = kGapRowPrefix;
   if (shortText && shortText->starts_with(prefix)) {
     int n = 0;
-    for (std::size_t i = prefix.size(); i < shortText->size() && (*shortText)[i] >= '0' && (*shortText)[i] <= '9' &&
-                                        n < 1000;
-         ++i)
+    for (std::size_t i = prefix.size();
+         i < shortText->size() && (*shortText)[i] >= '0' && (*shortText)[i] <= '9' && n < 1000; ++i)
       n = n * 10 + ((*shortText)[i] - '0');
     return n;
   }
@@ -555,8 +553,7 @@ PriceSource OffersFromGaeb90Bid(std::string_view data, int shareCount) {
 PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender) {
   const std::array<std::string, 6> shareNames = ShareTitles(tender);
   const std::string extension = document::Split(path).extension;
-  if (SheetKindOf(path) != SheetFileKind::kCsv || EqualsNoCase(extension, ".csv") ||
-      EqualsNoCase(extension, ".txt"))
+  if (SheetKindOf(path) != SheetFileKind::kCsv || EqualsNoCase(extension, ".csv") || EqualsNoCase(extension, ".txt"))
     return OffersFromSheets(ReadSpreadsheet(path), shareNames);
   if (!EqualsNoCase(extension, document::kWorkingFileExtension)) {
     // A GAEB 90 bid gives no positions to the import of tenders: its price records are read.
@@ -585,8 +582,8 @@ PriceSource ReadPriceSource(const std::string& path, const GaebTree& tender) {
 
 std::string PriceReport::Text() const {
   std::string out;
-  out += "Übernommen: " + std::to_string(taken.size()) + " Werte in " + std::to_string(matched) +
-         " zugeordneten Zeilen\n";
+  out +=
+      "Übernommen: " + std::to_string(taken.size()) + " Werte in " + std::to_string(matched) + " zugeordneten Zeilen\n";
   for (const Taken& t : taken)
     out += "  " + t.oz + " " + t.field + ": " + (t.before.empty() ? "(leer)" : t.before) + " -> " + t.after + "\n";
   if (!unmatched.empty()) {
@@ -631,11 +628,10 @@ std::string PriceReport::Json() const {
   out += std::string(refused.empty() ? "" : "\n  ") + "],\n  \"differences\": [";
   for (std::size_t i = 0; i < differences.size(); ++i)
     out += std::string(i ? "," : "") + "\n    {\"oz\": " + JsonString(differences[i].oz) +
-           ", \"field\": " + JsonString(differences[i].field) + ", \"tender\": " +
-           JsonString(differences[i].tender) + ", \"source\": " + JsonString(differences[i].source) + "}";
+           ", \"field\": " + JsonString(differences[i].field) + ", \"tender\": " + JsonString(differences[i].tender) +
+           ", \"source\": " + JsonString(differences[i].source) + "}";
   out += std::string(differences.empty() ? "" : "\n  ") + "],\n  \"withoutPrice\": [";
-  for (std::size_t i = 0; i < withoutPrice.size(); ++i)
-    out += std::string(i ? ", " : "") + JsonString(withoutPrice[i]);
+  for (std::size_t i = 0; i < withoutPrice.size(); ++i) out += std::string(i ? ", " : "") + JsonString(withoutPrice[i]);
   return out + "]\n}\n";
 }
 

@@ -20,12 +20,12 @@ namespace kalvora::transfer {
 
 // One row of the source: a position's prices and what it says of the position.
 struct PriceOffer {
-  int row = 0;       // 1-based row of the sheet; 0 for a position of a bid file
-  std::string id;    // UTF-8; empty when the source has none
-  std::string oz;    // UTF-8, as the source writes it
+  int row = 0;     // 1-based row of the sheet; 0 for a position of a bid file
+  std::string id;  // UTF-8; empty when the source has none
+  std::string oz;  // UTF-8, as the source writes it
   // A price given as text or number; the text is as the source holds it.
   struct Value {
-    std::string text;  // UTF-8
+    std::string text;     // UTF-8
     bool number = false;  // a number cell ("1234.5" as files store them)
     std::string refusal;  // German, UTF-8: why the source's own reading refused the text
     bool Empty() const;
@@ -42,7 +42,7 @@ struct PriceOffer {
 
 struct PriceSource {
   bool ok = false;
-  std::string error;  // German, UTF-8
+  std::string error;      // German, UTF-8
   std::string sheetName;  // the sheet the columns were found on
   std::vector<PriceOffer> offers;
 };
@@ -63,8 +63,8 @@ PriceSource OffersFromGaeb90Bid(std::string_view data, int shareCount);
 
 struct PriceReport {
   struct Taken {
-    std::string oz;     // displayed, UTF-8
-    std::string field;  // "EP", a component's name, "Bieterangabe 1"
+    std::string oz;             // displayed, UTF-8
+    std::string field;          // "EP", a component's name, "Bieterangabe 1"
     std::string before, after;  // UTF-8, as stored
   };
   struct Unmatched {

@@ -10,8 +10,8 @@
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "gaebxml/XmlData.h"
-#include "toolbox/Decimal.h"
 #include "toolbox/Charset.h"
+#include "toolbox/Decimal.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
@@ -173,7 +173,9 @@ class Layout {
     sink_(row_, row);
     return row_;
   }
-  std::string Ref(int column, int row) const { return letters_[static_cast<std::size_t>(column)] + std::to_string(row); }
+  std::string Ref(int column, int row) const {
+    return letters_[static_cast<std::size_t>(column)] + std::to_string(row);
+  }
 
   // The rows of the children of a section or the LV; returns the rows whose GB the parent
   // adds up.
@@ -241,8 +243,8 @@ class Layout {
     entry.level = level;
     entry.oz = Oz(s);
     entry.text = Utf8(Plain(&s, m::LVBereich::Bez));
-    entry.value = std::string(
-        lump.empty() ? s.MemberText(discounted ? m::LVBereich::SummeNachNL : m::LVBereich::Summe) : lump);
+    entry.value =
+        std::string(lump.empty() ? s.MemberText(discounted ? m::LVBereich::SummeNachNL : m::LVBereich::Summe) : lump);
     entry.sheetRow = row;
     return row;
   }
@@ -260,14 +262,16 @@ class Layout {
     std::vector<int> shareColumns;
     for (const SheetColumn& c : columns_) {
       if (c.kind != ColumnKind::kShare || !split) continue;
-      Set(r, ColumnKind::kShare, Number(p.MemberText(kShareMembers[c.share - 1]), NumberStyle::kUnitPrice, true), c.share);
+      Set(r, ColumnKind::kShare, Number(p.MemberText(kShareMembers[c.share - 1]), NumberStyle::kUnitPrice, true),
+          c.share);
       shareColumns.push_back(ColumnIndex(columns_, ColumnKind::kShare, c.share));
     }
     // The EP is the sum of its components once the bid has any; a split EP typed as a whole
     // stays a price cell of its own.
     bool anyShare = false;
     for (const SheetColumn& c : columns_)
-      if (c.kind == ColumnKind::kShare && split && !document::TrimBlanks(p.MemberText(kShareMembers[c.share - 1])).empty())
+      if (c.kind == ColumnKind::kShare && split &&
+          !document::TrimBlanks(p.MemberText(kShareMembers[c.share - 1])).empty())
         anyShare = true;
     if (!shareColumns.empty() && anyShare) {
       std::string sum = "ROUND(";
@@ -331,8 +335,7 @@ class Layout {
     std::string rate = options_.defaultVatRate.empty() ? document::kFallbackVatRate : options_.defaultVatRate;
     if (info) {
       const std::string_view lump = document::TrimBlanks(info->MemberText(m::LVInfo::SummePsch));
-      summary_.netIsValue = !lump.empty() ||
-                            !document::TrimBlanks(info->MemberText(m::LVInfo::NachlassProz)).empty() ||
+      summary_.netIsValue = !lump.empty() || !document::TrimBlanks(info->MemberText(m::LVInfo::NachlassProz)).empty() ||
                             !document::TrimBlanks(info->MemberText(m::LVInfo::NachlassAbs)).empty();
       net.value = std::string(lump.empty() ? info->MemberText(m::LVInfo::SummeNachNL) : lump);
       if (const std::string_view r = document::TrimBlanks(info->MemberText(m::LVInfo::USt)); !r.empty())
@@ -385,7 +388,8 @@ std::vector<SheetColumn> SheetColumns(const GaebTree& tree, const SheetOptions& 
 
 int ColumnIndex(const std::vector<SheetColumn>& columns, ColumnKind kind, int share) {
   for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].kind == kind && (kind != ColumnKind::kShare || columns[i].share == share)) return static_cast<int>(i);
+    if (columns[i].kind == kind && (kind != ColumnKind::kShare || columns[i].share == share))
+      return static_cast<int>(i);
   return -1;
 }
 

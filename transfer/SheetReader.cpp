@@ -378,8 +378,8 @@ bool IsValidUtf8(std::string_view s) {
 }  // namespace
 
 const ReadCell* ReadRow::At(int column) const {
-  auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                             [](const ReadCell& c, int col) { return c.column < col; });
+  auto it =
+      std::lower_bound(cells.begin(), cells.end(), column, [](const ReadCell& c, int col) { return c.column < col; });
   return it != cells.end() && it->column == column ? &*it : nullptr;
 }
 

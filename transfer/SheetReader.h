@@ -19,7 +19,7 @@ struct ReadCell {
 };
 
 struct ReadRow {
-  int row = 0;  // 1-based, as the spreadsheet program shows it
+  int row = 0;                  // 1-based, as the spreadsheet program shows it
   std::vector<ReadCell> cells;  // by column, empty cells left out
 
   // The cell of that column, or null.
@@ -27,7 +27,7 @@ struct ReadRow {
 };
 
 struct ReadSheet {
-  std::string name;  // UTF-8
+  std::string name;           // UTF-8
   std::vector<ReadRow> rows;  // rows without any non-empty cell are left out
 };
 

@@ -92,8 +92,7 @@ lxw_error WriteCell(lxw_worksheet* sheet, int row, int column, const SheetCell& 
     case SheetCell::kNumber: return worksheet_write_number(sheet, r, c, FileNumber(cell.value), format);
     case SheetCell::kFormula:
       return worksheet_write_formula_num(sheet, r, c, ("=" + cell.formula).c_str(), format, FileNumber(cell.value));
-    case SheetCell::kEmpty:
-      return format && cell.input ? worksheet_write_blank(sheet, r, c, format) : LXW_NO_ERROR;
+    case SheetCell::kEmpty: return format && cell.input ? worksheet_write_blank(sheet, r, c, format) : LXW_NO_ERROR;
   }
   return LXW_NO_ERROR;
 }

@@ -32,8 +32,8 @@ ColumnDialog::ColumnDialog(document::UserSettings& settings, const document::Tab
   auto* layout = new QVBoxLayout(this);
   grid_ = new QTableWidget(ColumnChoices::kPositions - 1, 3, this);
   grid_->setObjectName("Grid");
-  grid_->setHorizontalHeaderLabels({Text(document::kTextDialogColumn), Text(document::kTextDialogOrder),
-                                    Text(document::kTextDialogVisible)});
+  grid_->setHorizontalHeaderLabels(
+      {Text(document::kTextDialogColumn), Text(document::kTextDialogOrder), Text(document::kTextDialogVisible)});
   grid_->verticalHeader()->hide();
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

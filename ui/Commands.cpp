@@ -74,10 +74,27 @@ const CommandDef* FindCommand(int id) {
 
 const std::vector<int>& ToolBarLayout() {
   static const std::vector<int> layout = {
-      kCmdNew,        kCmdOpen,         kCmdSave,      0, kCmdCut, kCmdCopy, kCmdPaste, 0,
-      kCmdPrintLv,    0,                kCmdInternet,  0, kCmdPreviousGroup, kCmdPreviousPosition,
-      kCmdNextPosition, kCmdNextGroup,  kCmdPreviousEmptyPriceMenu, kCmdNextEmptyPriceMenu, 0,
-      kCmdAbout,      kCmdContextHelp,
+      kCmdNew,
+      kCmdOpen,
+      kCmdSave,
+      0,
+      kCmdCut,
+      kCmdCopy,
+      kCmdPaste,
+      0,
+      kCmdPrintLv,
+      0,
+      kCmdInternet,
+      0,
+      kCmdPreviousGroup,
+      kCmdPreviousPosition,
+      kCmdNextPosition,
+      kCmdNextGroup,
+      kCmdPreviousEmptyPriceMenu,
+      kCmdNextEmptyPriceMenu,
+      0,
+      kCmdAbout,
+      kCmdContextHelp,
   };
   return layout;
 }

@@ -58,7 +58,7 @@ enum CommandId : int {
   kCmdPreviousEmptyPrice = 32807,
   kCmdColumnDialog = 32808,
   kCmdExportPdf = 28120,
-  kCmdVatDefault = 27400,  // the program's own: the default VAT rate
+  kCmdVatDefault = 27400,   // the program's own: the default VAT rate
   kCmdCompanyData = 27401,  // the program's own: the bidder's company data
   kCmdFind = 27402,         // the program's own: the search bar
   kCmdFindNext = 27403,

@@ -40,8 +40,10 @@ std::vector<std::pair<QString, document::BidFormat>> BidFilters() {
     return std::pair(QString::fromUtf8(name) + " (*" + document::BidExtension(format) + ")", format);
   };
   return {entry("GAEB2000 Angebotsabgabe, Tavelo 8.1", BidFormat::kTavelo),
-          entry("GAEB2000 Angebotsabgabe", BidFormat::kGaeb2000), entry("GAEB90 Angebotsabgabe", BidFormat::kGaeb90),
-          entry("GAEB DA XML Angebotsabgabe X84", BidFormat::kX84), {kAllFiles, BidFormat::kGaeb2000}};
+          entry("GAEB2000 Angebotsabgabe", BidFormat::kGaeb2000),
+          entry("GAEB90 Angebotsabgabe", BidFormat::kGaeb90),
+          entry("GAEB DA XML Angebotsabgabe X84", BidFormat::kX84),
+          {kAllFiles, BidFormat::kGaeb2000}};
 }
 
 bool RunFileDialog(QWidget* parent, const FileDialogRequest& request, std::string& path, int& filter) {

@@ -18,7 +18,7 @@ namespace kalvora::ui {
 struct FileDialogRequest {
   bool save = false;
   QString title;
-  QString defaultExtension;  // without the dot
+  QString defaultExtension;     // without the dot
   std::string defaultFileName;  // a core path
   QStringList filters;          // Qt name filters, "Name (*.ext)"
   int filter = 0;               // the entry selected first

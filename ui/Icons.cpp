@@ -152,9 +152,7 @@ QPixmap Tool(int id) {
   g.setPen(QPen(kInk, 1));
   switch (id) {
     case 57600: Sheet(g, QRectF(3.5, 0.5, 9, 13), kPaper); break;
-    case 57601:
-      Folder(g, true);
-      break;
+    case 57601: Folder(g, true); break;
     case 57603:
       g.setBrush(kBlue);
       g.drawRect(QRectF(1.5, 1.5, 12, 12));

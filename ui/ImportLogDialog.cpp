@@ -101,8 +101,8 @@ int ImportLogDialog::Run() {
 }
 
 void ImportLogDialog::SaveAndOpen() {
-  const QString proposed = QFile::decodeName(QByteArray::fromStdString(
-      document::ProposedLogPath(std::string(QFile::encodeName(path_).constData()))));
+  const QString proposed = QFile::decodeName(
+      QByteArray::fromStdString(document::ProposedLogPath(std::string(QFile::encodeName(path_).constData()))));
   QFileDialog dialog(this, QString(), proposed);
   dialog.setObjectName("LogFileDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -161,12 +161,11 @@ LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   grid_->setItemDelegate(delegate_);
   connect(grid_, &QWidget::customContextMenuRequested, this, [this] { RunColumnDialog(); });
   connect(grid_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this] { RunColumnDialog(); });
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) {
-            enteredRow_ = -1;
-            ShowLongText(current.row());
-            if (current.isValid()) emit CurrentRowObject(model_.ObjectAt(current.row()));
-          });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    enteredRow_ = -1;
+    ShowLongText(current.row());
+    if (current.isValid()) emit CurrentRowObject(model_.ObjectAt(current.row()));
+  });
   connect(&model_, &LvTableModel::EditRefused, this, &LvTableView::OnEditRefused);
 
   longText_ = new QPlainTextEdit(this);
@@ -265,7 +264,8 @@ void LvTableView::FitDefaultWidths() {
     deficit -= cut;
   }
   for (int c = 0; c < model_.columnCount(); ++c)
-    if (grid_->columnWidth(c) != widths[static_cast<std::size_t>(c)]) grid_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    if (grid_->columnWidth(c) != widths[static_cast<std::size_t>(c)])
+      grid_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void LvTableView::StoreWidths() {
@@ -455,8 +455,8 @@ void LvTableView::Paste() {
     if (row >= model_.rowCount()) {
       int open = 0;
       for (int r = start.row(); r < model_.rowCount(); ++r) open += takes(r) ? 1 : 0;
-      refuse(ToQ(FillFormat(resources::LoadString(kTextPasteTooLong),
-                            {std::to_string(open), std::to_string(rows.size())})));
+      refuse(ToQ(
+          FillFormat(resources::LoadString(kTextPasteTooLong), {std::to_string(open), std::to_string(rows.size())})));
       return;
     }
     for (int c = 0; c < std::min(width, static_cast<int>(line.size())); ++c) {

@@ -181,7 +181,8 @@ bool LvTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount
 QVariant LvTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   switch (role) {
-    case Qt::DisplayRole: return LabelAt(index);  // a view's item shows plain text
+    case Qt::DisplayRole:
+      return LabelAt(index);  // a view's item shows plain text
     // A tool tip that looks like markup is shown as markup; the tender's text never is.
     case Qt::ToolTipRole: return Qt::convertFromPlainText(LabelAt(index), Qt::WhiteSpaceNormal);
     case Qt::DecorationRole: return icons_[static_cast<std::size_t>(ImageOf(NodeOf(index)->kind) / 2)];

@@ -232,8 +232,8 @@ void LvTreeView::GoTo(const GaebObject* object) {
 
 bool LvTreeView::Find(const QString& query, bool forward) {
   const std::string folded = document::FoldedQuery(FromQ(query));
-  const document::PriceStep step = document::StepToNext(
-      model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
+  const document::PriceStep step =
+      document::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
         GaebObject* o = model_.ObjectOfNumber(n);
         return o && model_.KindAt(model_.IndexOfNumber(n)) != NodeKind::kGeneral && document::FindsText(*o, folded);
       });

@@ -66,7 +66,8 @@ class LvTreeView : public QTreeView, public CommandTarget {
   LvTreeModel model_;
   bool clearing_ = false;
   bool following_ = false;
-  bool handling_ = false;  // inside the selection handling  // the current node moves with the table, nothing is selected
+  bool handling_ =
+      false;  // inside the selection handling  // the current node moves with the table, nothing is selected
 };
 
 }  // namespace kalvora::ui

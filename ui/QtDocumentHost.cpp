@@ -116,7 +116,8 @@ bool QtDocumentHost::ChooseBidFile(const std::string& proposedPath, document::Bi
   request.title = ToQ(document::DocText(document::kTextExportTitle));
   for (const auto& entry : entries) request.filters << entry.first;
   // The first entry of the offered format is selected.
-  while (request.filter + 1 < request.filters.size() && entries[static_cast<std::size_t>(request.filter)].second != format)
+  while (request.filter + 1 < request.filters.size() &&
+         entries[static_cast<std::size_t>(request.filter)].second != format)
     ++request.filter;
   request.defaultExtension = QString(document::BidExtension(format) + 1);
   request.defaultFileName = proposedPath;

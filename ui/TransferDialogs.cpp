@@ -3,8 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -126,8 +126,7 @@ void SheetExportDialog::accept() {
   QDialog::accept();
 }
 
-PriceImportDialog::PriceImportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc) {
+PriceImportDialog::PriceImportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
   setObjectName("PreiseUebernehmen");
   setWindowTitle("Preise übernehmen");
   auto* layout = new QVBoxLayout(this);
@@ -168,8 +167,8 @@ void PriceImportDialog::Preview() {
   if (!plan.refused.empty()) {
     QTreeWidgetItem* g = group("Abgelehnt", plan.refused.size());
     for (const auto& r : plan.refused)
-      new QTreeWidgetItem(g, {U(r.oz), U(r.column), U(r.text),
-                              (r.row ? QString("Zeile %1: ").arg(r.row) : QString()) + U(r.reason)});
+      new QTreeWidgetItem(
+          g, {U(r.oz), U(r.column), U(r.text), (r.row ? QString("Zeile %1: ").arg(r.row) : QString()) + U(r.reason)});
   }
   if (!plan.unmatched.empty()) {
     QTreeWidgetItem* g = group("Ohne Position im LV", plan.unmatched.size());

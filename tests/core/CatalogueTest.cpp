@@ -56,8 +56,10 @@ TEST(CatalogueRows, GeneratedNamesStandForTheirRows) {
     bool member;
   };
   const Named all[] = {
-#define KALVORA_MEMBER_ID(C, M) {#C, #M, members::C::M.index, members::C::M.typeId, members::C::M.folded, members::C::M.nameId, true},
-#define KALVORA_KIND_ID(C, K) {#C, #K, kinds::C::K.index, kinds::C::K.typeId, kinds::C::K.folded, kinds::C::K.nameId, false},
+#define KALVORA_MEMBER_ID(C, M) \
+  {#C, #M, members::C::M.index, members::C::M.typeId, members::C::M.folded, members::C::M.nameId, true},
+#define KALVORA_KIND_ID(C, K) \
+  {#C, #K, kinds::C::K.index, kinds::C::K.typeId, kinds::C::K.folded, kinds::C::K.nameId, false},
 #include "toolbox/catalogue/MemberList.inc"
 #undef KALVORA_MEMBER_ID
 #undef KALVORA_KIND_ID
@@ -138,9 +140,10 @@ TEST(CatalogueReading, KindSlotsAndPrivateChildren) {
 
 TEST(CatalogueReading, RepeatedElementsBecomeRepetitions) {
   GaebTree tree;
-  tree.ReadBuffer("#begin[GAEB]\n#begin[GAEBInfo]\n[Datum]1.2.2001[end]\n[Datum]3.4.2002[end]\n[Version]1[end]\n"
-                  "[Version]2[end]\n#end[GAEBInfo]\n#end[GAEB]\n",
-                  "t.d83");
+  tree.ReadBuffer(
+      "#begin[GAEB]\n#begin[GAEBInfo]\n[Datum]1.2.2001[end]\n[Datum]3.4.2002[end]\n[Version]1[end]\n"
+      "[Version]2[end]\n#end[GAEBInfo]\n#end[GAEB]\n",
+      "t.d83");
   GaebObject* info = tree.Slot("GAEBInfo");
   ASSERT_NE(info, nullptr);
   std::vector<GaebElement*> list;

@@ -229,8 +229,7 @@ TEST(CheckValueTest, AllowedValues) {
        "(Erlaubt sind \"ANSI,OEM,UNICODE\")\n"},
       {pos, "Entf", "j", ""},
       {pos, "Entf", "X",
-       std::string("1 114 Im Element ") + kPos +
-           ".Entf ist der unbekannte Wert X vorhanden. (Erlaubt sind \"J,N\")\n"},
+       std::string("1 114 Im Element ") + kPos + ".Entf ist der unbekannte Wert X vorhanden. (Erlaubt sind \"J,N\")\n"},
       // A value with another fault is not also compared with the list.
       {info, "Zeichensatz", "UNICODE8BIT",
        "2 100 Die Anzahl der Zeichen im Element GAEB.GAEBInfo.Zeichensatz ist grösser als 10.\n"},

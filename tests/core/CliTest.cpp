@@ -2,9 +2,8 @@
 // The shell front end with hostile and broken input: which commands refuse to write what
 // they did not read whole (exit codes, files left alone), and how texts from a file reach the
 // terminal.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,8 +21,8 @@
 namespace kalvora {
 namespace {
 
-using testing::ScratchDir;
 using testing::ReadAll;
+using testing::ScratchDir;
 using testing::WriteFile;
 
 // A tender of two positions; middle stands between them, oz is the first one's OZ.
@@ -32,7 +31,8 @@ std::string Tender(const std::string& middle = "", const std::string& oz = "0010
          " #begin[Vergabe]\r\n  [DP]83[end]\r\n  #begin[LV]\r\n   #begin[LVInfo]\r\n    [Name]LV[end]\r\n"
          "   #end[LVInfo]\r\n   #begin[Position]\r\n    [OZ]" +
          oz + "[end]\r\n    [Menge]1[end]\r\n    [EP]2[end]\r\n   #end[Position]\r\n" + middle +
-         "   #begin[Position]\r\n    [OZ]0020[end]\r\n   #end[Position]\r\n  #end[LV]\r\n #end[Vergabe]\r\n#end[GAEB]\r\n";
+         "   #begin[Position]\r\n    [OZ]0020[end]\r\n   #end[Position]\r\n  #end[LV]\r\n "
+         "#end[Vergabe]\r\n#end[GAEB]\r\n";
 }
 
 const std::string kNul("\0", 1);
@@ -42,7 +42,10 @@ TEST(CliFiles, WritingCommandsWriteNothingTheyDidNotReadWhole) {
   const std::string good = dir.File("good.d83"), junk = dir.File("junk.bin"), g90 = dir.File("g90.d83"),
                     cut = dir.File("cut.d83"), target = dir.File("target.d84");
   WriteFile(good, Tender());
-  WriteFile(junk, std::string("\x7f" "ELF\x02\x01\x01", 7) + kNul + "binary");
+  WriteFile(junk, std::string("\x7f"
+                              "ELF\x02\x01\x01",
+                              7) +
+                      kNul + "binary");
   WriteFile(g90, "00" + std::string(78, ' ') + "\r\n");
   WriteFile(cut, Tender(kNul));
   struct Case {
@@ -51,14 +54,15 @@ TEST(CliFiles, WritingCommandsWriteNothingTheyDidNotReadWhole) {
     int exit;
   };
   const std::vector<Case> cases = {
-      {junk, false, 2}, {g90, false, 2}, {cut, false, 2}, {dir.File("missing.d83"), false, 2}, {good, false, 0},
-      {junk, true, 2},  {cut, true, 2},  {good, true, 0},
+      {junk, false, 2}, {g90, false, 2}, {cut, false, 2}, {dir.File("missing.d83"), false, 2},
+      {good, false, 0}, {junk, true, 2}, {cut, true, 2},  {good, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in + (c.gaeb90 ? " export90" : " write"));
     WriteFile(target, "good old file");
     std::string out, err;
-    const int exit = c.gaeb90 ? cli::Export90(c.in.c_str(), target.c_str(), err) : cli::RunCore({"write", c.in, target}, out, err);
+    const int exit =
+        c.gaeb90 ? cli::Export90(c.in.c_str(), target.c_str(), err) : cli::RunCore({"write", c.in, target}, out, err);
     EXPECT_EQ(exit, c.exit) << err;
     if (c.exit == 0)
       EXPECT_NE(ReadAll(target), "good old file");
@@ -97,8 +101,8 @@ TEST(CliDocument, ATenderCutShortIsNotSavedAndAWorkingFileCutShortIsNotTouched) 
   working.insert(working.find("   #begin[Position]\r\n    [OZ]0020"), kNul);
   WriteFile(dir.File("t.kvr"), working);
   const std::vector<std::vector<std::string>> commands = {{"recalc", dir.File("t.kvr")},
-                                                         {"check-d84", dir.File("t.kvr")},
-                                                         {"export", dir.File("t.kvr"), dir.File("t.d84"), "--force"}};
+                                                          {"check-d84", dir.File("t.kvr")},
+                                                          {"export", dir.File("t.kvr"), dir.File("t.d84"), "--force"}};
   for (const auto& command : commands) {
     err.clear();
     EXPECT_EQ(cli::RunCore(command, out, err), 2);
@@ -193,8 +197,8 @@ TEST(CliDocument, ConvertWritesTheBidOfImportAndExport) {
     const int exportCode =
         cli::RunCore({"export", "-q", "--force", "--date=2026-03-04", format, kvr, "-"}, exported, err);
     std::filesystem::remove(kvr);
-    const int convertCode =
-        cli::RunCore({"convert", "-q", "--force", "--date=2026-03-04", format, dir.File(c.tender), "-"}, converted, err);
+    const int convertCode = cli::RunCore(
+        {"convert", "-q", "--force", "--date=2026-03-04", format, dir.File(c.tender), "-"}, converted, err);
     EXPECT_EQ(convertCode, exportCode) << err;
     EXPECT_FALSE(exported.empty());
     EXPECT_EQ(converted, exported);
@@ -216,7 +220,9 @@ TEST(CliDocument, ConvertWritesTheBidOfImportAndExport) {
 // Windows-1252 ("MÃ¼ll").
 TEST(CliOutput, FileNamesKeepTheirLetters) {
   ScratchDir dir;
-  const std::string letter = dir.File("M\xC3\xBCll Gr\xC3\xB6\xC3\x9F" "e.d83");
+  const std::string letter = dir.File(
+      "M\xC3\xBCll Gr\xC3\xB6\xC3\x9F"
+      "e.d83");
   WriteFile(letter, "Sehr geehrte Damen und Herren,\n");
   std::string out, err;
   EXPECT_EQ(cli::RunCore({"check", letter}, out, err), 1);
@@ -244,7 +250,8 @@ TEST(CliDocument, ExportNeverReplacesTheWorkingFile) {
       SCOPED_TRACE(target + " " + format);
       err.clear();
       EXPECT_EQ(cli::RunCore({"export", dir.File("t.kvr"), target, "--force", "--format", format}, out, err), 2);
-      EXPECT_NE(err.find("ist die Arbeitsdatei des Angebots und wird durch den Export nicht"), std::string::npos) << err;
+      EXPECT_NE(err.find("ist die Arbeitsdatei des Angebots und wird durch den Export nicht"), std::string::npos)
+          << err;
       EXPECT_EQ(ReadAll(dir.File("t.kvr")), working);
     }
   }
@@ -273,7 +280,9 @@ TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
 
   // What the commands print of a file's names and OZ.
   ScratchDir dir;
-  const std::string oz = "00\x1b]0;x\x07" "10";
+  const std::string oz =
+      "00\x1b]0;x\x07"
+      "10";
   WriteFile(dir.File("t.d83"), Tender("", oz));
   std::string out, err;
   ASSERT_EQ(cli::RunCore({"import", dir.File("t.d83")}, out, err), 1) << err;  // saved, with findings
@@ -282,7 +291,9 @@ TEST(CliOutput, ControlCharactersFromFilesAreEscaped) {
   out.clear();
   EXPECT_EQ(cli::RunCore({"check-d84", dir.File("t.kvr")}, out, err), 1);
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
-  WriteFile(dir.File("n.d83"), "#begin[GAEB]\n#begin[PrjInfo]\n[_a\x1b" "b]x[end]\n[Bez\x1b]y[end]\n#end[PrjInfo]\n#end[GAEB]\n");
+  WriteFile(dir.File("n.d83"),
+            "#begin[GAEB]\n#begin[PrjInfo]\n[_a\x1b"
+            "b]x[end]\n[Bez\x1b]y[end]\n#end[PrjInfo]\n#end[GAEB]\n");
   out.clear();
   cli::RunCore({"dump", dir.File("n.d83")}, out, err);
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
@@ -353,11 +364,20 @@ TEST(CliConventions, InvocationsGiveTheirExitStatusAndOutput) {
       {{"check", dir.File("lv.x83")}, 0, "", ""},
       {{"check", "--", dashed}, 1, dashed + ":11:16: error 103 ", ""},
       {{"check", "-q", bad}, 1, "", ""},
-      {{"check", "--json", bad}, 1, "[\n {\"file\": \"" + bad + "\", \"line\": 4, \"column\": 1, \"severity\": \"error\", \"code\": 15,", ""},
+      {{"check", "--json", bad},
+       1,
+       "[\n {\"file\": \"" + bad + "\", \"line\": 4, \"column\": 1, \"severity\": \"error\", \"code\": 15,",
+       ""},
       {{"check-d84", "--json", kvr}, 1, "\"code\": 23025, \"oz\": \"0020\", \"text\": \"In der Position OZ=", ""},
       {{"check-d84", "-q", kvr}, 1, "", ""},
-      {{"import", "--json", "-o", dir.File("j.kvr"), tender}, 1, "[\n {\"file\": \"" + tender, "saved " + dir.File("j.kvr")},
-      {{"import", "--json", dir.File("missing.d83")}, 2, "\"severity\": \"error\", \"code\": 0, \"oz\": null, \"text\": \"Die Datei", ""},
+      {{"import", "--json", "-o", dir.File("j.kvr"), tender},
+       1,
+       "[\n {\"file\": \"" + tender,
+       "saved " + dir.File("j.kvr")},
+      {{"import", "--json", dir.File("missing.d83")},
+       2,
+       "\"severity\": \"error\", \"code\": 0, \"oz\": null, \"text\": \"Die Datei",
+       ""},
       // A bid goes to standard output as a file; what the command says goes to standard error.
       {{"export", "--force", "--format=gaeb2000", kvr, "-"}, 1, "#begin[GAEB]\r\n", "fehlt"},
       {{"export", "--force", kvr, dir.File("lv.kvr"), dir.File("bids")}, 1, "fehlt", ""},
@@ -383,8 +403,9 @@ TEST(CliConventions, InvocationsGiveTheirExitStatusAndOutput) {
 // that prices or exports names the position, and the bid is written only when forced.
 TEST(CliDocument, AmountsThatAreNoNumberStopTheBid) {
   ScratchDir dir;
-  const std::string complete = "   #begin[Position]\r\n    [OZ]0030[end]\r\n    [Menge]1[end]\r\n    [EP]3[end]\r\n"
-                               "   #end[Position]\r\n";
+  const std::string complete =
+      "   #begin[Position]\r\n    [OZ]0030[end]\r\n    [Menge]1[end]\r\n    [EP]3[end]\r\n"
+      "   #end[Position]\r\n";
   for (const std::string& ep : {std::string("zwanzig Euro"), std::string("1e400"), std::string(40, '9')}) {
     SCOPED_TRACE(ep.substr(0, 20));
     std::string tender = Tender(complete);
@@ -471,8 +492,8 @@ TEST(CliConventions, ExportsStampTheMomentGivenSoThatTwoRunsGiveTheSameFile) {
     EXPECT_NE(first.find(c.stamped), std::string::npos) << first;
     EXPECT_EQ(first, second);
   }
-  for (const char* wrong : {"2026-02-29", "2026-13-01", "2026-1-01", "2026-01-01T24:00", "2026-01-01T10", "@-1", "@1e9",
-                            "morgen", ""}) {
+  for (const char* wrong :
+       {"2026-02-29", "2026-13-01", "2026-1-01", "2026-01-01T24:00", "2026-01-01T10", "@-1", "@1e9", "morgen", ""}) {
     err.clear();
     EXPECT_EQ(cli::RunCore({"export", "--date", wrong, dir.File("t.kvr"), dir.File("x.p84")}, out, err), 2) << wrong;
     EXPECT_NE(err.find("'--date' is YYYY-MM-DD"), std::string::npos) << err;

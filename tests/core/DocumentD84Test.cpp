@@ -67,15 +67,17 @@ TEST(D84Check, AmountsThatAreNoNumberOrDoNotFit) {
   const std::vector<D84Gap> gaps = D84Gaps(t.tree, true);
   std::vector<std::string> lines;
   for (const D84Gap& gap : gaps)
-    if (gap.code >= kTextD84NoNumber && gap.code <= kTextD84NotComputed) lines.push_back(gap.oz + " " + Cp1252ToUtf8(gap.text));
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "01.01.0001 In der Position OZ=\"01.01.0001\" ist EP keine gültige Zahl: \"zwanzig Euro\".\r\n",
-                       "01.01.0002 In der Position OZ=\"01.01.0002\" passt EP \"12345678901,5\" nicht in sein Feld "
-                       "(höchstens 14 Zeichen).\r\n",
-                       "01.01.0003 In der Position OZ=\"01.01.0003\" ist GB zu groß für sein Feld (höchstens 14 Zeichen) "
-                       "und bleibt leer.\r\n",
-                       "00.00.0004 In der Zuschlagsposition OZ=\"00.00.0004\" ist Zuschlag keine gültige Zahl: \"1e308\".\r\n",
-                   }));
+    if (gap.code >= kTextD84NoNumber && gap.code <= kTextD84NotComputed)
+      lines.push_back(gap.oz + " " + Cp1252ToUtf8(gap.text));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "01.01.0001 In der Position OZ=\"01.01.0001\" ist EP keine gültige Zahl: \"zwanzig Euro\".\r\n",
+                "01.01.0002 In der Position OZ=\"01.01.0002\" passt EP \"12345678901,5\" nicht in sein Feld "
+                "(höchstens 14 Zeichen).\r\n",
+                "01.01.0003 In der Position OZ=\"01.01.0003\" ist GB zu groß für sein Feld (höchstens 14 Zeichen) "
+                "und bleibt leer.\r\n",
+                "00.00.0004 In der Zuschlagsposition OZ=\"00.00.0004\" ist Zuschlag keine gültige Zahl: \"1e308\".\r\n",
+            }));
   // A sum too large with every amount below it a number names its section.
   LvTree big;
   GaebObject* section = Add(*big.lv, "LVBereich", {{"OZ", "02"}});
@@ -85,7 +87,8 @@ TEST(D84Check, AmountsThatAreNoNumberOrDoNotFit) {
   const std::vector<D84Gap> sum = AmountGaps(big.tree, true);
   ASSERT_EQ(sum.size(), 1u);
   EXPECT_EQ(sum[0].oz, "02");
-  EXPECT_EQ(Cp1252ToUtf8(sum[0].text), "In dem Bereich OZ=\"02\" ist Summe zu groß für sein Feld (höchstens 14 Zeichen) und bleibt leer.\r\n");
+  EXPECT_EQ(Cp1252ToUtf8(sum[0].text),
+            "In dem Bereich OZ=\"02\" ist Summe zu groß für sein Feld (höchstens 14 Zeichen) und bleibt leer.\r\n");
 }
 
 TEST(D84Check, GapsInTreeOrder) {
@@ -97,7 +100,7 @@ TEST(D84Check, GapsInTreeOrder) {
   Add(*s11, "Position", {{"OZ", "01010001"}});
   GaebObject* p = Add(*s1, "Position", {{"OZ", "01000002"}, {"Entf", "J"}});
   Add(*p, "UnterBeschr", {{"UbNr", "3"}, {"FrMenge", "j"}, {"MeAng", "J"}});
-  Add(*p, "UnterBeschr", {{"UbNr", "4"}, {"MeAng", "J"}});                      // no FrMenge: fine
+  Add(*p, "UnterBeschr", {{"UbNr", "4"}, {"MeAng", "J"}});  // no FrMenge: fine
   Add(*p, "UnterBeschr", {{"UbNr", "5"}, {"FrMenge", "J"}, {"MeAng", "J"}, {"Menge", "2"}});
   Add(*s1, "ZuschlPosition", {{"OZ", "01000003"}, {"ZuschlArt", "A"}});
   Add(*t.lv, "ZuschlPosition", {{"OZ", "00000009"}, {"ZuschlArt", "A"}, {"Zuschlag", "1"}});
@@ -166,8 +169,8 @@ TEST(D84Check, DatesAsTheAwardDataHoldThem) {
   const struct {
     const char* text;
     int key;
-  } cases[] = {{"3.11.2026", 20261103}, {"03.11.2026", 20261103}, {"2026-11-03", 20261103}, {"", 0},
-               {"3.11", 0},             {"1.13.2026", 0},         {"3.11.2026 x", 0},     {"3-11.2026", 0}};
+  } cases[] = {{"3.11.2026", 20261103}, {"03.11.2026", 20261103}, {"2026-11-03", 20261103}, {"", 0}, {"3.11", 0},
+               {"1.13.2026", 0},        {"3.11.2026 x", 0},       {"3-11.2026", 0}};
   for (const auto& c : cases) EXPECT_EQ(DateKey(c.text), c.key) << c.text;
 }
 
@@ -212,8 +215,15 @@ struct BidTree : LvTree {
     GaebObject* s = Add(*lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Erdbau"}, {"Summe", "100,00"}});
     Add(*Add(*s, "Hinweis"), "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "Hinweis [TB01Fabrikat[]]"}});
     GaebObject* p = Add(*s, "Position",
-                        {{"OZ", "01000010"}, {"FrMenge", "J"}, {"Menge", "5"}, {"EPAufgl", "J"}, {"EP", "20"},
-                         {"EPAnteil1", "12"}, {"GB", "100,00"}, {"Zeit", "1"}, {"ME", "m3"}});
+                        {{"OZ", "01000010"},
+                         {"FrMenge", "J"},
+                         {"Menge", "5"},
+                         {"EPAufgl", "J"},
+                         {"EP", "20"},
+                         {"EPAnteil1", "12"},
+                         {"GB", "100,00"},
+                         {"Zeit", "1"},
+                         {"ME", "m3"}});
     Add(*p, "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "Fabrikat [TB01Typ[X]]"}, {"Kurztext", "Aushub"}});
     GaebObject* sub = Add(*p, "UnterBeschr", {{"UbNr", "1"}, {"MeAng", "J"}, {"FrMenge", "J"}, {"Menge", "2"}});
     Add(*sub, "Beschreibung", {{"LangtextTB", "J"}, {"Langtext", "Unter"}});
@@ -221,7 +231,8 @@ struct BidTree : LvTree {
     GaebObject* plain = Add(*s, "Position", {{"OZ", "01000020"}, {"Menge", "7"}, {"EP", "1"}});
     Add(*plain, "Beschreibung", {{"Langtext", "Ohne Ergänzung"}});
     RecalcPosition(*plain);
-    GaebObject* z = Add(*s, "ZuschlPosition", {{"OZ", "01000030"}, {"ZuschlArt", "P"}, {"Zuschlag", "5"}, {"GB", "1,00"}});
+    GaebObject* z =
+        Add(*s, "ZuschlPosition", {{"OZ", "01000030"}, {"ZuschlArt", "P"}, {"Zuschlag", "5"}, {"GB", "1,00"}});
     AddLine(*z, "ZuschlTMenge", {"01000010", "1"});
   }
 };
@@ -268,9 +279,9 @@ TEST(D84Content, TaveloVariant) {
   for (const char* absent : {"#begin[LVGlied]", "#begin[Hinweis]", "Hinweis [", "[Summe]", "[GB]", "[Zeit]",
                              "[ZuschlArt]", "[GBZuschl]", "[UbNr]2[end]", "Unter[end]", "[Kurztext]", "[FrMenge]"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
-  for (const char* present : {"[ProgSystem]noRules noCheck/ PVX Toolbox V1.1 R20010831[end]", "[SummeNachNL]100,00[end]",
-                              "[UbNr]1[end]", "[EP]0,00[end]", "[Menge]2[end]", "[Langtext]Fabrikat",
-                              "[Zuschlag]5[end]"})
+  for (const char* present :
+       {"[ProgSystem]noRules noCheck/ PVX Toolbox V1.1 R20010831[end]", "[SummeNachNL]100,00[end]", "[UbNr]1[end]",
+        "[EP]0,00[end]", "[Menge]2[end]", "[Langtext]Fabrikat", "[Zuschlag]5[end]"})
     EXPECT_NE(text.find(present), std::string::npos) << present << "\n" << text;
   EXPECT_LT(text.find("[Uhrzeit]"), text.find("[ProgSystem]"));
   EXPECT_LT(text.find("[ProgSystem]"), text.find("[ProgName]"));
@@ -295,11 +306,10 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   struct Export {
     const char* file;
     BidFormat format;
-  } exports[] = {
-      {"bid.d84", BidFormat::kGaeb2000},
-      {"tavelo.d84", BidFormat::kTavelo},
-      {"bid90.d84", BidFormat::kGaeb90},
-      {"bid.x84", BidFormat::kX84}};
+  } exports[] = {{"bid.d84", BidFormat::kGaeb2000},
+                 {"tavelo.d84", BidFormat::kTavelo},
+                 {"bid90.d84", BidFormat::kGaeb90},
+                 {"bid.x84", BidFormat::kX84}};
   for (const Export& e : exports) {
     host.dialogAnswers.push_back({true, dir.File(e.file), e.format});
     // The bidder texts stay open: the check warns and the export goes on through "Export".
@@ -324,8 +334,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   // for what a bid carries.
   {
     std::string out, err;
-    EXPECT_EQ(cli::RunCore({"check", dir.File("bid.d84"), dir.File("bid.x84")}, out, err), 0)
-        << out << err;
+    EXPECT_EQ(cli::RunCore({"check", dir.File("bid.d84"), dir.File("bid.x84")}, out, err), 0) << out << err;
     for (const char* severity : {": error ", ": warning "}) EXPECT_EQ(out.find(severity), std::string::npos) << out;
   }
   EXPECT_EQ(host.bidDialogs.back().proposedPath, dir.File("Kita.p84"));
@@ -344,9 +353,9 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   EXPECT_EQ(bytes.find("[_"), std::string::npos);
   EXPECT_EQ(bytes.find("_Kalvora"), std::string::npos);
   int priced = 0;
-  for (GaebObject* p : positions) priced += FindPositionByOZ(plain, p->MemberText("OZ")) != nullptr &&
-                                            FindPositionByOZ(plain, p->MemberText("OZ"))->MemberText("EP") ==
-                                                p->MemberText("EP");
+  for (GaebObject* p : positions)
+    priced += FindPositionByOZ(plain, p->MemberText("OZ")) != nullptr &&
+              FindPositionByOZ(plain, p->MemberText("OZ"))->MemberText("EP") == p->MemberText("EP");
   EXPECT_EQ(priced, n);
 
   GaebTree tavelo;
@@ -398,7 +407,8 @@ TEST(D84EndToEnd, CommandLineOnTheExample) {
   out.clear();
   EXPECT_EQ(cli::RunCore({"export", dir.File("Kita.kvr"), dir.File("a.d84")}, out, err), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.File("a.d84")));
-  EXPECT_EQ(cli::RunCore({"export", dir.File("Kita.kvr"), dir.File("a.d84"), "--force", "--format", "tavelo"}, out, err), 1)
+  EXPECT_EQ(
+      cli::RunCore({"export", dir.File("Kita.kvr"), dir.File("a.d84"), "--force", "--format", "tavelo"}, out, err), 1)
       << err;
   EXPECT_NE(ReadAll(dir.File("a.d84")).find("noRules noCheck"), std::string::npos);
   EXPECT_EQ(cli::RunCore({"recalc", dir.File("Kita.kvr"), "-o", dir.File("r.kvr")}, out, err), 0) << err;

@@ -18,8 +18,8 @@
 #include "document/Settings.h"
 #include "document/Version1999Hook.h"
 #include "resources/Strings.h"
-#include "toolbox/catalogue/Members.h"
 #include "tests/core/DocumentTestSupport.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora {
 namespace {
@@ -196,8 +196,7 @@ TEST(DocumentImport, Gaeb90FileUnderGaeb2000FilterFallsBackOnce) {
   const auto told = d.host.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].caption, "Warnung");
-  EXPECT_EQ(told[0].text,
-            "Die Datei konnte nicht als GAEB2000 gelesen werden. Es wird nun GAEB90 versucht.");
+  EXPECT_EQ(told[0].text, "Die Datei konnte nicht als GAEB2000 gelesen werden. Es wird nun GAEB90 versucht.");
   EXPECT_EQ(d.gaeb90.imports, 1);
   EXPECT_TRUE(d.doc.ReadAsGaeb90());
   EXPECT_EQ(GetSettingInt(d.tree, "_GAEB90", 0), 1);
@@ -227,8 +226,7 @@ TEST(DocumentImport, FailedGaeb90ImportFallsBackToGaeb2000) {
   const auto told = d.host.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].caption, "Warnung");
-  EXPECT_EQ(told[0].text,
-            "Die Datei konnte nicht als GAEB90 gelesen werden. Es wird nun GAEB2000 versucht.");
+  EXPECT_EQ(told[0].text, "Die Datei konnte nicht als GAEB90 gelesen werden. Es wird nun GAEB2000 versucht.");
   EXPECT_FALSE(d.doc.ReadAsGaeb90());
   EXPECT_EQ(d.tree.FindPrivateObject("_Kalvora") ? GetSettingInt(d.tree, "_GAEB90", 0) : 0, 0);
   EXPECT_NE(d.tree.Slot("Vergabe"), nullptr);
@@ -249,8 +247,7 @@ TEST(DocumentImport, FileWithoutAwardIsAbandoned) {
   const auto told = d.host.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].caption, "Fehler");
-  EXPECT_EQ(told[0].text,
-            "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen.");
+  EXPECT_EQ(told[0].text, "Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen.");
   EXPECT_EQ(d.tree.FirstChild(), nullptr);
   // The empty document stays as it was, without a name.
   EXPECT_EQ(d.doc.DocumentPath(), "");
@@ -319,7 +316,7 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
   const auto told = foreign.host.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].text, "Die Datei \"" + dir.File("fremd.KVR") +
-                                               "\" ist keine Kalvora-Datei.\n\nBitte importieren sie eine GAEB Datei.\n");
+                              "\" ist keine Kalvora-Datei.\n\nBitte importieren sie eine GAEB Datei.\n");
   EXPECT_EQ(foreign.tree.FirstChild(), nullptr);
   // Nor does it become the document's path, which a save of the empty bid would replace.
   EXPECT_EQ(foreign.doc.DocumentPath(), "");
@@ -328,7 +325,9 @@ TEST(DocumentFiles, OpenImportsOtherFilesAndRejectsForeignWorkingFiles) {
   EXPECT_FALSE(missing.doc.OpenDocument(dir.File("nichts.kvr")));
   const auto notOpened = missing.host.TakeMessages();
   ASSERT_EQ(notOpened.size(), 1u);
-  EXPECT_EQ(notOpened[0].text, "Die Datei \"" + dir.File("nichts.kvr") + "\" konnte nicht ge\xC3\xB6" "ffnet werden.");
+  EXPECT_EQ(notOpened[0].text, "Die Datei \"" + dir.File("nichts.kvr") +
+                                   "\" konnte nicht ge\xC3\xB6"
+                                   "ffnet werden.");
 }
 
 TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {

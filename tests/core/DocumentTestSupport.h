@@ -142,7 +142,9 @@ inline std::string ReadAll(const std::string& path) {
   s << f.rdbuf();
   return s.str();
 }
-inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 // Elements as name/value pairs; values are UTF-8.
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;
@@ -178,8 +180,12 @@ struct LvTree {
   GaebObject* info = nullptr;
 
   explicit LvTree(bool withMask = true) {
-    Add(tree, "GAEBInfo", {{"Version", "1.1"}, {"VersMon", "11"}, {"VersJahr", "2000"}, {"Datum", "01.01.2026"},
-                           {"Zeichensatz", "ANSI"}});
+    Add(tree, "GAEBInfo",
+        {{"Version", "1.1"},
+         {"VersMon", "11"},
+         {"VersJahr", "2000"},
+         {"Datum", "01.01.2026"},
+         {"Zeichensatz", "ANSI"}});
     vergabe = Add(tree, "Vergabe", {{"DP", "83"}});
     Add(*vergabe, "VergabeInfo", {{"Wae", "EUR"}});
     GaebObject* bidder = Add(*vergabe, "AN");

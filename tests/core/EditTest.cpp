@@ -29,8 +29,8 @@ using testing::ScriptedHost;
 
 // A document over an LV built in code:
 //   LV (LVInfo with 2 EP components, hours, 10 % discount)
-//     S1  P0 (EP 10, Menge 2)   S11 [ P1 (EP 5, Menge 4, Bezuschl)  P2 (EP 1, Menge 1)  Z1 kind Z 10 % ]   ZA kind A 5 %
-//     S2  P3 (EP 2, Menge 3)   ZP kind P 10 % on 2 x P1
+//     S1  P0 (EP 10, Menge 2)   S11 [ P1 (EP 5, Menge 4, Bezuschl)  P2 (EP 1, Menge 1)  Z1 kind Z 10 % ]   ZA kind A 5
+//     % S2  P3 (EP 2, Menge 3)   ZP kind P 10 % on 2 x P1
 struct Bid {
   LvTree lv;
   ScriptedHost host;
@@ -89,8 +89,7 @@ TEST(Edit, NumberFieldsCheckStoreAndRefuse) {
       {"thousands or a decimal point", 1, m::Position::EP, "1.234", EditStatus::kInvalidNumber, "5,00"},
       {"an element that is no number field", 1, m::Position::OZ, "1", EditStatus::kNotEditable, "01010010"},
       {"VAT", 5, m::LVInfo::USt, "19", EditStatus::kChanged, "19,00"},
-      {"sub-description quantity with three decimals", 6, m::UnterBeschr::Menge, "1,5", EditStatus::kChanged,
-       "1,500"},
+      {"sub-description quantity with three decimals", 6, m::UnterBeschr::Menge, "1,5", EditStatus::kChanged, "1,500"},
   };
   for (const Case& c : cases) {
     Bid bid;
@@ -106,7 +105,8 @@ TEST(Edit, NumberFieldsCheckStoreAndRefuse) {
 
 TEST(Edit, PriceEditRecalculatesWhatDependsOnIt) {
   Bid bid;
-  const std::string untouched = PrivateText(*bid.p3, "_GBvorNachlass") + std::string(bid.p3->MemberText(m::Position::GB));
+  const std::string untouched =
+      PrivateText(*bid.p3, "_GBvorNachlass") + std::string(bid.p3->MemberText(m::Position::GB));
   ASSERT_EQ(bid.doc.Edits().SetNumber(*bid.p1, m::Position::EP, "6"), EditStatus::kChanged);
   // The position, the kind Z surcharge of its list (10 % of its 24,00), the kind A surcharge
   // of the section above (5 % of P0's 20,00), the kind P surcharge in another section that
@@ -126,14 +126,13 @@ TEST(Edit, PriceEditRecalculatesWhatDependsOnIt) {
   ASSERT_EQ(bid.observer.changes.size(), 1u);
   const ChangeSet& c = bid.observer.changes[0];
   EXPECT_FALSE(c.everything);
-  for (auto [object, field] : std::vector<std::pair<GaebObject*, MemberId>>{
-           {bid.p1, m::Position::EP},
-           {bid.p1, m::Position::GB},
-           {bid.z1, m::ZuschlPosition::GB},
-           {bid.s11, m::LVBereich::Summe},
-           {bid.s1, m::LVBereich::SummeNachNL},
-           {bid.zp, m::ZuschlPosition::GB},
-           {bid.lv.info, m::LVInfo::SummeNachNL}})
+  for (auto [object, field] : std::vector<std::pair<GaebObject*, MemberId>>{{bid.p1, m::Position::EP},
+                                                                            {bid.p1, m::Position::GB},
+                                                                            {bid.z1, m::ZuschlPosition::GB},
+                                                                            {bid.s11, m::LVBereich::Summe},
+                                                                            {bid.s1, m::LVBereich::SummeNachNL},
+                                                                            {bid.zp, m::ZuschlPosition::GB},
+                                                                            {bid.lv.info, m::LVInfo::SummeNachNL}})
     EXPECT_TRUE(c.Touches(object, field)) << object->Path() << " " << field.name;
   EXPECT_FALSE(c.Touches(bid.p0));
   EXPECT_FALSE(c.Touches(bid.p2));
@@ -247,8 +246,8 @@ TEST(Edit, UndoAndRedoPassThroughTheSameTrees) {
       case 2: status = e.SetNumber(*pick(positions), m::Position::NachlassProz, text); break;
       case 3: status = e.SetNumber(*pick(surcharges), m::ZuschlPosition::Zuschlag, text); break;
       case 4:
-        status = e.SetNumber(*pick(sections), random() % 2 ? m::LVBereich::NachlassProz : m::LVBereich::SummePsch,
-                             text);
+        status =
+            e.SetNumber(*pick(sections), random() % 2 ? m::LVBereich::NachlassProz : m::LVBereich::SummePsch, text);
         break;
       case 5: status = e.SetNumber(*info, m::LVInfo::NachlassAbs, text); break;
     }

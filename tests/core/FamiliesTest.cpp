@@ -17,10 +17,11 @@ namespace {
 // Reads a file made of a header and body and checks it; returns the message lines.
 std::string CheckBody(const std::string& body) {
   GaebTree tree;
-  tree.ReadBuffer("#begin[GAEB]\n#begin[GAEBInfo]\n[Version]1.1[end]\n[VersMon]11[end]\n[VersJahr]2000[end]\n"
-                  "[Datum]01.01.2001[end]\n[Zeichensatz]ANSI[end]\n#end[GAEBInfo]\n" +
-                      body + "#end[GAEB]\n",
-                  "t.d83");
+  tree.ReadBuffer(
+      "#begin[GAEB]\n#begin[GAEBInfo]\n[Version]1.1[end]\n[VersMon]11[end]\n[VersJahr]2000[end]\n"
+      "[Datum]01.01.2001[end]\n[Zeichensatz]ANSI[end]\n#end[GAEBInfo]\n" +
+          body + "#end[GAEB]\n",
+      "t.d83");
   tree.Check();
   return cli::FormatMessages(tree);
 }
@@ -162,9 +163,14 @@ TEST(Charsets, OemFilesArriveInTheWindowsCodePage) {
   std::string text = "\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xA7\x80";
   std::string round = text;
   AnsiToOem(round);
-  EXPECT_EQ(round, "\x84\x94\x81\x8E\x99\x9A\xE1\xF5" "E");
+  EXPECT_EQ(round,
+            "\x84\x94\x81\x8E\x99\x9A\xE1\xF5"
+            "E");
   OemToAnsi(round);
-  EXPECT_EQ(round, "\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xA7" "E") << "the euro sign has no DOS counterpart";
+  EXPECT_EQ(round,
+            "\xE4\xF6\xFC\xC4\xD6\xDC\xDF\xA7"
+            "E")
+      << "the euro sign has no DOS counterpart";
   std::string box = "\xC4\xB3\xDA\xB0";
   OemToAnsi(box);
   EXPECT_EQ(box, "-|+#") << "box drawing gets a readable stand-in, never a gap";

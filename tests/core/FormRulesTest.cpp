@@ -163,9 +163,8 @@ TEST(FormItems, ComponentSumHoursAndFormats) {
   struct Typing {
     const char* text;
     bool onItsWay;
-  } typing[] = {{"-", true},    {",", true},    {"1.", true},    {"1.234", true}, {"-1,5", true},
-                {"", true},     {"12a", false}, {"1,2,", false}, {"e3", false},   {"+-", false},
-                {"1e", false},  {"1e-", false}};
+  } typing[] = {{"-", true},    {",", true},     {"1.", true},  {"1.234", true}, {"-1,5", true}, {"", true},
+                {"12a", false}, {"1,2,", false}, {"e3", false}, {"+-", false},   {"1e", false},  {"1e-", false}};
   for (const Typing& t : typing) EXPECT_EQ(IsNumberBeingTyped(t.text), t.onItsWay) << t.text;
 
   const TimeLabels hours = TimeLabelsFor(""), minutes = TimeLabelsFor("minuten");

@@ -2,19 +2,18 @@
 // GAEB 90 export: number and date fields, the records of each object kind, the bid
 // restrictions of a D84, safe writing; and the whole way round: a GAEB 90 tender imported,
 // priced and exported again, the fixture tender's tree, the real samples.
-#include <optional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "cli/Dump.h"
 #include "cli/Gaeb90Commands.h"
@@ -112,17 +111,26 @@ TEST(Gaeb90Export, NumberFields) {
   const std::vector<Case> cases = {
       {"12,345", 2, 10, "      1234"},  // cut, not rounded
       {"0,29", 2, 5, "   29"},          // a hair below 29 in binary, exact here
-      {"125", 2, 12, "       12500"}, {"-12,5", 0, 6, "   -12"}, {"0", 0, 4, "   0"},
-      {"-0,4", 0, 4, "   0"},           {"0,00005", 4, 4, "   0"},
+      {"125", 2, 12, "       12500"},
+      {"-12,5", 0, 6, "   -12"},
+      {"0", 0, 4, "   0"},
+      {"-0,4", 0, 4, "   0"},
+      {"0,00005", 4, 4, "   0"},
       {"1234567", 0, 4, std::nullopt},  // never cut on the left: another price
-      {"99999999,99", 2, 10, "9999999999"}, {"99999999,999", 2, 10, "9999999999"},
+      {"99999999,99", 2, 10, "9999999999"},
+      {"99999999,999", 2, 10, "9999999999"},
       {"100000000", 2, 10, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(gaeb90::NumberField(Decimal::ParseStored(c.x), c.implied, c.width), c.field) << c.x;
+  for (const Case& c : cases)
+    EXPECT_EQ(gaeb90::NumberField(Decimal::ParseStored(c.x), c.implied, c.width), c.field) << c.x;
   EXPECT_EQ(gaeb90::NumberField(Decimal::Invalid(), 2, 10), std::nullopt);
-  const std::vector<std::pair<const char*, const char*>> dates = {
-      {"01.02.2000", "01.02.00"}, {"31.12.1999", "31.12.99"}, {"3.4.99", "03.04.99"}, {"1.1.2026", "01.01.26"},
-      {"", ""},                   {"01.02", ""},              {"morgen", ""}};
+  const std::vector<std::pair<const char*, const char*>> dates = {{"01.02.2000", "01.02.00"},
+                                                                  {"31.12.1999", "31.12.99"},
+                                                                  {"3.4.99", "03.04.99"},
+                                                                  {"1.1.2026", "01.01.26"},
+                                                                  {"", ""},
+                                                                  {"01.02", ""},
+                                                                  {"morgen", ""}};
   for (const auto& [in, out] : dates) EXPECT_EQ(gaeb90::DateToGaeb90(in), out) << in;
 }
 
@@ -130,11 +138,13 @@ TEST(Gaeb90Export, PositionRecords) {
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> members;
-    const char* type;                 // record looked at
+    const char* type;  // record looked at
     std::vector<std::tuple<int, int, std::string>> fields;
   };
   const std::vector<Case> cases = {
-      {"EP cut, GB from EP and quantity", {}, "23",
+      {"EP cut, GB from EP and quantity",
+       {},
+       "23",
        {{3, 11, "010010   "}, {12, 12, " "}, {13, 22, "      1234"}, {24, 24, " "}, {25, 36, "       15431"}}},
       {"quantity 12.5 at 10", {{"EP", "10"}}, "23", {{13, 22, "      1000"}, {25, 36, "       12500"}}},
       {"negative EP", {{"EP", "-2,5"}}, "23", {{12, 12, "-"}, {13, 22, "       250"}, {24, 24, "-"}}},
@@ -143,13 +153,24 @@ TEST(Gaeb90Export, PositionRecords) {
       {"record 21 of a bidder quantity",
        {{"FrMenge", "J"}, {"Bedarf", "E"}, {"Bezuschl", "J"}, {"Entf", "J"}, {"NachtrNr", "7"}},
        "21",
-       {{3, 11, "010010   "}, {12, 14, "NEN"}, {20, 22, "E X"}, {24, 34, "      12500"}, {35, 38, "m3  "},
-        {39, 41, "7  "}, {62, 62, "R"}}},
-      {"alternative group", {{"FrMenge", "J"}, {"ZZGruppeNr", "12"}, {"ZZLfdNr", "2"}}, "21",
+       {{3, 11, "010010   "},
+        {12, 14, "NEN"},
+        {20, 22, "E X"},
+        {24, 34, "      12500"},
+        {35, 38, "m3  "},
+        {39, 41, "7  "},
+        {62, 62, "R"}}},
+      {"alternative group",
+       {{"FrMenge", "J"}, {"ZZGruppeNr", "12"}, {"ZZLfdNr", "2"}},
+       "21",
        {{12, 12, "A"}, {15, 17, "12 "}, {18, 18, "2"}}},
-      {"basic position of a group", {{"FrMenge", "J"}, {"ZZGruppeNr", "3"}, {"ZZLfdNr", "0"}}, "21",
+      {"basic position of a group",
+       {{"FrMenge", "J"}, {"ZZGruppeNr", "3"}, {"ZZLfdNr", "0"}},
+       "21",
        {{12, 12, "G"}, {15, 15, "3"}}},
-      {"shares and hours", {{"EPAufgl", "J"}, {"Zeit", "1,5"}, {"EPAnteil1", "8,5"}, {"EPAnteil2", "-3,845"}}, "30",
+      {"shares and hours",
+       {{"EPAufgl", "J"}, {"Zeit", "1,5"}, {"EPAnteil1", "8,5"}, {"EPAnteil2", "-3,845"}},
+       "30",
        {{3, 12, "     15000"}, {13, 22, "       850"}, {23, 32, "       384"}, {33, 42, "         0"}}},
   };
   for (const Case& c : cases) {
@@ -174,7 +195,8 @@ TEST(Gaeb90Export, SectionAndEndRecords) {
     std::vector<std::tuple<int, int, std::string>> fields;
   };
   const std::vector<Case> cases = {
-      {{{"Summe", "1234,56"}, {"NachlassProz", "5"}}, {{3, 11, "01       "}, {13, 24, "      123456"}, {25, 31, " 950000"}}},
+      {{{"Summe", "1234,56"}, {"NachlassProz", "5"}},
+       {{3, 11, "01       "}, {13, 24, "      123456"}, {25, 31, " 950000"}}},
       {{{"NachlassAbs", "100"}}, {{32, 32, "-"}, {33, 44, "       10000"}}},
       {{{"NachlassAbs", "-100"}}, {{32, 32, " "}, {33, 44, "       10000"}}},
       {{{"SummePsch", "-50"}}, {{45, 45, "-"}, {46, 57, "        5000"}}},

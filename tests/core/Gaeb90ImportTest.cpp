@@ -2,14 +2,13 @@
 // GAEB 90 import: the record checks and messages of the reader, and the mapping of every
 // record kind onto the tree.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "gaeb90/Gaeb90.h"
 #include "tests/core/ScratchDir.h"
@@ -121,11 +120,17 @@ TEST(Gaeb90Reader, RecordChecksAndMessages) {
            WithNumber("02Danach" + std::string(66, ' '), 4),
        1,
        {"Satznummer stimmt nicht. Zeile 3"}},
-      {"line of 79 characters", header + WithNumber(blank74.substr(1).replace(0, 2, "02"), 2), 1,
+      {"line of 79 characters",
+       header + WithNumber(blank74.substr(1).replace(0, 2, "02"), 2),
+       1,
        {"Satznummer stimmt nicht. Zeile 2"}},
-      {"short line with wrong number fails both checks", header + "02abc\r\n", 1,
+      {"short line with wrong number fails both checks",
+       header + "02abc\r\n",
+       1,
        {"Satznummer stimmt nicht. Zeile 2", "Satznummer stimmt nicht. Zeile 2"}},
-      {"three records 05 are reported once", File({Header(), Rec("05"), Rec("05"), Rec("05"), Rec("99")}), 1,
+      {"three records 05 are reported once",
+       File({Header(), Rec("05"), Rec("05"), Rec("05"), Rec("99")}),
+       1,
        {"ZA 05 nicht definiert in Zeile 2.", "Weitere Meldungen dieser ZA 05 erfolgen nicht."}},
       {"private range 70 to 89",
        File({Header(), Rec("75"), Rec("75"), Rec("99")}),
@@ -133,30 +138,48 @@ TEST(Gaeb90Reader, RecordChecksAndMessages) {
        {"ZA 75 nicht definiert in Zeile 2. Laut GAEB 90 ist die ZA 70 - 89 zur freien Verfügung zwischen zwei "
         "Anwendern, die ihre Schnittstellen entsprechend programmiert haben.",
         "Weitere Meldungen dieser ZA 75 erfolgen nicht."}},
-      {"record 30 without a position", File({Header(), Rec("30"), Rec("30"), Rec("99")}), 1,
+      {"record 30 without a position",
+       File({Header(), Rec("30"), Rec("30"), Rec("99")}),
+       1,
        {"ZA 30 (Einheitspreisanteile einer Position) nicht übernommen in Zeile 2.",
         "Weitere Meldungen dieser ZA 30 erfolgen nicht."}},
-      {"refused known type", File({Header(), Rec("33"), Rec("07"), Rec("33"), Rec("99")}), 1,
+      {"refused known type",
+       File({Header(), Rec("33"), Rec("07"), Rec("33"), Rec("99")}),
+       1,
        {"ZA 33 nicht übernommen in Zeile 2.", "Weitere Meldungen dieser ZA 33 erfolgen nicht.",
         "ZA 07 nicht übernommen in Zeile 3.", "Weitere Meldungen dieser ZA 07 erfolgen nicht."}},
-      {"letters as type, every time", File({Header(), Rec("TX"), Rec("TX"), Rec("99")}), 1,
+      {"letters as type, every time",
+       File({Header(), Rec("TX"), Rec("TX"), Rec("99")}),
+       1,
        {"ZA TX nicht definiert in Zeile 2.", "ZA TX nicht definiert in Zeile 3."}},
       {"a sign is no record type", File({Header(), Rec("-5"), Rec("99")}), 1, {"ZA -5 nicht definiert in Zeile 2."}},
       {"empty file", "", 0, {"Satznummer 00 wurde nicht gefunden.", "Die Verarbeitung wird abgebrochen."}},
-      {"no record 00", File({Rec("02"), Rec("99")}), 0,
+      {"no record 00",
+       File({Rec("02"), Rec("99")}),
+       0,
        {"Satznummer 00 wurde nicht gefunden.", "Die Verarbeitung wird abgebrochen."}},
-      {"line longer than 200 characters", header + std::string(500, '2') + "\r\n", 1,
+      {"line longer than 200 characters",
+       header + std::string(500, '2') + "\r\n",
+       1,
        {"Satznummer stimmt nicht. Zeile 2", "Satznummer stimmt nicht. Zeile 2"}},
-      {"one huge line", std::string(4 << 20, 'x'), 0,
+      {"one huge line",
+       std::string(4 << 20, 'x'),
+       0,
        {"Satznummer stimmt nicht. Zeile 1", "Satznummer stimmt nicht. Zeile 1", "Satznummer 00 wurde nicht gefunden.",
         "Die Verarbeitung wird abgebrochen."}},
-      {"zero byte inside a record", header + WithNumber(std::string("02ab\0cd", 7) + std::string(67, ' '), 2), 1,
+      {"zero byte inside a record",
+       header + WithNumber(std::string("02ab\0cd", 7) + std::string(67, ' '), 2),
+       1,
        {"Satznummer stimmt nicht. Zeile 2", "Satznummer stimmt nicht. Zeile 2"}},
-      {"binary garbage", std::string("\x00\xff\x01\x80\n\n\r\x1b[0m", 12), 0,
+      {"binary garbage",
+       std::string("\x00\xff\x01\x80\n\n\r\x1b[0m", 12),
+       0,
        {"Satznummer stimmt nicht. Zeile 1", "Satznummer stimmt nicht. Zeile 1", "Satznummer 00 wurde nicht gefunden.",
         "Die Verarbeitung wird abgebrochen."}},
       {"LF line ends", File({Header(), Rec("02"), Rec("99")}).erase(80, 1), 1, {}},
-      {"a file cut short before its record 99", File({Header(), Rec("02")}), 1,
+      {"a file cut short before its record 99",
+       File({Header(), Rec("02")}),
+       1,
        {"Die Datei endet vorzeitig nach Zeile 2: der Schlusssatz 99 fehlt. Vermutlich fehlt ihr Rest (ein "
         "abgebrochenes Herunterladen, ein unvollständiges Kopieren)."}},
       {"DOS end-of-file mark", File({Header(), Rec("02"), Rec("99")}) + "\x1a", 1, {}},
@@ -246,14 +269,23 @@ TEST(Gaeb90Reader, PhasesAndEditions) {
       // Phases of other exchanges are read as a D83: the LV of the header needs its award.
       {"50", "90", 1, "83", warn("50")},
       {"93", "90", 1, "83", warn("93")},
-      {"83", "86", 1, "83",
+      {"83",
+       "86",
+       1,
+       "83",
        {"Zeile 1, 00 Ausgabejahr 86 wird nicht unterstützt.", "ZA 00 nicht übernommen in Zeile 1.",
         "Weitere Meldungen dieser ZA 00 erfolgen nicht."}},
-      {"30", "90", 0, "<no object>",
+      {"30",
+       "90",
+       0,
+       "<no object>",
        {"Zeile 1, 00 Datenaustauschphase unbekannt.", "ZA 00 nicht übernommen in Zeile 1.",
         "Weitere Meldungen dieser ZA 00 erfolgen nicht.", "Satznummer 00 wurde nicht gefunden.",
         "Die Verarbeitung wird abgebrochen."}},
-      {"AB", "90", 0, "<no object>",
+      {"AB",
+       "90",
+       0,
+       "<no object>",
        {"Zeile 1, 00 Datenaustauschphase unbekannt.", "ZA 00 nicht übernommen in Zeile 1.",
         "Weitere Meldungen dieser ZA 00 erfolgen nicht.", "Satznummer 00 wurde nicht gefunden.",
         "Die Verarbeitung wird abgebrochen."}},
@@ -275,7 +307,9 @@ TEST(Gaeb90Reader, PhasesAndEditions) {
 
 struct RecordingSink : ProgressSink {
   std::vector<std::string> calls;
-  void SetRange(int low, int high) override { calls.push_back("range " + std::to_string(low) + "-" + std::to_string(high)); }
+  void SetRange(int low, int high) override {
+    calls.push_back("range " + std::to_string(low) + "-" + std::to_string(high));
+  }
   void SetPosition(int percent) override { calls.push_back(std::to_string(percent)); }
 };
 
@@ -301,14 +335,10 @@ TEST(Gaeb90Import, OzMaskAndConversion) {
     const char* format;  // Format of the level that held letters, "" when none
   };
   const std::vector<Case> cases = {
-      {"1122PPPP ", " 1 20010", "01020010", ""},
-      {"1122PPPPI", " 1 2  10", "01020010", ""},
-      {"1122PPPPI", " 1 2  101", "010200101", ""},
-      {"11PPPPI00", " 1  10", "010010", ""},
-      {"11PPPPI00", "10  10", "100010", ""},
-      {"1122PPPPI", "A1 2  10", "A1 2  10", "A"},
-      {"1122PPPPI", " 1 2 1A0", " 1 2 1A0", "A"},
-      {"PPPPI    ", "  10", "0010", ""},
+      {"1122PPPP ", " 1 20010", "01020010", ""},   {"1122PPPPI", " 1 2  10", "01020010", ""},
+      {"1122PPPPI", " 1 2  101", "010200101", ""}, {"11PPPPI00", " 1  10", "010010", ""},
+      {"11PPPPI00", "10  10", "100010", ""},       {"1122PPPPI", "A1 2  10", "A1 2  10", "A"},
+      {"1122PPPPI", " 1 2 1A0", " 1 2 1A0", "A"},  {"PPPPI    ", "  10", "0010", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + "|" + c.field);
@@ -339,11 +369,15 @@ TEST(Gaeb90Import, QuantitiesAndSigns) {
     const char* menge;
   };
   const std::vector<Case> cases = {
-      {"00000012500", " ", "m3", "12,500"},  {"", " ", "psch", "1,000"},    {"00000012500", "-", "m3", "-12,500"},
-      {"", " ", "m3", "0,000"},              {"", "-", "m2", "0,000"},
+      {"00000012500", " ", "m3", "12,500"},
+      {"", " ", "psch", "1,000"},
+      {"00000012500", "-", "m3", "-12,500"},
+      {"", " ", "m3", "0,000"},
+      {"", "-", "m2", "0,000"},
       {"99999999999", " ", "t", "99999999,999"},
       // A column that holds no number keeps its text for the check to name; never a prefix.
-      {"0000001a500", " ", "m", "0000001a500"}, {"abcdefghijk", " ", "St", "abcdefghijk"},
+      {"0000001a500", " ", "m", "0000001a500"},
+      {"abcdefghijk", " ", "St", "abcdefghijk"},
       {"1e999999999", "-", "St", "-1e999999999"},
   };
   for (const Case& c : cases) {
@@ -409,8 +443,8 @@ TEST(Gaeb90Import, SectionBidDataOfRecord32) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     Imported im;
-    Import(im, File({Header(), Rec("11").Put(3, " 1"), Rec("11").Put(3, " 1 1"), Rec("31"),
-                     Rec("11").Put(3, " 1 2"), Rec("31"), Rec("31"), cases[i].rec}));
+    Import(im, File({Header(), Rec("11").Put(3, " 1"), Rec("11").Put(3, " 1 1"), Rec("31"), Rec("11").Put(3, " 1 2"),
+                     Rec("31"), Rec("31"), cases[i].rec}));
     GaebObject* second = Find(im.tree, 194, 2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Text(second, "OZ"), "0102");
@@ -432,14 +466,22 @@ TEST(Gaeb90Import, CompletionsInLongTextLines) {
       {{line("01", "A", "Fabrikat 'xyz' liefern")}, "[TA01Fabrikat [xyz] liefern]", "J", "<null>"},
       {{line("02", "B", "Typ 'ABC' ")}, "[TB02Typ [ABC]]", "<null>", "J"},
       {{line("03", "B", "Farbe 'nach"), line("03", "B", "Wahl des AG' einbauen")},
-       "[TB03Farbe [nach\r\nWahl des AG]einbauen]", "<null>", "J"},
+       "[TB03Farbe [nach\r\nWahl des AG]einbauen]",
+       "<null>",
+       "J"},
       {{line("04", "B", "Art 'Stein"), line("04", "B", "Mitte ohne Quote"), line("04", "B", "Ende'")},
-       "[TB04Art [Stein\r\nMitte ohne Quote\r\nEnde]]", "<null>", "J"},
+       "[TB04Art [Stein\r\nMitte ohne Quote\r\nEnde]]",
+       "<null>",
+       "J"},
       // A group closed on one line goes on over the next line that has no quote.
       {{line("05", "A", "Marke 'M' und"), line("05", "A", "weiter im Text")},
-       "[TA05Marke [M] und\r\nweiter im Text]", "J", "<null>"},
+       "[TA05Marke [M] und\r\nweiter im Text]",
+       "J",
+       "<null>"},
       {{line("", "", "Erste Zeile"), line("06", "A", "nur Text")},
-       "Erste Zeile                                            \r\nnur Text", "J", "<null>"},
+       "Erste Zeile                                            \r\nnur Text",
+       "J",
+       "<null>"},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -475,9 +517,15 @@ TEST(Gaeb90Import, FreeTextBlocksBeforeAndAfterTheLv) {
 }
 
 TEST(Gaeb90Import, DatesFromTwoDigitYears) {
-  const std::vector<std::pair<const char*, const char*>> cases = {
-      {"3.4.02", "03.04.2002"}, {"3.4.99", "03.04.1999"}, {"31.12.80", "31.12.2080"}, {"01.01.81", "01.01.1981"},
-      {"31.03.26", "31.03.2026"}, {"3.4", ""}, {"", ""}, {"ab.cd.ef", ""}, {"        ", ""}};
+  const std::vector<std::pair<const char*, const char*>> cases = {{"3.4.02", "03.04.2002"},
+                                                                  {"3.4.99", "03.04.1999"},
+                                                                  {"31.12.80", "31.12.2080"},
+                                                                  {"01.01.81", "01.01.1981"},
+                                                                  {"31.03.26", "31.03.2026"},
+                                                                  {"3.4", ""},
+                                                                  {"", ""},
+                                                                  {"ab.cd.ef", ""},
+                                                                  {"        ", ""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(gaeb90::DateFromGaeb90(in), out) << in;
 }
 
@@ -502,15 +550,26 @@ TEST(Gaeb90Import, HeaderObjectsComeFirst) {
 
 TEST(Gaeb90Import, StructureAndTextTargets) {
   Imported im;
-  Import(im, File({Header(), Rec("21").Put(3, " 1 1  10"),  // no LV level yet: straight into the LV
-                   Rec("11").Put(3, " 1"), Rec("12").Put(3, "Rohbau"), Rec("12").Put(3, "zweite"),
-                   Rec("20"), Rec("25").Put(3, "Hinweistext"),
+  Import(im, File({Header(),
+                   Rec("21").Put(3, " 1 1  10"),  // no LV level yet: straight into the LV
+                   Rec("11").Put(3, " 1"),
+                   Rec("12").Put(3, "Rohbau"),
+                   Rec("12").Put(3, "zweite"),
+                   Rec("20"),
+                   Rec("25").Put(3, "Hinweistext"),
                    Position(" 1  1  10").Put(12, "S").Put(13, "M").Put(39, "  7").Put(62, "R"),
                    Rec("24").Put(3, "01").Put(6, "00000002500").Put(17, "m2").Put(22, "X"),
-                   Rec("25").Put(3, "Unterbeschreibung"), Rec("24").Put(3, "02").Put(17, "----"),
-                   Rec("27").Put(3, "330").Put(44, "KG"), Rec("30").Put(3, "0000015000").Put(13, "0000001000"),
-                   Rec("41").Put(3, "0007").Put(7, "Ausführung"), Rec("42").Put(4, "X"), Rec("25").Put(3, "AB-Text"),
-                   Rec("31"), Rec("31"), Rec("12").Put(3, "ohne Abschnitt"), Rec("99")}));
+                   Rec("25").Put(3, "Unterbeschreibung"),
+                   Rec("24").Put(3, "02").Put(17, "----"),
+                   Rec("27").Put(3, "330").Put(44, "KG"),
+                   Rec("30").Put(3, "0000015000").Put(13, "0000001000"),
+                   Rec("41").Put(3, "0007").Put(7, "Ausführung"),
+                   Rec("42").Put(4, "X"),
+                   Rec("25").Put(3, "AB-Text"),
+                   Rec("31"),
+                   Rec("31"),
+                   Rec("12").Put(3, "ohne Abschnitt"),
+                   Rec("99")}));
   EXPECT_TRUE(im.messages.empty()) << im.messages.front();
   GaebObject* lv = Lv(im.tree);
   GaebObject* early = lv->Slot("Position");

@@ -99,8 +99,12 @@ TEST(Element, NumbersFromAndToText) {
     const char* number;  // "" when no number
     long long integer;
   };
-  for (Case c : std::vector<Case>{{"1.234,56", "", 1}, {"12,7", "12,7", 12}, {" -3,5", "-3,5", -3},
-                                  {"1e3", "", 1}, {"abc", "", 0}, {"", "0", 0}}) {
+  for (Case c : std::vector<Case>{{"1.234,56", "", 1},
+                                  {"12,7", "12,7", 12},
+                                  {" -3,5", "-3,5", -3},
+                                  {"1e3", "", 1},
+                                  {"abc", "", 0},
+                                  {"", "0", 0}}) {
     summe->SetText(c.text);
     const Decimal n = summe->Number();
     EXPECT_EQ(n.IsValid() ? n.Text() : "", c.number) << c.text;
@@ -138,8 +142,11 @@ TEST(Element, DatesAreNormalised) {
     const char* in;
     const char* out;
   };
-  for (Case c : std::vector<Case>{{"1.2.2001", "01.02.2001"}, {"1.2.01", "01.02.0001"}, {"", ""},
-                                  {"31.12.1999", "31.12.1999"}, {"7", "07.00.0000"}}) {
+  for (Case c : std::vector<Case>{{"1.2.2001", "01.02.2001"},
+                                  {"1.2.01", "01.02.0001"},
+                                  {"", ""},
+                                  {"31.12.1999", "31.12.1999"},
+                                  {"7", "07.00.0000"}}) {
     datum->SetText(c.in);
     EXPECT_EQ(datum->Text(), c.out) << c.in;
   }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/Dump.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
-#include "cli/Dump.h"
 #include "tests/core/DocumentTestSupport.h"
 
 namespace kalvora {
@@ -29,8 +29,11 @@ TEST(PricingNumbers, TextConversions) {
     const char* typed;
     const char* stored;  // as a field stores it, two decimals
   } cases[] = {
-      {"1,5", "1,50"},   {"1.234,5", "1234,50"}, {"0.335", "0,34"}, {"-1,005", "-1,01"}, {"-0,001", "0,00"},
-      {"", ""},          {"   ", ""},            {"1e3", ""},       {"12,5abc", ""},     {"1.234", ""},
+      {"1,5", "1,50"},    {"1.234,5", "1234,50"},
+      {"0.335", "0,34"},  {"-1,005", "-1,01"},
+      {"-0,001", "0,00"}, {"", ""},
+      {"   ", ""},        {"1e3", ""},
+      {"12,5abc", ""},    {"1.234", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeAmountText(c.typed), c.stored) << c.typed;
   EXPECT_EQ(NormalizeDecimalText("1,2345", 3), "1,235");
@@ -45,13 +48,36 @@ TEST(PricingNumbers, NumberEntryCheck) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"1,5", true},    {"-2", true},      {"", true},       {"  12  ", true}, {"1.5", true},  {"+4", true},
-      {"1.234,56", true}, {"1.234.567", true}, {"0.335", true}, {"1,2,3", false}, {"1-2", false},
-      {"e3", false},    {"+-1", false},    {"12a", false},   {"1,2.3", false}, {"1 2", false}, {"1\n", false},
+      {"1,5", true},
+      {"-2", true},
+      {"", true},
+      {"  12  ", true},
+      {"1.5", true},
+      {"+4", true},
+      {"1.234,56", true},
+      {"1.234.567", true},
+      {"0.335", true},
+      {"1,2,3", false},
+      {"1-2", false},
+      {"e3", false},
+      {"+-1", false},
+      {"12a", false},
+      {"1,2.3", false},
+      {"1 2", false},
+      {"1\n", false},
       // Exponents, hex and the ambiguous thousands are refused.
-      {"1e3", false},   {"1e-3", false},   {"2E+7", false},  {"0x10", false},  {"1.234", false},
+      {"1e3", false},
+      {"1e-3", false},
+      {"2E+7", false},
+      {"0x10", false},
+      {"1.234", false},
       // Signs and separators need digits.
-      {"-", false},     {"+", false},      {",", false},     {"-,", false},    {"5,", true},   {",5", true},
+      {"-", false},
+      {"+", false},
+      {",", false},
+      {"-,", false},
+      {"5,", true},
+      {",5", true},
       {"-,5", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidNumberText(std::string_view(c.text)), c.valid) << '"' << c.text << '"';
@@ -68,14 +94,19 @@ TEST(PricingPosition, TiesRoundByTheRule) {
     const char* discount;
     const char* gb;
   } cases[] = {
-      {"66,850", "4901,300", "", "327651,91"},  {"456,02", "447,250", "", "203954,95"},
-      {"528,66", "519,250", "", "274506,71"},   {"3", "0,335", "10", "0,91"},
-      {"1", "-1,005", "", "-1,01"},             {"3", "-0,335", "10", "-0,91"},
-      {"0,5", "0,01", "", "0,01"},              {"2", "100000,005", "2,5", "195000,01"},
+      {"66,850", "4901,300", "", "327651,91"},
+      {"456,02", "447,250", "", "203954,95"},
+      {"528,66", "519,250", "", "274506,71"},
+      {"3", "0,335", "10", "0,91"},
+      {"1", "-1,005", "", "-1,01"},
+      {"3", "-0,335", "10", "-0,91"},
+      {"0,5", "0,01", "", "0,01"},
+      {"2", "100000,005", "2,5", "195000,01"},
   };
   for (const Case& c : cases) {
     LvTree t;
-    GaebObject* p = Add(*t.lv, "Position", {{"OZ", "00000001"}, {"Menge", c.menge}, {"EP", c.ep}, {"NachlassProz", c.discount}});
+    GaebObject* p =
+        Add(*t.lv, "Position", {{"OZ", "00000001"}, {"Menge", c.menge}, {"EP", c.ep}, {"NachlassProz", c.discount}});
     ASSERT_TRUE(RecalcAllAndTotals(t.tree));
     EXPECT_EQ(p->MemberText("GB"), c.gb) << c.menge << " x " << c.ep;
     EXPECT_EQ(t.info->MemberText("Summe"), c.gb);
@@ -94,8 +125,15 @@ TEST(PricingPosition, NoNumberLeavesDependentsEmpty) {
     const char* field;
     std::string value;
   } cases[] = {
-      {"EP", "zwanzig Euro"}, {"EP", "NaN"}, {"EP", "0x1p10"}, {"EP", "1e400"}, {"EP", "1.234,56"},
-      {"EP", "12,34,56"},     {"Menge", std::string(1000, '9')}, {"Menge", "1e308"}, {"NachlassProz", "inf"},
+      {"EP", "zwanzig Euro"},
+      {"EP", "NaN"},
+      {"EP", "0x1p10"},
+      {"EP", "1e400"},
+      {"EP", "1.234,56"},
+      {"EP", "12,34,56"},
+      {"Menge", std::string(1000, '9')},
+      {"Menge", "1e308"},
+      {"NachlassProz", "inf"},
       // Valid numbers whose total does not fit GB (N 14.2).
       {"EP", "9999999999,999"},
   };
@@ -161,29 +199,28 @@ TEST(PricingPosition, ExclusionRules) {
     const char* running;
     const char* awarded;
     const char* bedarf;
-    bool excluded;        // with both checks
+    bool excluded;  // with both checks
     bool excludedNoChecks;
   } cases[] = {
-      {"", "", "", "", "", false, false},
-      {"J", "", "", "", "", true, false},
-      {"j", "", "", "", "", true, false},
-      {"", "1", "1", "", "", true, true},       // alternative not awarded
-      {"", "1", "1", "B", "", false, false},    // awarded alternative
-      {"", "1", "1", "b", "", false, false},
-      {"", "1", "0", "Z", "", true, true},      // base position whose alternative was awarded
-      {"", "1", "0", "", "", false, false},
-      {"", "", "", "Z", "", true, true},        // an empty group counts as group 0
-      {"", "-1", "", "", "", false, false},
-      {"", "-1", "1", "", "", true, true},
-      {"", "-1", "", "B", "", true, true},
-      {"", "", "", "", "E", true, false},       // contingency without total
-      {"", "", "", "", "M", false, false},      // contingency with total counts
+      {"", "", "", "", "", false, false},    {"J", "", "", "", "", true, false},  {"j", "", "", "", "", true, false},
+      {"", "1", "1", "", "", true, true},                                          // alternative not awarded
+      {"", "1", "1", "B", "", false, false},                                       // awarded alternative
+      {"", "1", "1", "b", "", false, false}, {"", "1", "0", "Z", "", true, true},  // base position whose alternative
+                                                                                   // was awarded
+      {"", "1", "0", "", "", false, false},  {"", "", "", "Z", "", true, true},    // an empty group counts as group 0
+      {"", "-1", "", "", "", false, false},  {"", "-1", "1", "", "", true, true}, {"", "-1", "", "B", "", true, true},
+      {"", "", "", "", "E", true, false},   // contingency without total
+      {"", "", "", "", "M", false, false},  // contingency with total counts
   };
   for (const Case& c : cases) {
     LvTree t;
     GaebObject* p = Add(*t.lv, "Position",
-                        {{"OZ", "1"}, {"Entf", c.entf}, {"ZZGruppeNr", c.group}, {"ZZLfdNr", c.running},
-                         {"Beauftragt", c.awarded}, {"Bedarf", c.bedarf}});
+                        {{"OZ", "1"},
+                         {"Entf", c.entf},
+                         {"ZZGruppeNr", c.group},
+                         {"ZZLfdNr", c.running},
+                         {"Beauftragt", c.awarded},
+                         {"Bedarf", c.bedarf}});
     SCOPED_TRACE(std::string("Entf=") + c.entf + " ZZGruppeNr=" + c.group + " ZZLfdNr=" + c.running +
                  " Beauftragt=" + c.awarded + " Bedarf=" + c.bedarf);
     EXPECT_EQ(IsPositionExcluded(*p, true, true), c.excluded);
@@ -198,8 +235,8 @@ TEST(PricingPosition, SectionExclusionAndPricedContext) {
     const char* awarded;
     bool excluded;
   } cases[] = {
-      {"", "", "", false},  {"1", "1", "", true},  {"1", "1", "B", false}, {"1", "0", "Z", true},
-      {"1", "0", "B", false}, {"-1", "", "", false}, {"-1", "1", "", true}, {"1", "-1", "B", true},
+      {"", "", "", false},    {"1", "1", "", true},  {"1", "1", "B", false}, {"1", "0", "Z", true},
+      {"1", "0", "B", false}, {"-1", "", "", false}, {"-1", "1", "", true},  {"1", "-1", "B", true},
   };
   for (const Case& c : cases) {
     LvTree t;
@@ -211,7 +248,8 @@ TEST(PricingPosition, SectionExclusionAndPricedContext) {
   // A counting position in a deferred base section, two levels down, gets no total; an Entf
   // of the section does not matter for the context.
   LvTree t;
-  GaebObject* outer = Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"ZZVGruppeNr", "1"}, {"ZZVLfdNr", "0"}, {"Beauftragt", "Z"}});
+  GaebObject* outer =
+      Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"ZZVGruppeNr", "1"}, {"ZZVLfdNr", "0"}, {"Beauftragt", "Z"}});
   GaebObject* inner = Add(*outer, "LVBereich", {{"OZ", "0101"}});
   GaebObject* p = Add(*inner, "Position", {{"OZ", "01010001"}, {"Menge", "2"}, {"EP", "10"}, {"GB", "99,00"}});
   EXPECT_FALSE(IsPositionExcluded(*p, true, true));
@@ -329,9 +367,11 @@ TEST(PricingSurcharge, OneWalkAgreesWithSingleRecalculation) {
       std::string ref = "0100" + std::to_string(1000 + rng() % 12);
       for (GaebObject* s : {s1, s2}) {
         if (what <= 2) {
-          Add(*s, "Position", {{"OZ", oz.c_str()}, {"GB", gb.c_str()}, {"EP", gb.c_str()}, {"Bezuschl", marked ? "J" : ""}});
+          Add(*s, "Position",
+              {{"OZ", oz.c_str()}, {"GB", gb.c_str()}, {"EP", gb.c_str()}, {"Bezuschl", marked ? "J" : ""}});
         } else if (what == 3) {
-          GaebObject* z = Add(*s, "ZuschlPosition", {{"OZ", oz.c_str()}, {"ZuschlArt", kind}, {"Zuschlag", rate.c_str()}});
+          GaebObject* z =
+              Add(*s, "ZuschlPosition", {{"OZ", oz.c_str()}, {"ZuschlArt", kind}, {"Zuschlag", rate.c_str()}});
           AddLine(*z, "ZuschlTMenge", {ref, "1,5"});
           (s == s1 ? listOne : listEach).push_back(z);
         } else {
@@ -366,11 +406,11 @@ TEST(PricingTotals, SectionLumpSumDiscountAndCounting) {
   EXPECT_EQ(s1->MemberText("SummeNachNL"), "123,45");
   EXPECT_EQ(s21->MemberText("Summe"), "100,05");
   EXPECT_EQ(s21->MemberText("SummeNachNL"), "90,05");  // 100.05 - 10.005, the discount not rounded first
-  EXPECT_EQ(s22->MemberText("Summe"), "1000,00");       // shown, never added
-  EXPECT_EQ(z->MemberText("GB"), "2,00");               // recalculated on the way
-  EXPECT_EQ(s2->MemberText("Summe"), "112,05");         // 90.05 + 20 + 2
-  EXPECT_EQ(s2->MemberText("SummeNachNL"), "102,05");   // only NachlassAbs
-  EXPECT_EQ(SectionTotal(*s22).Text(), "1000,00");        // the form shows it whether it counts or not
+  EXPECT_EQ(s22->MemberText("Summe"), "1000,00");      // shown, never added
+  EXPECT_EQ(z->MemberText("GB"), "2,00");              // recalculated on the way
+  EXPECT_EQ(s2->MemberText("Summe"), "112,05");        // 90.05 + 20 + 2
+  EXPECT_EQ(s2->MemberText("SummeNachNL"), "102,05");  // only NachlassAbs
+  EXPECT_EQ(SectionTotal(*s22).Text(), "1000,00");     // the form shows it whether it counts or not
 
   // SectionTotal leaves the surcharge positions as they are.
   z->Member("GB")->SetText("7,00");
@@ -384,10 +424,10 @@ TEST(PricingTotals, LvTotalsDiscountRules) {
     const char* abs;
     const char* expected;
   } cases[] = {
-      {"", "", "1000,05"},    // as text, unchanged
-      {"3", "", "970,05"},    // discount 30.0015 rounded first to 30.00
+      {"", "", "1000,05"},  // as text, unchanged
+      {"3", "", "970,05"},  // discount 30.0015 rounded first to 30.00
       {"", "0,06", "999,99"},
-      {"3", "500", "970,05"}, // the percentage wins
+      {"3", "500", "970,05"},  // the percentage wins
   };
   for (const Case& c : cases) {
     LvTree t;
@@ -451,7 +491,7 @@ TEST(PricingTotals, AgreesWithWholeCentModel) {
         // Quantities up to 100 000, prices up to 50 000 EUR, one in eight a credit.
         long long qMilli = static_cast<long long>(rng() % 100000000);
         long long epMilli = static_cast<long long>(rng() % 50000000) * (rng() % 8 == 0 ? -1 : 1);
-        if (rng() % 2) qMilli %= 100000, epMilli %= 50000;  // and small ones
+        if (rng() % 2) qMilli %= 100000, epMilli %= 50000;           // and small ones
         const long long discounts[] = {0, 0, 250, 500, 1000, 1575};  // hundredths of a percent
         long long discount = discounts[rng() % 6];
         bool marked = rng() % 3 == 0;
@@ -461,17 +501,19 @@ TEST(PricingTotals, AgreesWithWholeCentModel) {
                       std::llabs(epMilli) % 1000);
         std::snprintf(pct, sizeof pct, "%lld,%02lld", discount / 100, discount % 100);
         std::string oz = std::string(soz) + "00" + std::to_string(1000 + i);
-        Add(*s, "Position", {{"OZ", oz.c_str()}, {"Menge", q}, {"EP", ep}, {"NachlassProz", pct}, {"Bezuschl", marked ? "J" : ""}});
+        Add(*s, "Position",
+            {{"OZ", oz.c_str()}, {"Menge", q}, {"EP", ep}, {"NachlassProz", pct}, {"Bezuschl", marked ? "J" : ""}});
         long long base = roundHalfUp(qMilli * epMilli, 10000);  // millionths to cents
-        long long d = roundHalfUp(base * discount, 10000);       // cents x hundredths of a percent
+        long long d = roundHalfUp(base * discount, 10000);      // cents x hundredths of a percent
         long long gb = base - d;
         positionsCents += gb;
         if (marked) markedCents += gb;
       }
-      Add(*s, "ZuschlPosition", {{"OZ", (std::string(soz) + "009998").c_str()}, {"ZuschlArt", "Z"}, {"Zuschlag", "7,5"}});
+      Add(*s, "ZuschlPosition",
+          {{"OZ", (std::string(soz) + "009998").c_str()}, {"ZuschlArt", "Z"}, {"Zuschlag", "7,5"}});
       Add(*s, "ZuschlPosition", {{"OZ", (std::string(soz) + "009999").c_str()}, {"ZuschlArt", "A"}, {"Zuschlag", "2"}});
-      long long z = roundHalfUp(markedCents * 750, 10000);               // 7.5 % of the marked
-      long long a = roundHalfUp((positionsCents + z) * 200, 10000);      // 2 % of all before
+      long long z = roundHalfUp(markedCents * 750, 10000);           // 7.5 % of the marked
+      long long a = roundHalfUp((positionsCents + z) * 200, 10000);  // 2 % of all before
       lvCents += positionsCents + z + a;
     }
     RecalcAll(t.tree);
@@ -507,14 +549,20 @@ void RandomLv(LvTree& t, unsigned seed) {
       std::string oz = prefix + std::to_string(10 + i);
       if (depth < 2 && rng() % 3 == 0) {
         GaebObject* s = Add(parent, "LVBereich",
-                            {{"OZ", oz.c_str()}, {"ZZVGruppeNr", pick({"", "", "1", "-1"})}, {"ZZVLfdNr", pick({"", "0", "1"})},
-                             {"Beauftragt", pick({"", "", "B", "Z"})}, {"Entf", pick({"", "", "", "J"})},
-                             {"NachlassProz", pick({"", "", "3"})}, {"NachlassAbs", pick({"", "", "", "12,34"})},
+                            {{"OZ", oz.c_str()},
+                             {"ZZVGruppeNr", pick({"", "", "1", "-1"})},
+                             {"ZZVLfdNr", pick({"", "0", "1"})},
+                             {"Beauftragt", pick({"", "", "B", "Z"})},
+                             {"Entf", pick({"", "", "", "J"})},
+                             {"NachlassProz", pick({"", "", "3"})},
+                             {"NachlassAbs", pick({"", "", "", "12,34"})},
                              {"SummePsch", pick({"", "", "", "", "999,99"})}});
         fill(*s, depth + 1, oz);
       } else if (rng() % 5 == 0) {
         GaebObject* z = Add(parent, "ZuschlPosition",
-                            {{"OZ", oz.c_str()}, {"ZuschlArt", pick({"A", "Z", "P", "x"})}, {"Zuschlag", pick({"", "2,5", "10"})},
+                            {{"OZ", oz.c_str()},
+                             {"ZuschlArt", pick({"A", "Z", "P", "x"})},
+                             {"Zuschlag", pick({"", "2,5", "10"})},
                              {"Entf", pick({"", "", "J"})}});
         for (int k = 0; k < 2 && !ozs.empty(); ++k) AddLine(*z, "ZuschlTMenge", {ozs[rng() % ozs.size()], "1,25"});
         AddLine(*z, "ZuschlTMenge", {"missing", "7"});
@@ -522,10 +570,18 @@ void RandomLv(LvTree& t, unsigned seed) {
         std::string ep = std::to_string(rng() % 900) + "," + std::to_string(100 + rng() % 900);
         std::string menge = std::to_string(rng() % 50) + "," + std::to_string(rng() % 10);
         Add(parent, "Position",
-            {{"OZ", oz.c_str()}, {"EP", ep.c_str()}, {"Menge", menge.c_str()}, {"NachlassProz", pick({"", "", "5"})},
-             {"ZZGruppeNr", pick({"", "", "", "1", "-1"})}, {"ZZLfdNr", pick({"", "0", "1"})},
-             {"Beauftragt", pick({"", "", "B", "Z"})}, {"Entf", pick({"", "", "", "J"})}, {"Bedarf", pick({"", "", "E", "M"})},
-             {"Bezuschl", pick({"", "J"})}, {"Zeit", pick({"", "0,5"})}, {"GB", pick({"", "1,00"})}});
+            {{"OZ", oz.c_str()},
+             {"EP", ep.c_str()},
+             {"Menge", menge.c_str()},
+             {"NachlassProz", pick({"", "", "5"})},
+             {"ZZGruppeNr", pick({"", "", "", "1", "-1"})},
+             {"ZZLfdNr", pick({"", "0", "1"})},
+             {"Beauftragt", pick({"", "", "B", "Z"})},
+             {"Entf", pick({"", "", "", "J"})},
+             {"Bedarf", pick({"", "", "E", "M"})},
+             {"Bezuschl", pick({"", "J"})},
+             {"Zeit", pick({"", "0,5"})},
+             {"GB", pick({"", "1,00"})}});
         ozs.push_back(oz);
       }
     }

@@ -143,7 +143,8 @@ TEST(ReaderValues, VeryLongLineIsReadWhole) {
 class ArgumentRecorder : public ReaderHook {
  public:
   GaebNode* OnElement(GaebNode& object, Arguments args) override {
-    if (object.Name() == "Position" && !args.empty() && args[0] == "KatZuord") lines.emplace_back(args.begin(), args.end());
+    if (object.Name() == "Position" && !args.empty() && args[0] == "KatZuord")
+      lines.emplace_back(args.begin(), args.end());
     return nullptr;
   }
   bool OnObject(GaebNode&, std::string_view, GaebNode&) override { return false; }
@@ -177,8 +178,12 @@ TEST(ReaderArguments, ArgumentObjectsFilledInOrderAndCountsChecked) {
   EXPECT_EQ(DumpOf(InLv("#begin[Position]\n"
                         "[KatZuord]a\\|b|c|d[end]\n"
                         "[KatZuord]a\\|b|c[end]\n"
-                        "[KatZuord]" + Numbered(18) + "[end]\n"
-                        "[KatZuord]" + Numbered(19) + "[end]\n"
+                        "[KatZuord]" +
+                        Numbered(18) +
+                        "[end]\n"
+                        "[KatZuord]" +
+                        Numbered(19) +
+                        "[end]\n"
                         "#end[Position]\n")),
             "GAEB\n"
             "  Vergabe\n"
@@ -322,8 +327,7 @@ TEST(ReaderStructure, BlocksAndTheirMessages) {
        "          KatName = \"b\"\n          KatSchl = \"c\"\n      Position\n"
        "1 12 8:1 Objekt KatZuord ist bereits definiert.\n"
        "1 13 12:1 Objekt KatZuord unbekannt.\n"},
-      {"a second GAEB block fills the top object again",
-       InPrjInfo("[Name]A[end]\n") + InPrjInfo("[Name]B[end]\n"),
+      {"a second GAEB block fills the top object again", InPrjInfo("[Name]A[end]\n") + InPrjInfo("[Name]B[end]\n"),
        "GAEB\n  PrjInfo\n    Name = \"A\"\n  PrjInfo\n    Name = \"B\"\n"
        "1 12 11:1 Objekt GAEB ist bereits das oberste Objekt.\n"},
       {"end names are compared ignoring case; another name still closes the block",
@@ -331,35 +335,34 @@ TEST(ReaderStructure, BlocksAndTheirMessages) {
        "#end[Vergabe]\n#end[GAEB]\n",
        "GAEB\n  Vergabe\n    LV\n    LV\n    DP = \"83\"\n"
        "1 14 6:15 Objekt LV ist ungleich Position.\n"},
-      {"input ends right after #begin",
-       "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n#begin\n",
+      {"input ends right after #begin", "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n#begin\n",
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
        "1 12 5:1 Die Datei ist nicht in Ordnung.\n"
-       "1 12 5:1 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
-      {"input ends inside the name after #begin",
-       "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n#begin[Vergabe",
+       "1 12 5:1 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein "
+       "abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
+      {"input ends inside the name after #begin", "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n#begin[Vergabe",
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
        "1 12 4:15 Die Datei ist nicht in Ordnung.\n"
-       "1 12 4:15 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
-      {"input ends inside a value",
-       "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n[Bez]abc",
+       "1 12 4:15 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest "
+       "(ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
+      {"input ends inside a value", "#begin[GAEB]\n#begin[PrjInfo]\n[Name]N[end]\n[Bez]abc",
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
        "1 15 4:9 PrjInfo: Fehler im Element [Bez].\n"
-       "1 12 4:9 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
+       "1 12 4:9 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein "
+       "abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
       {"input ends inside blocks: what was built stays, and the file is said to end early",
        "#begin[GAEB]\n#begin[Vergabe]\n#begin[LV]\n#begin[Position]\n[OZ]1[end]\n[Bez",
        "GAEB\n  Vergabe\n    LV\n      Position\n        OZ = \"1\"\n"
-       "1 12 6:5 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
+       "1 12 6:5 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein "
+       "abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"},
       {"element line the object does not take shows the value as read",
        InPrjInfo("[Unsinn]A &#38; B[end]\n[Name]N[end]\n"),
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
        "1 15 3:23 Unbekanntes Element [Unsinn] im Objekt PrjInfo, Argumente: A &#38; B.\n"},
-      {"a blank before the bracket makes #begin an element line",
-       InPrjInfo("#begin [Bez]x[end]\n[Name]N[end]\n"),
+      {"a blank before the bracket makes #begin an element line", InPrjInfo("#begin [Bez]x[end]\n[Name]N[end]\n"),
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
        "1 15 3:19 Unbekanntes Element #begin  im Objekt PrjInfo, Argumente: [Bez]x.\n"},
-      {"#begin is a case-sensitive keyword",
-       InPrjInfo("#BEGIN[Bez]x[end]\n[Name]N[end]\n"),
+      {"#begin is a case-sensitive keyword", InPrjInfo("#BEGIN[Bez]x[end]\n[Name]N[end]\n"),
        "GAEB\n  PrjInfo\n    Name = \"N\"\n"
        "1 15 3:18 Unbekanntes Element #BEGIN im Objekt PrjInfo, Argumente: [Bez]x.\n"},
       {"a blank before the bracket of the first block leaves nothing read",
@@ -460,11 +463,20 @@ TEST(ReaderFactory, BuildsClassesKindsAndPrivateObjectsByName) {
     const char* builtName;  // null: nothing built
   };
   const std::vector<Case> cases = {
-      {"[Position]", 210, "Position"}, {"[ l v ]", 193, "LV"},          {"[Datum]", KindDate, "Datum"},
-      {"[uhrzeit]", KindTime, "Uhrzeit"}, {"[Woche]", KindWeek, "Woche"}, {"[oz]", KindOZ, "OZ"},
-      {"[StLNr]", KindStLNr, "StLNr"}, {"[Text]", KindFreeText, "Text"}, {"[LVText]", KindLongText, "LVText"},
-      {"[_Mine]", 258, "_Mine"},     {"[GAEB]", 100, "GAEB"},       {"[Unsinn]", 0, nullptr},
-      {"[]", 0, nullptr},            {"", 0, nullptr},
+      {"[Position]", 210, "Position"},
+      {"[ l v ]", 193, "LV"},
+      {"[Datum]", KindDate, "Datum"},
+      {"[uhrzeit]", KindTime, "Uhrzeit"},
+      {"[Woche]", KindWeek, "Woche"},
+      {"[oz]", KindOZ, "OZ"},
+      {"[StLNr]", KindStLNr, "StLNr"},
+      {"[Text]", KindFreeText, "Text"},
+      {"[LVText]", KindLongText, "LVText"},
+      {"[_Mine]", 258, "_Mine"},
+      {"[GAEB]", 100, "GAEB"},
+      {"[Unsinn]", 0, nullptr},
+      {"[]", 0, nullptr},
+      {"", 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -548,8 +560,7 @@ TEST_F(ReaderFiles, NothingGaeb2000GivesOnlyMessage13) {
     const ReadResult read = tree.Read(path.c_str());
     EXPECT_EQ(read.status, ReadResult::kNotGaeb2000);
     EXPECT_EQ(read.format, FileFormat::kNone);
-    EXPECT_EQ(cli::FormatMessages(tree),
-              "1 10 1:1 Wahrscheinlich ist die Datei " + path + " keine GAEB2000 Datei.\n");
+    EXPECT_EQ(cli::FormatMessages(tree), "1 10 1:1 Wahrscheinlich ist die Datei " + path + " keine GAEB2000 Datei.\n");
   }
 }
 
@@ -569,11 +580,17 @@ TEST_F(ReaderFiles, UnreadablePaths) {
   const std::vector<Case> cases = {
       {nullptr, "1 16 1:1 Der Dateiname ist falsch.\n"},
       {"", ""},
-      {missing.c_str(), "1 16 1:1 Die Datei " + missing + " konnte nicht ge\xC3\xB6" "ffnet werden.\n"},
-      {directory.c_str(), "1 16 1:1 Die Datei " + directory + " konnte nicht ge\xC3\xB6" "ffnet werden.\n"},
+      {missing.c_str(), "1 16 1:1 Die Datei " + missing +
+                            " konnte nicht ge\xC3\xB6"
+                            "ffnet werden.\n"},
+      {directory.c_str(), "1 16 1:1 Die Datei " + directory +
+                              " konnte nicht ge\xC3\xB6"
+                              "ffnet werden.\n"},
       {fifo.c_str(), "1 16 1:1 Die Datei " + fifo + " ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.\n"},
       {"/dev/zero", "1 16 1:1 Die Datei /dev/zero ist keine gew\xC3\xB6hnliche Datei und wird nicht gelesen.\n"},
-      {huge.c_str(), "1 16 1:1 Die Datei " + huge + " ist gr\xC3\xB6\xC3\x9F" "er als 2 GB und wird nicht gelesen.\n"},
+      {huge.c_str(), "1 16 1:1 Die Datei " + huge +
+                         " ist gr\xC3\xB6\xC3\x9F"
+                         "er als 2 GB und wird nicht gelesen.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path ? c.path : "null");
@@ -664,13 +681,20 @@ TEST(ReaderHostile, DeepNestingIsCutAtTheDepthLimitAndReadingGoesOn) {
   for (bool closed : {true, false}) {
     SCOPED_TRACE(closed ? "closed" : "open to the end");
     GaebTree tree;
-    tree.ReadBuffer(InLv(deep + (closed ? Repeat("#end[LVBereich]\n", n) + "#begin[LVBereich]\n[OZ]02[end]\n#end[LVBereich]\n"
-                                        : std::string())),
-                    "test.d83");
+    tree.ReadBuffer(
+        InLv(deep + (closed ? Repeat("#end[LVBereich]\n", n) + "#begin[LVBereich]\n[OZ]02[end]\n#end[LVBereich]\n"
+                            : std::string())),
+        "test.d83");
     // GAEB, Vergabe and LV take three of the hundred levels; blocks open to the end of the
     // file are a file cut short.
-    EXPECT_EQ(cli::FormatMessages(tree), "1 12 102:1 Das Fehlerobjekt liegt zu tief.\n" +
-                                             std::string(closed ? "" : "1 12 200007:1 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"));
+    EXPECT_EQ(
+        cli::FormatMessages(tree),
+        "1 12 102:1 Das Fehlerobjekt liegt zu tief.\n" +
+            std::string(
+                closed
+                    ? ""
+                    : "1 12 200007:1 Die Datei endet vorzeitig: ihr oberstes Objekt wird nicht geschlossen. Vermutlich "
+                      "fehlt ihr Rest (ein abgebrochenes Herunterladen, ein unvollst\xC3\xA4ndiges Kopieren).\n"));
     GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");
     ASSERT_NE(lv, nullptr);
     int levels = 0;
@@ -701,7 +725,8 @@ TEST(ReaderHostile, NulByteEndsTheInputAndSaysWhere) {
        "GAEB\n  PrjInfo\n    Name = \"N\"\n1 15 4:7 PrjInfo: Fehler im Element [Bez].\n1 12 4:7" + stopped, true},
       {std::string("#begin[GAEB]\n\0", 14) + InPrjInfo("[Name]N[end]\n"), "GAEB\n" + nothing + "1 12 2:1" + stopped,
        true},
-      {std::string("\0#begin[GAEB]\n", 14) + "[_x]1[end]\n#end[GAEB]\n", "GAEB\n" + nothing + "1 12 1:1" + stopped, true},
+      {std::string("\0#begin[GAEB]\n", 14) + "[_x]1[end]\n#end[GAEB]\n", "GAEB\n" + nothing + "1 12 1:1" + stopped,
+       true},
       // NUL bytes that only pad the file out, or stand behind a "#end" at file level, which
       // ends the reading anyway, cut nothing off.
       {InPrjInfo("[Name]N[end]\n") + std::string("\0\0\r\n\0", 5), "GAEB\n  PrjInfo\n    Name = \"N\"\n", false},

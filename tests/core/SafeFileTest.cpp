@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing files safely: write-protected targets are refused, links are written through,
 // permissions and owners carry over, and the process's umask is never touched.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
-
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,8 +22,8 @@ namespace kalvora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDir;
 using testing::ReadAll;
+using testing::ScratchDir;
 using testing::WriteFile;
 
 // Replaces path with text through the writer; the writer's error number, 0 on success.

@@ -374,8 +374,8 @@ TEST(TableRowsTest, NavigationWalks) {
     int to;
     bool wrapped;
   } priceCases[] = {
-      {-1, true, false, 4, false}, {1, true, true, 4, false},  {4, true, false, 5, false},
-      {4, true, true, 4, false},   {6, true, false, 4, true},  {6, false, false, 5, false},
+      {-1, true, false, 4, false}, {1, true, true, 4, false},    {4, true, false, 5, false},
+      {4, true, true, 4, false},   {6, true, false, 4, true},    {6, false, false, 5, false},
       {4, false, false, 6, true},  {-1, false, false, 6, false},
   };
   for (const PriceCase& c : priceCases) {
@@ -407,10 +407,9 @@ TEST(FindTest, TextsAndOpenItems) {
     bool found;
   } cases[] = {
       {"01.00.0010", p, true}, {"01000010", p, true}, {"SANDSTEIN", p, true}, {"fabrikat", p, true},
-      {"ärger", p, true},       {"mauer", s, true},      {"mauer", p, false},    {"", p, false},
+      {"ärger", p, true},      {"mauer", s, true},    {"mauer", p, false},    {"", p, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(FindsText(*c.object, FoldedQuery(Utf8ToCp1252(c.query))), c.found) << c.query;
+  for (const auto& c : cases) EXPECT_EQ(FindsText(*c.object, FoldedQuery(Utf8ToCp1252(c.query))), c.found) << c.query;
   EXPECT_TRUE(IsOpen(*p));  // its bidder text is blank
   p->Slot("Beschreibung")->Member("Langtext")->SetText("Steine: [TB01Fabrikat [KS] ]");
   EXPECT_FALSE(IsOpen(*p));

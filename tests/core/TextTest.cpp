@@ -37,7 +37,7 @@ TEST(Text, FillFormatTakesArgumentsInOrder) {
   for (const Case& c : std::vector<Case>{
            {"Seite: %d von %d", "Seite: 2 von 7"},
            {"zuzüglich %.2f %% Mehrwertsteuer", "zuzüglich 2 % Mehrwertsteuer"},
-           {"%s, %s (%s)", "2, 7 ()"},         // a missing argument is empty
+           {"%s, %s (%s)", "2, 7 ()"},        // a missing argument is empty
            {"%x %.1f 100%", "%x %.1f 100%"},  // what is no slot stays as written
            {"", ""},
        })

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "bench/lv_generator.h"
+#include "cli/Command.h"
 #include "document/BidFormat.h"
 #include "document/BidderCompletion.h"
 #include "document/Document.h"
@@ -18,7 +19,6 @@
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
-#include "cli/Command.h"
 #include "transfer/PriceImport.h"
 #include "transfer/SheetReader.h"
 #include "transfer/SheetWriter.h"
@@ -361,8 +361,8 @@ TEST(TransferPrices, OdsCellsAreReadByValueAndRepeat) {
 <table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>
 </table:table></office:spreadsheet></office:body></office:document-content>)";
   ScratchDir dir;
-  WriteZip(dir.File("p.ods"), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                               {"content.xml", content}});
+  WriteZip(dir.File("p.ods"),
+           {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
   Tender t;
   const transfer::PriceSource source = transfer::ReadPriceSource(dir.File("p.ods"), t.tree);
   ASSERT_TRUE(source.ok) << source.error;
@@ -391,8 +391,8 @@ TEST(TransferPrices, BidFilesGiveTheirPricesAndGaps) {
   gaps.Store(0, parts);
   ASSERT_EQ(priced.doc.Edits().SetLongText(*first->Slot("Beschreibung"), *gaps.CompletedText()),
             document::EditStatus::kChanged);
-  for (auto [name, format] : {std::pair{"bid.p84", document::BidFormat::kGaeb2000},
-                              std::pair{"bid.x84", document::BidFormat::kX84}}) {
+  for (auto [name, format] :
+       {std::pair{"bid.p84", document::BidFormat::kGaeb2000}, std::pair{"bid.x84", document::BidFormat::kX84}}) {
     SCOPED_TRACE(name);
     priced.host.reportAnswers.push_back(document::kReportExport);  // the bidder's address is missing
     ASSERT_TRUE(priced.doc.PrepareBid());

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The GAEB DA 2000 writer: exact output, header stamp, options, safe replace, round trips.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,10 +14,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "bench/lv_generator.h"
 #include "cli/Dump.h"
@@ -70,7 +69,8 @@ TEST(Writer, PrivateTopObjectKeepsOneHeader) {
     ASSERT_EQ(tree.WriteToBuffer(text), 1);
   }
   std::size_t headers = 0;
-  for (std::size_t at = text.find("#begin[GAEBInfo]"); at != std::string::npos; at = text.find("#begin[GAEBInfo]", at + 1))
+  for (std::size_t at = text.find("#begin[GAEBInfo]"); at != std::string::npos;
+       at = text.find("#begin[GAEBInfo]", at + 1))
     ++headers;
   EXPECT_EQ(headers, 1u) << text;
   EXPECT_EQ(text.find("#begin[_Format]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]"), 0u) << text;
@@ -81,9 +81,10 @@ TEST(Writer, ProgramSystemStamp) {
     const char* before;
     const char* after;
   };
-  for (Case c : std::vector<Case>{{"Calc 3.0 / old toolbox", "Calc 3.0 / PVX Toolbox V1.1 R20010831"},
-                                  {"", "/ PVX Toolbox V1.1 R20010831"},
-                                  {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345/ PVX Toolbox V1.1 R20010831"}}) {
+  for (Case c : std::vector<Case>{
+           {"Calc 3.0 / old toolbox", "Calc 3.0 / PVX Toolbox V1.1 R20010831"},
+           {"", "/ PVX Toolbox V1.1 R20010831"},
+           {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345/ PVX Toolbox V1.1 R20010831"}}) {
     testing::ScratchDir dir;
     GaebTree tree;
     tree.CreateGAEBInfo()->Member("ProgSystem")->SetText(c.before);
@@ -253,8 +254,8 @@ TEST(Writer, FailuresKeepThePreviousFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{64 * 1024, 64 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool failed = tree.WriteFile(target.c_str()) == 0 && !tree.AllMessages().empty() &&
-                  tree.AllMessages().back().code == 18;
+    bool failed =
+        tree.WriteFile(target.c_str()) == 0 && !tree.AllMessages().empty() && tree.AllMessages().back().code == 18;
     _exit(failed ? 0 : 1);
   }
   int status = 0;
@@ -277,7 +278,8 @@ void ExpectRoundTrip(const std::string& source, const testing::ScratchDir& dir) 
   GaebTree second;
   ASSERT_TRUE(cli::ReadForInspection(second, one.c_str()).IsRead());
   auto unstamped = [](std::string dump) {
-    return std::regex_replace(dump, std::regex("\n    (Version|VersMon|VersJahr|Datum|Uhrzeit|ProgSystem) = [^\n]*"), "");
+    return std::regex_replace(dump, std::regex("\n    (Version|VersMon|VersJahr|Datum|Uhrzeit|ProgSystem) = [^\n]*"),
+                              "");
   };
   EXPECT_EQ(unstamped(cli::DumpTree(second)), unstamped(before));
   ASSERT_EQ(second.WriteFile(two.c_str()), 1);
@@ -292,10 +294,12 @@ TEST(Writer, RoundTrips) {
   testing::ScratchDir dir;
   ExpectRoundTrip(Slurp(fs::path(KALVORA_SOURCE_DIR) / "examples" / "Kita_Sonnenblume.d83"), dir);
   ExpectRoundTrip(bench::GenerateTender(200, 7), dir);
-  ExpectRoundTrip("#begin[GAEB]\r\n#begin[GAEBInfo]\r\n[Version]1[end]\r\n#end[GAEBInfo]\r\n#begin[_Fremd]\r\n[_Wert]a|b[end]\r\n#begin[_Innen]\r\n[_x][end]\r\n"
-                  "#end[_Innen]\r\n#end[_Fremd]\r\n#begin[PrjInfo]\r\n[_Info]  eingerückt  [end]\r\n"
-                  "[Beschreib]zwei\r\n Zeilen\r\n[end]\r\n#end[PrjInfo]\r\n#end[GAEB]\r\n",
-                  dir);
+  ExpectRoundTrip(
+      "#begin[GAEB]\r\n#begin[GAEBInfo]\r\n[Version]1[end]\r\n#end[GAEBInfo]\r\n#begin[_Fremd]\r\n[_Wert]a|b[end]\r\n#"
+      "begin[_Innen]\r\n[_x][end]\r\n"
+      "#end[_Innen]\r\n#end[_Fremd]\r\n#begin[PrjInfo]\r\n[_Info]  eingerückt  [end]\r\n"
+      "[Beschreib]zwei\r\n Zeilen\r\n[end]\r\n#end[PrjInfo]\r\n#end[GAEB]\r\n",
+      dir);
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 // bidder's answers; the round trip through the working file; the schema check when the
 // schemas are at hand; the real files of the shared samples; the command line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <pugixml.hpp>
-#include <unistd.h>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,8 +232,7 @@ TEST(X84Export, BrokenTenderSaysWhereItBreaks) {
   const auto told = host.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].caption, "Fehler");
-  EXPECT_EQ(told[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u)
-      << told[0].text;
+  EXPECT_EQ(told[0].text.rfind("Zeile 4, Spalte 3: Die Datei ist kein wohlgeformtes XML", 0), 0u) << told[0].text;
   EXPECT_EQ(tree.Slot(kinds::GAEB::Vergabe), nullptr);
 }
 
@@ -271,7 +270,11 @@ TEST(X84Export, WrittenAsItIsMadeStillWellFormedAndInTheirPlaces) {
   address->Member(m::Adresse::Name1)->SetText(Utf8ToCp1252("Müller & Söhne <Bau> \"Nord\"\x01"));
   t.info->Member(m::LVInfo::AnzEPAnteile)->SetText("2");
   testing::Add(*t.lv, "Position",
-               {{"OZ", "0010"}, {"Menge", "2,000"}, {"EP", "10,00"}, {"EPAufgl", "J"}, {"EPAnteil1", "4,00"},
+               {{"OZ", "0010"},
+                {"Menge", "2,000"},
+                {"EP", "10,00"},
+                {"EPAufgl", "J"},
+                {"EPAnteil1", "4,00"},
                 {"EPAnteil2", "6,00"}});
   GaebObject* section = testing::Add(*t.lv, "LVBereich", {{"OZ", "01"}, {"Bez", "Rohbau"}});
   testing::Add(*section, "LVBereich", {{"OZ", "0101"}, {"Bez", "leer"}});
@@ -398,7 +401,8 @@ TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
     ScriptedHost host;
     CAngebotsAbgabeDoc doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
-    for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
+    for (const MessageRecord& msg : tree.AllMessages())
+      EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
     ASSERT_TRUE(doc.SaveDocument(dir.File("bid.kvr")));
   }
   GaebTree tree;
@@ -495,7 +499,8 @@ TEST(X84Export, BidWithTwoAlternativesReadsBackWithItsSums) {
   ScriptedHost host;
   CAngebotsAbgabeDoc doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
-  for (const MessageRecord& msg : tree.AllMessages()) EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
+  for (const MessageRecord& msg : tree.AllMessages())
+    EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
   ASSERT_TRUE(document::RecalcAllAndTotals(tree));
   EXPECT_EQ(document::FindLV(tree)->Slot(kinds::LV::LVInfo)->MemberText(m::LVInfo::Summe), "37,00");
   EXPECT_EQ(NodeAt(tree, "2")->MemberText(m::Position::Bedarf), "E");
@@ -538,18 +543,12 @@ TEST(X84Export, BidCarriesWhatRealBidsCarry) {
     const char* xpath;
     const char* expected;
   } cases[] = {
-      {"//Item[@ID='I1']/IT", "25.00"},
-      {"//Item[@ID='I2']/IT", "10.00"},
-      {"//Item[@ID='I3']/IT", "7.50"},
-      {"//BoQInfo/Totals/Total", "25.00"},
-      {"//BoQInfo/Totals/VAT", "7.00"},
-      {"//BoQInfo/Totals/VATAmount", "1.75"},
-      {"//BoQInfo/Totals/TotalGross", "26.75"},
-      {"//AwardInfo/Cur", "EUR"},
-      {"//AwardInfo/CurLbl", "Euro"},
-      {"//CTR/DPNo", "4711"},
-      {"//CTR/AwardNo", "V-2026-17"},
-      {"//PerfDescr[@ID='A']/PerfNo", "1"},
+      {"//Item[@ID='I1']/IT", "25.00"},         {"//Item[@ID='I2']/IT", "10.00"},
+      {"//Item[@ID='I3']/IT", "7.50"},          {"//BoQInfo/Totals/Total", "25.00"},
+      {"//BoQInfo/Totals/VAT", "7.00"},         {"//BoQInfo/Totals/VATAmount", "1.75"},
+      {"//BoQInfo/Totals/TotalGross", "26.75"}, {"//AwardInfo/Cur", "EUR"},
+      {"//AwardInfo/CurLbl", "Euro"},           {"//CTR/DPNo", "4711"},
+      {"//CTR/AwardNo", "V-2026-17"},           {"//PerfDescr[@ID='A']/PerfNo", "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(doc, c.xpath), c.expected) << c.xpath;
   EXPECT_TRUE(doc.select_node("//Remark[@ID='R']"));

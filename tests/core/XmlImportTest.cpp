@@ -45,7 +45,8 @@ TEST(XmlImport, OzIsAssembledFromTheMaskAndEveryNodesPart) {
   std::vector<std::string> levels;
   for (GaebNode* g = info->Slot(kinds::LVInfo::LVGlied); g; g = g->NextOfKind()) {
     auto& glied = static_cast<GaebObject&>(*g);
-    levels.push_back(std::string(glied.MemberText(m::LVGlied::Typ)) + " " + std::string(glied.MemberText(m::LVGlied::Laenge)) + " " +
+    levels.push_back(std::string(glied.MemberText(m::LVGlied::Typ)) + " " +
+                     std::string(glied.MemberText(m::LVGlied::Laenge)) + " " +
                      std::string(glied.MemberText(m::LVGlied::Format)) + " " + Private(glied, xmldata::kAlignment));
   }
   EXPECT_EQ(levels, (std::vector<std::string>{"Los 1 N <none>", "LVStufe 2 A right", "Position 4 N <none>",
@@ -73,7 +74,8 @@ TEST(XmlImport, ItemKindsBecomeTheTreesFlags) {
        "1/1"},
       {"alternatives.x83", "02",
        [](GaebObject& s) {
-         return std::string(s.MemberText(m::LVBereich::ZZVGruppeNr)) + "/" + std::string(s.MemberText(m::LVBereich::ZZVLfdNr));
+         return std::string(s.MemberText(m::LVBereich::ZZVGruppeNr)) + "/" +
+                std::string(s.MemberText(m::LVBereich::ZZVLfdNr));
        },
        "2/1"},
       {"provisional.x83", "010010", [](GaebObject& p) { return std::string(p.MemberText(m::Position::Bedarf)); }, ""},
@@ -320,8 +322,10 @@ TEST(XmlImport, BadAndHostileFilesEndInMessages) {
          EXPECT_EQ(t.AllMessages()[0].severity, kError);
        }},
       // Deep enough to overflow the stack of a recursive walk.
-      {"very deep sections", Boq(Nest("<BoQCtgy RNoPart=\"12\"><BoQBody>", "</BoQBody></BoQCtgy>", 30000, "")),
-       1, {29040},
+      {"very deep sections",
+       Boq(Nest("<BoQCtgy RNoPart=\"12\"><BoQBody>", "</BoQBody></BoQCtgy>", 30000, "")),
+       1,
+       {29040},
        [](GaebTree& t) {
          EXPECT_EQ(SectionDepth(*document::FindLV(t)), 32);
          std::string deepest;
@@ -330,7 +334,8 @@ TEST(XmlImport, BadAndHostileFilesEndInMessages) {
        }},
       {"very deep item lists", Boq(Nest("<Itemlist>", "</Itemlist>", 30000, kItem)), 1, {29040}, nullptr},
       {"long OZ part",
-       Boq("<Itemlist><Item ID=\"I1\" RNoPart=\"" + std::string(100000, '7') + "\"><Qty>1</Qty><QU>St</QU></Item>"
+       Boq("<Itemlist><Item ID=\"I1\" RNoPart=\"" + std::string(100000, '7') +
+           "\"><Qty>1</Qty><QU>St</QU></Item>"
            "</Itemlist>"),
        1,
        {29042},
@@ -447,12 +452,15 @@ TEST(XmlImport, PrefixedNamesAndQuantities) {
          ASSERT_NE(NodeAt(t, "0001"), nullptr);
          EXPECT_EQ(NodeAt(t, "0001")->MemberText(m::Position::Menge), "2");
        }},
-      {"quantity with an exponent", Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><Qty>1e3</Qty><QU>St</QU></Item></Itemlist>"),
+      {"quantity with an exponent",
+       Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><Qty>1e3</Qty><QU>St</QU></Item></Itemlist>"),
        {29048, 29049},
        [](GaebTree& t) { EXPECT_EQ(NodeAt(t, "1")->MemberText(m::Position::Menge), ""); }},
       {"no quantity", Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><QU>St</QU></Item></Itemlist>"), {29049}, nullptr},
-      {"free quantity", Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><QtyTBD>Yes</QtyTBD><QU>St</QU></Item></Itemlist>"),
-       {}, nullptr},
+      {"free quantity",
+       Boq("<Itemlist><Item ID=\"I\" RNoPart=\"1\"><QtyTBD>Yes</QtyTBD><QU>St</QU></Item></Itemlist>"),
+       {},
+       nullptr},
   };
   for (const Case& c : cases) {
     GaebTree tree;

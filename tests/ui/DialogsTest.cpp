@@ -17,8 +17,8 @@
 #include "ui/ImportLogDialog.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
-#include "ui/UndoStack.h"
 #include "ui/ShellDialogs.h"
+#include "ui/UndoStack.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -28,7 +28,10 @@ namespace {
 
 document::ReportRequest Report(bool withExport, const std::string& path = "/daten/lv.d83") {
   document::ReportRequest r;
-  r.caption = "D84 \xDC" "berpr\xFC" "fung";  // Windows-1252, as the document hands it over
+  r.caption =
+      "D84 \xDC"
+      "berpr\xFC"
+      "fung";  // Windows-1252, as the document hands it over
   r.heading = "D84 Fehler:";
   r.text = "In der Position OZ=\"01.01.0010\" fehlt der EP.\r\nAutragnehmer 'Name1' fehlt.\r\n";
   r.path = path;
@@ -219,7 +222,8 @@ class DialogsTest : public QObject {
     QVERIFY(p.Frame().findChild<QMenu*>("MenuOptionen")->actions().contains(p.Frame().Action(kCmdCompanyData)));
 
     CloseNextModal();  // the tender's import log
-    QVERIFY(p.app->Doc().ImportFile(ToCorePath(TempCopy(FixturePath("navigation.d83"))), document::TenderFormat::kGaeb2000));
+    QVERIFY(p.app->Doc().ImportFile(ToCorePath(TempCopy(FixturePath("navigation.d83"))),
+                                    document::TenderFormat::kGaeb2000));
     GaebObject* address = p.app->Tree().Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN)->Slot(kinds::AN::Adresse);
     QVERIFY(address);
     QCOMPARE(ToQ(address->MemberText(members::Adresse::Name1)), QString("Hoch- und Tiefbau Muster GmbH"));

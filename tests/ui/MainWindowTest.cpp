@@ -190,8 +190,7 @@ class MainWindowTest : public QObject {
     };
     for (const Row& r : rows)
       for (bool field : {false, true})
-        QTest::addRow("%s%s", r.name, field ? " in a text field" : "")
-            << r.key << r.modifiers << field << r.command;
+        QTest::addRow("%s%s", r.name, field ? " in a text field" : "") << r.key << r.modifiers << field << r.command;
   }
   void keyboardTranslation() {
     QFETCH(int, key);
@@ -291,18 +290,19 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QStringList>("started");
     QTest::addColumn<bool>("options");
-    QTest::newRow("address and opener") << "https://bau.example/" << true << "firefox x" << "https://bau.example/"
-                                        << QStringList{} << false;
-    QTest::newRow("no opener: the program") << "https://bau.example/" << false
-                                            << "\"/opt/mein browser/bin/web\" --neu https://bau.example/" << ""
-                                            << QStringList{"/opt/mein browser/bin/web", "--neu", "https://bau.example/"}
-                                            << false;
-    QTest::newRow("no address: the program") << "" << true << "browser" << "" << QStringList{"browser"} << false;
-    QTest::newRow("address, no opener, no program: the options")
-        << "https://bau.example/" << false << "" << "" << QStringList{} << true;
-    QTest::newRow("nothing set: the options") << "" << true << "" << "" << QStringList{} << true;
-    QTest::newRow("shell syntax is no shell") << "" << true << "web; rm -rf /tmp/x" << ""
-                                              << QStringList{"web;", "rm", "-rf", "/tmp/x"} << false;
+    QTest::newRow("address and opener") << "https://bau.example/" << true << "firefox x"
+                                        << "https://bau.example/" << QStringList{} << false;
+    QTest::newRow("no opener: the program")
+        << "https://bau.example/" << false << "\"/opt/mein browser/bin/web\" --neu https://bau.example/"
+        << "" << QStringList{"/opt/mein browser/bin/web", "--neu", "https://bau.example/"} << false;
+    QTest::newRow("no address: the program") << "" << true << "browser"
+                                             << "" << QStringList{"browser"} << false;
+    QTest::newRow("address, no opener, no program: the options") << "https://bau.example/" << false << ""
+                                                                 << "" << QStringList{} << true;
+    QTest::newRow("nothing set: the options") << "" << true << ""
+                                              << "" << QStringList{} << true;
+    QTest::newRow("shell syntax is no shell") << "" << true << "web; rm -rf /tmp/x"
+                                              << "" << QStringList{"web;", "rm", "-rf", "/tmp/x"} << false;
   }
   void internetCommand() {
     QFETCH(QString, url);
@@ -524,7 +524,9 @@ class MainWindowTest : public QObject {
     QDir(second).removeRecursively();
 
     p.launcher.startSucceeds = false;
-    auto mailFolders = [] { return QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot); };
+    auto mailFolders = [] {
+      return QDir(QDir::tempPath()).entryList({"kalvora-mail-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
     const QStringList before = mailFolders();
     QString text2;
     WhenModal([&text2](QWidget* w) {
@@ -638,8 +640,8 @@ class MainWindowTest : public QObject {
     QList<int> tools;
     for (QAction* a : p.Frame().findChild<QToolBar*>("ToolBar")->actions())
       tools << (a->isSeparator() ? 0 : a->data().toInt());
-    QCOMPARE(tools, (QList<int>{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 32780, 0, 32774, 0, 32791, 32789,
-                                32788, 32790, 32793, 32792, 0, 57664, 57669}));
+    QCOMPARE(tools, (QList<int>{57600, 57601, 57603, 0,     57635, 57634, 57637, 0, 32780, 0,    32774,
+                                0,     32791, 32789, 32788, 32790, 32793, 32792, 0, 57664, 57669}));
     QCOMPARE(p.Frame().Action(kCmdNextPosition)->statusTip(), QString("Gehe zur nächsten Position"));
     QCOMPARE(p.Frame().Action(kCmdNextPosition)->toolTip(), QString("Nächste Position"));
   }

@@ -21,8 +21,9 @@ class MimeTest : public QObject {
   void filesAreToldByContentAndByName() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray gaeb2000 = "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n #end[GAEBInfo]\r\n"
-                                " #begin[Vergabe]\r\n  [DP]";
+    const QByteArray gaeb2000 =
+        "#begin[GAEB]\r\n #begin[GAEBInfo]\r\n  [Version]1.1[end]\r\n #end[GAEBInfo]\r\n"
+        " #begin[Vergabe]\r\n  [DP]";
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/";
     struct Case {
       const char* name;

@@ -465,7 +465,8 @@ class TableTest : public QObject {
     const int text = Column(document::kColKurztext);
     const int wide = view_->Grid()->columnWidth(text);
     program_->Frame().resize(1024, 768);
-    QTRY_VERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <= view_->Grid()->viewport()->width());
+    QTRY_VERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                view_->Grid()->viewport()->width());
     QCOMPARE(view_->Grid()->columnWidth(text), 120);
     QVERIFY(program_->Frame().grab().save(Shot("table_1024")));
     QVERIFY(view_->Grid()->columnWidth(Column(document::kColGesamtbetrag)) >= 80);

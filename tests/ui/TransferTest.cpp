@@ -229,7 +229,8 @@ class TransferTest : public QObject {
     QVERIFY(file);
     QStringList texts;
     for (QAction* a : file->actions()) texts << a->text();
-    for (const char* t : {"Tabellenkalkulation exportieren ...", "Preise übernehmen ...", "Ausschreibung vergleichen ..."})
+    for (const char* t :
+         {"Tabellenkalkulation exportieren ...", "Preise übernehmen ...", "Ausschreibung vergleichen ..."})
       QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
   }
 };

@@ -202,8 +202,7 @@ class TreeTest : public QObject {
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("end");
     QTest::newRow("next position from the LV") << "NAV Navigationstest" << int(kCmdNextPosition) << " Vorbemerkung";
-    QTest::newRow("next position opens collapsed sections")
-        << " Vorbemerkung" << int(kCmdNextPosition) << "10. Aushub";
+    QTest::newRow("next position opens collapsed sections") << " Vorbemerkung" << int(kCmdNextPosition) << "10. Aushub";
     QTest::newRow("next position at the end") << "20" << int(kCmdNextPosition) << "20";
     QTest::newRow("previous position opens the node above")
         << "10. Estrich" << int(kCmdPreviousPosition) << "[TB] Betongüte";
@@ -214,8 +213,8 @@ class TreeTest : public QObject {
     QTest::newRow("next group passes positions") << "1. Erdarbeiten" << int(kCmdNextGroup) << "2. Mauerarbeiten";
     QTest::newRow("next group at the end") << "10. Estrich" << int(kCmdNextGroup) << "10. Estrich";
     QTest::newRow("previous group") << "20" << int(kCmdPreviousGroup) << "2. Ausbau";
-    QTest::newRow("previous group at the top") << "NAV Navigationstest" << int(kCmdPreviousGroup)
-                                               << "NAV Navigationstest";
+    QTest::newRow("previous group at the top")
+        << "NAV Navigationstest" << int(kCmdPreviousGroup) << "NAV Navigationstest";
     QTest::newRow("next empty price") << "NAV Navigationstest" << int(kCmdNextEmptyPrice) << "20. Verfüllen";
     QTest::newRow("next empty price from the menu")
         << "NAV Navigationstest" << int(kCmdNextEmptyPriceMenu) << "20. Verfüllen";
@@ -224,8 +223,7 @@ class TreeTest : public QObject {
         << "40. Zuschlag" << int(kCmdNextEmptyPrice) << "20. Verfüllen";
     QTest::newRow("previous empty price into collapsed sections")
         << "20" << int(kCmdPreviousEmptyPrice) << "40. Zuschlag";
-    QTest::newRow("previous empty price from the menu")
-        << "20" << int(kCmdPreviousEmptyPriceMenu) << "40. Zuschlag";
+    QTest::newRow("previous empty price from the menu") << "20" << int(kCmdPreviousEmptyPriceMenu) << "40. Zuschlag";
     QTest::newRow("previous empty price wraps round to the last")
         << "10. Aushub" << int(kCmdPreviousEmptyPrice) << "40. Zuschlag";
     QTest::newRow("frame's Alt+Down") << "NAV Navigationstest" << int(kCmdDownFrame) << " Vorbemerkung";
@@ -342,7 +340,8 @@ class TreeTest : public QObject {
   void descriptionBelowPrivateObjectOpensItsView() {
     GaebObject* lv = program_->app->Tree().Slot("Vergabe")->Slot("LV");
     GaebObject* vorspann = document::PrivateObject(*lv, "_XQT_Vorspann", true);
-    GaebObject* lvDescription = program_->app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis")->Slot("Beschreibung");
+    GaebObject* lvDescription =
+        program_->app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis")->Slot("Beschreibung");
     // A description of a 1999-edition file, moved there by the reader.
     GaebNode* moved = lvDescription->Parent()->ReleaseChild(lvDescription);
     QVERIFY(moved);

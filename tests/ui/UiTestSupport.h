@@ -14,10 +14,10 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <memory>
 

@@ -112,9 +112,21 @@ const NameTables& Tables() {
 }
 
 ClassDef MakeGaebClass() {
-  return {"GAEB", 100, 0, {},
-          {{"GAEBInfo", kRequired}, {"PrjInfo"}, {"Vergabe"}, {"Rechnung"}, {"LVKatalog"}, {"Katalog"},
-           {"KostErm"}, {"Raumbuch"}, {"AblaufPlanung"}, {"Bestellung"}, {"ZusText", kRepeatable}},
+  return {"GAEB",
+          100,
+          0,
+          {},
+          {{"GAEBInfo", kRequired},
+           {"PrjInfo"},
+           {"Vergabe"},
+           {"Rechnung"},
+           {"LVKatalog"},
+           {"Katalog"},
+           {"KostErm"},
+           {"Raumbuch"},
+           {"AblaufPlanung"},
+           {"Bestellung"},
+           {"ZusText", kRepeatable}},
           {R(RuleGaebInfo), C("PrjInfo"), C("Vergabe"), C("Rechnung"), C("LVKatalog"), C("Katalog"), C("KostErm"),
            C("Raumbuch"), C("AblaufPlanung"), C("Bestellung"), R(RuleG1G2), C("ZusText")}};
 }
@@ -184,8 +196,10 @@ void Resolve(ClassDef& c, const Registry& reg) {
   for (auto& k : c.children) resolveCond(k.cond);
   c.program.clear();
   if (c.steps.empty()) {
-    for (std::size_t i = 0; i < c.members.size(); ++i) c.program.push_back({StepOp::Member, static_cast<int>(i), nullptr});
-    for (std::size_t i = 0; i < c.children.size(); ++i) c.program.push_back({StepOp::Child, static_cast<int>(i), nullptr});
+    for (std::size_t i = 0; i < c.members.size(); ++i)
+      c.program.push_back({StepOp::Member, static_cast<int>(i), nullptr});
+    for (std::size_t i = 0; i < c.children.size(); ++i)
+      c.program.push_back({StepOp::Child, static_cast<int>(i), nullptr});
   } else {
     for (const Step& s : c.steps) {
       int index = -1;

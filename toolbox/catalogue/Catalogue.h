@@ -20,24 +20,24 @@ namespace kalvora::catalogue {
 enum CheckFlags : uint8_t {
   kOptional = 0,
   kRequired = 1,
-  kRepeatable = 0x10,        // every repetition is checked
+  kRepeatable = 0x10,  // every repetition is checked
   kRequiredRepeatable = 0x11,
-  kNotChecked = 0x80,        // never looked at by the check
+  kNotChecked = 0x80,  // never looked at by the check
 };
 
 // A condition under which a member or child kind is checked at all. a and b name members
 // of the same object, except for the NoChild forms where a names a child kind.
 enum class CondOp : uint8_t {
   Always,
-  Has,            // a has a value
-  Empty,          // a is empty
-  HasAndHas,      // a and b have values
-  HasAndEmpty,    // a has a value, b is empty
-  EmptyAndHas,    // a is empty, b has a value
-  EmptyAndEmpty,  // a and b are empty
-  HasOrHas,       // a or b has a value
-  NoChildAndHas,  // no child of kind a, member b has a value
-  NoChildAndEmpty // no child of kind a, member b is empty
+  Has,             // a has a value
+  Empty,           // a is empty
+  HasAndHas,       // a and b have values
+  HasAndEmpty,     // a has a value, b is empty
+  EmptyAndHas,     // a is empty, b has a value
+  EmptyAndEmpty,   // a and b are empty
+  HasOrHas,        // a or b has a value
+  NoChildAndHas,   // no child of kind a, member b has a value
+  NoChildAndEmpty  // no child of kind a, member b is empty
 };
 
 struct Cond {

@@ -600,8 +600,8 @@ const std::array<ObjectTypeName, kObjectTypeCount> kObjectTypes = {{
 
 }  // namespace kalvora::catalogue
 
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 
 namespace kalvora::catalogue {
 

@@ -65,13 +65,12 @@ GaebObject* FirstVergabe(const GaebObject& any) {
 
 }  // namespace
 
-void RuleGaebInfo(GaebObject& gaeb) {
-  CheckChild(kRequired, gaeb, gaeb.Slot("GAEBInfo"), "GAEBInfo");
-}
+void RuleGaebInfo(GaebObject& gaeb) { CheckChild(kRequired, gaeb, gaeb.Slot("GAEBInfo"), "GAEBInfo"); }
 
 void RuleG1G2(GaebObject& gaeb) {
-  RequireExactlyOneOf(gaeb, {"Vergabe", "Rechnung", "LVKatalog", "Katalog", "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung"},
-                      "Vergabe, Rechnung, LVKatalog, Katalog, KostErm, Raumbuch, AblaufPlanung, Bestellung");
+  RequireExactlyOneOf(
+      gaeb, {"Vergabe", "Rechnung", "LVKatalog", "Katalog", "KostErm", "Raumbuch", "AblaufPlanung", "Bestellung"},
+      "Vergabe, Rechnung, LVKatalog, Katalog, KostErm, Raumbuch, AblaufPlanung, Bestellung");
 }
 
 void RuleLvContent(GaebObject& lv) {
@@ -88,7 +87,8 @@ void RuleLvContent(GaebObject& lv) {
 
 void RuleLvGlied(GaebObject& info) {
   GaebObject* lv = info.Parent();
-  bool items = lv && lv->TypeId() == kTypeLV && HasAnyOf(*lv, {"AusfBeschr", "LVBereich", "Position", "ZuschlPosition"});
+  bool items =
+      lv && lv->TypeId() == kTypeLV && HasAnyOf(*lv, {"AusfBeschr", "LVBereich", "Position", "ZuschlPosition"});
   CheckChild(items ? kRequiredRepeatable : kRepeatable, info, info.Slot("LVGlied"), "LVGlied");
 }
 

@@ -15,7 +15,8 @@ void ReplayPage(const print::PrintLayout& layout, int number, QPainter& painter,
   ReplayPage(layout, layout.Page(number), painter, target);
 }
 
-void ReplayPage(const print::PrintLayout& layout, const print::PrintPage& page, QPainter& painter, const QRect& target) {
+void ReplayPage(const print::PrintLayout& layout, const print::PrintPage& page, QPainter& painter,
+                const QRect& target) {
   painter.save();
   painter.setViewport(target);
   painter.setWindow(0, 0, print::kPageWidth, layout.PageHeight());
