@@ -202,15 +202,23 @@ TEST(PricingPosition, ExclusionRules) {
     bool excluded;  // with both checks
     bool excludedNoChecks;
   } cases[] = {
-      {"", "", "", "", "", false, false},    {"J", "", "", "", "", true, false},  {"j", "", "", "", "", true, false},
-      {"", "1", "1", "", "", true, true},                                          // alternative not awarded
-      {"", "1", "1", "B", "", false, false},                                       // awarded alternative
-      {"", "1", "1", "b", "", false, false}, {"", "1", "0", "Z", "", true, true},  // base position whose alternative
-                                                                                   // was awarded
-      {"", "1", "0", "", "", false, false},  {"", "", "", "Z", "", true, true},    // an empty group counts as group 0
-      {"", "-1", "", "", "", false, false},  {"", "-1", "1", "", "", true, true}, {"", "-1", "", "B", "", true, true},
+      // One case a line: the formatter packs this table differently on each run.
+      // clang-format off
+      {"", "", "", "", "", false, false},
+      {"J", "", "", "", "", true, false},
+      {"j", "", "", "", "", true, false},
+      {"", "1", "1", "", "", true, true},     // alternative not awarded
+      {"", "1", "1", "B", "", false, false},  // awarded alternative
+      {"", "1", "1", "b", "", false, false},
+      {"", "1", "0", "Z", "", true, true},  // base position whose alternative was awarded
+      {"", "1", "0", "", "", false, false},
+      {"", "", "", "Z", "", true, true},  // an empty group counts as group 0
+      {"", "-1", "", "", "", false, false},
+      {"", "-1", "1", "", "", true, true},
+      {"", "-1", "", "B", "", true, true},
       {"", "", "", "", "E", true, false},   // contingency without total
       {"", "", "", "", "M", false, false},  // contingency with total counts
+      // clang-format on
   };
   for (const Case& c : cases) {
     LvTree t;
