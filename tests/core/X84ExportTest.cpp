@@ -66,6 +66,16 @@ pugi::xml_document Parse(const std::string& text) {
   return doc;
 }
 
+// An X84 written to a file and brought in as the program brings in a bid: through the
+// document, with its declared amounts taken over.
+void ImportBid(const std::string& x84, GaebTree& tree) {
+  ScratchDir dir;
+  std::ofstream(dir.File("bid.x84"), std::ios::binary) << x84;
+  ScriptedHost host;
+  CAngebotsAbgabeDoc doc(tree, host);
+  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
+}
+
 std::string Text(const pugi::xml_document& doc, const char* xpath) {
   return doc.select_node(xpath).node().child_value();
 }
@@ -437,12 +447,8 @@ TEST(X84Export, BidSumsExplainWhatTheyLeaveOutOrSayWhereTheyDisagree) {
        "41000,00"},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
-    std::ofstream(dir.File("bid.x84"), std::ios::binary) << c.x84;
     GaebTree tree;
-    ScriptedHost host;
-    CAngebotsAbgabeDoc doc(tree, host);
-    ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml)) << c.name;
+    ASSERT_NO_FATAL_FAILURE(ImportBid(c.x84, tree)) << c.name;
     std::vector<std::string> notes, warnings;
     for (const MessageRecord& msg : tree.AllMessages()) {
       const std::string oz = msg.text.substr(0, msg.text.find(':'));
@@ -468,12 +474,8 @@ TEST(X84Export, BidWithTotalsLeftAtZeroIsWorkedOut) {
     const std::regex value(std::string("<") + tag + ">[^<]*</" + tag + ">");
     x84 = std::regex_replace(x84, value, std::string("<") + tag + ">0</" + tag + ">");
   }
-  ScratchDir dir;
-  std::ofstream(dir.File("bid.x84"), std::ios::binary) << x84;
   GaebTree tree;
-  ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
-  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
+  ASSERT_NO_FATAL_FAILURE(ImportBid(x84, tree));
   for (const MessageRecord& msg : tree.AllMessages())
     EXPECT_FALSE(msg.code == 9001 && msg.text.find("Die Summen der Datei") != std::string::npos) << msg.text;
   EXPECT_EQ(NodeAt(tree, "11010")->MemberText(m::LVBereich::SummeNachNL), "13407,23");
@@ -493,12 +495,8 @@ TEST(X84Export, BidWithTwoAlternativesReadsBackWithItsSums) {
   const std::pair<const char*, const char*> prices[] = {{"1", "3,00"}, {"2", "3,10"}, {"3", "2,90"}, {"4", "1,00"}};
   for (const auto& [oz, up] : prices) NodeAt(priced, oz)->Member(m::Position::EP)->SetText(up);
   ASSERT_TRUE(document::RecalcAllAndTotals(priced));
-  ScratchDir dir;
-  std::ofstream(dir.File("bid.x84"), std::ios::binary) << Export(priced);
   GaebTree tree;
-  ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
-  ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
+  ASSERT_NO_FATAL_FAILURE(ImportBid(Export(priced), tree));
   for (const MessageRecord& msg : tree.AllMessages())
     EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
   ASSERT_TRUE(document::RecalcAllAndTotals(tree));
