@@ -344,8 +344,9 @@ class TreeTest : public QObject {
     Frame().DispatchCommand(kCmdSingleView);
     QList<QPair<GaebObject*, ItemKind>> told;
     QObject listener;
-    connect(&Tree(), &LvTreeView::CurrentItemChanged, &listener,
-            [&told](GaebObject* object, ItemKind kind) { told.append({object, kind}); });
+    connect(&Tree(), &LvTreeView::CurrentItemChanged, &listener, [&told](GaebObject* object, ItemKind kind) {
+      told.append({object, kind});
+    });
     SelectLabel(Tree(), "10. Aushub");
     QCOMPARE(told.size(), 1);
     QVERIFY(told[0].first && told[0].first->TypeId() == kTypePosition);
