@@ -36,7 +36,7 @@ class DetailView : public QWidget, public CommandTarget {
   virtual void Release() {}
   // Puts the keyboard focus where typing starts.
   virtual void FocusView() { setFocus(); }
-  bool OnCommand(int) override { return false; }
+  bool OnCommand(Command) override { return false; }
 
  protected:
   document::CAngebotsAbgabeDoc& doc_;
