@@ -26,7 +26,7 @@ using kalvora::bench::PricedTree;
 using kalvora::bench::SilentHost;
 using kalvora::document::CAngebotsAbgabeDoc;
 using kalvora::document::FindLV;
-using kalvora::document::TableLayout;
+using kalvora::presentation::TableLayout;
 using kalvora::ui::LvTableModel;
 using kalvora::ui::LvTableView;
 
@@ -69,8 +69,8 @@ class Bid : public kalvora::document::DocumentObserver {
 // The cell of the unit price of an item in the middle of the LV.
 QModelIndex MiddlePrice(const LvTableModel& model) {
   int row = model.rowCount() / 2;
-  while (row < model.rowCount() && model.Rows().Kind(row) != kalvora::document::RowKind::kPosition) ++row;
-  return model.index(row, model.Layout().ColumnOf(kalvora::document::kColEP));
+  while (row < model.rowCount() && model.Rows().Kind(row) != kalvora::presentation::RowKind::kPosition) ++row;
+  return model.index(row, model.Layout().ColumnOf(kalvora::presentation::kColEP));
 }
 
 const char* NextPrice(int& n) { return (++n % 2) ? "12,34" : "56,78"; }

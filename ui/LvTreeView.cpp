@@ -3,8 +3,8 @@
 
 #include <QHeaderView>
 
-#include "document/EmptyPrice.h"
-#include "document/Find.h"
+#include "presentation/EmptyPrice.h"
+#include "presentation/Find.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/Commands.h"
@@ -199,10 +199,10 @@ void LvTreeView::PreviousGroup() {
 }
 
 void LvTreeView::EmptyPrice(bool forward) {
-  const document::PriceStep step =
-      document::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this](int n) {
+  const presentation::PriceStep step =
+      presentation::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this](int n) {
         const GaebObject* o = model_.ObjectOfNumber(n);
-        return o && document::AwaitsPrice(*o);
+        return o && presentation::AwaitsPrice(*o);
       });
   if (GaebObject* found = model_.ObjectOfNumber(step.index))
     GoTo(found);
@@ -232,11 +232,11 @@ void LvTreeView::GoTo(const GaebObject* object) {
 }
 
 bool LvTreeView::Find(const QString& query, bool forward) {
-  const std::string folded = document::FoldedQuery(FromQ(query));
-  const document::PriceStep step =
-      document::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
+  const std::string folded = presentation::FoldedQuery(FromQ(query));
+  const presentation::PriceStep step = presentation::StepToNext(
+      model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
         GaebObject* o = model_.ObjectOfNumber(n);
-        return o && model_.KindAt(model_.IndexOfNumber(n)) != NodeKind::kGeneral && document::FindsText(*o, folded);
+        return o && model_.KindAt(model_.IndexOfNumber(n)) != NodeKind::kGeneral && presentation::FindsText(*o, folded);
       });
   GaebObject* found = model_.ObjectOfNumber(step.index);
   if (!found) {

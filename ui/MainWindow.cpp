@@ -588,7 +588,7 @@ bool MainWindow::OnCommand(Command id) {
       // The table shown takes the new layout at once; otherwise the next table does.
       if (detail_ && detail_->OnCommand(id)) return true;
       QtUserSettings settings;
-      const document::TableColumns columns(doc_.Tree());
+      const presentation::TableColumns columns(doc_.Tree());
       ColumnDialog dialog(settings, columns, this);
       dialog.exec();
       return true;

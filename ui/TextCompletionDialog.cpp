@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "document/FormTexts.h"
+#include "presentation/FormTexts.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/FormFields.h"
@@ -22,7 +22,7 @@ int TextCompletionDialog::Run(document::CAngebotsAbgabeDoc& doc, GaebObject* obj
   GaebObject* description = document::CompletionDescription(object);
   if (!description || !document::AnnouncesBidderCompletions(*description)) {
     QMessageBox box(QMessageBox::Information, UiText(UiTextId::kTitle),
-                    ToQ(document::DocText(document::kTextNoBidderCompletion)), QMessageBox::Ok, parent);
+                    ToQ(document::DocText(presentation::kTextNoBidderCompletion)), QMessageBox::Ok, parent);
     box.setObjectName("KalvoraMessage");
     box.exec();
     return 0;
@@ -73,7 +73,7 @@ TextCompletionDialog::TextCompletionDialog(document::BidderCompletionEditor& edi
 
   for (int i = 0; i < editor_.Count(); ++i) number_->addItem(QString::number(i + 1));
   count_->setText(
-      ToQ(FillFormat(document::DocText(document::kTextCompletionCount), {std::to_string(editor_.Count())})));
+      ToQ(FillFormat(document::DocText(presentation::kTextCompletionCount), {std::to_string(editor_.Count())})));
   connect(number_, &QComboBox::currentIndexChanged, this, &TextCompletionDialog::Select);
   if (editor_.Count() > 0) Select(0);
 }

@@ -6,11 +6,11 @@
 #include <QTimer>
 
 #include "document/Edit.h"
-#include "document/FormTexts.h"
-#include "document/KindTexts.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
+#include "presentation/FormTexts.h"
+#include "presentation/KindTexts.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
@@ -92,10 +92,12 @@ SectionForm::SectionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
   grid->addWidget(CurrencyLabel(this, currency_), 6, 2);
   grid->setColumnStretch(5, 1);
   grid->setRowStretch(7, 1);
-  connect(percent_, &NumberEdit::Edited, this, [this] { Edited(percent_, &document::SectionTotalsForm::EditPercent); });
+  connect(percent_, &NumberEdit::Edited, this,
+          [this] { Edited(percent_, &presentation::SectionTotalsForm::EditPercent); });
   connect(absolute_, &NumberEdit::Edited, this,
-          [this] { Edited(absolute_, &document::SectionTotalsForm::EditAbsolute); });
-  connect(lumpSum_, &NumberEdit::Edited, this, [this] { Edited(lumpSum_, &document::SectionTotalsForm::EditLumpSum); });
+          [this] { Edited(absolute_, &presentation::SectionTotalsForm::EditAbsolute); });
+  connect(lumpSum_, &NumberEdit::Edited, this,
+          [this] { Edited(lumpSum_, &presentation::SectionTotalsForm::EditLumpSum); });
 }
 
 void SectionForm::Fill() {
@@ -104,10 +106,10 @@ void SectionForm::Fill() {
   section_ = o && o->TypeId() == kTypeLVBereich ? o : nullptr;
   model_.reset();
   if (!section_) return;
-  model_ = std::make_unique<document::SectionTotalsForm>(*section_);
+  model_ = std::make_unique<presentation::SectionTotalsForm>(*section_);
   oz_->setText(ToQ(catalogue::FormatOZ(*section_, section_->MemberText(B::OZ))));
   title_->setText(Plain(*section_, B::Bez));
-  kind_->setPlainText(ForTextField(document::JoinLines(document::SectionKindLines(*section_))));
+  kind_->setPlainText(ForTextField(presentation::JoinLines(presentation::SectionKindLines(*section_))));
   ShowCurrency(currency_, doc_);
   showing_ = true;
   percent_->SetText(model_->Percent());
@@ -140,7 +142,7 @@ void SectionForm::Show() {
   showing_ = false;
 }
 
-void SectionForm::Edited(NumberEdit* field, bool (document::SectionTotalsForm::*edit)(std::string_view)) {
+void SectionForm::Edited(NumberEdit* field, bool (presentation::SectionTotalsForm::*edit)(std::string_view)) {
   if (showing_ || !model_) return;
   ((*model_).*edit)(field->Text());
   Show();
@@ -235,10 +237,11 @@ LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
   grid->setColumnStretch(6, 1);
   grid->setRowStretch(row, 1);
-  connect(percent_, &NumberEdit::Edited, this, [this] { Edited(percent_, &document::LvTotalsForm::EditPercent); });
-  connect(absolute_, &NumberEdit::Edited, this, [this] { Edited(absolute_, &document::LvTotalsForm::EditAbsolute); });
-  connect(lumpSum_, &NumberEdit::Edited, this, [this] { Edited(lumpSum_, &document::LvTotalsForm::EditLumpSum); });
-  connect(vat_, &NumberEdit::Edited, this, [this] { Edited(vat_, &document::LvTotalsForm::EditVat); });
+  connect(percent_, &NumberEdit::Edited, this, [this] { Edited(percent_, &presentation::LvTotalsForm::EditPercent); });
+  connect(absolute_, &NumberEdit::Edited, this,
+          [this] { Edited(absolute_, &presentation::LvTotalsForm::EditAbsolute); });
+  connect(lumpSum_, &NumberEdit::Edited, this, [this] { Edited(lumpSum_, &presentation::LvTotalsForm::EditLumpSum); });
+  connect(vat_, &NumberEdit::Edited, this, [this] { Edited(vat_, &presentation::LvTotalsForm::EditVat); });
 }
 
 void LvForm::Fill() {
@@ -247,7 +250,7 @@ void LvForm::Fill() {
   lv_ = o && o->TypeId() == kTypeLV ? o : nullptr;
   model_.reset();
   if (!lv_) return;
-  model_ = std::make_unique<document::LvTotalsForm>(*lv_, DefaultVatRate());
+  model_ = std::make_unique<presentation::LvTotalsForm>(*lv_, DefaultVatRate());
   name_->setText(ToQ(model_->Name()));
   designation_->setText(ToQ(model_->Designation()));
   date_->setText(ToQ(model_->Date()));
@@ -286,7 +289,7 @@ void LvForm::Show() {
   showing_ = false;
 }
 
-void LvForm::Edited(NumberEdit* field, bool (document::LvTotalsForm::*edit)(std::string_view)) {
+void LvForm::Edited(NumberEdit* field, bool (presentation::LvTotalsForm::*edit)(std::string_view)) {
   if (showing_ || !model_) return;
   ((*model_).*edit)(field->Text());
   Show();
