@@ -176,7 +176,6 @@ void CAngebotsAbgabeDoc::NotifyChanged(const ChangeSet& changes) {
 }
 
 void CAngebotsAbgabeDoc::AboutToReset() {
-  ResetSelection();
   const std::vector<DocumentObserver*> observers = observers_;
   for (DocumentObserver* o : observers) o->OnDocumentAboutToReset();
   // Edits of the tree that goes refer to objects about to be destroyed.

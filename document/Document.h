@@ -126,14 +126,6 @@ class CAngebotsAbgabeDoc {
   // 38 to 41.
   void InstallMessageTexts();
 
-  // The object shown in the right-hand pane and the view that shows it.
-  GaebObject* CurrentObject() const { return current_; }
-  void SetCurrent(GaebObject* object, std::string view) {
-    current_ = object;
-    currentView_ = std::move(view);
-  }
-  const std::string& CurrentView() const { return currentView_; }
-
   // Whether the last import read the file as GAEB 90, or as GAEB DA XML.
   bool ReadAsGaeb90() const { return readAsGaeb90_; }
   bool ReadAsXml() const { return readAsXml_; }
@@ -171,7 +163,6 @@ class CAngebotsAbgabeDoc {
   // Before the tree is emptied for a new, opened or imported bid, and once the new one is in.
   void AboutToReset();
   void ResetDone();
-  void ResetSelection() { SetCurrent(nullptr, std::string()); }
   void PrepareRead();
   void ImportRecalculation();
   bool ReadWorkingFile(const std::string& path);
@@ -217,8 +208,6 @@ class CAngebotsAbgabeDoc {
   bool forceX84_ = false;
   bool x84Forced_ = false;
   std::string defaultVatRate_;
-  GaebObject* current_ = nullptr;
-  std::string currentView_;
   Editor editor_{*this};
   EditHistory history_;
   UndoSink* sink_ = nullptr;

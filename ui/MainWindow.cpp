@@ -149,6 +149,25 @@ std::optional<Command> TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   return std::nullopt;
 }
 
+QString ViewKeyOf(document::ItemKind kind, bool tableMode) {
+  using document::ItemKind;
+  if (kind == ItemKind::kGeneral) return "Allgemein";
+  if (tableMode) return "Tabelle";
+  switch (kind) {
+    case ItemKind::kLV: return "LV";
+    case ItemKind::kSection: return "LVBereich";
+    case ItemKind::kPosition: return "Position";
+    case ItemKind::kSubDescription: return "UnterBeschr";
+    case ItemKind::kSurcharge: return "ZuschlPosition";
+    case ItemKind::kNote: return "Hinweis";
+    case ItemKind::kExecution:
+    case ItemKind::kExecutionText: return "AusfBeschr";
+    case ItemKind::kFrontOrBackText:
+    case ItemKind::kPrivateText: return "Beschreibung";
+    default: return "DumpView";
+  }
+}
+
 QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate) {
   const GaebObject* lv = document::FindLV(tree);
   const GaebObject* info = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
@@ -181,6 +200,7 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   splitter_->setObjectName("Splitter");
   splitter_->setChildrenCollapsible(false);
   tree_ = new LvTreeView(*this, doc_, splitter_);
+  connect(tree_, &LvTreeView::CurrentItemChanged, this, &MainWindow::ShowItem);
   details_ = new QStackedWidget(splitter_);
   details_->setObjectName("DetailViews");
   detail_ = new StartView(doc_, details_);
@@ -475,7 +495,15 @@ void MainWindow::ShowDetailView(const QString& key) {
 }
 
 void MainWindow::ReloadDetailView() {
-  if (detail_) detail_->Fill();
+  if (detail_) detail_->Show(current_);
+}
+
+void MainWindow::ShowItem(GaebObject* object, document::ItemKind kind) {
+  CommitDetailView();
+  current_ = object;
+  ShowDetailView(ViewKeyOf(kind, tableMode_));
+  ReloadDetailView();
+  FocusTree();
 }
 
 void MainWindow::ReloadTree() {
@@ -491,7 +519,8 @@ void MainWindow::OnDocumentAboutToReset() {
   // Nothing may point into the tree that goes: the tree pane empties, every view forgets its
   // object and the empty view stands in the right pane until the new tree selects.
   tree_->Clear();
-  for (auto& [key, view] : views_) view->Release();
+  current_ = nullptr;
+  for (auto& [key, view] : views_) view->Forget();
   ShowDetailView("FehlerMeldung");
 }
 
@@ -579,7 +608,7 @@ bool MainWindow::OnCommand(Command id) {
       printer_->ExportPdf();
       return true;
     case Command::kTextCompletion: {
-      GaebObject* object = doc_.CurrentObject();
+      GaebObject* object = current_;
       CommitDetailView();
       if (TextCompletionDialog::Run(doc_, object, this) == 1) ReloadDetailView();
       return true;
