@@ -143,7 +143,7 @@ bool Application::DocumentCommand(Command id) {
 }
 
 bool Application::SaveModified() {
-  if (!doc_ || !doc_->IsModified()) return true;
+  if (!doc_ || !doc_->AsksBeforeDiscarding()) return true;
   QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
   QMessageBox box(QMessageBox::Question, UiText(UiTextId::kTitle),

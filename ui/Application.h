@@ -56,8 +56,9 @@ class Application : public QObject, public CommandTarget {
   // Commands of the document (save, save as, import, export, send).
   bool DocumentCommand(Command id);
 
-  // Asks whether to save a modified document: false when the user cancelled (or the save
-  // failed), true when the work may go on.
+  // Asks whether to save the document when it asks before it is discarded (it holds a bid or
+  // unsaved work): false when the user cancelled (or the save failed), true when the work
+  // may go on.
   bool SaveModified();
   // Opens the recent file of that place in the list (0 is the latest), after the save
   // prompt; a file that no longer opens leaves the list.

@@ -168,7 +168,7 @@ class FormsTest : public QObject {
     QCOMPARE(Member(pos, P::EP), "12,50");
     QCOMPARE(Member(pos, P::NachlassProz), "10,00");
     QCOMPARE(Member(pos, P::GB), "112,50");
-    QVERIFY(p.app->Doc().IsModified());
+    QVERIFY(p.app->Doc().HasUnsavedWork());
   }
 
   void invalidNumberIsRefusedAndKeepsTheFocus() {

@@ -409,6 +409,15 @@ class MainWindowTest : public QObject {
     // The dialog adds the working-file extension; the title follows the new name.
     QVERIFY(QFile::exists(dir.filePath("neu.kvr")));
     QCOMPARE(p.Title(), QString("neu.kvr - Kalvora"));
+    // Saved and empty, the document has nothing to lose: the window closes without asking.
+    bool asked = false;
+    WhenModal([&asked](QWidget* w) {
+      asked = true;
+      ClickButton(w, "Nein");
+    });
+    QVERIFY(p.Frame().close());
+    QVERIFY(!asked);
+    QVERIFY(!NoAnswerLeft());  // the answer found no dialog
   }
 
   void exportDialogOffersTheFormatOfTheImport() {
