@@ -442,7 +442,7 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   testing::PriceTheExample(tree);
   doc.Edits().RecalculateAll();
   doc.Edits().EnsureBidderAddress();
-  doc.SetModified(false);
+  doc.Undo().SetClean();
   const std::size_t steps = doc.History().Count();
   std::string before;
   ASSERT_EQ(tree.WriteToBuffer(before), 1);
@@ -464,7 +464,7 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
     std::string after;
     ASSERT_EQ(tree.WriteToBuffer(after), 1);
     EXPECT_TRUE(after == before) << path;
-    EXPECT_FALSE(doc.IsModified()) << path;
+    EXPECT_FALSE(doc.HasUnsavedWork()) << path;
     EXPECT_EQ(doc.History().Count(), steps) << path;
   }
   SetStampTime(std::nullopt);
