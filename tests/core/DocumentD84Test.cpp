@@ -455,7 +455,7 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   std::string printed;
   ASSERT_EQ(tree.WriteToBuffer(printed), 1);
   EXPECT_TRUE(printed == before);
-  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(doc.HasUnsavedWork());
   for (BidFormat format : {BidFormat::kGaeb2000, BidFormat::kTavelo, BidFormat::kGaeb90, BidFormat::kX84}) {
     const std::string path = dir.File("bid" + std::to_string(static_cast<int>(format)));
     host.dialogAnswers.push_back({true, path, format});

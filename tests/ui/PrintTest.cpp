@@ -511,7 +511,7 @@ void PrintTest::PrintingAndTheBidLeaveTheWorkingFileAsItWas() {
     files->selectFile(dir.filePath("angebot.pdf"));
     static_cast<QDialog*>(files)->accept();
   });
-  p.Frame().Action(kCmdExportPdf)->trigger();
+  p.Frame().Action(Command::kExportPdf)->trigger();
   QVERIFY(QFile::exists(dir.filePath("angebot.pdf")));
   for (document::BidFormat format : {document::BidFormat::kGaeb2000, document::BidFormat::kTavelo,
                                      document::BidFormat::kGaeb90, document::BidFormat::kX84})
