@@ -55,9 +55,6 @@ Application::~Application() {
 }
 
 bool Application::InitInstance(const QStringList& files) {
-  // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
-  QCoreApplication::setOrganizationName("XQT");
-  QCoreApplication::setApplicationName(UiText(57344));
   // The buttons and labels of Qt's own dialogs (file dialogs, message boxes) in the user's
   // language, as the program's own texts are German.
   if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -253,7 +250,7 @@ void Application::SendMail() {
 }
 
 void Application::LoadRecentFiles() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kRecentSection);
   recent_.clear();
   for (int i = 1; i <= kRecentFileCount; ++i) {
@@ -263,7 +260,7 @@ void Application::LoadRecentFiles() {
 }
 
 void Application::StoreRecentFiles() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kRecentSection);
   for (int i = 1; i <= kRecentFileCount; ++i) {
     if (i <= recent_.size())

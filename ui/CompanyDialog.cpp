@@ -33,7 +33,7 @@ constexpr int kFirstLabel = 26040;
 }  // namespace
 
 document::CompanyData LoadCompanyData() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kGroup);
   document::CompanyData data;
   for (const Group& g : kGroups)
@@ -53,7 +53,7 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
   hint->setWordWrap(true);
   layout->addWidget(hint);
   auto* form = new QFormLayout;
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kGroup);
   int label = kFirstLabel;
   for (const Group& g : kGroups)
@@ -75,7 +75,7 @@ QLineEdit* CompanyDialog::Field(const QString& name) const {
 }
 
 void CompanyDialog::accept() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kGroup);
   for (const auto& [key, edit] : fields_) settings.setValue(key, edit->text().trimmed());
   QDialog::accept();
