@@ -144,7 +144,7 @@ bool Application::DocumentCommand(int id) {
 }
 
 bool Application::SaveModified() {
-  if (!doc_ || !doc_->IsModified()) return true;
+  if (!doc_ || !doc_->AsksBeforeDiscarding()) return true;
   QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
   QMessageBox box(QMessageBox::Question, UiText(57344), UiText(26001).replace("%s", name),

@@ -56,8 +56,9 @@ class Application : public QObject, public CommandTarget {
   // Commands of the document (save, save as, import, export, send).
   bool DocumentCommand(int id);
 
-  // Asks whether to save a modified document: false when the user cancelled (or the save
-  // failed), true when the work may go on.
+  // Asks whether to save the document when it asks before it is discarded (it holds a bid or
+  // unsaved work): false when the user cancelled (or the save failed), true when the work
+  // may go on.
   bool SaveModified();
   // Opens a working file or imports any other file, after the save prompt.
   bool OpenFile(const QString& path);

@@ -14,7 +14,7 @@ namespace kalvora::ui {
 
 namespace {
 
-using document::ColumnChoices;
+using presentation::ColumnChoices;
 
 // Grid row r shows the list's position r + 1: position 0, the fixed column, is not offered.
 constexpr int kHeaderColumn = 0;
@@ -25,15 +25,15 @@ QString Text(int id) { return ToQ(resources::LoadString(id)); }
 
 }  // namespace
 
-ColumnDialog::ColumnDialog(document::UserSettings& settings, const document::TableColumns& columns, QWidget* parent)
+ColumnDialog::ColumnDialog(document::UserSettings& settings, const presentation::TableColumns& columns, QWidget* parent)
     : QDialog(parent), settings_(settings), columns_(columns), choices_(ColumnChoices::Load(settings, columns)) {
   setObjectName("CColumnDialog");
-  setWindowTitle(Text(document::kTextColumnDialogCaption));
+  setWindowTitle(Text(presentation::kTextColumnDialogCaption));
   auto* layout = new QVBoxLayout(this);
   grid_ = new QTableWidget(ColumnChoices::kPositions - 1, 3, this);
   grid_->setObjectName("Grid");
-  grid_->setHorizontalHeaderLabels(
-      {Text(document::kTextDialogColumn), Text(document::kTextDialogOrder), Text(document::kTextDialogVisible)});
+  grid_->setHorizontalHeaderLabels({Text(presentation::kTextDialogColumn), Text(presentation::kTextDialogOrder),
+                                    Text(presentation::kTextDialogVisible)});
   grid_->verticalHeader()->hide();
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -44,11 +44,12 @@ ColumnDialog::ColumnDialog(document::UserSettings& settings, const document::Tab
   layout->addWidget(grid_);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(Text(document::kTextOk), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(Text(presentation::kTextOk), QDialogButtonBox::AcceptRole);
   ok->setObjectName("OK");
   ok->setAutoDefault(false);
-  buttons->addButton(Text(document::kTextCancel), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
-  QPushButton* standard = buttons->addButton(Text(document::kTextColumnDialogStandard), QDialogButtonBox::ResetRole);
+  buttons->addButton(Text(presentation::kTextCancel), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
+  QPushButton* standard =
+      buttons->addButton(Text(presentation::kTextColumnDialogStandard), QDialogButtonBox::ResetRole);
   standard->setObjectName("Standard");
   connect(buttons, &QDialogButtonBox::accepted, this, &ColumnDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -74,7 +75,8 @@ void ColumnDialog::Fill() {
     header->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     auto* order = new QTableWidgetItem(QString::number(row + 1));
     order->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    auto* visible = new QTableWidgetItem(Text(choices_.Visible(row + 1) ? document::kTextYes : document::kTextNo));
+    auto* visible =
+        new QTableWidgetItem(Text(choices_.Visible(row + 1) ? presentation::kTextYes : presentation::kTextNo));
     visible->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     grid_->setItem(row, kHeaderColumn, header);
     grid_->setItem(row, kOrderColumn, order);
@@ -86,7 +88,8 @@ void ColumnDialog::Fill() {
 void ColumnDialog::Toggle(int row) {
   choices_.Toggle(row + 1);
   filling_ = true;
-  grid_->item(row, kVisibleColumn)->setText(Text(choices_.Visible(row + 1) ? document::kTextYes : document::kTextNo));
+  grid_->item(row, kVisibleColumn)
+      ->setText(Text(choices_.Visible(row + 1) ? presentation::kTextYes : presentation::kTextNo));
   filling_ = false;
 }
 

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "document/TableLayout.h"
+#include "presentation/TableLayout.h"
 
 class QTableWidget;
 
@@ -16,9 +16,9 @@ namespace kalvora::ui {
 class ColumnDialog : public QDialog {
   Q_OBJECT
  public:
-  ColumnDialog(document::UserSettings& settings, const document::TableColumns& columns, QWidget* parent);
+  ColumnDialog(document::UserSettings& settings, const presentation::TableColumns& columns, QWidget* parent);
 
-  const document::ColumnChoices& Choices() const { return choices_; }
+  const presentation::ColumnChoices& Choices() const { return choices_; }
   QTableWidget* Grid() const { return grid_; }
 
   void accept() override;
@@ -35,8 +35,8 @@ class ColumnDialog : public QDialog {
   void OnItemChanged(int row, int column);
 
   document::UserSettings& settings_;
-  const document::TableColumns& columns_;
-  document::ColumnChoices choices_;
+  const presentation::TableColumns& columns_;
+  presentation::ColumnChoices choices_;
   QTableWidget* grid_ = nullptr;
   bool filling_ = false;
 };

@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "document/GeneralData.h"
+#include "presentation/GeneralData.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/QtText.h"
@@ -118,10 +118,10 @@ void ClientPage::Fill(GaebObject& top) {
     return;
   }
   if (GaebObject* address = client->Slot(kinds::AG::Adresse))
-    address_->setPlainText(ForTextField(document::ClientAddressText(*address)));
+    address_->setPlainText(ForTextField(presentation::ClientAddressText(*address)));
   dvNr_->SetText(Shown(client, members::AG::DVNr, true));
   vergNr_->SetText(Shown(client, members::AG::VergNr, true));
-  info_->setPlainText(ForTextField(document::ClientInfoText(*client)));
+  info_->setPlainText(ForTextField(presentation::ClientInfoText(*client)));
 }
 
 GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
@@ -151,7 +151,7 @@ GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
 void GaebInfoPage::Fill(GaebObject& top) {
   GaebObject* info = top.TypeId() == kTypeGAEB ? top.Slot(kinds::GAEB::GAEBInfo) : nullptr;
   // A tender read from GAEB 90 has no GAEB 2000 file information to show.
-  if (document::ReadFromGaeb90(doc_.Tree())) info = nullptr;
+  if (presentation::ReadFromGaeb90(doc_.Tree())) info = nullptr;
   for (const ShownField& f : fields_) f.edit->SetText(Shown(info, f.member, f.plain));
 }
 
@@ -169,7 +169,7 @@ void ProjectPage::Fill(GaebObject& top) {
   name_->SetText(Shown(project, J::Name, false));
   designation_->SetText(Shown(project, J::Bez, true));
   description_->setPlainText(ForTextField(Shown(project, J::Beschreib, false)));
-  additional_->setPlainText(project ? ForTextField(document::ProjectAdditionalText(*project)) : QString());
+  additional_->setPlainText(project ? ForTextField(presentation::ProjectAdditionalText(*project)) : QString());
 }
 
 TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& label, bool editable,
@@ -216,11 +216,12 @@ void AwardPage::Fill(GaebObject& top) {
   GaebObject* vergabe = AwardOf(top);
   GaebObject* info = vergabe ? vergabe->Slot(kinds::Vergabe::VergabeInfo) : nullptr;
   // A tender read from GAEB 90 carries no award kind.
-  kind_->SetText(info && !document::ReadFromGaeb90(doc_.Tree()) ? document::AwardKindText(*info) : std::string());
+  kind_->SetText(info && !presentation::ReadFromGaeb90(doc_.Tree()) ? presentation::AwardKindText(*info)
+                                                                    : std::string());
   for (const ShownField& f : fields_) f.edit->SetText(Shown(info, f.member, f.plain));
   // An offer without a date is proposed today's; the commit writes it.
   if (info && offerDate_->Text().empty()) {
-    offerDate_->setText(ToQ(document::TodayText()));
+    offerDate_->setText(ToQ(presentation::TodayText()));
     offerDate_->SetBaseline(std::string());
   }
 }
@@ -228,7 +229,7 @@ void AwardPage::Fill(GaebObject& top) {
 bool AwardPage::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == offerDate_ || watched == warrantyEnd_) && event->type() == QEvent::FocusOut) {
     auto* field = static_cast<TextEdit*>(watched);
-    const std::string date = document::DateFieldText(field->Text());
+    const std::string date = presentation::DateFieldText(field->Text());
     if (date != field->Text()) field->setText(ToQ(date));
   }
   return GeneralPage::eventFilter(watched, event);
@@ -243,7 +244,7 @@ void AwardPage::Apply(GaebObject& top) {
   for (const ShownField& f : fields_)
     if (f.edit->IsChanged()) {
       const bool date = f.edit == offerDate_ || f.edit == warrantyEnd_;
-      const std::string text = date ? document::DateFieldText(f.edit->Text()) : f.edit->Text();
+      const std::string text = date ? presentation::DateFieldText(f.edit->Text()) : f.edit->Text();
       edits.SetText(*info, f.member, text);
       f.edit->SetText(text);
     }
@@ -270,7 +271,7 @@ GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
 GeneralPage* GeneralForm::PageAt(int index) const { return static_cast<GeneralPage*>(sheet_->widget(index)); }
 
 void GeneralForm::Fill() {
-  top_ = doc_.CurrentObject();
+  top_ = Object();
   active_ = -1;
   if (!top_) return;
   filling_ = true;

@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "document/Edit.h"
-#include "document/FormTexts.h"
-#include "document/ItemForms.h"
-#include "document/KindTexts.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
+#include "presentation/FormTexts.h"
+#include "presentation/ItemForms.h"
+#include "presentation/KindTexts.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/QtText.h"
@@ -76,12 +76,12 @@ ItemPage::ItemPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget*
 PositionBasicPage::PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
     : ItemPage(doc, "CPositionGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
-  menge_ = NumberField(this, "Menge", document::kQuantityDecimals);
+  menge_ = NumberField(this, "Menge", presentation::kQuantityDecimals);
   unit_ = ReadOnlyLine(this, "ME");
   unit_->setMaximumWidth(80);
-  ep_ = NumberField(this, "EP", document::kAmountDecimals);
+  ep_ = NumberField(this, "EP", presentation::kAmountDecimals);
   gb_ = ResultField(this, "GB");
-  nachlass_ = NumberField(this, "NachlassProz", document::kAmountDecimals);
+  nachlass_ = NumberField(this, "NachlassProz", presentation::kAmountDecimals);
   kind_ = ReadOnlyText(this, "Positionsart");
   for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
   grid->addWidget(FieldLabel(UiText(27201), this), 0, 0);
@@ -113,14 +113,14 @@ void PositionBasicPage::Fill(GaebObject& p) {
   unit_->setText(ToQ(p.MemberText(P::ME)));
   ep_->SetText(document::DisplayNumberText(p.MemberText(P::EP), 2));
   nachlass_->SetText(p.MemberText(P::NachlassProz));
-  gb_->setText(ToQ(document::PositionTotalText(p)));
-  kind_->setPlainText(ForTextField(document::JoinLines(document::ItemKindLines(p))));
+  gb_->setText(ToQ(presentation::PositionTotalText(p)));
+  kind_->setPlainText(ForTextField(presentation::JoinLines(presentation::ItemKindLines(p))));
   for (QLabel* c : currency_) c->setText(Currency(doc_));
 }
 
 void PositionBasicPage::Preview() {
   if (!position_) return;
-  if (auto gb = document::PositionTotalPreview(*position_, menge_->Text(), ep_->Text(), nachlass_->Text()))
+  if (auto gb = presentation::PositionTotalPreview(*position_, menge_->Text(), ep_->Text(), nachlass_->Text()))
     gb_->setText(ToQ(*gb));
 }
 
@@ -137,10 +137,10 @@ PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc
     : ItemPage(doc, "CPositionEPAnteile", parent) {
   auto* grid = new QGridLayout(this);
   for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
-  for (int n = 0; n < document::kEpComponents; ++n) {
+  for (int n = 0; n < presentation::kEpComponents; ++n) {
     labels_[n] = FieldLabel(QString(), this);
     const QByteArray name = "EPAnteil" + QByteArray::number(n + 1);
-    components_[n] = NumberField(this, name.constData(), document::kAmountDecimals);
+    components_[n] = NumberField(this, name.constData(), presentation::kAmountDecimals);
     grid->addWidget(labels_[n], n, 0);
     grid->addWidget(components_[n], n, 1);
     grid->addWidget(currency_[n], n, 2);
@@ -148,12 +148,12 @@ PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc
       if (valid) ComponentsChanged();
     });
   }
-  ep_ = NumberField(this, "EP", document::kAmountDecimals);
+  ep_ = NumberField(this, "EP", presentation::kAmountDecimals);
   grid->addWidget(FieldLabel(UiText(27202), this), 6, 0);
   grid->addWidget(ep_, 6, 1);
   grid->addWidget(currency_[6], 6, 2);
   perUnitLabel_ = FieldLabel(QString(), this);
-  zeit_ = NumberField(this, "Zeit", document::kAmountDecimals);
+  zeit_ = NumberField(this, "Zeit", presentation::kAmountDecimals);
   totalLabel_ = FieldLabel(QString(), this);
   hours_ = ResultField(this, "Stunden");
   unitLabel_ = FieldLabel(QString(), this);
@@ -172,39 +172,40 @@ PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc
 
 void PositionComponentsPage::Fill(GaebObject& p) {
   position_ = &p;
-  for (int n = 0; n < document::kEpComponents; ++n) {
-    std::string name = document::ComponentLabel(p, n + 1);
+  for (int n = 0; n < presentation::kEpComponents; ++n) {
+    std::string name = presentation::ComponentLabel(p, n + 1);
     labels_[n]->setText(name.empty() ? UiText(27206).arg(n + 1) : ToQ(name) + ":");
     components_[n]->SetText(p.MemberText(kComponents[n]));
     SetEditable(components_[n], document::Editor::IsEditable(p, kComponents[n]));
   }
   ep_->SetText(document::DisplayNumberText(p.MemberText(P::EP), 2));
-  const document::TimeLabels labels = document::TimeLabelsFor(document::TimeUnitOf(p));
+  const presentation::TimeLabels labels = presentation::TimeLabelsFor(presentation::TimeUnitOf(p));
   perUnitLabel_->setText(ToQ(labels.perUnit));
   totalLabel_->setText(ToQ(labels.total));
   unitLabel_->setText(ToQ(labels.unit));
   zeit_->SetText(p.MemberText(P::Zeit));
   SetEditable(zeit_, document::Editor::IsEditable(p, P::Zeit));
-  hours_->setText(ToQ(document::HoursText(p.MemberText(P::Menge), p.MemberText(P::Zeit)).value_or(std::string())));
+  hours_->setText(ToQ(presentation::HoursText(p.MemberText(P::Menge), p.MemberText(P::Zeit)).value_or(std::string())));
   for (QLabel* c : currency_) c->setText(Currency(doc_));
 }
 
 void PositionComponentsPage::ComponentsChanged() {
-  std::array<std::string, document::kEpComponents> texts;
-  for (int n = 0; n < document::kEpComponents; ++n) texts[n] = components_[n]->Text();
-  if (auto sum = document::EpComponentSum(texts)) ep_->setText(ToQ(*sum));
+  std::array<std::string, presentation::kEpComponents> texts;
+  for (int n = 0; n < presentation::kEpComponents; ++n) texts[n] = components_[n]->Text();
+  if (auto sum = presentation::EpComponentSum(texts)) ep_->setText(ToQ(*sum));
 }
 
 void PositionComponentsPage::TimeChanged() {
   if (!position_) return;
-  if (auto hours = document::HoursText(position_->MemberText(P::Menge), zeit_->Text())) hours_->setText(ToQ(*hours));
+  if (auto hours = presentation::HoursText(position_->MemberText(P::Menge), zeit_->Text()))
+    hours_->setText(ToQ(*hours));
 }
 
 void PositionComponentsPage::Apply(GaebObject& p) {
   document::Editor& edits = doc_.Edits();
   EditGroup group(edits, "EP-Anteile", writing_);
   // Each component sets the EP to the sum; an EP typed over the sum comes last.
-  for (int n = 0; n < document::kEpComponents; ++n)
+  for (int n = 0; n < presentation::kEpComponents; ++n)
     if (components_[n]->IsChanged()) edits.SetNumber(p, kComponents[n], components_[n]->Text());
   if (ep_->IsChanged()) edits.SetNumber(p, P::EP, ep_->Text());
   if (zeit_->IsChanged()) edits.SetNumber(p, P::Zeit, zeit_->Text());
@@ -217,7 +218,7 @@ SubDescriptionPage::SubDescriptionPage(document::CAngebotsAbgabeDoc& doc, QWidge
   number_->setObjectName("UbNr");
   number_->setEnabled(false);
   number_->setMaximumWidth(80);
-  menge_ = NumberField(this, "Menge", document::kSubQuantityDecimals);
+  menge_ = NumberField(this, "Menge", presentation::kSubQuantityDecimals);
   unit_ = new TextEdit("ME", this);
   unit_->setMaxLength(4);
   unit_->setMaximumWidth(80);
@@ -260,7 +261,7 @@ SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   base_->setMinimumWidth(240);
   kind_ = ReadOnlyText(this, "Positionsart");
   baseTotal_ = ResultField(this, "GBZuschl");
-  rate_ = NumberField(this, "Zuschlag", document::kAmountDecimals);
+  rate_ = NumberField(this, "Zuschlag", presentation::kAmountDecimals);
   gb_ = ResultField(this, "GB");
   for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
   grid->addWidget(FieldLabel(UiText(27208), this), 0, 0);
@@ -286,8 +287,8 @@ void SurchargePage::Fill(GaebObject& z) {
   // The base and total shown are those of now, also before the first edit of the bid: the
   // surcharge positions of the list are worked out again from the positions as they stand.
   document::RecalcSurchargesOf(z);
-  base_->setText(ToQ(document::SurchargeBaseText(z)));
-  kind_->setPlainText(ForTextField(document::JoinLines(document::ItemKindLines(z))));
+  base_->setText(ToQ(presentation::SurchargeBaseText(z)));
+  kind_->setPlainText(ForTextField(presentation::JoinLines(presentation::ItemKindLines(z))));
   rate_->SetText(z.MemberText(members::ZuschlPosition::Zuschlag));
   for (QLabel* c : currency_) c->setText(Currency(doc_));
   ShowTotals();
@@ -296,7 +297,7 @@ void SurchargePage::Fill(GaebObject& z) {
 void SurchargePage::ShowTotals() {
   namespace Z = members::ZuschlPosition;
   baseTotal_->setText(ToQ(document::ToDisplayComma(surcharge_->MemberText(Z::GBZuschl))));
-  gb_->setText(ToQ(document::SurchargeTotalText(*surcharge_)));
+  gb_->setText(ToQ(presentation::SurchargeTotalText(*surcharge_)));
 }
 
 void SurchargePage::RateEdited(bool valid) {
@@ -337,7 +338,7 @@ void ItemForm::AddPage(ItemPage* page, const QString& title) { sheet_->addTab(pa
 ItemPage* ItemForm::PageAt(int index) const { return static_cast<ItemPage*>(sheet_->widget(index)); }
 
 void ItemForm::Fill() {
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   item_ = o && o->TypeId() == typeId_ ? o : nullptr;
   active_ = -1;
   if (!item_) return;
@@ -389,7 +390,7 @@ PositionForm::PositionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
 }
 
 int PositionForm::StartPage(GaebObject& position) {
-  return document::StartPage(position) == document::PositionPage::kComponents ? 1 : 0;
+  return presentation::StartPage(position) == presentation::PositionPage::kComponents ? 1 : 0;
 }
 
 void PositionForm::FocusView() {
@@ -400,8 +401,8 @@ void PositionForm::FocusView() {
   }
   QLineEdit* target = basic_->UnitPrice();
   if (Sheet()->currentWidget() == components_)
-    target =
-        document::StartFocus(*p) == document::PositionFocus::kTime ? components_->Time() : components_->UnitPrice();
+    target = presentation::StartFocus(*p) == presentation::PositionFocus::kTime ? components_->Time()
+                                                                                : components_->UnitPrice();
   target->setFocus(Qt::OtherFocusReason);
   target->selectAll();
 }

@@ -12,17 +12,17 @@
 
 namespace kalvora::ui {
 
-using document::ColumnAlign;
+using presentation::ColumnAlign;
 
 LvTableModel::LvTableModel(document::Editor* editor, QObject* parent) : QAbstractTableModel(parent), editor_(editor) {}
 
-void LvTableModel::Show(const GaebTree* tree, GaebObject* root, document::TableLayout layout) {
+void LvTableModel::Show(const GaebTree* tree, GaebObject* root, presentation::TableLayout layout) {
   beginResetModel();
   tree_ = tree;
-  columns_ = tree ? document::TableColumns(*tree) : document::TableColumns();
+  columns_ = tree ? presentation::TableColumns(*tree) : presentation::TableColumns();
   layout_ = std::move(layout);
   root_ = root;
-  rows_ = document::TableRows(root);
+  rows_ = presentation::TableRows(root);
   endResetModel();
 }
 
@@ -30,18 +30,18 @@ void LvTableModel::Clear() {
   beginResetModel();
   tree_ = nullptr;
   root_ = nullptr;
-  rows_ = document::TableRows();
+  rows_ = presentation::TableRows();
   endResetModel();
 }
 
-void LvTableModel::SetLayout(document::TableLayout layout) {
+void LvTableModel::SetLayout(presentation::TableLayout layout) {
   beginResetModel();
   layout_ = std::move(layout);
   endResetModel();
 }
 
 void LvTableModel::ReloadHeaders(const GaebTree& tree) {
-  columns_ = document::TableColumns(tree);
+  columns_ = presentation::TableColumns(tree);
   if (layout_.Count() > 0) emit headerDataChanged(Qt::Horizontal, 0, layout_.Count() - 1);
   // Which share and time cells take typing follows the LV as well.
   if (rows_.Count() > 0) emit dataChanged(index(0, 0), index(rows_.Count() - 1, layout_.Count() - 1), {});
@@ -68,7 +68,7 @@ void LvTableModel::OnDocumentChanged(const document::ChangeSet& changes) {
     if (f.object->TypeId() == kTypeLVInfo && ShapesColumns(f.nameId)) headers = true;
     const int row = rows_.RowOf(*f.object);
     if (row < 0) continue;
-    for (int definition : document::DefinitionsShowing(rows_.Kind(row), tree_->Names().Lookup(f.nameId))) {
+    for (int definition : presentation::DefinitionsShowing(rows_.Kind(row), tree_->Names().Lookup(f.nameId))) {
       const int column = layout_.ColumnOf(definition);
       if (column < 0) continue;
       auto [span, added] = spans.try_emplace(row, column, column);
@@ -98,7 +98,7 @@ bool LvTableModel::HoldsRows(const GaebObject* parent) const {
 document::EditStatus LvTableModel::Write(const QModelIndex& index, const QString& text) {
   if (!editor_ || !IsEditable(index)) return document::EditStatus::kNotEditable;
   GaebObject& object = rows_.Object(index.row());
-  return editor_->SetNumber(object, document::CellField(object, layout_.Definition(index.column())), FromQ(text));
+  return editor_->SetNumber(object, presentation::CellField(object, layout_.Definition(index.column())), FromQ(text));
 }
 
 bool LvTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -111,7 +111,7 @@ bool LvTableModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 bool LvTableModel::IsEditable(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= rows_.Count() || index.column() >= layout_.Count()) return false;
-  return document::IsCellEditable(rows_.Object(index.row()), layout_.Definition(index.column()));
+  return presentation::IsCellEditable(rows_.Object(index.row()), layout_.Definition(index.column()));
 }
 
 int LvTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_.Count(); }
@@ -123,14 +123,14 @@ QVariant LvTableModel::data(const QModelIndex& index, int role) const {
   const int definition = layout_.Definition(index.column());
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return ToQ(document::CellText(rows_.Object(index.row()), definition, columns_));
+    case Qt::EditRole: return ToQ(presentation::CellText(rows_.Object(index.row()), definition, columns_));
     case Qt::TextAlignmentRole: {
-      const ColumnAlign align = document::DefinitionAt(definition).align;
+      const ColumnAlign align = presentation::DefinitionAt(definition).align;
       return QVariant::fromValue(Qt::Alignment(align == ColumnAlign::kLeft ? Qt::AlignLeft : Qt::AlignRight) |
                                  Qt::AlignVCenter);
     }
     case Qt::BackgroundRole:
-      if (definition == document::kColFixed) return QGuiApplication::palette().button();
+      if (definition == presentation::kColFixed) return QGuiApplication::palette().button();
       if (IsEditable(index)) return QVariant();
       return marks_ && marks_->count(&rows_.Object(index.row())) ? ReviewColour() : ReadOnlyColour();
     case Qt::ToolTipRole:

@@ -11,9 +11,9 @@
 
 #include "document/Changes.h"
 #include "document/Edit.h"
-#include "document/TableColumns.h"
-#include "document/TableLayout.h"
-#include "document/TableRows.h"
+#include "presentation/TableColumns.h"
+#include "presentation/TableLayout.h"
+#include "presentation/TableRows.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::ui {
@@ -31,11 +31,11 @@ class LvTableModel : public QAbstractTableModel {
   explicit LvTableModel(document::Editor* editor = nullptr, QObject* parent = nullptr);
 
   // Shows root and everything below it (nothing for null), with the headers of tree's LV.
-  void Show(const GaebTree* tree, GaebObject* root, document::TableLayout layout);
+  void Show(const GaebTree* tree, GaebObject* root, presentation::TableLayout layout);
   // Shows no rows (before the tree they point into changes).
   void Clear();
   // Takes another set of columns over the same rows.
-  void SetLayout(document::TableLayout layout);
+  void SetLayout(presentation::TableLayout layout);
   // The headers again, after the LV's time unit or share names changed.
   void ReloadHeaders(const GaebTree& tree);
   // Writes text into the cell through the editor: what the editor answers (nothing is
@@ -48,10 +48,10 @@ class LvTableModel : public QAbstractTableModel {
   // An edit (or its undo) changed values or child lists of the document.
   void OnDocumentChanged(const document::ChangeSet& changes);
 
-  const document::TableRows& Rows() const { return rows_; }
-  const document::TableLayout& Layout() const { return layout_; }
-  document::TableLayout& Layout() { return layout_; }
-  const document::TableColumns& Columns() const { return columns_; }
+  const presentation::TableRows& Rows() const { return rows_; }
+  const presentation::TableLayout& Layout() const { return layout_; }
+  presentation::TableLayout& Layout() { return layout_; }
+  const presentation::TableColumns& Columns() const { return columns_; }
   GaebObject* RowRoot() const { return root_; }
   GaebObject* ObjectAt(int row) const { return row >= 0 && row < rows_.Count() ? &rows_.Object(row) : nullptr; }
   int DefinitionAt(int column) const { return layout_.Definition(column); }
@@ -79,9 +79,9 @@ class LvTableModel : public QAbstractTableModel {
   document::Editor* editor_;
   const std::unordered_set<const GaebObject*>* marks_ = nullptr;
   const GaebTree* tree_ = nullptr;
-  document::TableColumns columns_;
-  document::TableLayout layout_ = document::TableLayout::Default();
-  document::TableRows rows_;
+  presentation::TableColumns columns_;
+  presentation::TableLayout layout_ = presentation::TableLayout::Default();
+  presentation::TableRows rows_;
   GaebObject* root_ = nullptr;
 };
 

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "document/BidderCompletion.h"
-#include "document/Find.h"
 #include "document/Number.h"
+#include "presentation/Find.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Completion.h"
@@ -28,7 +28,7 @@ namespace kalvora::ui {
 
 namespace {
 
-using document::TableRows;
+using presentation::TableRows;
 
 constexpr int kTextPaste = 27504;
 constexpr int kTextReady = 26006;
@@ -59,7 +59,7 @@ std::string TableLongText(GaebObject& description) {
   return LongTextForView(description);
 }
 
-QString EmptyPriceMessage(const document::PriceStep& step, bool forward) {
+QString EmptyPriceMessage(const presentation::PriceStep& step, bool forward) {
   if (step.index < 0) return UiText(kTextNoEmptyPrice);
   return UiText(step.wrapped ? (forward ? kTextWrappedToStart : kTextWrappedToEnd) : kTextReady);
 }
@@ -177,7 +177,7 @@ LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
 
 void LvTableView::Fill() {
   enteredRow_ = -1;
-  model_.Show(&doc_.Tree(), doc_.CurrentObject(), document::TableLayout::Load(settings_));
+  model_.Show(&doc_.Tree(), Object(), presentation::TableLayout::Load(settings_));
   ApplyWidths();
   ShowLongText(0);
   ApplyFilter();
@@ -192,7 +192,7 @@ void LvTableView::ApplyFilter() {
   // Rows priced while the filter is on stay in view until it is applied again: a row must
   // not vanish under the bidder's cursor.
   for (int row = 0; row < model_.rowCount(); ++row)
-    grid_->setRowHidden(row, openOnly_ && !document::IsOpen(*model_.ObjectAt(row)));
+    grid_->setRowHidden(row, openOnly_ && !presentation::IsOpen(*model_.ObjectAt(row)));
 }
 
 void LvTableView::Commit() {
@@ -218,11 +218,11 @@ bool LvTableView::Editing() const {
 }
 
 void LvTableView::ApplyWidths() {
-  const document::TableLayout& layout = model_.Layout();
+  const presentation::TableLayout& layout = model_.Layout();
   // The default widths were chosen for a smaller screen font: until the user has a layout of
   // his own, a column is at least as wide as the longest word of its header ("Einheitspreis"
   // whole, not "nheitspre").
-  const bool defaults = settings_.ReadInt(document::kLayoutSection, "_TabelleColumns", 0) == 0;
+  const bool defaults = settings_.ReadInt(presentation::kLayoutSection, "_TabelleColumns", 0) == 0;
   const QFontMetrics header = grid_->horizontalHeader()->fontMetrics();
   for (int c = 0; c < layout.Count(); ++c) {
     if (layout.Width(c) < 0) continue;
@@ -253,12 +253,12 @@ void LvTableView::FitDefaultWidths() {
   int deficit = -available;
   for (int w : widths) deficit += w;
   constexpr int kNarrowestText = 120;
-  for (int definition : {document::kColKurztext, document::kColPositionsart, document::kColGW, document::kColEPAufgl,
-                         document::kColNachlassAbs, document::kColNachlassProz}) {
+  for (int definition : {presentation::kColKurztext, presentation::kColPositionsart, presentation::kColGW,
+                         presentation::kColEPAufgl, presentation::kColNachlassAbs, presentation::kColNachlassProz}) {
     const int c = model_.Layout().ColumnOf(definition);
     if (c < 0 || deficit <= 0) continue;
     const auto i = static_cast<std::size_t>(c);
-    const int floor = definition == document::kColKurztext ? std::min(kNarrowestText, widths[i]) : baseWidths_[i];
+    const int floor = definition == presentation::kColKurztext ? std::min(kNarrowestText, widths[i]) : baseWidths_[i];
     const int cut = std::clamp(widths[i] - floor, 0, deficit);
     widths[i] -= cut;
     deficit -= cut;
@@ -270,7 +270,7 @@ void LvTableView::FitDefaultWidths() {
 
 void LvTableView::StoreWidths() {
   if (model_.rowCount() == 0) return;
-  document::TableLayout& layout = model_.Layout();
+  presentation::TableLayout& layout = model_.Layout();
   for (int c = 0; c < layout.Count(); ++c) layout.SetWidth(c, StoredWidth(grid_->columnWidth(c), Dpi()));
   layout.Store(settings_);
 }
@@ -281,7 +281,7 @@ void LvTableView::RunColumnDialog() {
   if (dialog.exec() != QDialog::Accepted) return;
   const QModelIndex current = grid_->currentIndex();
   const int definition = current.isValid() ? model_.DefinitionAt(current.column()) : -1;
-  model_.SetLayout(document::TableLayout::Load(settings_));
+  model_.SetLayout(presentation::TableLayout::Load(settings_));
   ApplyWidths();
   if (current.isValid()) {
     const int column = model_.Layout().ColumnOf(definition);
@@ -307,7 +307,7 @@ void LvTableView::Walk(int (TableRows::*walk)(int) const) {
   SetCurrent(model_.index(row, column));
 }
 
-int LvTableView::PriceColumn() const { return model_.Layout().ColumnOf(document::kColEP); }
+int LvTableView::PriceColumn() const { return model_.Layout().ColumnOf(presentation::kColEP); }
 
 void LvTableView::SetCurrent(const QModelIndex& index) {
   grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
@@ -318,7 +318,7 @@ void LvTableView::WalkToEmptyPrice(bool forward) {
   grid_->setFocus();
   const QModelIndex current = grid_->currentIndex();
   const int from = current.isValid() ? current.row() : -1;
-  const document::PriceStep step = model_.Rows().EmptyPrice(from, forward, from >= 0 && from == enteredRow_);
+  const presentation::PriceStep step = model_.Rows().EmptyPrice(from, forward, from >= 0 && from == enteredRow_);
   enteredRow_ = -1;
   ShowStatus(this, EmptyPriceMessage(step, forward));
   if (step.index < 0) return;
@@ -419,7 +419,8 @@ void LvTableView::CopySelection() {
 
 std::string LvTableView::OzOf(int row) const {
   GaebObject* object = model_.ObjectAt(row);
-  return object ? FromQ(ToQ(document::CellText(*object, document::kColOZ, model_.Columns())).trimmed()) : std::string();
+  return object ? FromQ(ToQ(presentation::CellText(*object, presentation::kColOZ, model_.Columns())).trimmed())
+                : std::string();
 }
 
 void LvTableView::Paste() {

@@ -28,7 +28,7 @@ std::string TableLongText(GaebObject& description);
 
 // What the status bar says after an empty-price walk: that it wrapped round, that no empty
 // price is left, or "Bereit".
-QString EmptyPriceMessage(const document::PriceStep& step, bool forward);
+QString EmptyPriceMessage(const presentation::PriceStep& step, bool forward);
 
 // The command an Alt key stands for inside the table (Alt with Up, Down, PageUp or PageDown
 // and neither Ctrl nor Shift), or 0.
@@ -72,7 +72,7 @@ class LvTableView : public DetailView, public KeyTranslator {
   // Makes the row of object current, in the price column, with the focus in the grid; false
   // when the table has no row of it.
   bool GoToPrice(const GaebObject& object);
-  // Shows only the rows that still wait for the bidder (document::IsOpen), or all rows.
+  // Shows only the rows that still wait for the bidder (presentation::IsOpen), or all rows.
   void SetOpenOnly(bool on);
   bool OpenOnly() const { return openOnly_; }
 
@@ -94,7 +94,7 @@ class LvTableView : public DetailView, public KeyTranslator {
   void StoreWidths();
   void ShowLongText(int row);
   // Moves the current cell to the row the walk finds from it, in the same column.
-  void Walk(int (document::TableRows::*walk)(int) const);
+  void Walk(int (presentation::TableRows::*walk)(int) const);
   // F4 and Shift+F4: to the next (previous) row that awaits a price, in the price column.
   void WalkToEmptyPrice(bool forward);
   // Puts the cursor on the cell and shows it.

@@ -3,8 +3,8 @@
 
 #include <QHeaderView>
 
-#include "document/EmptyPrice.h"
-#include "document/Find.h"
+#include "presentation/EmptyPrice.h"
+#include "presentation/Find.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/Commands.h"
@@ -50,7 +50,6 @@ void LvTreeView::Rebuild() {
 void LvTreeView::Clear() {
   clearing_ = true;
   model_.Clear();
-  doc_.SetCurrent(nullptr, std::string());
   clearing_ = false;
 }
 
@@ -74,41 +73,18 @@ void LvTreeView::Select(const QModelIndex& index) {
   scrollTo(index);
 }
 
-QString LvTreeView::ViewKeyFor(const QModelIndex& index) const {
-  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return "Allgemein";
-  if (frame_.TableMode()) return "Tabelle";
+document::ItemKind LvTreeView::KindAt(const QModelIndex& index) const {
+  // A node labelled exactly as the general data (an LV of that name without a label text)
+  // stands for them too, in either mode.
+  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return document::ItemKind::kGeneral;
   const GaebObject* o = model_.ObjectAt(index);
-  if (!o) return "DumpView";
-  switch (o->TypeId()) {
-    case kTypeLV: return "LV";
-    case kTypeLVBereich: return "LVBereich";
-    case kTypePosition: return "Position";
-    case kTypeUnterBeschr: return "UnterBeschr";
-    case kTypeZuschlPosition: return "ZuschlPosition";
-    case kTypeHinweis: return "Hinweis";
-    case kTypeAusfBeschr: return "AusfBeschr";
-    case kTypeBeschreibung: {
-      const GaebObject* p = o->Parent();
-      if (p && p->TypeId() == kTypeAusfBeschr) return "AusfBeschr";
-      if (p && p->TypeId() == kTypeUnknownObject) return "Beschreibung";
-      return "DumpView";
-    }
-    default: return "DumpView";
-  }
+  return o ? document::ItemKindOf(*o) : document::ItemKind::kNone;
 }
 
 void LvTreeView::OnCurrentChanged(const QModelIndex& current) {
-  if (following_) return;
-  if (clearing_ || !current.isValid()) {
-    doc_.SetCurrent(nullptr, std::string());
-    return;
-  }
+  if (following_ || clearing_ || !current.isValid()) return;
   handling_ = true;
-  frame_.CommitDetailView();
-  doc_.SetCurrent(model_.ObjectAt(current), "CLeftView");
-  frame_.ShowDetailView(ViewKeyFor(current));
-  frame_.ReloadDetailView();
-  frame_.FocusTree();
+  emit CurrentItemChanged(model_.ObjectAt(current), KindAt(current));
   handling_ = false;
 }
 
@@ -198,10 +174,10 @@ void LvTreeView::PreviousGroup() {
 }
 
 void LvTreeView::EmptyPrice(bool forward) {
-  const document::PriceStep step =
-      document::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this](int n) {
+  const presentation::PriceStep step =
+      presentation::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this](int n) {
         const GaebObject* o = model_.ObjectOfNumber(n);
-        return o && document::AwaitsPrice(*o);
+        return o && presentation::AwaitsPrice(*o);
       });
   if (GaebObject* found = model_.ObjectOfNumber(step.index))
     GoTo(found);
@@ -231,11 +207,11 @@ void LvTreeView::GoTo(const GaebObject* object) {
 }
 
 bool LvTreeView::Find(const QString& query, bool forward) {
-  const std::string folded = document::FoldedQuery(FromQ(query));
-  const document::PriceStep step =
-      document::StepToNext(model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
+  const std::string folded = presentation::FoldedQuery(FromQ(query));
+  const presentation::PriceStep step = presentation::StepToNext(
+      model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
         GaebObject* o = model_.ObjectOfNumber(n);
-        return o && model_.KindAt(model_.IndexOfNumber(n)) != NodeKind::kGeneral && document::FindsText(*o, folded);
+        return o && model_.KindAt(model_.IndexOfNumber(n)) != NodeKind::kGeneral && presentation::FindsText(*o, folded);
       });
   GaebObject* found = model_.ObjectOfNumber(step.index);
   if (!found) {

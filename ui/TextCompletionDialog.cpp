@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "document/FormTexts.h"
+#include "presentation/FormTexts.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/FormFields.h"
@@ -20,8 +20,8 @@ namespace kalvora::ui {
 int TextCompletionDialog::Run(document::CAngebotsAbgabeDoc& doc, GaebObject* object, QWidget* parent) {
   GaebObject* description = document::CompletionDescription(object);
   if (!description || !document::AnnouncesBidderCompletions(*description)) {
-    QMessageBox box(QMessageBox::Information, UiText(57344), ToQ(document::DocText(document::kTextNoBidderCompletion)),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, UiText(57344),
+                    ToQ(document::DocText(presentation::kTextNoBidderCompletion)), QMessageBox::Ok, parent);
     box.setObjectName("KalvoraMessage");
     box.exec();
     return 0;
@@ -72,7 +72,7 @@ TextCompletionDialog::TextCompletionDialog(document::BidderCompletionEditor& edi
 
   for (int i = 0; i < editor_.Count(); ++i) number_->addItem(QString::number(i + 1));
   count_->setText(
-      ToQ(FillFormat(document::DocText(document::kTextCompletionCount), {std::to_string(editor_.Count())})));
+      ToQ(FillFormat(document::DocText(presentation::kTextCompletionCount), {std::to_string(editor_.Count())})));
   connect(number_, &QComboBox::currentIndexChanged, this, &TextCompletionDialog::Select);
   if (editor_.Count() > 0) Select(0);
 }

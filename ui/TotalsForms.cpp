@@ -6,11 +6,11 @@
 #include <QTimer>
 
 #include "document/Edit.h"
-#include "document/FormTexts.h"
-#include "document/KindTexts.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
+#include "presentation/FormTexts.h"
+#include "presentation/KindTexts.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
@@ -91,22 +91,24 @@ SectionForm::SectionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : D
   grid->addWidget(CurrencyLabel(this, currency_), 6, 2);
   grid->setColumnStretch(5, 1);
   grid->setRowStretch(7, 1);
-  connect(percent_, &NumberEdit::Edited, this, [this] { Edited(percent_, &document::SectionTotalsForm::EditPercent); });
+  connect(percent_, &NumberEdit::Edited, this,
+          [this] { Edited(percent_, &presentation::SectionTotalsForm::EditPercent); });
   connect(absolute_, &NumberEdit::Edited, this,
-          [this] { Edited(absolute_, &document::SectionTotalsForm::EditAbsolute); });
-  connect(lumpSum_, &NumberEdit::Edited, this, [this] { Edited(lumpSum_, &document::SectionTotalsForm::EditLumpSum); });
+          [this] { Edited(absolute_, &presentation::SectionTotalsForm::EditAbsolute); });
+  connect(lumpSum_, &NumberEdit::Edited, this,
+          [this] { Edited(lumpSum_, &presentation::SectionTotalsForm::EditLumpSum); });
 }
 
 void SectionForm::Fill() {
   namespace B = members::LVBereich;
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   section_ = o && o->TypeId() == kTypeLVBereich ? o : nullptr;
   model_.reset();
   if (!section_) return;
-  model_ = std::make_unique<document::SectionTotalsForm>(*section_);
+  model_ = std::make_unique<presentation::SectionTotalsForm>(*section_);
   oz_->setText(ToQ(catalogue::FormatOZ(*section_, section_->MemberText(B::OZ))));
   title_->setText(Plain(*section_, B::Bez));
-  kind_->setPlainText(ForTextField(document::JoinLines(document::SectionKindLines(*section_))));
+  kind_->setPlainText(ForTextField(presentation::JoinLines(presentation::SectionKindLines(*section_))));
   ShowCurrency(currency_, doc_);
   showing_ = true;
   percent_->SetText(model_->Percent());
@@ -114,7 +116,7 @@ void SectionForm::Fill() {
   lumpSum_->SetText(model_->LumpSum());
   showing_ = false;
   SetEditable(lumpSum_, model_->Priced());
-  Show();
+  ShowFields();
 }
 
 void SectionForm::OnDocumentChanged(const document::ChangeSet& changes) {
@@ -127,7 +129,7 @@ void SectionForm::Release() {
   model_.reset();
 }
 
-void SectionForm::Show() {
+void SectionForm::ShowFields() {
   showing_ = true;
   sum_->setText(ToQ(model_->Sum()));
   afterDiscount_->setText(ToQ(model_->AfterDiscount()));
@@ -139,10 +141,10 @@ void SectionForm::Show() {
   showing_ = false;
 }
 
-void SectionForm::Edited(NumberEdit* field, bool (document::SectionTotalsForm::*edit)(std::string_view)) {
+void SectionForm::Edited(NumberEdit* field, bool (presentation::SectionTotalsForm::*edit)(std::string_view)) {
   if (showing_ || !model_) return;
   ((*model_).*edit)(field->Text());
-  Show();
+  ShowFields();
 }
 
 namespace {
@@ -234,19 +236,20 @@ LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
   grid->setColumnStretch(6, 1);
   grid->setRowStretch(row, 1);
-  connect(percent_, &NumberEdit::Edited, this, [this] { Edited(percent_, &document::LvTotalsForm::EditPercent); });
-  connect(absolute_, &NumberEdit::Edited, this, [this] { Edited(absolute_, &document::LvTotalsForm::EditAbsolute); });
-  connect(lumpSum_, &NumberEdit::Edited, this, [this] { Edited(lumpSum_, &document::LvTotalsForm::EditLumpSum); });
-  connect(vat_, &NumberEdit::Edited, this, [this] { Edited(vat_, &document::LvTotalsForm::EditVat); });
+  connect(percent_, &NumberEdit::Edited, this, [this] { Edited(percent_, &presentation::LvTotalsForm::EditPercent); });
+  connect(absolute_, &NumberEdit::Edited, this,
+          [this] { Edited(absolute_, &presentation::LvTotalsForm::EditAbsolute); });
+  connect(lumpSum_, &NumberEdit::Edited, this, [this] { Edited(lumpSum_, &presentation::LvTotalsForm::EditLumpSum); });
+  connect(vat_, &NumberEdit::Edited, this, [this] { Edited(vat_, &presentation::LvTotalsForm::EditVat); });
 }
 
 void LvForm::Fill() {
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   if (o && o->TypeId() == kTypeLVInfo) o = o->Parent();
   lv_ = o && o->TypeId() == kTypeLV ? o : nullptr;
   model_.reset();
   if (!lv_) return;
-  model_ = std::make_unique<document::LvTotalsForm>(*lv_, DefaultVatRate());
+  model_ = std::make_unique<presentation::LvTotalsForm>(*lv_, DefaultVatRate());
   name_->setText(ToQ(model_->Name()));
   designation_->setText(ToQ(model_->Designation()));
   date_->setText(ToQ(model_->Date()));
@@ -262,7 +265,7 @@ void LvForm::Fill() {
   const GaebObject* info = lv_->Slot(kinds::LV::LVInfo);
   vat_->SetBaseline(std::string(info ? info->MemberText(members::LVInfo::USt) : ""));
   showing_ = false;
-  Show();
+  ShowFields();
 }
 
 void LvForm::OnDocumentChanged(const document::ChangeSet& changes) {
@@ -274,7 +277,7 @@ void LvForm::Release() {
   model_.reset();
 }
 
-void LvForm::Show() {
+void LvForm::ShowFields() {
   showing_ = true;
   sum_->setText(ToQ(model_->Sum()));
   afterDiscount_->setText(ToQ(model_->AfterDiscount()));
@@ -285,10 +288,10 @@ void LvForm::Show() {
   showing_ = false;
 }
 
-void LvForm::Edited(NumberEdit* field, bool (document::LvTotalsForm::*edit)(std::string_view)) {
+void LvForm::Edited(NumberEdit* field, bool (presentation::LvTotalsForm::*edit)(std::string_view)) {
   if (showing_ || !model_) return;
   ((*model_).*edit)(field->Text());
-  Show();
+  ShowFields();
 }
 
 bool LvForm::CheckTimeUnit() {

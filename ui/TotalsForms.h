@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "document/TotalsForms.h"
+#include "presentation/TotalsForms.h"
 #include "ui/DetailViews.h"
 #include "ui/FormFields.h"
 
@@ -23,11 +23,11 @@ class SectionForm : public DetailView {
 
  private:
   // Shows the model's fields; guarded, since setting a field must not count as an edit.
-  void Show();
-  void Edited(NumberEdit* field, bool (document::SectionTotalsForm::*edit)(std::string_view));
+  void ShowFields();
+  void Edited(NumberEdit* field, bool (presentation::SectionTotalsForm::*edit)(std::string_view));
 
   GaebObject* section_ = nullptr;
-  std::unique_ptr<document::SectionTotalsForm> model_;
+  std::unique_ptr<presentation::SectionTotalsForm> model_;
   QLineEdit* oz_ = nullptr;
   QLineEdit* title_ = nullptr;
   QPlainTextEdit* kind_ = nullptr;
@@ -54,13 +54,13 @@ class LvForm : public DetailView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Show();
-  void Edited(NumberEdit* field, bool (document::LvTotalsForm::*edit)(std::string_view));
+  void ShowFields();
+  void Edited(NumberEdit* field, bool (presentation::LvTotalsForm::*edit)(std::string_view));
   // Leaving the time unit field: only the known units (or none) may stay in it.
   bool CheckTimeUnit();
 
   GaebObject* lv_ = nullptr;
-  std::unique_ptr<document::LvTotalsForm> model_;
+  std::unique_ptr<presentation::LvTotalsForm> model_;
   QLineEdit* name_ = nullptr;
   QLineEdit* designation_ = nullptr;
   QLineEdit* date_ = nullptr;

@@ -10,9 +10,9 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "document/FormTexts.h"
 #include "document/Number.h"
-#include "document/TotalsForms.h"
+#include "presentation/FormTexts.h"
+#include "presentation/TotalsForms.h"
 #include "ui/FormFields.h"
 #include "ui/QtText.h"
 
@@ -24,11 +24,11 @@ constexpr const char* kKey = "Kalvora/UStVorgabe";
 
 std::string DefaultVatRate() {
   const QString stored = QSettings("XQT", "Kalvora").value(kKey).toString();
-  return document::VatRateOrFallback(FromQ(stored));
+  return presentation::VatRateOrFallback(FromQ(stored));
 }
 
 void SetDefaultVatRate(const std::string& rate) {
-  QSettings("XQT", "Kalvora").setValue(kKey, ToQ(document::VatRateOrFallback(rate)));
+  QSettings("XQT", "Kalvora").setValue(kKey, ToQ(presentation::VatRateOrFallback(rate)));
 }
 
 VatDefaultDialog::VatDefaultDialog(QWidget* parent) : QDialog(parent) {

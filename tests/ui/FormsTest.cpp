@@ -18,11 +18,11 @@
 #include "UiTestSupport.h"
 #include "document/BidderCompletion.h"
 #include "document/D84Check.h"
-#include "document/GeneralData.h"
-#include "document/ItemForms.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
+#include "presentation/GeneralData.h"
+#include "presentation/ItemForms.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/FormFields.h"
@@ -168,7 +168,7 @@ class FormsTest : public QObject {
     QCOMPARE(Member(pos, P::EP), "12,50");
     QCOMPARE(Member(pos, P::NachlassProz), "10,00");
     QCOMPARE(Member(pos, P::GB), "112,50");
-    QVERIFY(p.app->Doc().IsModified());
+    QVERIFY(p.app->Doc().HasUnsavedWork());
   }
 
   void invalidNumberIsRefusedAndKeepsTheFocus() {
@@ -452,7 +452,7 @@ class FormsTest : public QObject {
     sheet->setCurrentIndex(4);
     QCOMPARE(p.Field("Art", "VergabeInfoView")->text(), QString("Beschränke Ausschreibung"));
     auto* offer = p.Field("AngebDatum", "VergabeInfoView");
-    QCOMPARE(offer->text(), QString::fromStdString(document::TodayText()));
+    QCOMPARE(offer->text(), QString::fromStdString(presentation::TodayText()));
     offer->clear();
     Type(offer, "1.2.2001");
     QTest::keyClick(offer, Qt::Key_Tab);
@@ -559,16 +559,16 @@ class FormsTest : public QObject {
     p.Frame().FocusTree();
     int priced = 0;
     for (int step = 0; step < 100; ++step) {
-      GaebObject* before = p.app->Doc().CurrentObject();
+      GaebObject* before = p.app->Frame()->CurrentObject();
       Press(&p.Frame(), Qt::Key_F4);
       QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != p.Frame().Tree());
-      GaebObject* now = p.app->Doc().CurrentObject();
+      GaebObject* now = p.app->Frame()->CurrentObject();
       if (now == before) break;  // no empty price left
       QWidget* field = QApplication::focusWidget();
       if (now->TypeId() == kTypeZuschlPosition) {
         QCOMPARE(field->objectName(), QString("Zuschlag"));
         QTest::keyClicks(field, "4,5");
-      } else if (document::StartPage(*now) == document::PositionPage::kComponents) {
+      } else if (presentation::StartPage(*now) == presentation::PositionPage::kComponents) {
         QCOMPARE(field->objectName(), QString("EP"));
         QWidget* page = p.Frame().Detail()->findChild<QWidget*>("CPositionEPAnteile");
         Type(page->findChild<QLineEdit*>("EPAnteil1"), "30");

@@ -409,6 +409,15 @@ class MainWindowTest : public QObject {
     // The dialog adds the working-file extension; the title follows the new name.
     QVERIFY(QFile::exists(dir.filePath("neu.kvr")));
     QCOMPARE(p.Title(), QString("neu.kvr - Kalvora"));
+    // Saved and empty, the document has nothing to lose: the window closes without asking.
+    bool asked = false;
+    WhenModal([&asked](QWidget* w) {
+      asked = true;
+      ClickButton(w, "Nein");
+    });
+    QVERIFY(p.Frame().close());
+    QVERIFY(!asked);
+    QVERIFY(!NoAnswerLeft());  // the answer found no dialog
   }
 
   void exportDialogOffersTheFormatOfTheImport() {
@@ -486,7 +495,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(report, QString("D84 Überprüfung"));
     QVERIFY(QFile::exists(target));
     QVERIFY(p.Tree().Model().rowCount() > 1);
-    QCOMPARE(p.app->Doc().CurrentObject(), note);
+    QCOMPARE(p.app->Frame()->CurrentObject(), note);
   }
 
   void sendMailAttachesACopyOfTheWorkingFile() {
@@ -579,7 +588,7 @@ class MainWindowTest : public QObject {
     beat.stop();
     QVERIFY(ticks > 0);
     QVERIFY(p.Tree().Model().NodeCount() > 20'000);
-    QCOMPARE(p.app->Doc().CurrentObject()->TypeId(), kTypeLV);
+    QCOMPARE(p.app->Frame()->CurrentObject()->TypeId(), kTypeLV);
   }
 
   void editCommandsGoToTheFocusedTextField() {

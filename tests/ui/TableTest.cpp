@@ -21,7 +21,7 @@
 
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
-#include "document/TableColumns.h"
+#include "presentation/TableColumns.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/ColumnDialog.h"
 #include "ui/Commands.h"
@@ -32,7 +32,7 @@
 using namespace kalvora;
 using namespace kalvora::ui;
 using namespace kalvora::ui::test;
-using document::TableLayout;
+using presentation::TableLayout;
 
 namespace {
 
@@ -141,32 +141,32 @@ class TableTest : public QObject {
     QCOMPARE(headers,
              QStringList({"", "Positionsart", "G/W", "OZ", "Kurztext", "Menge", "ME", "EP-Aufgl.", "Einheitspreis",
                           "Gesamtbetrag", "Nachlass %", "Nachlass abs.", "GB nach Nachlass"}));
-    QCOMPARE(view_->Grid()->columnWidth(Column(document::kColKurztext)), 280 * view_->logicalDpiX() / 96);
+    QCOMPARE(view_->Grid()->columnWidth(Column(presentation::kColKurztext)), 280 * view_->logicalDpiX() / 96);
     // The LV's time unit and share names.
-    QCOMPARE(ToQ(Model().Columns().Header(document::kColZeit)), QString("Minuten/Einh."));
-    QCOMPARE(ToQ(Model().Columns().Header(document::kColEPAnteil1)), QString("Lohn, EP-Anteil 1"));
-    QCOMPARE(Text(kRohbau, document::kColKurztext), QString("Rohbau"));
-    QCOMPARE(Text(kAushub, document::kColOZ), QString(" 1. 1.  10"));
-    QCOMPARE(Text(kAushub, document::kColEP), QString("12,50"));
-    QCOMPARE(Text(kOhneText, document::kColKurztext), QString("Position"));
-    QCOMPARE(Text(kZuschlag, document::kColMenge), QString("Auf: "));
-    QCOMPARE(Text(kVerfuellen, document::kColEPAufgl), QString("Ja"));
+    QCOMPARE(ToQ(Model().Columns().Header(presentation::kColZeit)), QString("Minuten/Einh."));
+    QCOMPARE(ToQ(Model().Columns().Header(presentation::kColEPAnteil1)), QString("Lohn, EP-Anteil 1"));
+    QCOMPARE(Text(kRohbau, presentation::kColKurztext), QString("Rohbau"));
+    QCOMPARE(Text(kAushub, presentation::kColOZ), QString(" 1. 1.  10"));
+    QCOMPARE(Text(kAushub, presentation::kColEP), QString("12,50"));
+    QCOMPARE(Text(kOhneText, presentation::kColKurztext), QString("Position"));
+    QCOMPARE(Text(kZuschlag, presentation::kColMenge), QString("Auf: "));
+    QCOMPARE(Text(kVerfuellen, presentation::kColEPAufgl), QString("Ja"));
 
     // Read-only cells are grey, the others keep the grid's colours.
     const QVariant grey = QColor(226, 226, 222);
-    QCOMPARE(Model().data(Cell(kAushub, document::kColKurztext), Qt::BackgroundRole), grey);
-    QCOMPARE(Model().data(Cell(kAushub, document::kColMenge), Qt::BackgroundRole), grey);  // no FrMenge
-    QVERIFY(!Model().data(Cell(kMauerwerk, document::kColMenge), Qt::BackgroundRole).isValid());
-    QVERIFY(!Model().data(Cell(kAushub, document::kColEP), Qt::BackgroundRole).isValid());
-    QVERIFY(!(Model().flags(Cell(kRohbau, document::kColEP)) & Qt::ItemIsEditable));
-    QVERIFY(Model().flags(Cell(kRohbau, document::kColNachlassProz)) & Qt::ItemIsEditable);
-    QCOMPARE(Model().data(Cell(kAushub, document::kColEP), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+    QCOMPARE(Model().data(Cell(kAushub, presentation::kColKurztext), Qt::BackgroundRole), grey);
+    QCOMPARE(Model().data(Cell(kAushub, presentation::kColMenge), Qt::BackgroundRole), grey);  // no FrMenge
+    QVERIFY(!Model().data(Cell(kMauerwerk, presentation::kColMenge), Qt::BackgroundRole).isValid());
+    QVERIFY(!Model().data(Cell(kAushub, presentation::kColEP), Qt::BackgroundRole).isValid());
+    QVERIFY(!(Model().flags(Cell(kRohbau, presentation::kColEP)) & Qt::ItemIsEditable));
+    QVERIFY(Model().flags(Cell(kRohbau, presentation::kColNachlassProz)) & Qt::ItemIsEditable);
+    QCOMPARE(Model().data(Cell(kAushub, presentation::kColEP), Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignRight | Qt::AlignVCenter);
   }
 
   void modelPassesTheTester() {
     QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    Type(kEstrich, document::kColEP, "3");
+    Type(kEstrich, presentation::kColEP, "3");
     view_->Fill();
     QtUserSettings settings;
     Model().SetLayout(TableLayout::Load(settings));
@@ -176,16 +176,16 @@ class TableTest : public QObject {
   void anEditRepaintsOnlyWhatChanged() {
     QSignalSpy changed(&Model(), &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&Model(), &QAbstractItemModel::modelReset);
-    Type(kEstrich, document::kColEP, "7,5");
-    QCOMPARE(Text(kEstrich, document::kColEP), QString("7,50"));
-    QCOMPARE(Text(kEstrich, document::kColGBNachNachlass), QString("37,50"));
-    QCOMPARE(Text(kAusbau, document::kColGesamtbetrag), QString("37,50"));
-    QCOMPARE(Text(kAusbau, document::kColGBNachNachlass), QString("37,50"));
+    Type(kEstrich, presentation::kColEP, "7,5");
+    QCOMPARE(Text(kEstrich, presentation::kColEP), QString("7,50"));
+    QCOMPARE(Text(kEstrich, presentation::kColGBNachNachlass), QString("37,50"));
+    QCOMPARE(Text(kAusbau, presentation::kColGesamtbetrag), QString("37,50"));
+    QCOMPARE(Text(kAusbau, presentation::kColGBNachNachlass), QString("37,50"));
     QCOMPARE(reset.count(), 0);
     // The first price of the bid brings the whole LV up to date once; later edits repaint
     // the edited row and the sections above it.
     changed.clear();
-    Type(kEstrich, document::kColEP, "8");
+    Type(kEstrich, presentation::kColEP, "8");
     std::set<int> rows;
     for (const QList<QVariant>& signal : changed) {
       const QModelIndex from = signal[0].toModelIndex(), to = signal[1].toModelIndex();
@@ -199,14 +199,14 @@ class TableTest : public QObject {
 
     // With only a few columns shown, the sections above still show their new totals.
     QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumns", 3);
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID1", int(document::kColEP));
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID2", int(document::kColGBNachNachlass));
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID1", int(presentation::kColEP));
+    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID2", int(presentation::kColGBNachNachlass));
     view_->Fill();
     QCOMPARE(Model().columnCount(), 3);
     changed.clear();
-    Type(kAushub, document::kColEP, "10");
-    QCOMPARE(Text(kErdarbeiten, document::kColGBNachNachlass), QString("110,00"));
-    QCOMPARE(Text(kRohbau, document::kColGBNachNachlass), QString("110,00"));
+    Type(kAushub, presentation::kColEP, "10");
+    QCOMPARE(Text(kErdarbeiten, presentation::kColGBNachNachlass), QString("110,00"));
+    QCOMPARE(Text(kRohbau, presentation::kColGBNachNachlass), QString("110,00"));
     rows.clear();
     for (const QList<QVariant>& signal : changed) rows.insert(signal[0].toModelIndex().row());
     QCOMPARE(rows, (std::set<int>{kRohbau, kErdarbeiten, kAushub, kZuschlag}));
@@ -219,7 +219,7 @@ class TableTest : public QObject {
       caption = box->windowTitle();
       static_cast<QDialog*>(box)->accept();
     });
-    Type(kAushub, document::kColEP, "12a");
+    Type(kAushub, presentation::kColEP, "12a");
     QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
     QCOMPARE(caption, QString("Fehler"));
     QCOMPARE(Member(kAushub, members::Position::EP), QString("12,50"));
@@ -229,29 +229,29 @@ class TableTest : public QObject {
     QTest::keyClick(Editor(), Qt::Key_Escape);
     QTRY_VERIFY(!Editor());
 
-    Type(kAushub, document::kColEP, "13");
+    Type(kAushub, presentation::kColEP, "13");
     QCOMPARE(Member(kAushub, members::Position::EP), QString("13,00"));
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, presentation::kColEP));
     // Enter outside an editor moves down as well.
     QTest::keyClick(view_->Grid(), Qt::Key_Return);
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, presentation::kColEP));
     // Down the column Enter passes the rows that take no typing there (the section row).
-    Type(kZuschlag, document::kColEP, "5");
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kMauerwerk, document::kColEP));
+    Type(kZuschlag, presentation::kColEP, "5");
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kMauerwerk, presentation::kColEP));
     QCOMPARE(Member(kZuschlag, members::ZuschlPosition::Zuschlag), QString("5,00"));
   }
 
   // What a German bidder types is read as he means it; a text with two readings is refused
   // with both of them, never read silently one way.
   void germanNumbersAndAmbiguousThousands() {
-    Type(kAushub, document::kColEP, "1.234,5");
+    Type(kAushub, presentation::kColEP, "1.234,5");
     QCOMPARE(Member(kAushub, members::Position::EP), QString("1234,50"));
     QString text;
     WhenModal([&](QWidget* box) {
       text = static_cast<QMessageBox*>(box)->text();
       static_cast<QDialog*>(box)->accept();
     });
-    Type(kAushub, document::kColEP, "1.234");
+    Type(kAushub, presentation::kColEP, "1.234");
     QVERIFY2(text.contains("mehrdeutig") && text.contains(" 1234 ") && text.contains(" 1,234 "), qPrintable(text));
     QCOMPARE(Member(kAushub, members::Position::EP), QString("1234,50"));
     QTest::keyClick(Editor(), Qt::Key_Escape);
@@ -260,41 +260,41 @@ class TableTest : public QObject {
 
   void aShareMakesTheUnitPriceAndUndoTakesItBack() {
     QtUserSettings settings;
-    document::ColumnChoices choices = document::ColumnChoices::Standard(Model().Columns());
-    choices.Toggle(document::kColEPAnteil1);  // shows EP-Anteil 1
-    choices.Toggle(document::kColEPAnteil1 + 3);
+    presentation::ColumnChoices choices = presentation::ColumnChoices::Standard(Model().Columns());
+    choices.Toggle(presentation::kColEPAnteil1);  // shows EP-Anteil 1
+    choices.Toggle(presentation::kColEPAnteil1 + 3);
     choices.Store(settings);
     view_->Fill();
-    QVERIFY(Column(document::kColEPAnteil1) >= 0);
-    QVERIFY(Model().flags(Cell(kVerfuellen, document::kColEPAnteil1)) & Qt::ItemIsEditable);
-    QVERIFY(!(Model().flags(Cell(kVerfuellen, document::kColEPAnteil1 + 3)) & Qt::ItemIsEditable));
-    QVERIFY(!(Model().flags(Cell(kAushub, document::kColEPAnteil1)) & Qt::ItemIsEditable));
+    QVERIFY(Column(presentation::kColEPAnteil1) >= 0);
+    QVERIFY(Model().flags(Cell(kVerfuellen, presentation::kColEPAnteil1)) & Qt::ItemIsEditable);
+    QVERIFY(!(Model().flags(Cell(kVerfuellen, presentation::kColEPAnteil1 + 3)) & Qt::ItemIsEditable));
+    QVERIFY(!(Model().flags(Cell(kAushub, presentation::kColEPAnteil1)) & Qt::ItemIsEditable));
 
-    Type(kVerfuellen, document::kColEPAnteil1, "12,5");
+    Type(kVerfuellen, presentation::kColEPAnteil1, "12,5");
     QCOMPARE(Member(kVerfuellen, members::Position::EPAnteil1), QString("12,50"));
-    QCOMPARE(Text(kVerfuellen, document::kColEP), QString("12,50"));
-    QCOMPARE(Text(kVerfuellen, document::kColGBNachNachlass), QString("50,00"));
-    QCOMPARE(Text(kErdarbeiten, document::kColGesamtbetrag), QString("192,50"));  // 125 + 50 + 10 %
+    QCOMPARE(Text(kVerfuellen, presentation::kColEP), QString("12,50"));
+    QCOMPARE(Text(kVerfuellen, presentation::kColGBNachNachlass), QString("50,00"));
+    QCOMPARE(Text(kErdarbeiten, presentation::kColGesamtbetrag), QString("192,50"));  // 125 + 50 + 10 %
 
     // Ctrl+Z in the grid takes back the document's last edit.
     QTest::keyClick(view_->Grid(), Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(Text(kVerfuellen, document::kColEP), QString(""));
-    QCOMPARE(Text(kVerfuellen, document::kColEPAnteil1), QString("0,00"));
+    QTRY_COMPARE(Text(kVerfuellen, presentation::kColEP), QString(""));
+    QCOMPARE(Text(kVerfuellen, presentation::kColEPAnteil1), QString("0,00"));
     // The first price brought the sums of the whole LV up to date; undo takes that back too,
     // and the working file held none.
-    QCOMPARE(Text(kErdarbeiten, document::kColGesamtbetrag), QString(""));
+    QCOMPARE(Text(kErdarbeiten, presentation::kColGesamtbetrag), QString(""));
   }
 
   // Values go, in order, into the cells that take typing: rows that take none (the section
   // between) are passed, and the status bar counts what was taken.
   void pasteFillsEditableCellsInOneStep() {
     QApplication::clipboard()->setText("1\n2\n3\n");
-    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, document::kColEP));
+    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, presentation::kColEP));
     view_->Paste();
     QCOMPARE(Member(kMauerwerk, members::Position::EP), QString("1,00"));
     QCOMPARE(Member(kOhneText, members::Position::EP), QString("2,00"));
     QCOMPARE(Member(kEstrich, members::Position::EP), QString("3,00"));  // past the section row
-    QCOMPARE(Text(kMauerarbeiten, document::kColGesamtbetrag), QString("8,00"));
+    QCOMPARE(Text(kMauerarbeiten, presentation::kColGesamtbetrag), QString("8,00"));
     QCOMPARE(program_->Frame().statusBar()->currentMessage(), QString("3 Werte eingefügt, bis OZ 2. 0.  10."));
     program_->app->Undo().undo();
     QCOMPARE(Member(kMauerwerk, members::Position::EP), QString(""));
@@ -309,9 +309,9 @@ class TableTest : public QObject {
       int definition;
       const char* message;
     } refused[] = {
-        {"1\n2\n3\n4\n", kMauerwerk, document::kColEP,
+        {"1\n2\n3\n4\n", kMauerwerk, presentation::kColEP,
          "Ab der aktuellen Zeile nehmen nur 3 Zeilen Werte an, die Zwischenablage hält 4. Es wurde nichts eingefügt."},
-        {"7\t99\n", kEstrich, document::kColEP,
+        {"7\t99\n", kEstrich, presentation::kColEP,
          "Der Wert \"99\" träfe in der Zeile OZ 2. 0.  10 eine Zelle, die keine Eingabe annimmt. Es wurde nichts "
          "eingefügt."},
     };
@@ -328,8 +328,8 @@ class TableTest : public QObject {
       QVERIFY(!program_->app->Undo().canUndo());
     }
     // A copied row coming back with its read-only cells unchanged is taken.
-    QApplication::clipboard()->setText(Text(kEstrich, document::kColME) + "\t\t7\n");
-    view_->Grid()->setCurrentIndex(Cell(kEstrich, document::kColME));
+    QApplication::clipboard()->setText(Text(kEstrich, presentation::kColME) + "\t\t7\n");
+    view_->Grid()->setCurrentIndex(Cell(kEstrich, presentation::kColME));
     view_->Paste();
     QCOMPARE(Member(kEstrich, members::Position::EP), QString("7,00"));
     program_->app->Undo().undo();
@@ -341,16 +341,16 @@ class TableTest : public QObject {
       static_cast<QDialog*>(box)->accept();
     });
     QApplication::clipboard()->setText("5\r\nfünf\r\n");
-    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, document::kColEP));
+    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, presentation::kColEP));
     view_->Paste();
     QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
     QCOMPARE(Member(kMauerwerk, members::Position::EP), QString(""));
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kOhneText, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kOhneText, presentation::kColEP));
   }
 
   void copyGivesTabSeparatedText() {
-    QItemSelection selection(Cell(kAushub, document::kColOZ), Cell(kVerfuellen, document::kColKurztext));
-    selection.select(Cell(kAushub, document::kColEP), Cell(kAushub, document::kColEP));
+    QItemSelection selection(Cell(kAushub, presentation::kColOZ), Cell(kVerfuellen, presentation::kColKurztext));
+    selection.select(Cell(kAushub, presentation::kColEP), Cell(kAushub, presentation::kColEP));
     view_->Grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     view_->OnCommand(kCmdCopy);
     QCOMPARE(QApplication::clipboard()->text(),
@@ -360,7 +360,7 @@ class TableTest : public QObject {
 
   void navigationWalks() {
     Walk(kCmdNextEmptyPrice, kVerfuellen);
-    QCOMPARE(view_->Grid()->currentIndex().column(), Column(document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex().column(), Column(presentation::kColEP));
     Walk(kCmdNextEmptyPriceMenu, kMauerwerk);
     Walk(kCmdPreviousEmptyPrice, kVerfuellen);
     Walk(kCmdNextGroup, kMauerarbeiten);
@@ -376,14 +376,14 @@ class TableTest : public QObject {
   }
 
   void longTextShowsCompletionsInDisplayForm() {
-    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, document::kColOZ));
+    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, presentation::kColOZ));
     QCOMPARE(view_->LongText()->toPlainText(), QString("Fabrikat: [Typ [ ] angeboten]."));
-    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, presentation::kColOZ));
     QCOMPARE(view_->LongText()->toPlainText(), QString());
     // Also where the description does not announce its completions.
     GaebObject* aushub = Object(kAushub).Slot(kinds::Position::Beschreibung);
     aushub->Member(members::Beschreibung::Langtext)->SetText("Boden [TB01Klasse [3] ] laden.");
-    view_->Grid()->setCurrentIndex(Cell(kAushub, document::kColOZ));
+    view_->Grid()->setCurrentIndex(Cell(kAushub, presentation::kColOZ));
     QCOMPARE(view_->LongText()->toPlainText(), QString("Boden [Klasse [3] ] laden."));
     // Two thirds of the height for the grid, the rest below it for the text.
     QCOMPARE(view_->Grid()->height(), view_->height() * 2 / 3);
@@ -394,7 +394,7 @@ class TableTest : public QObject {
   // Ctrl+B completes the focus row's long text; only the text field below the grid changes.
   void textCompletionForTheFocusRow() {
     view_->Grid()->setFocus();
-    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, document::kColEP));
+    view_->Grid()->setCurrentIndex(Cell(kVerfuellen, presentation::kColEP));
     WhenModal([](QWidget* w) {
       QCOMPARE(w->objectName(), QString("CTextCompletionDialog"));
       w->findChild<QPlainTextEdit*>("Textergaenzung")->setPlainText("XY 100");
@@ -402,14 +402,14 @@ class TableTest : public QObject {
     });
     view_->OnCommand(kCmdTextCompletion);
     QCOMPARE(view_->LongText()->toPlainText(), QString("Fabrikat: [Typ [XY 100] angeboten]."));
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, presentation::kColEP));
     // A section has nothing to complete.
     QString text;
     WhenModal([&text](QWidget* w) {
       text = static_cast<QMessageBox*>(w)->text();
       static_cast<QDialog*>(w)->accept();
     });
-    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColEP));
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, presentation::kColEP));
     view_->OnCommand(kCmdTextCompletion);
     QCOMPARE(text, QString("Hier ist keine Bietertextergängzung vorhanden."));
   }
@@ -434,14 +434,14 @@ class TableTest : public QObject {
       QCOMPARE(grid->item(0, 2)->text(), QString("Nein"));
       dialog->findChild<QPushButton*>("OK")->click();
     });
-    view_->Grid()->setCurrentIndex(Cell(kAushub, document::kColEP));
+    view_->Grid()->setCurrentIndex(Cell(kAushub, presentation::kColEP));
     emit view_->Grid()->customContextMenuRequested(QPoint(5, 5));
     QStringList headers;
     for (int c = 0; c < Model().columnCount(); ++c) headers << Model().headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers.mid(0, 5), QStringList({"", "G/W", "OZ", "Typ", "Kurztext"}));
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kAushub, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kAushub, presentation::kColEP));
     QSettings settings("XQT", "Kalvora");
-    QCOMPARE(settings.value("TabelleDefinition/Column6").toInt(), int(document::kColTyp));
+    QCOMPARE(settings.value("TabelleDefinition/Column6").toInt(), int(presentation::kColTyp));
     QCOMPARE(settings.value("TabelleDefinition/Column1Visible").toInt(), -21);
     QCOMPARE(settings.value("Tabelle/_TabelleColumnName3").toString(), QString("Typ"));
 
@@ -462,14 +462,14 @@ class TableTest : public QObject {
   void defaultColumnsFitTheScreen() {
     QHeaderView* header = view_->Grid()->horizontalHeader();
     const int last = Model().columnCount() - 1;
-    const int text = Column(document::kColKurztext);
+    const int text = Column(presentation::kColKurztext);
     const int wide = view_->Grid()->columnWidth(text);
     program_->Frame().resize(1024, 768);
     QTRY_VERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
                 view_->Grid()->viewport()->width());
     QCOMPARE(view_->Grid()->columnWidth(text), 120);
     QVERIFY(program_->Frame().grab().save(Shot("table_1024")));
-    QVERIFY(view_->Grid()->columnWidth(Column(document::kColGesamtbetrag)) >= 80);
+    QVERIFY(view_->Grid()->columnWidth(Column(presentation::kColGesamtbetrag)) >= 80);
     program_->Frame().resize(1600, 900);
     QTRY_COMPARE(view_->Grid()->columnWidth(text), wide);
   }
@@ -478,11 +478,11 @@ class TableTest : public QObject {
     const double dpi = view_->logicalDpiX();
     QCOMPARE(ScreenWidth(70, 144), 105);
     QCOMPARE(StoredWidth(105, 144), 70);
-    view_->Grid()->setColumnWidth(Column(document::kColKurztext), 300);
+    view_->Grid()->setColumnWidth(Column(presentation::kColKurztext), 300);
     view_->Commit();
     QSettings settings("XQT", "Kalvora");
     QCOMPARE(settings.value("Tabelle/_TabelleColumns").toInt(), 13);
-    QCOMPARE(settings.value("Tabelle/_TabelleColumnID4").toInt(), int(document::kColKurztext));
+    QCOMPARE(settings.value("Tabelle/_TabelleColumnID4").toInt(), int(presentation::kColKurztext));
     QCOMPARE(settings.value("Tabelle/_TabelleColumn4").toInt(), StoredWidth(300, dpi));
     // The next table opens with the stored widths.
     LvTableView other(Doc(), nullptr);
@@ -505,11 +505,11 @@ class TableTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     QCOMPARE(QApplication::focusWidget(), view_->Grid());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-    QTRY_COMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    QTRY_COMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, presentation::kColEP));
     // Each key goes where the focus is, as a keyboard's do: the first opens the cell editor.
     for (char c : QByteArray("17,25")) QTest::keyClick(QApplication::focusWidget(), c);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kZuschlag, presentation::kColEP));
     QVERIFY(frame.isWindowModified());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(!frame.isWindowModified());
@@ -530,7 +530,7 @@ class TableTest : public QObject {
   void typingOnACellWithoutInputChangesNothing() {
     ActivateWindow();
     view_->FocusView();
-    for (int definition : {document::kColEP, document::kColOZ}) {
+    for (int definition : {presentation::kColEP, presentation::kColOZ}) {
       view_->Grid()->setCurrentIndex(Cell(kErdarbeiten, definition));
       Keys("1250");
       QCOMPARE(view_->Grid()->currentIndex(), Cell(kErdarbeiten, definition));
@@ -551,7 +551,7 @@ class TableTest : public QObject {
     ActivateWindow();
     frame.FocusTree();
     Command(Qt::Key_F4);
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, presentation::kColEP));
     QCOMPARE(Model().rowCount(), int(kRowCount));
     QCOMPARE(QApplication::focusWidget(), view_->Grid());
     QVERIFY2(frame.Tree()->SelectedLabel().contains("Verfüllen"), qPrintable(frame.Tree()->SelectedLabel()));
@@ -561,7 +561,7 @@ class TableTest : public QObject {
     } loop[] = {{kVerfuellen, "1"}, {kMauerwerk, "2"}, {kOhneText, "3"}, {kEstrich, "4"}};
     for (const auto& step : loop) {
       if (step.row != kVerfuellen) Command(Qt::Key_F4);
-      QCOMPARE(view_->Grid()->currentIndex(), Cell(step.row, document::kColEP));
+      QCOMPARE(view_->Grid()->currentIndex(), Cell(step.row, presentation::kColEP));
       Keys(step.price);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       QCOMPARE(Member(step.row, members::Position::EP), QString(step.price) + ",00");
@@ -569,15 +569,15 @@ class TableTest : public QObject {
     Command(Qt::Key_F4);
     QCOMPARE(Status(), QString("Kein leerer Preis mehr: jede Position hat einen Einheitspreis, jede "
                                "Zuschlagsposition einen Zuschlag."));
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, presentation::kColEP));
 
     program_->app->Undo().undo();
     program_->app->Undo().undo();  // Estrich and the position without text are open again
     Command(Qt::Key_F4);
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kOhneText, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kOhneText, presentation::kColEP));
     QCOMPARE(Status(), QString("Ende erreicht – weiter mit dem ersten leeren Preis."));
     Command(Qt::Key_F4, Qt::ShiftModifier);
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, document::kColEP));
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, presentation::kColEP));
     QCOMPARE(Status(), QString("Anfang erreicht – weiter mit dem letzten leeren Preis."));
   }
 
@@ -586,16 +586,16 @@ class TableTest : public QObject {
     ActivateWindow();
     GaebObject* mauerwerk = &Object(kMauerwerk);
     view_->FocusView();
-    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, document::kColEP));
+    view_->Grid()->setCurrentIndex(Cell(kMauerwerk, presentation::kColEP));
     Command(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(program_->Frame().DetailKey(), QString("Position"));
-    QCOMPARE(Doc().CurrentObject(), mauerwerk);
+    QCOMPARE(program_->Frame().CurrentObject(), mauerwerk);
   }
 
   // A double click on a line of the D84 check stops the export and goes to the line's
   // position: its row in the table is current.
   void checkLineLeadsToItsPosition() {
-    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, presentation::kColOZ));
     WhenModal([](QWidget* w) {
       auto* log = w->findChild<QPlainTextEdit*>("Log");
       QTextBlock block = log->document()->begin();
@@ -613,7 +613,7 @@ class TableTest : public QObject {
   void bidTotalFollowsEachPrice() {
     auto* totals = program_->Frame().findChild<QLabel*>("BidTotals");
     QVERIFY(totals && totals->isVisible());
-    Type(kEstrich, document::kColEP, "8");
+    Type(kEstrich, presentation::kColEP, "8");
     QCOMPARE(totals->text(), QString("Netto 177,50   USt 19,00 %: 33,73   Brutto 211,23 EUR"));
     program_->app->Undo().undo();
     QVERIFY2(!totals->text().startsWith("Netto 177,50"), qPrintable(totals->text()));
@@ -631,7 +631,7 @@ class TableTest : public QObject {
     QDir::setCurrent(before);
     QVERIFY(program_->started);
     view_ = qobject_cast<LvTableView*>(program_->Frame().Detail());
-    Type(kEstrich, document::kColEP, "8");
+    Type(kEstrich, presentation::kColEP, "8");
     QString dialog;
     CloseNextModal(&dialog, nullptr, false);
     program_->Frame().DispatchCommand(kCmdSave);
@@ -648,7 +648,7 @@ class TableTest : public QObject {
   void findGoesFromRowToRow() {
     ActivateWindow();
     view_->FocusView();
-    view_->Grid()->setCurrentIndex(Cell(kRohbau, document::kColOZ));
+    view_->Grid()->setCurrentIndex(Cell(kRohbau, presentation::kColOZ));
     Command(Qt::Key_F, Qt::ControlModifier);
     auto* field = program_->Frame().findChild<QLineEdit*>("FindText");
     QVERIFY(field && field->isVisible() && field->hasFocus());
@@ -685,8 +685,8 @@ class TableTest : public QObject {
       if (!view_->Grid()->isRowHidden(row)) shown << row;
     QCOMPARE(shown, (QList<int>{kVerfuellen, kMauerwerk, kOhneText, kEstrich}));
     // Enter passes the rows out of view.
-    Type(kVerfuellen, document::kColEP, "3");
-    QCOMPARE(view_->Grid()->currentIndex(), Cell(kMauerwerk, document::kColEP));
+    Type(kVerfuellen, presentation::kColEP, "3");
+    QCOMPARE(view_->Grid()->currentIndex(), Cell(kMauerwerk, presentation::kColEP));
     program_->Frame().DispatchCommand(kCmdOpenOnly);
     QVERIFY(!program_->Frame().Action(kCmdOpenOnly)->isChecked());
     for (int row = 0; row < Model().rowCount(); ++row) QVERIFY(!view_->Grid()->isRowHidden(row));
@@ -717,8 +717,9 @@ class TableTest : public QObject {
     QVERIFY(view_);
     int priced = 0;
     for (int row = 0; row < Model().rowCount() && priced < 6; ++row)
-      if (Model().IsEditable(Cell(row, document::kColEP)) && Model().Rows().Kind(row) == document::RowKind::kPosition)
-        QCOMPARE(Model().Write(Cell(row, document::kColEP), QString::number(12 + 7 * priced++) + ",40"),
+      if (Model().IsEditable(Cell(row, presentation::kColEP)) &&
+          Model().Rows().Kind(row) == presentation::RowKind::kPosition)
+        QCOMPARE(Model().Write(Cell(row, presentation::kColEP), QString::number(12 + 7 * priced++) + ",40"),
                  document::EditStatus::kChanged);
     view_->OnCommand(kCmdNextEmptyPrice);
     QVERIFY(frame.grab().save(Shot("table_example")));

@@ -8,7 +8,7 @@
 
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 // A position without unit price or a surcharge position without surcharge rate (also where
 // it does not count for the totals: the check reports those too).
@@ -26,4 +26,4 @@ struct PriceStep {
 // next place to price, where the walk itself stopped is not.
 PriceStep StepToNext(int count, int from, bool forward, bool fromCounts, const std::function<bool(int)>& awaits);
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

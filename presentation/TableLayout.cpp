@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/TableLayout.h"
+#include "presentation/TableLayout.h"
 
 #include <algorithm>
 
 #include "toolbox/Text.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 namespace {
 
@@ -28,7 +28,7 @@ TableLayout TableLayout::Default() {
   return layout;
 }
 
-TableLayout TableLayout::Load(UserSettings& settings) {
+TableLayout TableLayout::Load(document::UserSettings& settings) {
   const int n = Clamped(settings.ReadInt(kLayoutSection, "_TabelleColumns", 0), 0, kStoredColumnsLimit);
   if (n == 0) return Default();
   TableLayout layout;
@@ -48,7 +48,7 @@ TableLayout TableLayout::Load(UserSettings& settings) {
   return layout;
 }
 
-void TableLayout::Store(UserSettings& settings) const {
+void TableLayout::Store(document::UserSettings& settings) const {
   settings.WriteInt(kLayoutSection, "_TabelleColumns", Count());
   for (int i = 0; i < Count(); ++i) {
     settings.WriteInt(kLayoutSection, Key("_TabelleColumn", i), Width(i));
@@ -78,7 +78,7 @@ ColumnChoices ColumnChoices::Standard(const TableColumns& columns) {
   return choices;
 }
 
-ColumnChoices ColumnChoices::Load(UserSettings& settings, const TableColumns& columns) {
+ColumnChoices ColumnChoices::Load(document::UserSettings& settings, const TableColumns& columns) {
   std::vector<bool> used(kColumnCount, false);
   std::vector<int> read(kPositions, -1);
   std::vector<int> widths(kPositions, 0);
@@ -136,7 +136,7 @@ int ColumnChoices::Move(int position, std::string_view typed) {
   return target;
 }
 
-void ColumnChoices::Store(UserSettings& settings) const {
+void ColumnChoices::Store(document::UserSettings& settings) const {
   int k = 0;
   for (const Entry& e : entries_) {
     if (e.width <= 0) continue;
@@ -152,4 +152,4 @@ void ColumnChoices::Store(UserSettings& settings) const {
   }
 }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

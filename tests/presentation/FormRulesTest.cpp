@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "document/BidderCompletion.h"
-#include "document/GeneralData.h"
-#include "document/ItemForms.h"
-#include "document/KindTexts.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
-#include "document/TotalsForms.h"
+#include "presentation/GeneralData.h"
+#include "presentation/ItemForms.h"
+#include "presentation/KindTexts.h"
+#include "presentation/TotalsForms.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "toolbox/catalogue/Completion.h"
 
@@ -21,6 +21,7 @@ namespace kalvora {
 namespace {
 
 using namespace document;
+using namespace presentation;
 using testing::Add;
 using testing::AddLine;
 using testing::Fields;

@@ -14,7 +14,7 @@
 #include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 // A default rate as read from a setting: its two-decimal form when it is a valid number,
 // else the fallback.
@@ -93,4 +93,4 @@ class LvTotalsForm {
   std::array<std::string, 6> components_;
 };
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

@@ -9,7 +9,7 @@
 
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 enum class ColumnAlign : unsigned char { kLeft, kRight, kFixed };
 
@@ -97,4 +97,4 @@ class TableColumns {
   bool hasTimes_ = false;
 };
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

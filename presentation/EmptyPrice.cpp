@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/EmptyPrice.h"
+#include "presentation/EmptyPrice.h"
 
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 bool AwaitsPrice(const GaebObject& object) {
   switch (object.TypeId()) {
@@ -43,4 +43,4 @@ PriceStep StepToNext(int count, int from, bool forward, bool fromCounts, const s
   return step;
 }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/TableRows.h"
+#include "presentation/TableRows.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 namespace {
 
@@ -201,7 +201,7 @@ std::string Plain(const GaebObject& o, MemberId member) {
 }
 
 bool IsExcluded(const GaebObject& o, RowKind kind) {
-  return kind == RowKind::kSection ? IsSectionExcluded(o) : IsPositionExcluded(o, false, false);
+  return kind == RowKind::kSection ? document::IsSectionExcluded(o) : document::IsPositionExcluded(o, false, false);
 }
 
 // "W", "G" or nothing, as the tree marks alternatives and base items.
@@ -213,7 +213,8 @@ std::string GroupText(const GaebObject& o, RowKind kind) {
 }
 
 std::string KindText(GaebObject& o, RowKind kind) {
-  if (const GaebObject* d = CompletionDescription(&o); d && d->MemberIsLetter(members::Beschreibung::LangtextTB, 'J')) {
+  if (const GaebObject* d = document::CompletionDescription(&o);
+      d && d->MemberIsLetter(members::Beschreibung::LangtextTB, 'J')) {
     std::string text = IsExcluded(o, kind) ? resources::LoadString(21567) : std::string();
     return text.append(resources::LoadString(21574));
   }
@@ -226,8 +227,8 @@ std::string KindText(GaebObject& o, RowKind kind) {
 bool IsShown(GaebObject& o, Shown shown, const TableColumns& columns) {
   switch (shown) {
     case Shown::kAlways: return true;
-    case Shown::kPriced: return IsPricedContext(o);
-    case Shown::kPricedCounted: return IsPricedContext(o) && !IsPositionExcluded(o, true, true);
+    case Shown::kPriced: return document::IsPricedContext(o);
+    case Shown::kPricedCounted: return document::IsPricedContext(o) && !document::IsPositionExcluded(o, true, true);
     case Shown::kTimes: return columns.HasTimes();
   }
   return false;
@@ -236,15 +237,15 @@ bool IsShown(GaebObject& o, Shown shown, const TableColumns& columns) {
 }  // namespace
 
 RowKind RowKindOf(const GaebObject& object) {
-  switch (ItemKindOf(object)) {
-    case ItemKind::kSection: return RowKind::kSection;
-    case ItemKind::kPosition: return RowKind::kPosition;
-    case ItemKind::kSurcharge: return RowKind::kSurcharge;
-    case ItemKind::kSubDescription: return RowKind::kSubDescription;
-    case ItemKind::kNote: return RowKind::kNote;
-    case ItemKind::kExecution: return RowKind::kExecution;
-    case ItemKind::kExecutionText:
-    case ItemKind::kFrontOrBackText: return RowKind::kText;
+  switch (document::ItemKindOf(object)) {
+    case document::ItemKind::kSection: return RowKind::kSection;
+    case document::ItemKind::kPosition: return RowKind::kPosition;
+    case document::ItemKind::kSurcharge: return RowKind::kSurcharge;
+    case document::ItemKind::kSubDescription: return RowKind::kSubDescription;
+    case document::ItemKind::kNote: return RowKind::kNote;
+    case document::ItemKind::kExecution: return RowKind::kExecution;
+    case document::ItemKind::kExecutionText:
+    case document::ItemKind::kFrontOrBackText: return RowKind::kText;
     default: return RowKind::kNone;
   }
 }
@@ -255,7 +256,7 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
   if (!rule || !IsShown(o, rule->shown, columns)) return std::string();
   switch (rule->source) {
     case Source::kStored: return std::string(o.MemberText(rule->member));
-    case Source::kAmount: return DisplayNumberText(o.MemberText(rule->member), 2);
+    case Source::kAmount: return document::DisplayNumberText(o.MemberText(rule->member), 2);
     case Source::kOz: return catalogue::FormatOZ(o, o.MemberText(rule->member));
     case Source::kPlain: return Plain(o, rule->member);
     case Source::kPrivate: return o.PrivateElementText(rule->member.name);
@@ -266,12 +267,12 @@ std::string CellText(GaebObject& o, int definition, const TableColumns& columns)
       return FillFormat(resources::LoadString(rule->textId), {std::to_string(IntegerOf(o, rule->member))});
     case Source::kPrefixed: return resources::LoadString(rule->textId).append(" ").append(o.MemberText(rule->member));
     case Source::kShortText: {
-      const GaebObject* d = CompletionDescription(&o);
+      const GaebObject* d = document::CompletionDescription(&o);
       return d ? Plain(*d, members::Beschreibung::Kurztext) : o.Name();
     }
     case Source::kStlNr:
     case Source::kTlkNr: {
-      const GaebObject* d = CompletionDescription(&o);
+      const GaebObject* d = document::CompletionDescription(&o);
       if (!d) return std::string();
       const std::string_view stl = d->MemberText(members::Beschreibung::StLNr);
       if (rule->source == Source::kStlNr) return std::string(stl);
@@ -295,7 +296,7 @@ MemberId CellField(const GaebObject& object, int definition) {
 
 bool IsCellEditable(const GaebObject& object, int definition) {
   const MemberId field = CellField(object, definition);
-  return field.name && Editor::IsEditable(object, field);
+  return field.name && document::Editor::IsEditable(object, field);
 }
 
 std::vector<int> DefinitionsShowing(RowKind kind, std::string_view member) {
@@ -313,7 +314,7 @@ TableRows::TableRows(GaebObject* root) {
   for (GaebObject* o = root; o;) {
     const RowKind kind = RowKindOf(*o);
     if (kind != RowKind::kNone) {
-      if (kind == RowKind::kPosition) RecalcPosition(*o);
+      if (kind == RowKind::kPosition) document::RecalcPosition(*o);
       objects_.push_back(o);
       kinds_.push_back(kind);
     }
@@ -366,4 +367,4 @@ PriceStep TableRows::EmptyPrice(int from, bool forward, bool fromCounts) const {
   return StepToNext(Count(), from, forward, fromCounts, [this](int r) { return AwaitsPrice(Object(r)); });
 }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/TableColumns.h"
+#include "presentation/TableColumns.h"
 
 #include "document/Pricing.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 namespace {
 
@@ -62,7 +62,7 @@ TableColumns::TableColumns() {
 }
 
 TableColumns::TableColumns(const GaebTree& tree) : TableColumns() {
-  const GaebObject* lv = FindLV(tree);
+  const GaebObject* lv = document::FindLV(tree);
   const GaebObject* info = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
   if (!info) return;
   const std::string_view timeUnit = info->MemberText(members::LVInfo::BezZeit);
@@ -86,4 +86,4 @@ const std::string& TableColumns::Header(int definition) const {
   return headers_[IsDefinition(definition) ? definition : 0];
 }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

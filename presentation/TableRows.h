@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/EmptyPrice.h"
-#include "document/TableColumns.h"
+#include "presentation/EmptyPrice.h"
+#include "presentation/TableColumns.h"
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 enum class RowKind : unsigned char {
   kNone,  // no row
@@ -76,4 +76,4 @@ class TableRows {
   mutable std::unordered_map<const GaebObject*, int> rowOf_;
 };
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

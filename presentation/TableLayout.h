@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "document/TableColumns.h"
 #include "document/UserSettings.h"
+#include "presentation/TableColumns.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 inline constexpr const char* kLayoutSection = "Tabelle";
 inline constexpr const char* kChoicesSection = "TabelleDefinition";
@@ -27,9 +27,9 @@ class TableLayout {
   static TableLayout Default();
   // The layout stored in section "Tabelle", or the default when none is stored.
   // Definitions that do not exist or stand twice are left out.
-  static TableLayout Load(UserSettings& settings);
+  static TableLayout Load(document::UserSettings& settings);
   // Writes the layout into section "Tabelle".
-  void Store(UserSettings& settings) const;
+  void Store(document::UserSettings& settings) const;
 
   int Count() const { return static_cast<int>(columns_.size()); }
   int Definition(int column) const { return columns_[static_cast<std::size_t>(column)].definition; }
@@ -62,7 +62,7 @@ class ColumnChoices {
   static ColumnChoices Standard(const TableColumns& columns);
   // The list stored in section "TabelleDefinition"; entries missing there, unknown or
   // standing twice are filled in from the standard list.
-  static ColumnChoices Load(UserSettings& settings, const TableColumns& columns);
+  static ColumnChoices Load(document::UserSettings& settings, const TableColumns& columns);
 
   static constexpr int kPositions = kColumnCount;
   const Entry& At(int position) const { return entries_[static_cast<std::size_t>(position)]; }
@@ -75,10 +75,10 @@ class ColumnChoices {
   int Move(int position, std::string_view typed);
   // Writes the shown entries as the table's layout into "Tabelle" and the whole list into
   // "TabelleDefinition".
-  void Store(UserSettings& settings) const;
+  void Store(document::UserSettings& settings) const;
 
  private:
   std::vector<Entry> entries_;
 };
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

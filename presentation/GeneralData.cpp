@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/GeneralData.h"
+#include "presentation/GeneralData.h"
 
 #include <ctime>
 
-#include "document/FormTexts.h"
 #include "document/Settings.h"
+#include "presentation/FormTexts.h"
 #include "toolbox/Charset.h"
 #include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 namespace {
 
@@ -43,19 +43,19 @@ std::string AdditionalText(const GaebObject& o, std::string_view sep) {
 
 std::string ClientAddressText(const GaebObject& adresse) {
   static const std::string gaeb2000Only = Utf8ToCp1252(" ¹: ");
-  std::string out = DocText(kTextAddressName1) + ": " + Plain(adresse, members::Adresse::Name1) + kLineEnd;
+  std::string out = document::DocText(kTextAddressName1) + ": " + Plain(adresse, members::Adresse::Name1) + kLineEnd;
   namespace A = members::Adresse;
   constexpr MemberId kMembers[] = {A::Name2,   A::Name3,        A::Name4,   A::Strasse, A::PLZ,   A::Ort,
                                    A::LandBez, A::AnsprPartner, A::Telefon, A::Fax,     A::Email, A::UStIdent};
   int label = kTextAddressName1 + 1;
-  for (MemberId member : kMembers) out += DocText(label++) + gaeb2000Only + Plain(adresse, member) + kLineEnd;
+  for (MemberId member : kMembers) out += document::DocText(label++) + gaeb2000Only + Plain(adresse, member) + kLineEnd;
   for (const GaebNode* b = adresse.Slot(kinds::Adresse::Bank); b; b = b->NextOfKind()) {
     const auto& bank = static_cast<const GaebObject&>(*b);
     const std::pair<MemberId, int> lines[] = {{members::Bank::Bez, kTextBankName},
                                               {members::Bank::BLZ, kTextBankCode},
                                               {members::Bank::KontoNr, kTextBankAccount}};
     for (const auto& [member, text] : lines)
-      if (bank.MemberHasValue(member)) out += DocText(text) + gaeb2000Only + Plain(bank, member) + kLineEnd;
+      if (bank.MemberHasValue(member)) out += document::DocText(text) + gaeb2000Only + Plain(bank, member) + kLineEnd;
   }
   return out;
 }
@@ -67,7 +67,7 @@ std::string ProjectAdditionalText(const GaebObject& prjInfo) { return Additional
 std::string AwardKindText(const GaebObject& vergabeInfo) {
   const GaebElement* art = vergabeInfo.FindMember(members::VergabeInfo::Art);
   const long long kind = art ? art->Integer() : 0;
-  return DocText(kind >= 1 && kind <= 7 ? kTextAwardKind1 + static_cast<int>(kind) - 1 : kTextAwardKindNone);
+  return document::DocText(kind >= 1 && kind <= 7 ? kTextAwardKind1 + static_cast<int>(kind) - 1 : kTextAwardKindNone);
 }
 
 std::string DateFieldText(std::string_view typed) { return typed.empty() ? std::string() : NormalizeDate(typed); }
@@ -83,6 +83,6 @@ std::string TodayText() {
   return ProposedDateText(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
 }
 
-bool ReadFromGaeb90(GaebTree& tree) { return GetSettingInt(tree, privatenames::kReadAsGaeb90, 0) == 1; }
+bool ReadFromGaeb90(GaebTree& tree) { return document::GetSettingInt(tree, privatenames::kReadAsGaeb90, 0) == 1; }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

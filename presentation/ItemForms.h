@@ -11,7 +11,7 @@
 
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 // Decimals a field is reformatted to when it loses the focus.
 inline constexpr int kAmountDecimals = 2;       // amounts and percentages
@@ -64,4 +64,4 @@ PositionFocus StartFocus(const GaebObject& position);
 // context, else empty.
 std::string SurchargeTotalText(const GaebObject& surcharge);
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

@@ -8,7 +8,7 @@
 
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 // The query folded for FindsText: lower case, Windows-1252 letters with accents included.
 std::string FoldedQuery(std::string_view query);
@@ -21,4 +21,4 @@ bool FindsText(GaebObject& object, std::string_view folded);
 // description left blank.
 bool IsOpen(GaebObject& object);
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

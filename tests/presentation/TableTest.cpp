@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "document/Find.h"
 #include "document/ItemKind.h"
 #include "document/PrivateData.h"
-#include "document/TableColumns.h"
-#include "document/TableLayout.h"
-#include "document/TableRows.h"
+#include "presentation/Find.h"
+#include "presentation/TableColumns.h"
+#include "presentation/TableLayout.h"
+#include "presentation/TableRows.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "toolbox/Charset.h"
 #include "toolbox/Text.h"
@@ -22,6 +22,7 @@ namespace kalvora {
 namespace {
 
 using namespace document;
+using namespace presentation;
 using testing::Add;
 using testing::LvTree;
 

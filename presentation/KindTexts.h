@@ -9,7 +9,7 @@
 
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 // The kind lines of a Position or ZuschlPosition: contingency, base or alternative with its
 // group, award, removal, day work, key position, surcharge mark, price breakdown, addendum,
@@ -25,4 +25,4 @@ std::string SurchargeBaseText(const GaebObject& surcharge);
 // The lines as one text for a multi-line field, separated by "\r\n".
 std::string JoinLines(const std::vector<std::string>& lines);
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

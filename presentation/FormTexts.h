@@ -5,7 +5,7 @@
 
 #include "document/Texts.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 enum FormTextId : int {
   kTextKindNormal = 27000,
@@ -58,4 +58,4 @@ enum FormTextId : int {
   kTextNoBidderCompletion = 27150,
 };
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/TotalsForms.h"
+#include "presentation/TotalsForms.h"
 
-#include "document/FormTexts.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
+#include "presentation/FormTexts.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string PlainMember(const GaebObject& o, MemberId member) {
 // A field's text as the previews read it: what the bidder typed, or the stored value the
 // form opened with.
 Decimal FieldValue(std::string_view text) {
-  if (IsValidNumberText(text)) return TypedNumber(text);
+  if (document::IsValidNumberText(text)) return document::TypedNumber(text);
   return Decimal::ParseStored(text);
 }
 
@@ -29,19 +29,20 @@ std::string AmountText(const Decimal& x) { return x.FitsField(14, 2) ? x.Format(
 }  // namespace
 
 std::string VatRateOrFallback(std::string_view setting) {
-  const std::string rate = IsValidNumberText(setting) ? NormalizeAmountText(setting) : std::string();
-  return rate.empty() ? kFallbackVatRate : rate;
+  const std::string rate =
+      document::IsValidNumberText(setting) ? document::NormalizeAmountText(setting) : std::string();
+  return rate.empty() ? document::kFallbackVatRate : rate;
 }
 
 CheckedAmount CheckAmount(std::string_view typed) {
   // A refused text stays as typed, for the bidder to correct; the previews read nothing
   // from it.
-  return {std::string(typed), IsValidNumberText(typed)};
+  return {std::string(typed), document::IsValidNumberText(typed)};
 }
 
 SectionTotalsForm::SectionTotalsForm(GaebObject& section) {
-  SectionTotal(section);
-  priced_ = IsPricedContext(section);
+  document::SectionTotal(section);
+  priced_ = document::IsPricedContext(section);
   sumValue_ = section.MemberText(members::LVBereich::Summe).empty()
                   ? Decimal::Invalid()
                   : Decimal::ParseStored(section.MemberText(members::LVBereich::Summe));
@@ -54,12 +55,12 @@ SectionTotalsForm::SectionTotalsForm(GaebObject& section) {
     afterDiscount_ = section.MemberText(members::LVBereich::SummeNachNL);
     lumpSum_ = section.MemberText(members::LVBereich::SummePsch);
   } else {
-    sum_ = DocText(kTextOnlyUnitPrices);
+    sum_ = document::DocText(kTextOnlyUnitPrices);
   }
 }
 
 void SectionTotalsForm::PercentPreview() {
-  if (priced_) afterDiscount_ = AmountText(SectionAfterPercent(sumValue_, FieldValue(percent_)));
+  if (priced_) afterDiscount_ = AmountText(document::SectionAfterPercent(sumValue_, FieldValue(percent_)));
 }
 
 bool SectionTotalsForm::EditPercent(std::string_view text) {
@@ -74,7 +75,7 @@ bool SectionTotalsForm::EditAbsolute(std::string_view text) {
   CheckedAmount c = CheckAmount(text);
   absolute_ = std::move(c.text);
   percent_.clear();
-  if (priced_) afterDiscount_ = AmountText(AfterAbsolute(sumValue_, FieldValue(absolute_)));
+  if (priced_) afterDiscount_ = AmountText(document::AfterAbsolute(sumValue_, FieldValue(absolute_)));
   return c.valid;
 }
 
@@ -85,7 +86,7 @@ bool SectionTotalsForm::EditLumpSum(std::string_view text) {
   // stays as it is.
   if (TrimBlanks(lumpSum_).empty()) {
     if (!TrimBlanks(absolute_).empty()) {
-      if (priced_) afterDiscount_ = AmountText(AfterAbsolute(sumValue_, FieldValue(absolute_)));
+      if (priced_) afterDiscount_ = AmountText(document::AfterAbsolute(sumValue_, FieldValue(absolute_)));
     } else {
       PercentPreview();
     }
@@ -94,7 +95,7 @@ bool SectionTotalsForm::EditLumpSum(std::string_view text) {
 }
 
 LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
-  sumValue_ = LvSum(lv);
+  sumValue_ = document::LvSum(lv);
   sum_ = AmountText(sumValue_);
   if (const GaebObject* info = lv.Slot(kinds::LV::LVInfo)) {
     name_ = info->MemberText(members::LVInfo::Name);
@@ -117,9 +118,9 @@ LvTotalsForm::LvTotalsForm(GaebObject& lv, std::string_view defaultVat) {
 
 void LvTotalsForm::DiscountPreview() {
   if (!TrimBlanks(percent_).empty())
-    afterDiscount_ = AmountText(LvAfterPercent(sumValue_, FieldValue(percent_)));
+    afterDiscount_ = AmountText(document::LvAfterPercent(sumValue_, FieldValue(percent_)));
   else if (!TrimBlanks(absolute_).empty())
-    afterDiscount_ = AmountText(AfterAbsolute(sumValue_, FieldValue(absolute_)));
+    afterDiscount_ = AmountText(document::AfterAbsolute(sumValue_, FieldValue(absolute_)));
   else
     afterDiscount_ = sum_;
 }
@@ -127,7 +128,7 @@ void LvTotalsForm::DiscountPreview() {
 void LvTotalsForm::GrossPreview() {
   const std::string_view baseText = TrimBlanks(lumpSum_).empty() ? afterDiscount_ : lumpSum_;
   const Decimal base = TrimBlanks(baseText).empty() ? Decimal::Invalid() : FieldValue(baseText);
-  gross_ = AmountText(GrossOf(base, FieldValue(vat_)));
+  gross_ = AmountText(document::GrossOf(base, FieldValue(vat_)));
 }
 
 bool LvTotalsForm::EditPercent(std::string_view text) {
@@ -164,10 +165,10 @@ bool LvTotalsForm::EditVat(std::string_view text) {
 }
 
 bool LvTotalsForm::EditTimeUnit(std::string_view text) {
-  std::optional<std::string> unit = NormalizeTimeUnit(text);
+  std::optional<std::string> unit = document::NormalizeTimeUnit(text);
   if (!unit) return false;
   timeUnit_ = std::move(*unit);
   return true;
 }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

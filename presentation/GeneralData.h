@@ -9,7 +9,7 @@
 
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 // The client's address, one "label: value" line per element ("\r\n" after each): Name1
 // first, then the other address elements with " ¹: " (data only GAEB 2000 carries), then
@@ -36,4 +36,4 @@ std::string TodayText();
 // such a file has no GAEB file information and no award kind.
 bool ReadFromGaeb90(GaebTree& tree);
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/Find.h"
+#include "presentation/Find.h"
 
 #include "document/BidderCompletion.h"
-#include "document/EmptyPrice.h"
+#include "presentation/EmptyPrice.h"
 #include "toolbox/catalogue/Completion.h"
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 namespace {
 
@@ -63,15 +63,15 @@ bool FindsText(GaebObject& o, std::string_view folded) {
     }
     default: break;
   }
-  const GaebObject* d = CompletionDescription(&o);
+  const GaebObject* d = document::CompletionDescription(&o);
   return d && (ElementHolds(*d, members::Beschreibung::Kurztext, folded) ||
                ElementHolds(*d, members::Beschreibung::Langtext, folded));
 }
 
 bool IsOpen(GaebObject& object) {
   if (AwaitsPrice(object)) return true;
-  GaebObject* d = CompletionDescription(&object);
-  return d && !EmptyBidderTexts(*d).empty();
+  GaebObject* d = document::CompletionDescription(&object);
+  return d && !document::EmptyBidderTexts(*d).empty();
 }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation
