@@ -126,11 +126,11 @@ class GaebNode {
   enum Flags : uint8_t {
     kFlagElement = 1,
     kFlagListed = 2,
-    kFlagMember = 4,  // elements: built into their object, never in the list on their own
-    kFlagExtra = 8,   // has a NodeExtra in its store
-    kFlagValue = 16,  // elements: holds a value (the empty text included)
-    kFlagTree = 32,   // the top object of a tree, which holds its own store
-    kFlagFree = 64,   // a free element with a store of its own
+    kFlagMember = 4,       // elements: built into their object, never in the list on their own
+    kFlagExtra = 8,        // has a NodeExtra in its store
+    kFlagValue = 16,       // elements: holds a value (the empty text included)
+    kFlagTree = 32,        // the top object of a tree, which holds its own store
+    kFlagFree = 64,        // a free element with a store of its own
     kFlagJournaled = 128,  // elements: recorded by the journal open on the tree
   };
 

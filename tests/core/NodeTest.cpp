@@ -391,8 +391,10 @@ TEST(Journal, RecordsEachChangedElementOnceWithHowItStood) {
     std::optional<std::string> value;
   };
   const Expected expected[] = {
-      {s.first, "Menge", true, "2,000"},   {s.first, "EP", false, std::nullopt},
-      {s.second, "OZ", true, "01020020"},  {s.first, "_Alt", true, "x"},
+      {s.first, "Menge", true, "2,000"},
+      {s.first, "EP", false, std::nullopt},
+      {s.second, "OZ", true, "01020020"},
+      {s.first, "_Alt", true, "x"},
       {s.second, "_NiemandKenntMich", false, std::nullopt},
   };
   const std::vector<ValueJournal::Entry>& entries = journal->Entries();
