@@ -641,9 +641,7 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       options.force = forceX84_;
       std::vector<std::string> problems;
       options.problems = &problems;
-      tree_.writeError = 0;
-      written = ExportX84(tree_, path.c_str(), options) == 1;
-      error = tree_.writeError;
+      written = ExportX84(tree_, path.c_str(), options, &error) == 1;
       x84Forced_ = written && !problems.empty();
       if (!problems.empty()) {
         // The schema's reasons, whether the bid was refused for them or forced through.
