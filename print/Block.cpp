@@ -67,16 +67,15 @@ void Block::AddWrappedView(std::string_view text, const TextMetrics& metrics, do
   metrics.Wrap(text, width, [this, clean](std::string_view line) { AddTextView(line, clean); });
 }
 
-void Block::AddWrappedFrom(std::string_view text, std::string_view source, const TextMetrics& metrics,
-                           double width) {
+void Block::AddWrappedFrom(std::string_view text, std::string_view source, const TextMetrics& metrics, double width) {
   // The lines follow source in order, so each is looked for after the one found last.
   std::size_t from = 0;
   metrics.Wrap(text, width, [&](std::string_view line) {
     const std::size_t at = line.empty() ? from : source.find(line, from);
     if (at == std::string_view::npos) return AddText(line);
     const std::string_view view = source.substr(at, line.size());
-    AddTextView(view, !std::memchr(view.data(), '\t', view.size()) &&
-                          !std::memchr(view.data(), kEscapeByte, view.size()));
+    AddTextView(view,
+                !std::memchr(view.data(), '\t', view.size()) && !std::memchr(view.data(), kEscapeByte, view.size()));
     from = at + line.size();
   });
 }
