@@ -243,12 +243,14 @@ void Report::Builder::LongText(Block& b, GaebElement* e) {
   // Completion markup never reaches paper as code: a text holding completions of the owner
   // or the bidder prints them as "[label[value]tail]", whatever its flags announce.
   // The list is parsed for the page and dropped: kept with every long text of a large LV it
-  // would hold as much again as the texts.
+  // would hold as much again as the texts. So is the text shown: of its lines, only those
+  // with a completion in them are kept as copies, the others are the tree's text.
   if (e->Kind() == KindLongText && e->Text().find('[') != std::string_view::npos) {
     catalogue::CompletionList list(static_cast<LongTextElement&>(*e));
     for (int i = 0; i < list.SegmentCount(); ++i)
       if (list.IsCompletion(i)) {
-        b.AddWrapped(TrimWhitespace(list.CompletionDisplayText()), m_, kTextWidth);
+        const std::string shown = list.CompletionDisplayText();
+        b.AddWrappedFrom(TrimWhitespace(shown), e->Text(), m_, kTextWidth);
         return;
       }
   }
