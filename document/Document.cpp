@@ -656,8 +656,8 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       BuildD84Copy(tree_, copy, tavelo);
       copy.SetProgress(progress.get());
       if (tavelo) {
-        copy.SetOptions("noWriteRules");
-        copy.SetOptions("noWriteCheck");
+        copy.Options().noWriteRules = true;
+        copy.Options().noWriteCheck = true;
       }
       written = copy.WriteFile(path.c_str()) == 1;
       error = copy.writeError;
