@@ -10,8 +10,8 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+#include "document/BidDocument.h"
 #include "document/Changes.h"
-#include "document/Document.h"
 #include "ui/CommandTarget.h"
 
 namespace kalvora::ui {
@@ -25,7 +25,7 @@ void ShowStatus(QWidget* widget, const QString& text, int timeout = 0);
 class DetailView : public QWidget, public CommandTarget {
   Q_OBJECT
  public:
-  DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  DetailView(document::BidDocument& doc, QWidget* parent);
   // Fills the view from the document's current object.
   virtual void Fill() {}
   // Writes pending edits back into the GAEB objects.
@@ -39,28 +39,28 @@ class DetailView : public QWidget, public CommandTarget {
   bool OnCommand(int) override { return false; }
 
  protected:
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
 };
 
 // The empty view, for every key without a view of its own.
 class InfoScreen : public DetailView {
   Q_OBJECT
  public:
-  InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  InfoScreen(document::BidDocument& doc, QWidget* parent);
 };
 
 // The first view of the window, until the tree selects something.
 class StartView : public DetailView {
   Q_OBJECT
  public:
-  StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  StartView(document::BidDocument& doc, QWidget* parent);
 };
 
 // Short and long text of a description, read-only; the base of the three text views.
 class TextView : public DetailView {
   Q_OBJECT
  public:
-  TextView(document::CAngebotsAbgabeDoc& doc, QWidget* parent, bool withExecution);
+  TextView(document::BidDocument& doc, QWidget* parent, bool withExecution);
   QLineEdit* ExecutionNumber() const { return number_; }
   QLineEdit* ExecutionName() const { return name_; }
   QPlainTextEdit* ShortText() const { return short_; }
@@ -89,7 +89,7 @@ class TextView : public DetailView {
 class HinweisView : public TextView {
   Q_OBJECT
  public:
-  HinweisView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  HinweisView(document::BidDocument& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CHinweisView");
   }
   void Fill() override;
@@ -98,7 +98,7 @@ class HinweisView : public TextView {
 class BeschreibungView : public TextView {
   Q_OBJECT
  public:
-  BeschreibungView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  BeschreibungView(document::BidDocument& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CBeschreibungView");
   }
   void Fill() override;
@@ -107,7 +107,7 @@ class BeschreibungView : public TextView {
 class AusfBeschrView : public TextView {
   Q_OBJECT
  public:
-  AusfBeschrView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, true) {
+  AusfBeschrView(document::BidDocument& doc, QWidget* parent) : TextView(doc, parent, true) {
     setObjectName("CAusfBeschrView");
   }
   void Fill() override;

@@ -26,7 +26,7 @@ constexpr MemberId kComponents[] = {P::EPAnteil1, P::EPAnteil2, P::EPAnteil3, P:
 
 constexpr int kNumberWidth = 150;
 
-QString Currency(document::CAngebotsAbgabeDoc& doc) { return ToQ(document::Currency(doc.Tree())); }
+QString Currency(document::BidDocument& doc) { return ToQ(document::Currency(doc.Tree())); }
 
 NumberEdit* NumberField(QWidget* parent, const char* name, int decimals) {
   auto* edit = new NumberEdit(name, decimals, parent);
@@ -69,11 +69,11 @@ void ItemHeader::Fill(const GaebObject& item, GaebObject* description) {
   long_->setPlainText(description ? ForTextField(LongTextForView(*description)) : QString());
 }
 
-ItemPage::ItemPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent) : QWidget(parent), doc_(doc) {
+ItemPage::ItemPage(document::BidDocument& doc, const char* name, QWidget* parent) : QWidget(parent), doc_(doc) {
   setObjectName(name);
 }
 
-PositionBasicPage::PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+PositionBasicPage::PositionBasicPage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CPositionGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
   menge_ = NumberField(this, "Menge", presentation::kQuantityDecimals);
@@ -133,7 +133,7 @@ void PositionBasicPage::Apply(GaebObject& p) {
   if (nachlass_->IsChanged()) edits.SetNumber(p, P::NachlassProz, nachlass_->Text());
 }
 
-PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+PositionComponentsPage::PositionComponentsPage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CPositionEPAnteile", parent) {
   auto* grid = new QGridLayout(this);
   for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
@@ -211,7 +211,7 @@ void PositionComponentsPage::Apply(GaebObject& p) {
   if (zeit_->IsChanged()) edits.SetNumber(p, P::Zeit, zeit_->Text());
 }
 
-SubDescriptionPage::SubDescriptionPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SubDescriptionPage::SubDescriptionPage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CUnterBeschrGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
   number_ = new QComboBox(this);
@@ -254,7 +254,7 @@ void SubDescriptionPage::Apply(GaebObject& sub) {
   if (unit_->IsChanged()) edits.SetText(sub, U::ME, unit_->Text());
 }
 
-SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SurchargePage::SurchargePage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CZuschlPositionGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
   base_ = ReadOnlyLine(this, "ZuschlArt");
@@ -320,8 +320,7 @@ void SurchargePage::RateEdited(bool valid) {
   rate_->SetBaseline(rate_->Text());
 }
 
-ItemForm::ItemForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent, int typeId, const char* name,
-                   const char* sheetName)
+ItemForm::ItemForm(document::BidDocument& doc, QWidget* parent, int typeId, const char* name, const char* sheetName)
     : DetailView(doc, parent), typeId_(typeId) {
   setObjectName(name);
   auto* layout = new QVBoxLayout(this);
@@ -381,7 +380,7 @@ void ItemForm::Commit() {
   PageAt(active_)->Fill(*item_);
 }
 
-PositionForm::PositionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+PositionForm::PositionForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypePosition, "CPositionView", "CPositionPropertySheet") {
   basic_ = new PositionBasicPage(doc, this);
   components_ = new PositionComponentsPage(doc, this);
@@ -407,12 +406,12 @@ void PositionForm::FocusView() {
   target->selectAll();
 }
 
-SubDescriptionForm::SubDescriptionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SubDescriptionForm::SubDescriptionForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeUnterBeschr, "CUnterBeschrView", "CUnterBeschrPropertySheet") {
   AddPage(new SubDescriptionPage(doc, this), UiText(27213));
 }
 
-SurchargeForm::SurchargeForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SurchargeForm::SurchargeForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeZuschlPosition, "CZuschlPositionView", "CZuschlPositionPropertySheet") {
   page_ = new SurchargePage(doc, this);
   AddPage(page_, UiText(27211));

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "transfer/Compare.h"
 #include "transfer/PriceImport.h"
 
@@ -22,7 +22,7 @@ namespace kalvora::ui {
 class SheetExportDialog : public QDialog {
   Q_OBJECT
  public:
-  SheetExportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  SheetExportDialog(document::BidDocument& doc, QWidget* parent);
   // Writes the file and closes; a failure is shown and the dialog stays.
   void accept() override;
   QLineEdit* PathField() const { return path_; }
@@ -30,7 +30,7 @@ class SheetExportDialog : public QDialog {
   QCheckBox* GapsBox() const { return gaps_; }
 
  private:
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QLineEdit* path_ = nullptr;
   QCheckBox* longText_ = nullptr;
   QCheckBox* gaps_ = nullptr;
@@ -41,7 +41,7 @@ class SheetExportDialog : public QDialog {
 class PriceImportDialog : public QDialog {
   Q_OBJECT
  public:
-  PriceImportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  PriceImportDialog(document::BidDocument& doc, QWidget* parent);
   // Reads the source named in the path field and shows what taking it would do.
   void Preview();
   // Takes the previewed source and closes; without a readable source the dialog stays.
@@ -53,7 +53,7 @@ class PriceImportDialog : public QDialog {
   const transfer::PriceReport& Applied() const { return applied_; }
 
  private:
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QLineEdit* path_ = nullptr;
   QTreeWidget* changes_ = nullptr;
   QLabel* summary_ = nullptr;
@@ -67,7 +67,7 @@ class PriceImportDialog : public QDialog {
 class CompareDialog : public QDialog {
   Q_OBJECT
  public:
-  CompareDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  CompareDialog(document::BidDocument& doc, QWidget* parent);
   // Compares the file in the path field (as the older version) with the open tender.
   void Compare();
   QLineEdit* PathField() const { return path_; }
@@ -77,7 +77,7 @@ class CompareDialog : public QDialog {
  private:
   void ApplyFilter();
 
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QLineEdit* path_ = nullptr;
   QComboBox* filter_ = nullptr;
   QTreeWidget* changes_ = nullptr;
@@ -86,6 +86,6 @@ class CompareDialog : public QDialog {
 
 // Runs the dialog of one of the three commands (kCmdExportSheet, kCmdImportPrices,
 // kCmdCompareTender) over the document.
-void RunTransferDialog(int command, document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+void RunTransferDialog(int command, document::BidDocument& doc, QWidget* parent);
 
 }  // namespace kalvora::ui
