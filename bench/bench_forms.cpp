@@ -101,7 +101,7 @@ void BM_OpenLvForm(benchmark::State& state) {
     return;
   }
   kalvora::ui::LvForm form(*b.doc, nullptr);
-  b.doc->SetCurrent(b.lv, "bench");
+  form.Show(b.lv);
   for (auto _ : state) form.Fill();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -114,7 +114,7 @@ void BM_OpenLargestSectionForm(benchmark::State& state) {
     return;
   }
   kalvora::ui::SectionForm form(*b.doc, nullptr);
-  b.doc->SetCurrent(b.largestSection, "bench");
+  form.Show(b.largestSection);
   for (auto _ : state) form.Fill();
   state.counters["items"] = b.largestSize;
 }
@@ -130,8 +130,7 @@ void BM_TypeUnitPriceAndCommit(benchmark::State& state) {
     return;
   }
   kalvora::ui::PositionForm form(*b.doc, nullptr);
-  b.doc->SetCurrent(b.middleItem, "bench");
-  form.Fill();
+  form.Show(b.middleItem);
   kalvora::ui::NumberEdit* ep = form.BasicPage()->UnitPrice();
   int n = 0;
   for (auto _ : state) {

@@ -21,6 +21,7 @@
 
 namespace {
 
+using kalvora::GaebObject;
 using kalvora::bench::Prepared;
 using kalvora::bench::PricedTree;
 using kalvora::bench::SilentHost;
@@ -38,20 +39,18 @@ Prepared* Tender(benchmark::State& state) {
   return nullptr;
 }
 
-// A document over the tender, its LV the current object, that hands its events to a table
+// A document over the tender and its LV, the object the table shows, that hands its events to a table
 // model as the window does.
 class Bid : public kalvora::document::DocumentObserver {
  public:
-  explicit Bid(Prepared& t) : doc_(t.tree, host_) {
-    doc_.SetCurrent(FindLV(t.tree), "Tabelle");
-    doc_.AddObserver(this);
-  }
+  explicit Bid(Prepared& t) : doc_(t.tree, host_), lv_(FindLV(t.tree)) { doc_.AddObserver(this); }
   ~Bid() override { doc_.RemoveObserver(this); }
   void Feed(LvTableModel& model) { model_ = &model; }
   void OnDocumentChanged(const kalvora::document::ChangeSet& changes) override {
     if (model_) model_->OnDocumentChanged(changes);
   }
   BidDocument& Doc() { return doc_; }
+  GaebObject* Lv() const { return lv_; }
   // Edits are kept for undo; a long run drops them now and then, outside the timing.
   void DropHistory(benchmark::State& state) {
     if (doc_.History().Count() <= 1000) return;
@@ -63,6 +62,7 @@ class Bid : public kalvora::document::DocumentObserver {
  private:
   SilentHost host_;
   BidDocument doc_;
+  GaebObject* lv_;
   LvTableModel* model_ = nullptr;
 };
 
@@ -167,7 +167,7 @@ class ViewOnLv {
   explicit ViewOnLv(Bid& bid) : view_((NeedApplication(), bid.Doc()), nullptr) {
     bid.Feed(view_.Model());
     view_.resize(1100, 700);
-    view_.Fill();
+    view_.Show(bid.Lv());
   }
   LvTableView& View() { return view_; }
 

@@ -176,7 +176,6 @@ void BidDocument::NotifyChanged(const ChangeSet& changes) {
 }
 
 void BidDocument::AboutToReset() {
-  ResetSelection();
   const std::vector<DocumentObserver*> observers = observers_;
   for (DocumentObserver* o : observers) o->OnDocumentAboutToReset();
   // Edits of the tree that goes refer to objects about to be destroyed.

@@ -49,7 +49,7 @@ inline constexpr const char* kWorkingFileExtension = ".kvr";
 // working file is held; Windows-1252.
 std::string LockHolderText(const std::string& path, const LockOwner& holder);
 
-// The bid document (CAngebotsAbgabeDoc in the older design).
+// The bid document (BidDocument in the older design).
 class BidDocument {
  public:
   // Installs the toolbox's message texts into tree.
@@ -127,14 +127,6 @@ class BidDocument {
   // 38 to 41.
   void InstallMessageTexts();
 
-  // The object shown in the right-hand pane and the view that shows it.
-  GaebObject* CurrentObject() const { return current_; }
-  void SetCurrent(GaebObject* object, std::string view) {
-    current_ = object;
-    currentView_ = std::move(view);
-  }
-  const std::string& CurrentView() const { return currentView_; }
-
   // Whether the last import read the file as GAEB 90, or as GAEB DA XML.
   bool ReadAsGaeb90() const { return readAsGaeb90_; }
   bool ReadAsXml() const { return readAsXml_; }
@@ -172,7 +164,6 @@ class BidDocument {
   // Before the tree is emptied for a new, opened or imported bid, and once the new one is in.
   void AboutToReset();
   void ResetDone();
-  void ResetSelection() { SetCurrent(nullptr, std::string()); }
   void PrepareRead();
   void ImportRecalculation();
   bool ReadWorkingFile(const std::string& path);
@@ -218,8 +209,6 @@ class BidDocument {
   bool forceX84_ = false;
   bool x84Forced_ = false;
   std::string defaultVatRate_;
-  GaebObject* current_ = nullptr;
-  std::string currentView_;
   Editor editor_{*this};
   EditHistory history_;
   UndoSink* sink_ = nullptr;

@@ -2,7 +2,7 @@
 // The GAEB DA XML import: the file is parsed into one DOM in its own buffer (pugixml, which
 // neither expands entities nor loads anything from outside), then each element is mapped
 // onto the object of the same meaning in the tree. What has no member of its own is kept as
-// private data where it stood.
+// private data where it stood. The LV body is freed from the DOM as it is taken over.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "gaebxml/GaebXml.h"
 #include "gaebxml/RichText.h"
@@ -310,6 +313,28 @@ class Lines {
   mutable std::size_t last_ = 0;
 };
 
+// Where an element stood, kept for a message raised after the element was freed: its offset
+// in the file and its local name (both taken from the file's buffer, which outlives the DOM).
+struct Spot {
+  std::ptrdiff_t offset = -1;
+  std::string_view name;
+};
+
+Spot SpotOf(pugi::xml_node n) { return n ? Spot{n.offset_debug(), Local(n)} : Spot{}; }
+
+// Frees an element and everything inside it from the DOM, leaves first: pugixml frees a
+// subtree by recursion, which an element nested deep enough would take the stack with.
+void FreeElement(pugi::xml_node element) {
+  for (pugi::xml_node c = element;;) {
+    while (pugi::xml_node down = c.first_child()) c = down;
+    if (c == element) break;
+    pugi::xml_node up = c.parent();
+    up.remove_child(c);
+    c = up;
+  }
+  element.parent().remove_child(element);
+}
+
 // A level of the OZ mask.
 struct Level {
   std::string type;  // Lot, BoQLevel, Item, Index
@@ -328,7 +353,11 @@ class Importer {
  private:
   // Messages
   void Raise(int severity, int text, pugi::xml_node at, GaebNode* node, std::string_view a1 = {},
-             std::string_view a2 = {}, std::string_view a3 = {});
+             std::string_view a2 = {}, std::string_view a3 = {}) {
+    Raise(severity, text, SpotOf(at), node, a1, a2, a3);
+  }
+  void Raise(int severity, int text, Spot at, GaebNode* node, std::string_view a1 = {}, std::string_view a2 = {},
+             std::string_view a3 = {});
   void Place(GaebNode& node, pugi::xml_node at);
   void Progress(pugi::xml_node at);
 
@@ -351,6 +380,10 @@ class Importer {
   void Unmapped(GaebObject& o, pugi::xml_node n);
 
   GaebObject* Child(GaebObject& parent, KindId kind, pugi::xml_node at);
+  // Frees a part of the DOM the walk is done with; now and then the heap's free pages go back
+  // to the system, which the allocator would otherwise keep for itself (the tree's memory
+  // does not come from it).
+  void Free(pugi::xml_node element);
 
   // The document
   void Header(pugi::xml_node root);
@@ -393,7 +426,7 @@ class Importer {
   std::size_t keptBytes_ = 0;
   bool reportedKeepDepth_ = false;
   // What lay too deep to be taken over: where it began, and how much it held.
-  pugi::xml_node leftOutAt_;
+  Spot leftOutAt_;
   GaebObject* leftOutOwner_ = nullptr;
   long long leftOutSections_ = 0, leftOutItems_ = 0;
   bool reportedPartCut_ = false;
@@ -410,33 +443,35 @@ class Importer {
   int partName_ = tree_.Names().Intern(xmldata::kRNoPart);
   int indexName_ = tree_.Names().Intern(xmldata::kRNoIndex);
   std::size_t items_ = 0;
+  std::size_t freed_ = 0;
 
-  // The objects by ID (texts of the DOM, which outlives them), and the references to them.
+  // The objects by ID (texts of the file's buffer, which outlives them), and the references
+  // to them. Items are freed from the DOM once taken over, so what is kept for later says
+  // where it stood as a Spot.
   struct Identified {
     std::string_view id;
     GaebObject* object;
-    pugi::xml_node at;
+    Spot at;
   };
   std::vector<Identified> ids_;
-  // The OZ of every section and item with where it was first seen.
-  std::unordered_map<std::string, pugi::xml_node> ozs_;
+  // The OZ of every section and item with the offset where it was first seen.
+  std::unordered_map<std::string, std::ptrdiff_t> ozs_;
   struct Reference {
     GaebObject* object;
     MemberId member;
     std::string id;
     bool execution;  // RefPerfNo: the AusfNr, else the OZ
-    pugi::xml_node at;
+    Spot at;
   };
   std::vector<Reference> references_;
 };
 
-void Importer::Raise(int severity, int text, pugi::xml_node at, GaebNode* node, std::string_view a1,
-                     std::string_view a2, std::string_view a3) {
+void Importer::Raise(int severity, int text, Spot at, GaebNode* node, std::string_view a1, std::string_view a2,
+                     std::string_view a3) {
   int line = -1, column = -1;
-  if (at) lines_.At(at.offset_debug(), line, column);
-  std::string name = at ? std::string(Local(at)) : std::string();
-  RaiseFormatted(&tree_, node, severity, text, line, column, name, resources::LoadString(text), Utf8ToCp1252(a1),
-                 Utf8ToCp1252(a2), Utf8ToCp1252(a3));
+  lines_.At(at.offset, line, column);
+  RaiseFormatted(&tree_, node, severity, text, line, column, std::string(at.name), resources::LoadString(text),
+                 Utf8ToCp1252(a1), Utf8ToCp1252(a2), Utf8ToCp1252(a3));
 }
 
 void Importer::Place(GaebNode& node, pugi::xml_node at) {
@@ -659,6 +694,13 @@ GaebObject* Importer::Child(GaebObject& parent, KindId kind, pugi::xml_node at) 
   return child;
 }
 
+void Importer::Free(pugi::xml_node element) {
+  FreeElement(element);
+#if defined(__GLIBC__)
+  if (++freed_ % 2048 == 0) malloc_trim(0);
+#endif
+}
+
 // ---------------------------------------------------------------------------------------
 // Header, project, award and parties
 
@@ -834,7 +876,7 @@ void Importer::Ids(GaebObject& o, pugi::xml_node n, std::string_view padded, boo
         continue;
       }
       KeepValue(o, idName_, id);
-      ids_.push_back({id, &o, n});
+      ids_.push_back({id, &o, SpotOf(n)});
     } else if (std::strcmp(name, "RNoPart") == 0) {
       if (keep) KeepValue(o, partName_, given);
     } else if (std::strcmp(name, "RNoIndex") == 0) {
@@ -875,7 +917,7 @@ void Importer::BoQ(GaebObject& vergabe, pugi::xml_node n) {
     else
       Unmapped(*lv, c);
   }
-  if (leftOutAt_)
+  if (!leftOutAt_.name.empty())
     Raise(kError, kLeftOutDeep, leftOutAt_, leftOutOwner_, std::to_string(kMaxSectionDepth),
           std::to_string(leftOutSections_), std::to_string(leftOutItems_));
 }
@@ -960,22 +1002,27 @@ std::string Importer::Part(pugi::xml_node n, int depth, bool item) {
 // The body of the LV and everything below it, walked with a stack of its own: a file that
 // nests sections or item lists ever deeper cannot exhaust the program's stack. What lies
 // deeper than the limits is left out whole and said so with its count.
+// What the walk has taken over is freed from the DOM at once (an item, a remark, a section
+// once its body is done), so that the DOM shrinks while the tree grows instead of both being
+// held whole.
 void Importer::Body(GaebObject& lv, pugi::xml_node body) {
   struct Frame {
     GaebObject* owner;  // the LV or section the children go into
     pugi::xml_node next;
-    std::string oz;  // of owner
-    int depth;       // of owner's child sections; a category frame: of its own section
-    bool category;   // the frame walks a BoQCtgy's own elements, not a body
+    std::string oz;          // of owner
+    int depth;               // of owner's child sections; a category frame: of its own section
+    bool category;           // the frame walks a BoQCtgy's own elements, not a body
+    pugi::xml_node element;  // the element walked, freed when done (not the LV's body)
     pugi::xml_node accepted;
   };
   std::vector<Frame> stack;
-  stack.push_back({&lv, body.first_child(), "", 0, false, {}});
+  stack.push_back({&lv, body.first_child(), "", 0, false, {}, {}});
   while (!stack.empty()) {
     const std::size_t top = stack.size() - 1;
     pugi::xml_node c = stack[top].next;
     if (!c) {
       if (stack[top].category) Accepted(*stack[top].owner, stack[top].accepted, false);
+      if (stack[top].element) Free(stack[top].element);
       stack.pop_back();
       continue;
     }
@@ -990,7 +1037,7 @@ void Importer::Body(GaebObject& lv, pugi::xml_node body) {
           LeaveOut(c, owner);
           continue;
         }
-        stack.push_back({&owner, c.first_child(), stack[top].oz, depth + 1, false, {}});
+        stack.push_back({&owner, c.first_child(), stack[top].oz, depth + 1, false, c, {}});
       } else if (name == "Totals") {
         Totals(owner, c);
       } else if (name == "Accepted") {
@@ -1003,11 +1050,13 @@ void Importer::Body(GaebObject& lv, pugi::xml_node body) {
     if (name == "BoQCtgy") {
       if (depth >= kMaxSectionDepth || stack.size() >= kMaxWalkDepth) {
         LeaveOut(c, owner);
+        Free(c);
         continue;
       }
       GaebObject* section = Child(owner, kinds::LVBereich::LVBereich, c);
       if (!section) {
         Unmapped(owner, c);
+        Free(c);
         continue;
       }
       Progress(c);
@@ -1016,13 +1065,16 @@ void Importer::Body(GaebObject& lv, pugi::xml_node body) {
       section->Member(members::LVBereich::OZ)->SetText(own);
       NoteOz(*section, c);
       Ids(*section, c, part);
-      stack.push_back({section, c.first_child(), std::move(own), depth, true, {}});
+      stack.push_back({section, c.first_child(), std::move(own), depth, true, c, {}});
+      continue;
     } else if (name == "Itemlist") {
       if (stack.size() >= kMaxWalkDepth) {
         LeaveOut(c, owner);
+        Free(c);
         continue;
       }
-      stack.push_back({&owner, c.first_child(), stack[top].oz, depth, false, {}});
+      stack.push_back({&owner, c.first_child(), stack[top].oz, depth, false, c, {}});
+      continue;
     } else if (name == "Item" || name == "MarkupItem") {
       Item(owner, c, stack[top].oz, depth, name == "MarkupItem");
     } else if (name == "Remark") {
@@ -1032,14 +1084,15 @@ void Importer::Body(GaebObject& lv, pugi::xml_node body) {
     } else {
       Unmapped(owner, c);
     }
+    Free(c);
   }
 }
 
 // A part of the LV nested deeper than the walk goes: its sections and items are counted (by
 // a walk that needs no stack) and reported together once the body is read.
 void Importer::LeaveOut(pugi::xml_node n, GaebObject& owner) {
-  if (!leftOutAt_) {
-    leftOutAt_ = n;
+  if (leftOutAt_.name.empty()) {
+    leftOutAt_ = SpotOf(n);
     leftOutOwner_ = &owner;
   }
   for (pugi::xml_node c = n;;) {
@@ -1097,7 +1150,7 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
     } else if (name == "RefRNo" || name == "RefPerfNo") {
       const bool execution = name == "RefPerfNo";
       references_.push_back({item, execution ? members::Position::BezugAusfNr : members::Position::BezugOZ,
-                             c.attribute("IDRef").value(), execution, c});
+                             c.attribute("IDRef").value(), execution, SpotOf(c)});
     } else if (name == "MarkupType" && markup) {
       const std::string_view v = ValueOf(c);
       item->Member(members::ZuschlPosition::ZuschlArt)
@@ -1118,7 +1171,8 @@ void Importer::Item(GaebObject& parent, pugi::xml_node n, const std::string& oz,
       if (pugi::xml_node qty = ChildNamed(c, "SubQty"))
         SetField(share, {"SubQty", members::ZuschlTMenge::TMenge, Conv::kNumber}, qty);
       pugi::xml_node ref = ChildNamed(c, "RefItem");
-      references_.push_back({&share, members::ZuschlTMenge::OZ, ref.attribute("IDRef").value(), false, ref ? ref : c});
+      references_.push_back(
+          {&share, members::ZuschlTMenge::OZ, ref.attribute("IDRef").value(), false, SpotOf(ref ? ref : c)});
     } else {
       Unmapped(*item, c);
     }
@@ -1238,13 +1292,13 @@ void Importer::OutlineText(GaebObject& text, pugi::xml_node n) {
 // An ID is given once in a valid file; a second one is said with where the first stands. The
 // export gives every later one a new ID, so the bid stays valid.
 void Importer::ReportDuplicateIds() {
-  std::unordered_map<std::string_view, pugi::xml_node> first;
+  std::unordered_map<std::string_view, std::ptrdiff_t> first;
   first.reserve(ids_.size());
   for (const Identified& i : ids_) {
-    auto [it, added] = first.emplace(i.id, i.at);
+    auto [it, added] = first.emplace(i.id, i.at.offset);
     if (added) continue;
     int line, column;
-    lines_.At(it->second.offset_debug(), line, column);
+    lines_.At(it->second, line, column);
     Raise(kWarning, kDuplicateId, i.at, i.object, i.id, std::to_string(line + 1));
   }
 }
@@ -1265,10 +1319,10 @@ void Importer::CurrencyFromProject() {
 
 void Importer::NoteOz(GaebObject& o, pugi::xml_node at) {
   const std::string_view oz = o.MemberText(members::Position::OZ);
-  auto [it, added] = ozs_.emplace(std::string(oz), at);
+  auto [it, added] = ozs_.emplace(std::string(oz), at.offset_debug());
   if (added) return;
   int line, column;
-  lines_.At(it->second.offset_debug(), line, column);
+  lines_.At(it->second, line, column);
   Raise(kWarning, kDuplicateOz, at, &o, Cp1252ToUtf8(oz), std::to_string(line + 1));
 }
 

@@ -115,20 +115,20 @@ void TextView::OnDocumentChanged(const document::ChangeSet& changes) {
 
 void HinweisView::Fill() {
   Clear();
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   if (!o || o->TypeId() != kTypeHinweis) return;
   if (GaebObject* d = o->Slot(kinds::Position::Beschreibung)) ShowDescription(*d);
 }
 
 void BeschreibungView::Fill() {
   Clear();
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   if (o && o->TypeId() == kTypeBeschreibung) ShowDescription(*o);
 }
 
 void AusfBeschrView::Fill() {
   Clear();
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   if (!o) return;
   GaebObject* execution = nullptr;
   GaebObject* description = nullptr;

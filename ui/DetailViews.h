@@ -20,26 +20,42 @@ namespace kalvora::ui {
 // set, in milliseconds); nothing when that window has none.
 void ShowStatus(QWidget* widget, const QString& text, int timeout = 0);
 
-// A view of the right-hand pane. The window keeps one of each kind and fills it again for
-// every selection, so a view holds no state of an earlier object after Fill.
+// A view of the right-hand pane. The window keeps one of each kind and hands it the object
+// to show for every selection, so a view holds no state of an earlier object after Show.
 class DetailView : public QWidget, public CommandTarget {
   Q_OBJECT
  public:
   DetailView(document::BidDocument& doc, QWidget* parent);
-  // Fills the view from the document's current object.
+  // Shows object (null: none): the view keeps it and fills itself from it.
+  void Show(GaebObject* object) {
+    object_ = object;
+    Fill();
+  }
+  // The object the view was handed last.
+  GaebObject* Object() const { return object_; }
+  // Fills the view again from its object.
   virtual void Fill() {}
   // Writes pending edits back into the GAEB objects.
   virtual void Commit() {}
   // The document changed while the view is shown: show what changed.
   virtual void OnDocumentChanged(const document::ChangeSet& changes) { (void)changes; }
-  // The tree is about to go: forget every object of it.
-  virtual void Release() {}
+  // The tree is about to go: the view forgets its object and every object of the tree.
+  void Forget() {
+    object_ = nullptr;
+    Release();
+  }
   // Puts the keyboard focus where typing starts.
   virtual void FocusView() { setFocus(); }
   bool OnCommand(int) override { return false; }
 
  protected:
+  // Forgets the objects of the tree the view holds itself.
+  virtual void Release() {}
+
   document::BidDocument& doc_;
+
+ private:
+  GaebObject* object_ = nullptr;
 };
 
 // The empty view, for every key without a view of its own.

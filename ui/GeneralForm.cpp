@@ -268,7 +268,7 @@ GeneralForm::GeneralForm(document::BidDocument& doc, QWidget* parent) : DetailVi
 GeneralPage* GeneralForm::PageAt(int index) const { return static_cast<GeneralPage*>(sheet_->widget(index)); }
 
 void GeneralForm::Fill() {
-  top_ = doc_.CurrentObject();
+  top_ = Object();
   active_ = -1;
   if (!top_) return;
   filling_ = true;

@@ -337,7 +337,7 @@ void ItemForm::AddPage(ItemPage* page, const QString& title) { sheet_->addTab(pa
 ItemPage* ItemForm::PageAt(int index) const { return static_cast<ItemPage*>(sheet_->widget(index)); }
 
 void ItemForm::Fill() {
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   item_ = o && o->TypeId() == typeId_ ? o : nullptr;
   active_ = -1;
   if (!item_) return;

@@ -176,7 +176,7 @@ LvTableView::LvTableView(document::BidDocument& doc, QWidget* parent) : DetailVi
 
 void LvTableView::Fill() {
   enteredRow_ = -1;
-  model_.Show(&doc_.Tree(), doc_.CurrentObject(), presentation::TableLayout::Load(settings_));
+  model_.Show(&doc_.Tree(), Object(), presentation::TableLayout::Load(settings_));
   ApplyWidths();
   ShowLongText(0);
   ApplyFilter();

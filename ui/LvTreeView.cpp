@@ -50,7 +50,6 @@ void LvTreeView::Rebuild() {
 void LvTreeView::Clear() {
   clearing_ = true;
   model_.Clear();
-  doc_.SetCurrent(nullptr, std::string());
   clearing_ = false;
 }
 
@@ -74,41 +73,18 @@ void LvTreeView::Select(const QModelIndex& index) {
   scrollTo(index);
 }
 
-QString LvTreeView::ViewKeyFor(const QModelIndex& index) const {
-  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return "Allgemein";
-  if (frame_.TableMode()) return "Tabelle";
+document::ItemKind LvTreeView::KindAt(const QModelIndex& index) const {
+  // A node labelled exactly as the general data (an LV of that name without a label text)
+  // stands for them too, in either mode.
+  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return document::ItemKind::kGeneral;
   const GaebObject* o = model_.ObjectAt(index);
-  if (!o) return "DumpView";
-  switch (o->TypeId()) {
-    case kTypeLV: return "LV";
-    case kTypeLVBereich: return "LVBereich";
-    case kTypePosition: return "Position";
-    case kTypeUnterBeschr: return "UnterBeschr";
-    case kTypeZuschlPosition: return "ZuschlPosition";
-    case kTypeHinweis: return "Hinweis";
-    case kTypeAusfBeschr: return "AusfBeschr";
-    case kTypeBeschreibung: {
-      const GaebObject* p = o->Parent();
-      if (p && p->TypeId() == kTypeAusfBeschr) return "AusfBeschr";
-      if (p && p->TypeId() == kTypeUnknownObject) return "Beschreibung";
-      return "DumpView";
-    }
-    default: return "DumpView";
-  }
+  return o ? document::ItemKindOf(*o) : document::ItemKind::kNone;
 }
 
 void LvTreeView::OnCurrentChanged(const QModelIndex& current) {
-  if (following_) return;
-  if (clearing_ || !current.isValid()) {
-    doc_.SetCurrent(nullptr, std::string());
-    return;
-  }
+  if (following_ || clearing_ || !current.isValid()) return;
   handling_ = true;
-  frame_.CommitDetailView();
-  doc_.SetCurrent(model_.ObjectAt(current), "CLeftView");
-  frame_.ShowDetailView(ViewKeyFor(current));
-  frame_.ReloadDetailView();
-  frame_.FocusTree();
+  emit CurrentItemChanged(model_.ObjectAt(current), KindAt(current));
   handling_ = false;
 }
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The left pane: the LV tree over the document, its selection handling (which switches the
-// right pane) and the eight navigation walks.
+// The left pane: the LV tree over the document, the current node told as its object and kind
+// (the window shows the view for it) and the eight navigation walks.
 #pragma once
 
 #include <QTreeView>
 
 #include "document/BidDocument.h"
+#include "document/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/LvTreeModel.h"
 
@@ -22,7 +23,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
   void Rebuild();
   // Removes every node: the document is about to empty or replace its tree.
   void Clear();
-  // Runs the selection handling for the selected node again (after a table-mode change).
+  // Tells the current node again (after a table-mode change).
   void ReselectCurrent();
   // Selects the node of object (nothing when it has none).
   bool SelectObject(const GaebObject* object);
@@ -52,6 +53,11 @@ class LvTreeView : public QTreeView, public CommandTarget {
   // the status bar says when nothing holds it or the search wrapped.
   bool Find(const QString& query, bool forward);
 
+ signals:
+  // A node became current through the user or a walk (not while the tree follows the table
+  // or empties): its object (null for a node without one) and what that object is.
+  void CurrentItemChanged(GaebObject* object, document::ItemKind kind);
+
  private:
   void OnCurrentChanged(const QModelIndex& current);
   void Select(const QModelIndex& index);
@@ -59,15 +65,14 @@ class LvTreeView : public QTreeView, public CommandTarget {
   QModelIndex StepUp(const QModelIndex& from);
   bool IsPosition(const QModelIndex& index) const;
   bool IsGroup(const QModelIndex& index) const;
-  QString ViewKeyFor(const QModelIndex& index) const;
+  document::ItemKind KindAt(const QModelIndex& index) const;
 
   MainWindow& frame_;
   document::BidDocument& doc_;
   LvTreeModel model_;
   bool clearing_ = false;
-  bool following_ = false;
-  bool handling_ =
-      false;  // inside the selection handling  // the current node moves with the table, nothing is selected
+  bool following_ = false;  // the current node moves with the table, nothing is selected
+  bool handling_ = false;   // while the current node is told
 };
 
 }  // namespace kalvora::ui

@@ -139,6 +139,25 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
+QString ViewKeyOf(document::ItemKind kind, bool tableMode) {
+  using document::ItemKind;
+  if (kind == ItemKind::kGeneral) return "Allgemein";
+  if (tableMode) return "Tabelle";
+  switch (kind) {
+    case ItemKind::kLV: return "LV";
+    case ItemKind::kSection: return "LVBereich";
+    case ItemKind::kPosition: return "Position";
+    case ItemKind::kSubDescription: return "UnterBeschr";
+    case ItemKind::kSurcharge: return "ZuschlPosition";
+    case ItemKind::kNote: return "Hinweis";
+    case ItemKind::kExecution:
+    case ItemKind::kExecutionText: return "AusfBeschr";
+    case ItemKind::kFrontOrBackText:
+    case ItemKind::kPrivateText: return "Beschreibung";
+    default: return "DumpView";
+  }
+}
+
 QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate) {
   const GaebObject* lv = document::FindLV(tree);
   const GaebObject* info = lv ? lv->Slot(kinds::LV::LVInfo) : nullptr;
@@ -171,6 +190,7 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
   splitter_->setObjectName("Splitter");
   splitter_->setChildrenCollapsible(false);
   tree_ = new LvTreeView(*this, doc_, splitter_);
+  connect(tree_, &LvTreeView::CurrentItemChanged, this, &MainWindow::ShowItem);
   details_ = new QStackedWidget(splitter_);
   details_->setObjectName("DetailViews");
   detail_ = new StartView(doc_, details_);
@@ -477,7 +497,15 @@ void MainWindow::ShowDetailView(const QString& key) {
 }
 
 void MainWindow::ReloadDetailView() {
-  if (detail_) detail_->Fill();
+  if (detail_) detail_->Show(current_);
+}
+
+void MainWindow::ShowItem(GaebObject* object, document::ItemKind kind) {
+  CommitDetailView();
+  current_ = object;
+  ShowDetailView(ViewKeyOf(kind, tableMode_));
+  ReloadDetailView();
+  FocusTree();
 }
 
 void MainWindow::ReloadTree() {
@@ -493,7 +521,8 @@ void MainWindow::OnDocumentAboutToReset() {
   // Nothing may point into the tree that goes: the tree pane empties, every view forgets its
   // object and the empty view stands in the right pane until the new tree selects.
   tree_->Clear();
-  for (auto& [key, view] : views_) view->Release();
+  current_ = nullptr;
+  for (auto& [key, view] : views_) view->Forget();
   ShowDetailView("FehlerMeldung");
 }
 
@@ -581,7 +610,7 @@ bool MainWindow::OnCommand(int id) {
       printer_->ExportPdf();
       return true;
     case kCmdTextCompletion: {
-      GaebObject* object = doc_.CurrentObject();
+      GaebObject* object = current_;
       CommitDetailView();
       if (TextCompletionDialog::Run(doc_, object, this) == 1) ReloadDetailView();
       return true;

@@ -17,6 +17,7 @@
 
 #include "document/BidDocument.h"
 #include "document/Changes.h"
+#include "document/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/DetailViews.h"
 #include "ui/LvTreeView.h"
@@ -46,6 +47,11 @@ int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
 
 class UndoStack;
 
+// The key of the view that shows an item of that kind in the right pane: the general data in
+// either mode, else the table in table mode, else the item's own view ("DumpView", the empty
+// view, for what has none).
+QString ViewKeyOf(document::ItemKind kind, bool tableMode);
+
 // The bid total as the status bar keeps it in view: net, VAT with its rate and gross of the
 // tree's LV, the currency of the award once at the end ("" without LV). The rate is the
 // LV's own, else defaultRate.
@@ -65,8 +71,10 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
 
   // Shows the key's view in the right pane (the same one each time, to be filled again).
   void ShowDetailView(const QString& key);
-  // Fills the right pane's view from the document's current object.
+  // Fills the right pane's view from the current object.
   void ReloadDetailView();
+  // The object of the tree's current node, which the right pane shows (null after a reset).
+  GaebObject* CurrentObject() const { return current_; }
   // Rebuilds the tree.
   void ReloadTree();
   // Makes the right pane's view write its edits back.
@@ -127,6 +135,9 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   void RunInternet();
   void RunInternetOptions();
   void FocusOtherPane();
+  // The tree's current node changed: the edits of the view shown are written, and the view
+  // for its kind shows the object.
+  void ShowItem(GaebObject* object, document::ItemKind kind);
   // Ctrl+Z and friends: the focused text field's own undo while it has one, else the
   // document's. True when the document's history took the command.
   bool UndoOrRedo(bool redo, bool apply);
@@ -140,6 +151,7 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   std::map<QString, DetailView*> views_;  // by key; keys without a view of their own share ""
   DetailView* detail_ = nullptr;
   QString detailKey_;
+  GaebObject* current_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QLabel* totals_ = nullptr;
   QToolBar* findBar_ = nullptr;

@@ -101,7 +101,7 @@ SectionForm::SectionForm(document::BidDocument& doc, QWidget* parent) : DetailVi
 
 void SectionForm::Fill() {
   namespace B = members::LVBereich;
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   section_ = o && o->TypeId() == kTypeLVBereich ? o : nullptr;
   model_.reset();
   if (!section_) return;
@@ -116,7 +116,7 @@ void SectionForm::Fill() {
   lumpSum_->SetText(model_->LumpSum());
   showing_ = false;
   SetEditable(lumpSum_, model_->Priced());
-  Show();
+  ShowFields();
 }
 
 void SectionForm::OnDocumentChanged(const document::ChangeSet& changes) {
@@ -129,7 +129,7 @@ void SectionForm::Release() {
   model_.reset();
 }
 
-void SectionForm::Show() {
+void SectionForm::ShowFields() {
   showing_ = true;
   sum_->setText(ToQ(model_->Sum()));
   afterDiscount_->setText(ToQ(model_->AfterDiscount()));
@@ -144,7 +144,7 @@ void SectionForm::Show() {
 void SectionForm::Edited(NumberEdit* field, bool (presentation::SectionTotalsForm::*edit)(std::string_view)) {
   if (showing_ || !model_) return;
   ((*model_).*edit)(field->Text());
-  Show();
+  ShowFields();
 }
 
 namespace {
@@ -244,7 +244,7 @@ LvForm::LvForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, pa
 }
 
 void LvForm::Fill() {
-  GaebObject* o = doc_.CurrentObject();
+  GaebObject* o = Object();
   if (o && o->TypeId() == kTypeLVInfo) o = o->Parent();
   lv_ = o && o->TypeId() == kTypeLV ? o : nullptr;
   model_.reset();
@@ -265,7 +265,7 @@ void LvForm::Fill() {
   const GaebObject* info = lv_->Slot(kinds::LV::LVInfo);
   vat_->SetBaseline(std::string(info ? info->MemberText(members::LVInfo::USt) : ""));
   showing_ = false;
-  Show();
+  ShowFields();
 }
 
 void LvForm::OnDocumentChanged(const document::ChangeSet& changes) {
@@ -277,7 +277,7 @@ void LvForm::Release() {
   model_.reset();
 }
 
-void LvForm::Show() {
+void LvForm::ShowFields() {
   showing_ = true;
   sum_->setText(ToQ(model_->Sum()));
   afterDiscount_->setText(ToQ(model_->AfterDiscount()));
@@ -291,7 +291,7 @@ void LvForm::Show() {
 void LvForm::Edited(NumberEdit* field, bool (presentation::LvTotalsForm::*edit)(std::string_view)) {
   if (showing_ || !model_) return;
   ((*model_).*edit)(field->Text());
-  Show();
+  ShowFields();
 }
 
 bool LvForm::CheckTimeUnit() {

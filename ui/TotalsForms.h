@@ -23,7 +23,7 @@ class SectionForm : public DetailView {
 
  private:
   // Shows the model's fields; guarded, since setting a field must not count as an edit.
-  void Show();
+  void ShowFields();
   void Edited(NumberEdit* field, bool (presentation::SectionTotalsForm::*edit)(std::string_view));
 
   GaebObject* section_ = nullptr;
@@ -54,7 +54,7 @@ class LvForm : public DetailView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Show();
+  void ShowFields();
   void Edited(NumberEdit* field, bool (presentation::LvTotalsForm::*edit)(std::string_view));
   // Leaving the time unit field: only the known units (or none) may stay in it.
   bool CheckTimeUnit();

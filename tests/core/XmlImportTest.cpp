@@ -429,6 +429,36 @@ TEST(XmlImport, PositionsCountLinesAndCharactersOfTheFile) {
   }
 }
 
+// Items are freed from the DOM as soon as the tree has them; the findings raised after the
+// body is read (a second ID, a reference to nothing) and those naming an earlier element
+// still say where their elements stood.
+TEST(XmlImport, FindingsAfterTheBodyNameWhereTheirElementsStood) {
+  // Enough items between the first and the last that the DOM gives back the memory of many.
+  std::string body = "<Itemlist>\n<Item ID=\"A\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item>\n";
+  for (int i = 0; i < 4000; ++i)
+    body += "<Item ID=\"F" + std::to_string(i) + "\" RNoPart=\"" + std::to_string(i + 2) +
+            "\"><Qty>1</Qty><QU>St</QU><Description><CompleteText><DetailTxt><Text><p><span>Text</span></p>"
+            "</Text></DetailTxt></CompleteText></Description></Item>\n";
+  body += "<Item ID=\"A\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU>\n   <RefRNo IDRef=\"nowhere\"/></Item>\n</Itemlist>";
+  GaebTree tree;
+  ASSERT_EQ(ImportXmlBuffer(tree, Boq(body), nullptr), 1);
+  ASSERT_EQ(Codes(tree), (std::vector<int>{29045, 29044, 29013}));
+  const std::vector<MessageRecord>& messages = tree.AllMessages();
+  struct Expected {
+    int line, column;
+    const char* name;
+    const char* says;
+  } expected[] = {{4003, 2, "Item", "zuerst in Zeile 2"},
+                  {4003, 2, "Item", "\"A\" kommt mehrfach vor (zuerst in Zeile 2)"},
+                  {4004, 5, "RefRNo", "nowhere"}};
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    EXPECT_EQ(messages[i].line, expected[i].line) << i;
+    EXPECT_EQ(messages[i].column, expected[i].column) << i;
+    EXPECT_EQ(messages[i].name, expected[i].name) << i;
+    EXPECT_NE(messages[i].text.find(expected[i].says), std::string::npos) << messages[i].text;
+  }
+}
+
 TEST(XmlImport, PrefixedNamesAndQuantities) {
   struct Case {
     const char* name;

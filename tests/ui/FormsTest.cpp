@@ -559,10 +559,10 @@ class FormsTest : public QObject {
     p.Frame().FocusTree();
     int priced = 0;
     for (int step = 0; step < 100; ++step) {
-      GaebObject* before = p.app->Doc().CurrentObject();
+      GaebObject* before = p.app->Frame()->CurrentObject();
       Press(&p.Frame(), Qt::Key_F4);
       QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != p.Frame().Tree());
-      GaebObject* now = p.app->Doc().CurrentObject();
+      GaebObject* now = p.app->Frame()->CurrentObject();
       if (now == before) break;  // no empty price left
       QWidget* field = QApplication::focusWidget();
       if (now->TypeId() == kTypeZuschlPosition) {

@@ -484,7 +484,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(report, QString("D84 Überprüfung"));
     QVERIFY(QFile::exists(target));
     QVERIFY(p.Tree().Model().rowCount() > 1);
-    QCOMPARE(p.app->Doc().CurrentObject(), note);
+    QCOMPARE(p.app->Frame()->CurrentObject(), note);
   }
 
   void sendMailAttachesACopyOfTheWorkingFile() {
@@ -577,7 +577,7 @@ class MainWindowTest : public QObject {
     beat.stop();
     QVERIFY(ticks > 0);
     QVERIFY(p.Tree().Model().NodeCount() > 20'000);
-    QCOMPARE(p.app->Doc().CurrentObject()->TypeId(), kTypeLV);
+    QCOMPARE(p.app->Frame()->CurrentObject()->TypeId(), kTypeLV);
   }
 
   void editCommandsGoToTheFocusedTextField() {

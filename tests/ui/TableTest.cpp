@@ -589,7 +589,7 @@ class TableTest : public QObject {
     view_->Grid()->setCurrentIndex(Cell(kMauerwerk, presentation::kColEP));
     Command(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(program_->Frame().DetailKey(), QString("Position"));
-    QCOMPARE(Doc().CurrentObject(), mauerwerk);
+    QCOMPARE(program_->Frame().CurrentObject(), mauerwerk);
   }
 
   // A double click on a line of the D84 check stops the export and goes to the line's

@@ -97,7 +97,7 @@ class TreeTest : public QObject {
     QCOMPARE(importLogTitle_, QString("GAEB 2000 Import"));
     QCOMPARE(Current(), QString("NAV Navigationstest"));
     QVERIFY(Tree().isExpanded(Tree().currentIndex()));
-    QCOMPARE(program_->app->Doc().CurrentObject()->TypeId(), kTypeLV);
+    QCOMPARE(program_->app->Frame()->CurrentObject()->TypeId(), kTypeLV);
     // Table mode is on with empty settings.
     QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
     QCOMPARE(Tree().Model().LabelAt(Tree().Model().index(0, 0)), QString("Allgemein"));
@@ -279,7 +279,7 @@ class TreeTest : public QObject {
     // The leading line break and blanks are not shown; the stored text keeps them, as a view
     // never writes.
     QCOMPARE(view->ShortText()->toPlainText(), QString("Vorbemerkung"));
-    GaebObject* note = program_->app->Doc().CurrentObject();
+    GaebObject* note = program_->app->Frame()->CurrentObject();
     QCOMPARE(ToQ(note->Slot("Beschreibung")->MemberText("Kurztext")), QString("\r\n  Vorbemerkung"));
     // Without LangtextTA and LangtextTB the completion markup stands as written.
     QCOMPARE(view->LongText()->toPlainText(), QString("Es gelten die [TB01Fabrikat[          ]angeben] Angaben."));
@@ -335,6 +335,41 @@ class TreeTest : public QObject {
     info->Member("Bez")->SetText(bez);
     Frame().ReloadTree();
     QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
+  }
+
+  // The tree tells the node made current as object and kind; the window hands that object to
+  // the view it shows. A rebuild tells only the LV it selects, following the table nothing.
+  void treeTellsTheCurrentItemAndTheViewGetsItsObject() {
+    using document::ItemKind;
+    Frame().DispatchCommand(kCmdSingleView);
+    QList<QPair<GaebObject*, ItemKind>> told;
+    QObject listener;
+    connect(&Tree(), &LvTreeView::CurrentItemChanged, &listener, [&told](GaebObject* object, ItemKind kind) {
+      told.append({object, kind});
+    });
+    SelectLabel(Tree(), "10. Aushub");
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told[0].first && told[0].first->TypeId() == kTypePosition);
+    QCOMPARE(told[0].second, ItemKind::kPosition);
+    QCOMPARE(Frame().CurrentObject(), told[0].first);
+    QCOMPARE(Frame().Detail()->Object(), told[0].first);
+
+    SelectLabel(Tree(), "Allgemein");
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told[1].first->TypeId(), kTypeGAEB);
+    QCOMPARE(told[1].second, ItemKind::kGeneral);
+
+    GaebObject* lv = program_->app->Tree().Slot("Vergabe")->Slot("LV");
+    Tree().Follow(lv);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(Frame().CurrentObject(), told[1].first);
+
+    told.clear();
+    Frame().ReloadTree();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].first, lv);
+    QCOMPARE(told[0].second, ItemKind::kLV);
+    QCOMPARE(Frame().Detail()->Object(), lv);
   }
 
   void descriptionBelowPrivateObjectOpensItsView() {
