@@ -169,7 +169,6 @@ void BidDocument::RemoveObserver(DocumentObserver* observer) {
 
 void BidDocument::NotifyChanged(const ChangeSet& changes) {
   if (changes.Empty()) return;
-  ++changes_;
   // A copy of the list: an observer may remove itself while it is told.
   const std::vector<DocumentObserver*> observers = observers_;
   for (DocumentObserver* o : observers) o->OnDocumentChanged(changes);
@@ -191,9 +190,10 @@ void BidDocument::ResetDone() {
   for (DocumentObserver* o : observers) o->OnDocumentReset();
 }
 
+bool BidDocument::HoldsBid() const { return tree_.Slot(kinds::GAEB::Vergabe) != nullptr; }
+
 bool BidDocument::NewDocument() {
-  modified_ = false;
-  unsavedWork_ = false;
+  neverSaved_ = false;
   restored_ = false;
   path_.clear();
   LetGoOfWorkingFile();
@@ -247,8 +247,7 @@ bool BidDocument::ReadWorkingFile(const std::string& path) {
   // the reader speak (damaged, cut short, edited by hand).
   if (!ours || !tree_.AllMessages().empty() || tree_.readStoppedEarly) tree_.Check();
   if (ours && !cutShort_) {
-    modified_ = true;
-    unsavedWork_ = false;
+    neverSaved_ = false;
     restored_ = false;
     progress.reset();
     // The path first, so that the windows show the new name when they take up the tree.
@@ -307,8 +306,7 @@ bool BidDocument::SaveDocument(const std::string& path) {
     host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {PathText(path)}), tree_.writeError), "");
     return false;
   }
-  modified_ = true;
-  unsavedWork_ = false;
+  neverSaved_ = false;
   restored_ = false;
   Undo().SetClean();
   SetDocumentPath(path, true);
@@ -367,8 +365,7 @@ bool BidDocument::RestoreRecoveryCopy(const std::string& copyPath, const std::st
     host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(copyPath)}) : refused, "");
     tree_.Reset();
     path_.clear();
-    modified_ = false;
-    unsavedWork_ = false;
+    neverSaved_ = false;
     restored_ = false;
     LetGoOfWorkingFile();
     ResetDone();
@@ -377,8 +374,7 @@ bool BidDocument::RestoreRecoveryCopy(const std::string& copyPath, const std::st
   path_ = originalPath;
   TakeWorkingFile(path_, !path_.empty());
   identity_ = identity;
-  modified_ = true;
-  unsavedWork_ = true;
+  neverSaved_ = true;
   restored_ = true;
   ResetDone();
   return true;
@@ -513,8 +509,7 @@ bool BidDocument::ImportFile(const std::string& path, TenderFormat format) {
     host_.ShowMessage(FillFormat(DocText(kTextCutShort), {PathText(path)}) + stop + "\n\n" + DocText(kTextNoAward),
                       DocText(kTextError));
   if (tree_.Slot(kinds::GAEB::Vergabe) && !cutShort_) {
-    modified_ = true;
-    unsavedWork_ = false;
+    neverSaved_ = false;
     restored_ = false;
     // The working file is not there yet; one that appears before the first save was made
     // by somebody else.
@@ -530,7 +525,6 @@ bool BidDocument::ImportFile(const std::string& path, TenderFormat format) {
 BidDocument::KeptDocument BidDocument::KeepDocument() {
   KeptDocument kept;
   kept.path = path_;
-  kept.modified = modified_;
   kept.unsaved = HasUnsavedWork();
   kept.readAsGaeb90 = readAsGaeb90_;
   kept.readAsXml = readAsXml_;
@@ -553,11 +547,10 @@ void BidDocument::RestoreDocument(const KeptDocument& kept) {
     tree_.ClearMessages();
   }
   path_ = kept.path;
-  modified_ = kept.modified;
   readAsGaeb90_ = kept.readAsGaeb90;
   readAsXml_ = kept.readAsXml;
   // The edits before cannot be taken back any more, but they are still not saved.
-  unsavedWork_ = kept.unsaved;
+  neverSaved_ = kept.unsaved;
   ResetDone();
 }
 
@@ -608,12 +601,10 @@ bool BidDocument::PrepareBid() {
   host_.CommitCurrentView();
   // The address and the recalculation are edits (undoable, in a change set); when they find
   // nothing to change the export leaves the document as it was.
-  const std::uint64_t before = changes_;
   editor_.EnsureBidderAddress();
   // Totals the edits have kept current need no second pass (nor its undo step). The check
   // comes after them: it names every total that could not be computed.
   if (!editor_.TotalsCurrent()) editor_.RecalculateAll();
-  if (changes_ != before) modified_ = true;
   return CheckD84(tree_, host_, path_);
 }
 

@@ -49,7 +49,7 @@ inline constexpr const char* kWorkingFileExtension = ".kvr";
 // working file is held; Windows-1252.
 std::string LockHolderText(const std::string& path, const LockOwner& holder);
 
-// The bid document (BidDocument in the older design).
+// The bid document (CAngebotsAbgabeDoc in the older design).
 class BidDocument {
  public:
   // Installs the toolbox's message texts into tree.
@@ -92,13 +92,16 @@ class BidDocument {
   // The document's path always ends in the working-file extension.
   void SetDocumentPath(const std::string& path, bool addToRecentList);
   const std::string& DocumentPath() const { return path_; }
-  bool IsModified() const { return modified_; }
-  void SetModified(bool modified) { modified_ = modified; }
-  // True while the tree holds work that no save has written: edits since the last save or
-  // load, or a document read back from elsewhere (a recovery copy) whose edits cannot be
-  // taken back.
-  bool HasUnsavedWork() const { return unsavedWork_ || !(sink_ ? sink_->IsClean() : history_.IsClean()); }
-  void SetUnsavedWork(bool unsaved) { unsavedWork_ = unsaved; }
+  // True while the tree holds work that no save has written: the undo history is away from
+  // its saved state (edits since the last save or load), or the document was read back from
+  // elsewhere (a recovery copy, the document kept through a failed import) and never saved.
+  bool HasUnsavedWork() const { return neverSaved_ || !(sink_ ? sink_->IsClean() : history_.IsClean()); }
+  // True while the tree holds an award (Vergabe): a tender imported, a bid opened or saved.
+  bool HoldsBid() const;
+  // Whether the user is asked before the document is discarded (new, open, import, close):
+  // always while it holds a bid, saved or not, and while it holds unsaved work. An empty
+  // document, even one saved under a name, has nothing to lose and goes without a question.
+  bool AsksBeforeDiscarding() const { return HasUnsavedWork() || HoldsBid(); }
 
   // The menu commands: the host's dialog, then ImportFile; PrepareBid, the host's dialog,
   // then WriteBid.
@@ -172,7 +175,6 @@ class BidDocument {
   struct KeptDocument {
     std::string text;  // the tree as its working file would hold it; "" for an empty tree
     std::string path;
-    bool modified = false;
     bool unsaved = false;
     bool readAsGaeb90 = false;
     bool readAsXml = false;
@@ -192,10 +194,8 @@ class BidDocument {
   Gaeb90Exchange& gaeb90_;
   Version1999Hook hook_;
   std::string path_;
-  bool modified_ = false;
-  // How many change sets the editor reported so far.
-  std::uint64_t changes_ = 0;
-  bool unsavedWork_ = false;
+  // Read back from elsewhere and not saved since; the undo history cannot tell that.
+  bool neverSaved_ = false;
   bool restored_ = false;
   bool cutShort_ = false;
   LockPolicy lockPolicy_ = LockPolicy::kWhileWriting;

@@ -25,6 +25,7 @@
 #include "ui/RecoveryKeeper.h"
 #include "ui/ReportPrinter.h"
 #include "ui/ShellDialogs.h"
+#include "ui/UiTexts.h"
 #include "ui/UndoStack.h"
 #include "ui/VatSetting.h"
 
@@ -57,7 +58,7 @@ Application::~Application() {
 bool Application::InitInstance(const QStringList& files) {
   // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
   QCoreApplication::setOrganizationName("XQT");
-  QCoreApplication::setApplicationName(UiText(57344));
+  QCoreApplication::setApplicationName(UiText(UiTextId::kTitle));
   // The buttons and labels of Qt's own dialogs (file dialogs, message boxes) in the user's
   // language, as the program's own texts are German.
   if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -102,25 +103,13 @@ bool Application::InitInstance(const QStringList& files) {
 
 document::DocumentHost& Application::Host() { return *host_; }
 
-bool Application::OnCommand(int id) {
-  if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
-    const int i = id - kCmdRecentFirst;
-    if (i < recent_.size()) {
-      const QString path = recent_[i];
-      if (!OpenFile(path)) {
-        recent_.removeAll(path);
-        StoreRecentFiles();
-        frame_->UpdateRecentFiles(recent_);
-      }
-    }
-    return true;
-  }
+bool Application::OnCommand(Command id) {
   switch (id) {
-    case kCmdNew: NewFile(); return true;
-    case kCmdOpen: OpenWithDialog(); return true;
-    case kCmdExit: frame_->close(); return true;
-    case kCmdPrintSetup: frame_->Printing().PageSetup(); return true;
-    case kCmdAbout: {
+    case Command::kNew: NewFile(); return true;
+    case Command::kOpen: OpenWithDialog(); return true;
+    case Command::kExit: frame_->close(); return true;
+    case Command::kPrintSetup: frame_->Printing().PageSetup(); return true;
+    case Command::kAbout: {
       AboutDialog about(frame_.get());
       about.exec();
       return true;
@@ -129,25 +118,36 @@ bool Application::OnCommand(int id) {
   }
 }
 
-bool Application::DocumentCommand(int id) {
+void Application::OpenRecent(int index) {
+  if (index < 0 || index >= recent_.size()) return;
+  const QString path = recent_[index];
+  if (!OpenFile(path)) {
+    recent_.removeAll(path);
+    StoreRecentFiles();
+    frame_->UpdateRecentFiles(recent_);
+  }
+}
+
+bool Application::DocumentCommand(Command id) {
   switch (id) {
-    case kCmdSave: Save(); return true;
-    case kCmdSaveAs: SaveAs(); return true;
-    case kCmdImportD83:
+    case Command::kSave: Save(); return true;
+    case Command::kSaveAs: SaveAs(); return true;
+    case Command::kImportD83:
       doc_->ImportD83();
       frame_->UpdateTitle();
       return true;
-    case kCmdExportD84: Export(); return true;
-    case kCmdSendMail: SendMail(); return true;
+    case Command::kExportD84: Export(); return true;
+    case Command::kSendMail: SendMail(); return true;
     default: return false;
   }
 }
 
 bool Application::SaveModified() {
-  if (!doc_ || !doc_->IsModified()) return true;
+  if (!doc_ || !doc_->AsksBeforeDiscarding()) return true;
   QString name = QFileInfo(FromCorePath(doc_->DocumentPath())).fileName();
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
-  QMessageBox box(QMessageBox::Question, UiText(57344), UiText(26001).replace("%s", name),
+  QMessageBox box(QMessageBox::Question, UiText(UiTextId::kTitle),
+                  UiText(UiTextId::kSaveChangesQuestion).replace("%s", name),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, frame_.get());
   box.setObjectName("SaveChangesPrompt");
   box.setTextFormat(Qt::PlainText);  // the file's name, as it is
@@ -169,9 +169,9 @@ bool Application::NewFile() {
 
 bool Application::OpenWithDialog() {
   FileDialogRequest request;
-  request.title = UiText(26004);
+  request.title = UiText(UiTextId::kOpenTitle);
   request.defaultExtension = "kvr";
-  request.filters = FilterList(UiText(26003));
+  request.filters = FilterList(UiText(UiTextId::kWorkingFileFilter));
   request.fileMustExist = true;
   std::string path;
   int index = 0;
@@ -197,17 +197,18 @@ bool Application::Save() {
   recovery_->Follow();
   // Where the file went: after an import that is beside the tender, chosen by no dialog.
   if (ok)
-    ShowStatus(frame_.get(), UiText(26032).replace("%s", QDir::toNativeSeparators(FromCorePath(doc_->DocumentPath()))));
+    ShowStatus(frame_.get(), UiText(UiTextId::kWorkingFileSaved)
+                                 .replace("%s", QDir::toNativeSeparators(FromCorePath(doc_->DocumentPath()))));
   return ok;
 }
 
 bool Application::ChooseWorkingFile(const std::string& proposedPath, std::string& path) {
   FileDialogRequest request;
   request.save = true;
-  request.title = UiText(26005);
+  request.title = UiText(UiTextId::kSaveAsTitle);
   request.defaultExtension = "kvr";
   request.defaultFileName = proposedPath;
-  request.filters = FilterList(UiText(26003));
+  request.filters = FilterList(UiText(UiTextId::kWorkingFileFilter));
   request.promptOverwrite = true;
   int index = 0;
   return RunFileDialog(frame_.get(), request, path, index) && !path.empty();
@@ -226,8 +227,9 @@ void Application::Export() {
   // An X84 states the VAT at the rate the totals form offers for an LV without one.
   doc_->SetDefaultVatRate(DefaultVatRate());
   if (doc_->ExportD84() == document::ExportResult::kWritten)
-    ShowStatus(frame_.get(),
-               UiText(26030).replace("%s", QDir::toNativeSeparators(FromCorePath(host_->ChosenBidPath()))));
+    ShowStatus(
+        frame_.get(),
+        UiText(UiTextId::kBidSaved).replace("%s", QDir::toNativeSeparators(FromCorePath(host_->ChosenBidPath()))));
 }
 
 void Application::SendMail() {
@@ -236,7 +238,7 @@ void Application::SendMail() {
   frame_->CommitDetailView();
   const QString folder = CreateMailFolder();
   if (folder.isEmpty()) {
-    host_->ShowMessage(FromQ(UiText(26002)), "");
+    host_->ShowMessage(FromQ(UiText(UiTextId::kMailFailed)), "");
     return;
   }
   // A fixed name: the mail program's command line is built from it, and a tender's file name
@@ -249,7 +251,7 @@ void Application::SendMail() {
   if (written && launcher_.StartProgram("xdg-email", {"--attach", file})) return;
   // No mail program will read the copy.
   QDir(folder).removeRecursively();
-  host_->ShowMessage(FromQ(UiText(26002)), "");
+  host_->ShowMessage(FromQ(UiText(UiTextId::kMailFailed)), "");
 }
 
 void Application::LoadRecentFiles() {

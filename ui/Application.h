@@ -52,13 +52,17 @@ class Application : public QObject, public CommandTarget {
   Launcher& GetLauncher() { return launcher_; }
 
   // Commands of the application (new, open, recent files, exit, About).
-  bool OnCommand(int id) override;
+  bool OnCommand(Command id) override;
   // Commands of the document (save, save as, import, export, send).
-  bool DocumentCommand(int id);
+  bool DocumentCommand(Command id);
 
-  // Asks whether to save a modified document: false when the user cancelled (or the save
-  // failed), true when the work may go on.
+  // Asks whether to save the document when it asks before it is discarded (it holds a bid or
+  // unsaved work): false when the user cancelled (or the save failed), true when the work
+  // may go on.
   bool SaveModified();
+  // Opens the recent file of that place in the list (0 is the latest), after the save
+  // prompt; a file that no longer opens leaves the list.
+  void OpenRecent(int index);
   // Opens a working file or imports any other file, after the save prompt.
   bool OpenFile(const QString& path);
 

@@ -5,13 +5,15 @@
 
 #include <QtCore/qnamespace.h>
 
+#include "ui/Commands.h"
+
 namespace kalvora::ui {
 
 class CommandTarget {
  public:
   virtual ~CommandTarget() = default;
   // True when the command was handled here.
-  virtual bool OnCommand(int id) = 0;
+  virtual bool OnCommand(Command id) = 0;
 };
 
 // A widget that sees key presses inside the main window before the frame translates them

@@ -1,90 +1,102 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command table: every command of the menu, the accelerators and the tool bar, with its
-// number, menu text, keys and tool-bar button. QActions are made from it once.
+// The commands of the menu, the keys and the tool bar: each with its menu text, keys,
+// status-bar prompt and tool-bar button. The widget a command belongs to makes its QAction
+// from this table and connects it.
 #pragma once
 
 #include <QKeySequence>
 #include <QList>
+#include <QMetaType>
+#include <optional>
 #include <vector>
+
+#include "ui/UiTexts.h"
+
+class QAction;
+class QObject;
 
 namespace kalvora::ui {
 
-enum CommandId : int {
-  kCmdNew = 57600,
-  kCmdOpen = 57601,
-  kCmdSave = 57603,
-  kCmdSaveAs = 57604,
-  kCmdPrintSetup = 57606,
-  kCmdPrint = 57607,
-  kCmdPrintDirect = 57608,
-  kCmdPrintPreview = 57609,
-  kCmdSendMail = 57612,
-  kCmdRecentFirst = 57616,
-  kCmdRecentLast = 57619,
-  kCmdCopy = 57634,
-  kCmdCut = 57635,
-  kCmdPaste = 57637,
-  kCmdUndo = 57643,
-  kCmdRedo = 57644,
-  kCmdAbout = 57664,
-  kCmdExit = 57665,
-  kCmdHelpTopics = 57667,
-  kCmdContextHelp = 57669,
-  kCmdHelp = 57670,
-  kCmdNextPane = 57680,
-  kCmdPreviousPane = 57681,
-  kCmdToolBar = 59392,
-  kCmdStatusBar = 59393,
-  kCmdInternet = 32774,
-  kCmdInternetOptions = 32775,
-  kCmdPrintView = 32777,
-  kCmdImportD83 = 32778,
-  kCmdExportD84 = 32779,
-  kCmdPrintLv = 32780,
-  kCmdUpFrame = 32785,
-  kCmdDownFrame = 32786,
-  kCmdTextCompletion = 32784,
-  kCmdNextPosition = 32788,
-  kCmdPreviousPosition = 32789,
-  kCmdNextGroup = 32790,
-  kCmdPreviousGroup = 32791,
-  kCmdNextEmptyPriceMenu = 32792,
-  kCmdPreviousEmptyPriceMenu = 32793,
-  kCmdPageDownFrame = 32795,
-  kCmdPageUpFrame = 32796,
-  kCmdSingleView = 32804,
-  kCmdTableView = 32805,
-  kCmdNextEmptyPrice = 32806,
-  kCmdPreviousEmptyPrice = 32807,
-  kCmdColumnDialog = 32808,
-  kCmdExportPdf = 28120,
-  kCmdVatDefault = 27400,   // the program's own: the default VAT rate
-  kCmdCompanyData = 27401,  // the program's own: the bidder's company data
-  kCmdFind = 27402,         // the program's own: the search bar
-  kCmdFindNext = 27403,
-  kCmdFindPrevious = 27404,
-  kCmdOpenOnly = 27405,  // the program's own: the table shows only what is still open
-  // The program's own: price transfer.
-  kCmdExportSheet = 28130,
-  kCmdImportPrices = 28131,
-  kCmdCompareTender = 28132,
+enum class Command {
+  kNew,
+  kOpen,
+  kSave,
+  kSaveAs,
+  kImportD83,
+  kExportD84,
+  kPrintLv,
+  kPrintPreview,
+  kExportPdf,
+  kExportSheet,
+  kImportPrices,
+  kCompareTender,
+  kSendMail,
+  kExit,
+  kUndo,
+  kRedo,
+  kCut,
+  kCopy,
+  kPaste,
+  kTextCompletion,
+  kNextPosition,
+  kPreviousPosition,
+  kNextGroup,
+  kPreviousGroup,
+  kNextEmptyPriceMenu,
+  kPreviousEmptyPriceMenu,
+  kNextEmptyPrice,
+  kPreviousEmptyPrice,
+  kDownFrame,
+  kUpFrame,
+  kPageDownFrame,
+  kPageUpFrame,
+  kToolBar,
+  kStatusBar,
+  kInternet,
+  kVatDefault,
+  kCompanyData,
+  kFind,
+  kFindNext,
+  kFindPrevious,
+  kOpenOnly,
+  kSingleView,
+  kTableView,
+  kColumnDialog,
+  kInternetOptions,
+  kHelpTopics,
+  kAbout,
+  kHelp,
+  kContextHelp,
+  kNextPane,
+  kPreviousPane,
+  kPrintView,
+  kPrint,
+  kPrintSetup,
 };
 
 struct CommandDef {
-  int id;
+  Command command;
+  const char* name;      // the QAction's object name
   const char* menuText;  // UTF-8, with & accelerator and "\t" keys; null: no menu item
   QList<QKeySequence> keys;
+  std::optional<UiTextId> prompt = std::nullopt;  // its text "prompt\ntip"
   bool checkable = false;
 };
 
 // Every command, in no particular order.
 const std::vector<CommandDef>& CommandTable();
-const CommandDef* FindCommand(int id);
-// The tool bar: command numbers, 0 for a separator.
-const std::vector<int>& ToolBarLayout();
+const CommandDef& FindCommand(Command command);
+// The tool bar: its commands in order, nullopt for a separator.
+const std::vector<std::optional<Command>>& ToolBarLayout();
 
 // "prompt\ntip" of a command's string: the status-bar prompt and the tool tip.
-QString CommandPrompt(int id);
-QString CommandToolTip(int id);
+QString CommandPrompt(Command command);
+QString CommandToolTip(Command command);
+
+// The QAction of a command as the table describes it (text, keys, prompt, tip, icon,
+// checkable; the command in its data), owned by owner; the owner connects it.
+QAction* MakeAction(Command command, QObject* owner);
 
 }  // namespace kalvora::ui
+
+Q_DECLARE_METATYPE(kalvora::ui::Command)

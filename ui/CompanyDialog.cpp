@@ -11,6 +11,7 @@
 
 #include "ui/FormFields.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -28,7 +29,12 @@ struct Group {
 const Group kGroups[] = {{"Adresse", &document::CompanyAddressFields}, {"Bank", &document::CompanyBankFields}};
 
 // The label of each field, in the order of the fields.
-constexpr int kFirstLabel = 26040;
+constexpr UiTextId kLabels[] = {
+    UiTextId::kCompanyName,    UiTextId::kCompanyNameAddition, UiTextId::kCompanyStreet, UiTextId::kCompanyPostcode,
+    UiTextId::kCompanyTown,    UiTextId::kCompanyContact,      UiTextId::kCompanyPhone,  UiTextId::kCompanyFax,
+    UiTextId::kCompanyMail,    UiTextId::kCompanyVatId,        UiTextId::kCompanyBank,   UiTextId::kCompanyBankCode,
+    UiTextId::kCompanyAccount,
+};
 
 }  // namespace
 
@@ -47,22 +53,22 @@ document::CompanyData LoadCompanyData() {
 
 CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("CompanyDialog");
-  setWindowTitle(UiText(26038));
+  setWindowTitle(UiText(UiTextId::kCompanyTitle));
   auto* layout = new QVBoxLayout(this);
-  auto* hint = new QLabel(UiText(26039), this);
+  auto* hint = new QLabel(UiText(UiTextId::kCompanyHint), this);
   hint->setWordWrap(true);
   layout->addWidget(hint);
   auto* form = new QFormLayout;
   QSettings settings("XQT", "Kalvora");
   settings.beginGroup(kGroup);
-  int label = kFirstLabel;
+  std::size_t label = 0;
   for (const Group& g : kGroups)
     for (MemberId field : g.fields()) {
       const QString key = KeyOf(g.object, field);
       auto* edit = new QLineEdit(settings.value(key).toString(), this);
       edit->setObjectName(key);
       edit->setMinimumWidth(320);
-      form->addRow(UiText(label++), edit);
+      form->addRow(UiText(kLabels[label++]), edit);
       fields_[key] = edit;
     }
   layout->addLayout(form);

@@ -12,6 +12,7 @@
 #include "ui/FormFields.h"
 #include "ui/QtText.h"
 #include "ui/TreeLabels.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -65,14 +66,14 @@ TextView::TextView(document::BidDocument& doc, QWidget* parent, bool withExecuti
     auto* form = new QFormLayout;
     number_ = ReadOnlyLine(this, "AusfNr");
     name_ = ReadOnlyLine(this, "AusfBez");
-    form->addRow(UiText(26020), number_);
-    form->addRow(UiText(26021), name_);
+    form->addRow(UiText(UiTextId::kExecutionNumber), number_);
+    form->addRow(UiText(UiTextId::kExecutionName), name_);
     layout->addLayout(form);
   }
-  shortLabel_ = new QLabel(UiText(26022), this);
+  shortLabel_ = new QLabel(UiText(UiTextId::kShortText), this);
   short_ = ReadOnlyText(this, "Kurztext");
   short_->setMaximumHeight(short_->fontMetrics().lineSpacing() * 4 + 12);
-  longLabel_ = new QLabel(UiText(26023), this);
+  longLabel_ = new QLabel(UiText(UiTextId::kLongText), this);
   long_ = ReadOnlyText(this, "Langtext");
   layout->addWidget(shortLabel_);
   layout->addWidget(short_);

@@ -46,7 +46,7 @@ class DetailView : public QWidget, public CommandTarget {
   }
   // Puts the keyboard focus where typing starts.
   virtual void FocusView() { setFocus(); }
-  bool OnCommand(int) override { return false; }
+  bool OnCommand(Command) override { return false; }
 
  protected:
   // Forgets the objects of the tree the view holds itself.

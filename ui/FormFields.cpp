@@ -9,13 +9,14 @@
 
 #include "document/Number.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
 void AddOkCancel(QDialog& dialog, QBoxLayout& layout) {
   auto* buttons = new QDialogButtonBox(&dialog);
-  buttons->addButton(UiText(27302), QDialogButtonBox::AcceptRole)->setObjectName("OK");
-  buttons->addButton(UiText(27303), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
+  buttons->addButton(UiText(UiTextId::kOk), QDialogButtonBox::AcceptRole)->setObjectName("OK");
+  buttons->addButton(UiText(UiTextId::kCancel), QDialogButtonBox::RejectRole)->setObjectName("Abbrechen");
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout.addWidget(buttons);

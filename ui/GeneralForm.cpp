@@ -9,6 +9,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -60,21 +61,21 @@ QPlainTextEdit* GeneralPage::AddText(const char* name, const QString& label) {
 BidderPage::BidderPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "AN_View", parent) {
   AddLines(
       {
-          {"Name1", A::Name1, 27256},
-          {"Name2", A::Name2, 27257},
-          {"Name3", A::Name3, 27258},
-          {"Name4", A::Name4, 27259},
-          {"Strasse", A::Strasse, 27260, true},
-          {"PLZ", A::PLZ, 27261},
-          {"Ort", A::Ort, 27262, true},
-          {"LandBez", A::LandBez, 27263, true},
-          {"AnsprPartner", A::AnsprPartner, 27264, true},
-          {"Telefon", A::Telefon, 27265},
-          {"Fax", A::Fax, 27266},
-          {"Email", A::Email, 27267, true},
-          {"UStIdent", A::UStIdent, 27268, true},
-          {"DVNr", members::AN::DVNr, 27269},
-          {"VergNr", members::AN::VergNr, 27270},
+          {"Name1", A::Name1, UiTextId::kName1},
+          {"Name2", A::Name2, UiTextId::kName2},
+          {"Name3", A::Name3, UiTextId::kName3},
+          {"Name4", A::Name4, UiTextId::kName4},
+          {"Strasse", A::Strasse, UiTextId::kStreet, true},
+          {"PLZ", A::PLZ, UiTextId::kPostcode},
+          {"Ort", A::Ort, UiTextId::kTown, true},
+          {"LandBez", A::LandBez, UiTextId::kCountry, true},
+          {"AnsprPartner", A::AnsprPartner, UiTextId::kContact, true},
+          {"Telefon", A::Telefon, UiTextId::kPhone},
+          {"Fax", A::Fax, UiTextId::kFax},
+          {"Email", A::Email, UiTextId::kMail, true},
+          {"UStIdent", A::UStIdent, UiTextId::kVatId, true},
+          {"DVNr", members::AN::DVNr, UiTextId::kDvNumber},
+          {"VergNr", members::AN::VergNr, UiTextId::kAwardNumber},
       },
       true);
   grid_->setRowStretch(row_, 1);
@@ -102,10 +103,10 @@ void BidderPage::Apply(GaebObject&) {
 }
 
 ClientPage::ClientPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "AG_View", parent) {
-  address_ = AddText("Adresse", UiText(27271));
-  dvNr_ = AddLine("DVNr", UiText(27269), false);
-  vergNr_ = AddLine("VergNr", UiText(27270), false);
-  info_ = AddText("Info", UiText(27272));
+  address_ = AddText("Adresse", UiText(UiTextId::kAddress));
+  dvNr_ = AddLine("DVNr", UiText(UiTextId::kDvNumber), false);
+  vergNr_ = AddLine("VergNr", UiText(UiTextId::kAwardNumber), false);
+  info_ = AddText("Info", UiText(UiTextId::kInfo));
 }
 
 void ClientPage::Fill(GaebObject& top) {
@@ -125,22 +126,22 @@ void ClientPage::Fill(GaebObject& top) {
 
 GaebInfoPage::GaebInfoPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "GaebInfoView", parent) {
   namespace G = members::GAEBInfo;
-  auto* heading = new QLabel(UiText(27273), this);
+  auto* heading = new QLabel(UiText(UiTextId::kGaebFileInfo), this);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
   grid_->addWidget(heading, row_++, 0, 1, 3);
   AddLines(
       {
-          {"Version", G::Version, 27274},
-          {"VersMon", G::VersMon, 27275},
-          {"VersJahr", G::VersJahr, 27276},
-          {"Datum", G::Datum, 27277},
-          {"Uhrzeit", G::Uhrzeit, 27278},
-          {"ProgSystem", G::ProgSystem, 27279, true},
-          {"ProgName", G::ProgName, 27280, true},
-          {"Zertifikat", G::Zertifikat, 27281},
-          {"Zeichensatz", G::Zeichensatz, 27282},
+          {"Version", G::Version, UiTextId::kGaebVersion},
+          {"VersMon", G::VersMon, UiTextId::kIssueMonth},
+          {"VersJahr", G::VersJahr, UiTextId::kIssueYear},
+          {"Datum", G::Datum, UiTextId::kCreationDate},
+          {"Uhrzeit", G::Uhrzeit, UiTextId::kCreationTime},
+          {"ProgSystem", G::ProgSystem, UiTextId::kProgramSystem, true},
+          {"ProgName", G::ProgName, UiTextId::kConverter, true},
+          {"Zertifikat", G::Zertifikat, UiTextId::kCertificate},
+          {"Zeichensatz", G::Zeichensatz, UiTextId::kCharset},
       },
       false);
   grid_->setRowStretch(row_, 1);
@@ -154,10 +155,10 @@ void GaebInfoPage::Fill(GaebObject& top) {
 }
 
 ProjectPage::ProjectPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "CPrjInfoView", parent) {
-  name_ = AddLine("Name", UiText(27283), false);
-  designation_ = AddLine("Bez", UiText(27231), false);
-  description_ = AddText("Beschreib", UiText(27285));
-  additional_ = AddText("ZusText", UiText(27286));
+  name_ = AddLine("Name", UiText(UiTextId::kProjectName), false);
+  designation_ = AddLine("Bez", UiText(UiTextId::kLvLabel), false);
+  description_ = AddText("Beschreib", UiText(UiTextId::kDescription));
+  additional_ = AddText("ZusText", UiText(UiTextId::kAdditionalText));
 }
 
 void ProjectPage::Fill(GaebObject& top) {
@@ -182,28 +183,28 @@ TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& 
 }
 
 AwardPage::AwardPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "VergabeInfoView", parent) {
-  kind_ = AddLine("Art", UiText(27287), false);
+  kind_ = AddLine("Art", UiText(UiTextId::kAwardKind), false);
   TextEdit* right = nullptr;
-  fields_.push_back({Pair("Wae", "WaeBez", UiText(27288), true, &right), V::Wae});
+  fields_.push_back({Pair("Wae", "WaeBez", UiText(UiTextId::kBidCurrency), true, &right), V::Wae});
   fields_.push_back({right, V::WaeBez, true});
-  offerDate_ = AddLine("AngebDatum", UiText(27289), true);
+  offerDate_ = AddLine("AngebDatum", UiText(UiTextId::kBidDate), true);
   offerDate_->installEventFilter(this);
   fields_.push_back({offerDate_, V::AngebDatum});
-  fields_.push_back({Pair("ErDatum", "ErUhrzeit", UiText(27290), false, &right), V::ErDatum});
+  fields_.push_back({Pair("ErDatum", "ErUhrzeit", UiText(UiTextId::kOpeningDate), false, &right), V::ErDatum});
   fields_.push_back({right, V::ErUhrzeit});
   AddLines(
       {
-          {"ZusEnde", V::ZusEnde, 27291},
-          {"AbgabeOrt", V::AbgabeOrt, 27292, true},
-          {"AusfBeginn", V::AusfBeginn, 27293},
-          {"AusfEnde", V::AusfEnde, 27294},
-          {"AbnahmeArt", V::AbnahmeArt, 27295, true},
-          {"AbnahmeDatum", V::AbnahmeDatum, 27296},
+          {"ZusEnde", V::ZusEnde, UiTextId::kAwardDeadline},
+          {"AbgabeOrt", V::AbgabeOrt, UiTextId::kSubmissionPlace, true},
+          {"AusfBeginn", V::AusfBeginn, UiTextId::kExecutionStart},
+          {"AusfEnde", V::AusfEnde, UiTextId::kExecutionEnd},
+          {"AbnahmeArt", V::AbnahmeArt, UiTextId::kAcceptanceKind, true},
+          {"AbnahmeDatum", V::AbnahmeDatum, UiTextId::kAcceptanceDate},
       },
       false);
-  fields_.push_back({Pair("GwlDauer", "GwlEinheit", UiText(27297), false, &right), V::GwlDauer});
+  fields_.push_back({Pair("GwlDauer", "GwlEinheit", UiText(UiTextId::kWarrantyPeriod), false, &right), V::GwlDauer});
   fields_.push_back({right, V::GwlEinheit});
-  warrantyEnd_ = AddLine("GwlEnde", UiText(27298), false);
+  warrantyEnd_ = AddLine("GwlEnde", UiText(UiTextId::kWarrantyEnd), false);
   warrantyEnd_->installEventFilter(this);
   fields_.push_back({warrantyEnd_, V::GwlEnde});
   grid_->setRowStretch(row_, 1);
@@ -253,12 +254,12 @@ GeneralForm::GeneralForm(document::BidDocument& doc, QWidget* parent) : DetailVi
   sheet_ = new QTabWidget(this);
   sheet_->setObjectName("CAllgemeinPropertySheet");
   bidder_ = new BidderPage(doc, sheet_);
-  sheet_->addTab(bidder_, UiText(27250));
-  sheet_->addTab(new ClientPage(doc, sheet_), UiText(27251));
-  sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(27252));
-  sheet_->addTab(new ProjectPage(doc, sheet_), UiText(27253));
-  sheet_->addTab(new AwardPage(doc, sheet_), UiText(27254));
-  auto* note = new QLabel(UiText(27255), this);
+  sheet_->addTab(bidder_, UiText(UiTextId::kBidderInfo));
+  sheet_->addTab(new ClientPage(doc, sheet_), UiText(UiTextId::kClientInfo));
+  sheet_->addTab(new GaebInfoPage(doc, sheet_), UiText(UiTextId::kGaebInfo));
+  sheet_->addTab(new ProjectPage(doc, sheet_), UiText(UiTextId::kProjectInfo));
+  sheet_->addTab(new AwardPage(doc, sheet_), UiText(UiTextId::kAwardInfo));
+  auto* note = new QLabel(UiText(UiTextId::kGaeb2000Only), this);
   note->setObjectName("Hinweis");
   layout->addWidget(sheet_, 1);
   layout->addWidget(note);

@@ -10,6 +10,7 @@
 
 #include "ui/DetailViews.h"
 #include "ui/FormFields.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -40,7 +41,7 @@ class GeneralPage : public QWidget {
   struct Row {
     const char* name;
     MemberId member;
-    int label;
+    UiTextId label;
     bool plain = false;
   };
   // A line for each row, each kept in fields_.

@@ -145,40 +145,40 @@ QPixmap Arrow(bool down, bool bar, bool dot) {
   return p;
 }
 
-QPixmap Tool(int id) {
+QPixmap Tool(Command id) {
   QPixmap p = Blank();
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing, true);
   g.setPen(QPen(kInk, 1));
   switch (id) {
-    case 57600: Sheet(g, QRectF(3.5, 0.5, 9, 13), kPaper); break;
-    case 57601: Folder(g, true); break;
-    case 57603:
+    case Command::kNew: Sheet(g, QRectF(3.5, 0.5, 9, 13), kPaper); break;
+    case Command::kOpen: Folder(g, true); break;
+    case Command::kSave:
       g.setBrush(kBlue);
       g.drawRect(QRectF(1.5, 1.5, 12, 12));
       g.setBrush(kPaper);
       g.drawRect(QRectF(4.5, 1.5, 6, 4));
       g.drawRect(QRectF(3.5, 8.5, 8, 5));
       break;
-    case 57635:
+    case Command::kCut:
       g.setBrush(Qt::NoBrush);
       g.drawEllipse(QRectF(1.5, 9.5, 4, 4));
       g.drawEllipse(QRectF(9.5, 9.5, 4, 4));
       g.drawLine(QPointF(4.5, 9.5), QPointF(10.5, 1.5));
       g.drawLine(QPointF(10.5, 9.5), QPointF(4.5, 1.5));
       break;
-    case 57634:
+    case Command::kCopy:
       Sheet(g, QRectF(1.5, 0.5, 8, 10), kPaper);
       Sheet(g, QRectF(6.5, 4.5, 8, 10), kPaper);
       break;
-    case 57637:
+    case Command::kPaste:
       g.setBrush(QColor(180, 130, 70));
       g.drawRect(QRectF(1.5, 2.5, 10, 12));
       g.setBrush(kInk);
       g.drawRect(QRectF(4.5, 1.5, 4, 2));
       Sheet(g, QRectF(6.5, 5.5, 8, 9), kPaper);
       break;
-    case 32780:
+    case Command::kPrintLv:
       g.setBrush(kPaper);
       g.drawRect(QRectF(4.5, 0.5, 7, 5));
       g.setBrush(QColor(170, 170, 170));
@@ -186,22 +186,22 @@ QPixmap Tool(int id) {
       g.setBrush(kPaper);
       g.drawRect(QRectF(4.5, 9.5, 7, 5));
       break;
-    case 32774:
+    case Command::kInternet:
       g.setBrush(QColor(120, 180, 230));
       g.drawEllipse(QRectF(1.5, 0.5, 13, 13));
       g.setBrush(Qt::NoBrush);
       g.drawEllipse(QRectF(5, 0.5, 6, 13));
       g.drawLine(QPointF(1.5, 7), QPointF(14.5, 7));
       break;
-    case 32788: return Arrow(true, false, false);
-    case 32789: return Arrow(false, false, false);
-    case 32790: return Arrow(true, true, false);
-    case 32791: return Arrow(false, true, false);
-    case 32792: return Arrow(true, false, true);
-    case 32793: return Arrow(false, false, true);
-    case 57664:
-    case 57669: {
-      if (id == 57669) {
+    case Command::kNextPosition: return Arrow(true, false, false);
+    case Command::kPreviousPosition: return Arrow(false, false, false);
+    case Command::kNextGroup: return Arrow(true, true, false);
+    case Command::kPreviousGroup: return Arrow(false, true, false);
+    case Command::kNextEmptyPriceMenu: return Arrow(true, false, true);
+    case Command::kPreviousEmptyPriceMenu: return Arrow(false, false, true);
+    case Command::kAbout:
+    case Command::kContextHelp: {
+      if (id == Command::kContextHelp) {
         g.setBrush(kInk);
         g.drawPolygon(QPolygonF{QPointF(1, 1), QPointF(1, 11), QPointF(4, 8), QPointF(7, 12)});
       }
@@ -210,7 +210,7 @@ QPixmap Tool(int id) {
       f.setBold(true);
       g.setFont(f);
       g.setPen(kBlue);
-      g.drawText(id == 57669 ? QRectF(6, 0, 10, 15) : QRectF(0, 0, 16, 15), Qt::AlignCenter, "?");
+      g.drawText(id == Command::kContextHelp ? QRectF(6, 0, 10, 15) : QRectF(0, 0, 16, 15), Qt::AlignCenter, "?");
       break;
     }
     default: return QPixmap();
@@ -233,29 +233,29 @@ namespace {
 
 // The name the desktop's icon theme knows a command's picture by; nullptr for the commands
 // only the program has a picture for.
-const char* ThemeName(int commandId) {
-  switch (commandId) {
-    case kCmdNew: return "document-new";
-    case kCmdOpen: return "document-open";
-    case kCmdSave: return "document-save";
-    case kCmdCut: return "edit-cut";
-    case kCmdCopy: return "edit-copy";
-    case kCmdPaste: return "edit-paste";
-    case kCmdPrint: return "document-print";
-    case kCmdAbout: return "help-about";
-    case kCmdContextHelp: return "help-contextual";
+const char* ThemeName(Command command) {
+  switch (command) {
+    case Command::kNew: return "document-new";
+    case Command::kOpen: return "document-open";
+    case Command::kSave: return "document-save";
+    case Command::kCut: return "edit-cut";
+    case Command::kCopy: return "edit-copy";
+    case Command::kPaste: return "edit-paste";
+    case Command::kPrint: return "document-print";
+    case Command::kAbout: return "help-about";
+    case Command::kContextHelp: return "help-contextual";
     default: return nullptr;
   }
 }
 
 }  // namespace
 
-QIcon CommandIcon(int commandId) {
-  QPixmap p = Tool(commandId);
+QIcon CommandIcon(Command command) {
+  QPixmap p = Tool(command);
   if (p.isNull()) return QIcon();
   // The desktop's theme first, so that the tool bar looks like the other programs'; the
   // program's own drawing where the theme has none (or there is no theme).
-  const char* name = ThemeName(commandId);
+  const char* name = ThemeName(command);
   return name ? QIcon::fromTheme(name, QIcon(p)) : QIcon(p);
 }
 

@@ -8,12 +8,14 @@
 
 namespace kalvora::ui {
 
+enum class Command;
+
 // Image index 0 to 15 of the tree (16 by 15 pixels); odd indices are the selected forms.
 QPixmap TreeImage(int index);
 // The tree icon of an even image index: the normal image, and the next one when selected.
 QIcon TreeIcon(int image);
 // A tool-bar button of a command (16 by 15 pixels); a null icon for commands without one.
-QIcon CommandIcon(int commandId);
+QIcon CommandIcon(Command command);
 // The program's logo at the given size.
 QPixmap Logo(int width, int height);
 // The window icon.

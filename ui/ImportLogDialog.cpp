@@ -15,6 +15,7 @@
 #include "document/Texts.h"
 #include "ui/Launcher.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -53,7 +54,7 @@ ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher
   log->viewport()->installEventFilter(this);
   for (GaebObject* object : lineObjects_)
     if (object) {
-      log->setToolTip(UiText(27412));
+      log->setToolTip(UiText(UiTextId::kLogDoubleClickHint));
       break;
     }
 

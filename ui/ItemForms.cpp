@@ -15,6 +15,7 @@
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -50,11 +51,11 @@ ItemHeader::ItemHeader(QWidget* parent) : QWidget(parent) {
   oz_->setMaximumWidth(220);
   short_ = ReadOnlyLine(this, "Kurztext");
   long_ = ReadOnlyText(this, "Langtext");
-  grid->addWidget(FieldLabel(UiText(27200), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kOz), this), 0, 0);
   grid->addWidget(oz_, 0, 1, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(26022), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kShortText), this), 1, 0);
   grid->addWidget(short_, 1, 1);
-  grid->addWidget(FieldLabel(UiText(26023), this), 2, 0, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLongText), this), 2, 0, Qt::AlignTop);
   grid->addWidget(long_, 2, 1);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(2, 1);
@@ -84,18 +85,18 @@ PositionBasicPage::PositionBasicPage(document::BidDocument& doc, QWidget* parent
   nachlass_ = NumberField(this, "NachlassProz", presentation::kAmountDecimals);
   kind_ = ReadOnlyText(this, "Positionsart");
   for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
-  grid->addWidget(FieldLabel(UiText(27201), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kQuantity), this), 0, 0);
   grid->addWidget(menge_, 0, 1);
   grid->addWidget(unit_, 0, 2);
-  grid->addWidget(FieldLabel(UiText(27202), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kUnitPrice), this), 1, 0);
   grid->addWidget(ep_, 1, 1);
   grid->addWidget(currency_[0], 1, 2);
-  grid->addWidget(FieldLabel(UiText(27203), this), 2, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kTotalPrice), this), 2, 0);
   grid->addWidget(gb_, 2, 1);
   grid->addWidget(currency_[1], 2, 2);
-  grid->addWidget(FieldLabel(UiText(27204), this), 3, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kDiscountPercent), this), 3, 0);
   grid->addWidget(nachlass_, 3, 1);
-  grid->addWidget(FieldLabel(UiText(27205), this), 0, 3, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kPositionKind), this), 0, 3, Qt::AlignTop);
   grid->addWidget(kind_, 1, 3, 4, 1);
   grid->setColumnStretch(3, 1);
   grid->setColumnMinimumWidth(2, 50);
@@ -149,7 +150,7 @@ PositionComponentsPage::PositionComponentsPage(document::BidDocument& doc, QWidg
     });
   }
   ep_ = NumberField(this, "EP", presentation::kAmountDecimals);
-  grid->addWidget(FieldLabel(UiText(27202), this), 6, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kUnitPrice), this), 6, 0);
   grid->addWidget(ep_, 6, 1);
   grid->addWidget(currency_[6], 6, 2);
   perUnitLabel_ = FieldLabel(QString(), this);
@@ -174,7 +175,7 @@ void PositionComponentsPage::Fill(GaebObject& p) {
   position_ = &p;
   for (int n = 0; n < presentation::kEpComponents; ++n) {
     std::string name = presentation::ComponentLabel(p, n + 1);
-    labels_[n]->setText(name.empty() ? UiText(27206).arg(n + 1) : ToQ(name) + ":");
+    labels_[n]->setText(name.empty() ? UiText(UiTextId::kPriceComponentN).arg(n + 1) : ToQ(name) + ":");
     components_[n]->SetText(p.MemberText(kComponents[n]));
     SetEditable(components_[n], document::Editor::IsEditable(p, kComponents[n]));
   }
@@ -222,9 +223,9 @@ SubDescriptionPage::SubDescriptionPage(document::BidDocument& doc, QWidget* pare
   unit_ = new TextEdit("ME", this);
   unit_->setMaxLength(4);
   unit_->setMaximumWidth(80);
-  grid->addWidget(FieldLabel(UiText(27207), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kNumber), this), 0, 0);
   grid->addWidget(number_, 0, 1, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(27201), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kQuantity), this), 1, 0);
   grid->addWidget(menge_, 1, 1);
   grid->addWidget(unit_, 1, 2);
   grid->setColumnStretch(3, 1);
@@ -264,17 +265,17 @@ SurchargePage::SurchargePage(document::BidDocument& doc, QWidget* parent)
   rate_ = NumberField(this, "Zuschlag", presentation::kAmountDecimals);
   gb_ = ResultField(this, "GB");
   for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
-  grid->addWidget(FieldLabel(UiText(27208), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kSurchargedItems), this), 0, 0);
   grid->addWidget(base_, 0, 1, 1, 2);
-  grid->addWidget(FieldLabel(UiText(27209), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kSurchargedTotal), this), 1, 0);
   grid->addWidget(baseTotal_, 1, 1);
   grid->addWidget(currency_[0], 1, 2);
-  grid->addWidget(FieldLabel(UiText(27210), this), 2, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kSurchargePercent), this), 2, 0);
   grid->addWidget(rate_, 2, 1);
-  grid->addWidget(FieldLabel(UiText(27203), this), 3, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kTotalPrice), this), 3, 0);
   grid->addWidget(gb_, 3, 1);
   grid->addWidget(currency_[1], 3, 2);
-  grid->addWidget(FieldLabel(UiText(27205), this), 0, 3, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kPositionKind), this), 0, 3, Qt::AlignTop);
   grid->addWidget(kind_, 1, 3, 4, 1);
   grid->setColumnMinimumWidth(2, 50);
   grid->setColumnStretch(3, 1);
@@ -384,8 +385,8 @@ PositionForm::PositionForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypePosition, "CPositionView", "CPositionPropertySheet") {
   basic_ = new PositionBasicPage(doc, this);
   components_ = new PositionComponentsPage(doc, this);
-  AddPage(basic_, UiText(27211));
-  AddPage(components_, UiText(27212));
+  AddPage(basic_, UiText(UiTextId::kBasicData));
+  AddPage(components_, UiText(UiTextId::kPriceComponents));
 }
 
 int PositionForm::StartPage(GaebObject& position) {
@@ -408,13 +409,13 @@ void PositionForm::FocusView() {
 
 SubDescriptionForm::SubDescriptionForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeUnterBeschr, "CUnterBeschrView", "CUnterBeschrPropertySheet") {
-  AddPage(new SubDescriptionPage(doc, this), UiText(27213));
+  AddPage(new SubDescriptionPage(doc, this), UiText(UiTextId::kSubDescription));
 }
 
 SurchargeForm::SurchargeForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeZuschlPosition, "CZuschlPositionView", "CZuschlPositionPropertySheet") {
   page_ = new SurchargePage(doc, this);
-  AddPage(page_, UiText(27211));
+  AddPage(page_, UiText(UiTextId::kBasicData));
 }
 
 void SurchargeForm::FocusView() {

@@ -23,22 +23,13 @@
 #include "ui/Commands.h"
 #include "ui/QtText.h"
 #include "ui/TextCompletionDialog.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
 namespace {
 
 using presentation::TableRows;
-
-constexpr int kTextPaste = 27504;
-constexpr int kTextReady = 26006;
-constexpr int kTextNoInput = 27520;
-constexpr int kTextWrappedToStart = 27521;
-constexpr int kTextWrappedToEnd = 27522;
-constexpr int kTextNoEmptyPrice = 27523;
-constexpr int kTextPasted = 27524;
-constexpr int kTextPasteTooLong = 27525;
-constexpr int kTextPasteOnReadOnly = 27526;
 
 QString Clean(QString field) {
   field.replace('\t', ' ');
@@ -60,18 +51,19 @@ std::string TableLongText(GaebObject& description) {
 }
 
 QString EmptyPriceMessage(const presentation::PriceStep& step, bool forward) {
-  if (step.index < 0) return UiText(kTextNoEmptyPrice);
-  return UiText(step.wrapped ? (forward ? kTextWrappedToStart : kTextWrappedToEnd) : kTextReady);
+  if (step.index < 0) return UiText(UiTextId::kNoEmptyPrice);
+  return UiText(step.wrapped ? (forward ? UiTextId::kWrappedToFirstEmptyPrice : UiTextId::kWrappedToLastEmptyPrice)
+                             : UiTextId::kReady);
 }
 
-int TableKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
-  if ((modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)) != Qt::AltModifier) return 0;
+std::optional<Command> TableKeyCommand(int key, Qt::KeyboardModifiers modifiers) {
+  if ((modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)) != Qt::AltModifier) return std::nullopt;
   switch (key) {
-    case Qt::Key_Up: return kCmdPreviousPosition;
-    case Qt::Key_Down: return kCmdNextPosition;
-    case Qt::Key_PageUp: return kCmdPreviousGroup;
-    case Qt::Key_PageDown: return kCmdNextGroup;
-    default: return 0;
+    case Qt::Key_Up: return Command::kPreviousPosition;
+    case Qt::Key_Down: return Command::kNextPosition;
+    case Qt::Key_PageUp: return Command::kPreviousGroup;
+    case Qt::Key_PageDown: return Command::kNextGroup;
+    default: return std::nullopt;
   }
 }
 
@@ -351,22 +343,22 @@ bool LvTableView::TypingKeyAllowed(const QKeyEvent& key) {
   if (key.text().isEmpty() || !key.text().at(0).isPrint()) return true;
   if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return true;
   if (model_.IsEditable(grid_->currentIndex())) return true;
-  ShowStatus(this, UiText(kTextNoInput), 4000);
+  ShowStatus(this, UiText(UiTextId::kNoInput), 4000);
   return false;
 }
 
-bool LvTableView::OnCommand(int id) {
+bool LvTableView::OnCommand(Command id) {
   switch (id) {
-    case kCmdNextPosition: Walk(&TableRows::NextPosition); return true;
-    case kCmdPreviousPosition: Walk(&TableRows::PreviousPosition); return true;
-    case kCmdNextGroup: Walk(&TableRows::NextGroup); return true;
-    case kCmdPreviousGroup: Walk(&TableRows::PreviousGroup); return true;
-    case kCmdNextEmptyPrice:
-    case kCmdNextEmptyPriceMenu: WalkToEmptyPrice(true); return true;
-    case kCmdPreviousEmptyPrice:
-    case kCmdPreviousEmptyPriceMenu: WalkToEmptyPrice(false); return true;
-    case kCmdColumnDialog: RunColumnDialog(); return true;
-    case kCmdTextCompletion: {
+    case Command::kNextPosition: Walk(&TableRows::NextPosition); return true;
+    case Command::kPreviousPosition: Walk(&TableRows::PreviousPosition); return true;
+    case Command::kNextGroup: Walk(&TableRows::NextGroup); return true;
+    case Command::kPreviousGroup: Walk(&TableRows::PreviousGroup); return true;
+    case Command::kNextEmptyPrice:
+    case Command::kNextEmptyPriceMenu: WalkToEmptyPrice(true); return true;
+    case Command::kPreviousEmptyPrice:
+    case Command::kPreviousEmptyPriceMenu: WalkToEmptyPrice(false); return true;
+    case Command::kColumnDialog: RunColumnDialog(); return true;
+    case Command::kTextCompletion: {
       // For the object of the focus row; what it completes reaches the text field below
       // through the document's events.
       StoreWidths();
@@ -376,11 +368,11 @@ bool LvTableView::OnCommand(int id) {
       grid_->setFocus();
       return true;
     }
-    case kCmdCopy:
-    case kCmdPaste:
+    case Command::kCopy:
+    case Command::kPaste:
       // An open cell editor has the text commands of its own.
       if (Editing()) return false;
-      if (id == kCmdCopy)
+      if (id == Command::kCopy)
         CopySelection();
       else
         Paste();
@@ -390,11 +382,11 @@ bool LvTableView::OnCommand(int id) {
 }
 
 bool LvTableView::TranslateKey(int key, Qt::KeyboardModifiers modifiers, bool apply) {
-  const int command = TableKeyCommand(key, modifiers);
-  if (command == 0) return false;
+  const std::optional<Command> command = TableKeyCommand(key, modifiers);
+  if (!command) return false;
   if (apply)
     QMetaObject::invokeMethod(
-        this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+        this, [this, id = *command] { OnCommand(id); }, Qt::QueuedConnection);
   return true;
 }
 
@@ -455,8 +447,7 @@ void LvTableView::Paste() {
     if (row >= model_.rowCount()) {
       int open = 0;
       for (int r = start.row(); r < model_.rowCount(); ++r) open += takes(r) ? 1 : 0;
-      refuse(ToQ(
-          FillFormat(resources::LoadString(kTextPasteTooLong), {std::to_string(open), std::to_string(rows.size())})));
+      refuse(ToQ(FillFormat(UiString(UiTextId::kPasteTooLong), {std::to_string(open), std::to_string(rows.size())})));
       return;
     }
     for (int c = 0; c < std::min(width, static_cast<int>(line.size())); ++c) {
@@ -466,7 +457,7 @@ void LvTableView::Paste() {
       } else if (!line[c].trimmed().isEmpty() && line[c] != model_.data(index).toString()) {
         // A copied read-only cell coming back unchanged is no value lost.
         SetCurrent(index);
-        refuse(ToQ(FillFormat(resources::LoadString(kTextPasteOnReadOnly), {FromQ(line[c]), OzOf(row)})));
+        refuse(ToQ(FillFormat(UiString(UiTextId::kPasteOnReadOnly), {FromQ(line[c]), OzOf(row)})));
         return;
       }
     }
@@ -482,10 +473,10 @@ void LvTableView::Paste() {
     }
   if (cells.isEmpty()) return;
   document::Editor& editor = doc_.Edits();
-  editor.BeginGroup(resources::LoadString(kTextPaste));
+  editor.BeginGroup(UiString(UiTextId::kPaste));
   for (const Cell& cell : cells) model_.Write(cell.index, cell.text);
   editor.EndGroup();
-  ShowStatus(this, ToQ(FillFormat(resources::LoadString(kTextPasted),
+  ShowStatus(this, ToQ(FillFormat(UiString(UiTextId::kPasted),
                                   {std::to_string(cells.size()), OzOf(cells.back().index.row())})));
 }
 

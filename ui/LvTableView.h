@@ -31,8 +31,8 @@ std::string TableLongText(GaebObject& description);
 QString EmptyPriceMessage(const presentation::PriceStep& step, bool forward);
 
 // The command an Alt key stands for inside the table (Alt with Up, Down, PageUp or PageDown
-// and neither Ctrl nor Shift), or 0.
-int TableKeyCommand(int key, Qt::KeyboardModifiers modifiers);
+// and neither Ctrl nor Shift), or nothing.
+std::optional<Command> TableKeyCommand(int key, Qt::KeyboardModifiers modifiers);
 
 // Column widths are kept as pixels of a 96 dpi screen and shown at the screen's logical dpi.
 int ScreenWidth(int stored, double dpi);
@@ -57,7 +57,7 @@ class LvTableView : public DetailView, public KeyTranslator {
   // Repaints the cells whose values an edit changed, and the long text when it was completed.
   void OnDocumentChanged(const document::ChangeSet& changes) override;
   void Release() override { model_.Clear(); }
-  bool OnCommand(int id) override;
+  bool OnCommand(Command id) override;
   bool TranslateKey(int key, Qt::KeyboardModifiers modifiers, bool apply) override;
 
   QTableView* Grid() const { return grid_; }

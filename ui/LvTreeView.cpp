@@ -12,6 +12,7 @@
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
 #include "ui/ReportPrinter.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -88,19 +89,19 @@ void LvTreeView::OnCurrentChanged(const QModelIndex& current) {
   handling_ = false;
 }
 
-bool LvTreeView::OnCommand(int id) {
+bool LvTreeView::OnCommand(Command id) {
   switch (id) {
-    case kCmdNextPosition: NextPosition(); return true;
-    case kCmdPreviousPosition: PreviousPosition(); return true;
-    case kCmdNextGroup: NextGroup(); return true;
-    case kCmdPreviousGroup: PreviousGroup(); return true;
-    case kCmdNextEmptyPriceMenu:
-    case kCmdNextEmptyPrice: EmptyPrice(true); return true;
-    case kCmdPreviousEmptyPriceMenu:
-    case kCmdPreviousEmptyPrice: EmptyPrice(false); return true;
+    case Command::kNextPosition: NextPosition(); return true;
+    case Command::kPreviousPosition: PreviousPosition(); return true;
+    case Command::kNextGroup: NextGroup(); return true;
+    case Command::kPreviousGroup: PreviousGroup(); return true;
+    case Command::kNextEmptyPriceMenu:
+    case Command::kNextEmptyPrice: EmptyPrice(true); return true;
+    case Command::kPreviousEmptyPriceMenu:
+    case Command::kPreviousEmptyPrice: EmptyPrice(false); return true;
     // The tree is the printed view of the window: the print command sends it these.
-    case kCmdPrint: frame_.Printing().Print(); return true;
-    case kCmdPrintPreview: frame_.Printing().Preview(); return true;
+    case Command::kPrint: frame_.Printing().Print(); return true;
+    case Command::kPrintPreview: frame_.Printing().Preview(); return true;
     default: return false;
   }
 }
@@ -215,11 +216,12 @@ bool LvTreeView::Find(const QString& query, bool forward) {
       });
   GaebObject* found = model_.ObjectOfNumber(step.index);
   if (!found) {
-    ShowStatus(this, UiText(27407).replace("%s", query));
+    ShowStatus(this, UiText(UiTextId::kNotFound).replace("%s", query));
     return false;
   }
   GoTo(found);
-  ShowStatus(this, step.wrapped ? UiText(forward ? 27408 : 27409) : UiText(26006));
+  ShowStatus(this, step.wrapped ? UiText(forward ? UiTextId::kFindWrappedToStart : UiTextId::kFindWrappedToEnd)
+                                : UiText(UiTextId::kReady));
   return true;
 }
 

@@ -31,7 +31,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
   // current row while the table keeps showing what it shows.
   void Follow(const GaebObject* object);
 
-  bool OnCommand(int id) override;
+  bool OnCommand(Command id) override;
 
   LvTreeModel& Model() { return model_; }
   QString SelectedLabel() const;

@@ -40,6 +40,7 @@
 #include "ui/TextCompletionDialog.h"
 #include "ui/TotalsForms.h"
 #include "ui/TransferDialogs.h"
+#include "ui/UiTexts.h"
 #include "ui/UndoStack.h"
 #include "ui/VatSetting.h"
 
@@ -63,9 +64,18 @@ std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
   return registry;
 }
 
-bool IsNavigation(int id) {
-  return (id >= kCmdNextPosition && id <= kCmdPreviousEmptyPriceMenu) || id == kCmdNextEmptyPrice ||
-         id == kCmdPreviousEmptyPrice;
+bool IsNavigation(Command id) {
+  switch (id) {
+    case Command::kNextPosition:
+    case Command::kPreviousPosition:
+    case Command::kNextGroup:
+    case Command::kPreviousGroup:
+    case Command::kNextEmptyPriceMenu:
+    case Command::kPreviousEmptyPriceMenu:
+    case Command::kNextEmptyPrice:
+    case Command::kPreviousEmptyPrice: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -102,41 +112,41 @@ QRect FitOnScreen(const QRect& window, const QRect& available) {
   return r;
 }
 
-int TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
+std::optional<Command> TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool alt = modifiers & Qt::AltModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
   switch (key) {
     case Qt::Key_F4:
-      if (!ctrl && !alt) return shift ? kCmdPreviousEmptyPrice : kCmdNextEmptyPrice;
+      if (!ctrl && !alt) return shift ? Command::kPreviousEmptyPrice : Command::kNextEmptyPrice;
       break;
     case Qt::Key_B:
-      if (ctrl && !alt) return kCmdTextCompletion;
+      if (ctrl && !alt) return Command::kTextCompletion;
       break;
     case Qt::Key_T:
-      if (ctrl && !alt && !shift) return kCmdTableView;
+      if (ctrl && !alt && !shift) return Command::kTableView;
       break;
     case Qt::Key_E:
-      if (ctrl && !alt && !shift) return kCmdSingleView;
+      if (ctrl && !alt && !shift) return Command::kSingleView;
       break;
     case Qt::Key_F1:
-      if (!ctrl && !alt && !shift) return kTranslateHelp;
+      if (!ctrl && !alt && !shift) return Command::kHelp;
       break;
     case Qt::Key_Down:
-      if (alt && !ctrl && !shift) return kCmdDownFrame;
+      if (alt && !ctrl && !shift) return Command::kDownFrame;
       break;
     case Qt::Key_Up:
-      if (alt && !ctrl && !shift) return kCmdUpFrame;
+      if (alt && !ctrl && !shift) return Command::kUpFrame;
       break;
     case Qt::Key_PageDown:
-      if (alt && !ctrl && !shift) return kCmdPageDownFrame;
+      if (alt && !ctrl && !shift) return Command::kPageDownFrame;
       break;
     case Qt::Key_PageUp:
-      if (alt && !ctrl && !shift) return kCmdPageUpFrame;
+      if (alt && !ctrl && !shift) return Command::kPageUpFrame;
       break;
     default: break;
   }
-  return 0;
+  return std::nullopt;
 }
 
 QString ViewKeyOf(document::ItemKind kind, bool tableMode) {
@@ -233,30 +243,18 @@ void MainWindow::RegisterView(const QString& key, ViewFactory factory) { ViewReg
 
 void MainWindow::CreateActions() {
   for (const CommandDef& c : CommandTable()) {
-    QString text = c.menuText ? QString::fromUtf8(c.menuText) : QString::number(c.id);
-    auto* a = new QAction(text, this);
-    a->setObjectName(QString("Command%1").arg(c.id));
-    a->setData(c.id);
-    if (!c.keys.isEmpty()) {
-      a->setShortcuts(c.keys);
-      a->setShortcutContext(Qt::WindowShortcut);
-    }
-    a->setCheckable(c.checkable);
-    a->setStatusTip(CommandPrompt(c.id));
-    const QString tip = CommandToolTip(c.id);
-    if (!tip.isEmpty()) a->setToolTip(tip);
-    a->setIcon(CommandIcon(c.id));
-    a->setIconVisibleInMenu(false);
-    const int id = c.id;
+    QAction* a = MakeAction(c.command, this);
+    a->setShortcutContext(Qt::WindowShortcut);
+    const Command id = c.command;
     connect(a, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
     addAction(a);  // keys of commands without a menu item work too
-    actions_[c.id] = a;
+    actions_[id] = a;
   }
-  actions_[kCmdToolBar]->setChecked(true);
-  actions_[kCmdStatusBar]->setChecked(true);
+  actions_[Command::kToolBar]->setChecked(true);
+  actions_[Command::kStatusBar]->setChecked(true);
 }
 
-QAction* MainWindow::Action(int id) const {
+QAction* MainWindow::Action(Command id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
 }
@@ -265,68 +263,69 @@ void MainWindow::CreateMenus() {
   QMenuBar* bar = menuBar();
   fileMenu_ = bar->addMenu("&Datei");
   fileMenu_->setObjectName("MenuDatei");
-  for (int id : {kCmdNew, kCmdOpen, kCmdSave, kCmdSaveAs}) fileMenu_->addAction(Action(id));
+  for (Command id : {Command::kNew, Command::kOpen, Command::kSave, Command::kSaveAs}) fileMenu_->addAction(Action(id));
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action(kCmdImportD83));
-  fileMenu_->addAction(Action(kCmdExportD84));
+  fileMenu_->addAction(Action(Command::kImportD83));
+  fileMenu_->addAction(Action(Command::kExportD84));
   fileMenu_->addSeparator();
-  for (int id : {kCmdExportSheet, kCmdImportPrices, kCmdCompareTender}) fileMenu_->addAction(Action(id));
+  for (Command id : {Command::kExportSheet, Command::kImportPrices, Command::kCompareTender})
+    fileMenu_->addAction(Action(id));
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action(kCmdPrintLv));
-  fileMenu_->addAction(Action(kCmdPrintPreview));
-  fileMenu_->addAction(Action(kCmdExportPdf));
+  fileMenu_->addAction(Action(Command::kPrintLv));
+  fileMenu_->addAction(Action(Command::kPrintPreview));
+  fileMenu_->addAction(Action(Command::kExportPdf));
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action(kCmdSendMail));
+  fileMenu_->addAction(Action(Command::kSendMail));
   recentSeparator_ = fileMenu_->addSeparator();
   fileMenu_->addSeparator();
-  fileMenu_->addAction(Action(kCmdExit));
+  fileMenu_->addAction(Action(Command::kExit));
 
   QMenu* edit = bar->addMenu("&Bearbeiten");
   edit->setObjectName("MenuBearbeiten");
-  edit->addAction(Action(kCmdUndo));
-  edit->addAction(Action(kCmdRedo));
+  edit->addAction(Action(Command::kUndo));
+  edit->addAction(Action(Command::kRedo));
   edit->addSeparator();
-  for (int id : {kCmdCut, kCmdCopy, kCmdPaste}) edit->addAction(Action(id));
+  for (Command id : {Command::kCut, Command::kCopy, Command::kPaste}) edit->addAction(Action(id));
   edit->addSeparator();
-  edit->addAction(Action(kCmdTextCompletion));
+  edit->addAction(Action(Command::kTextCompletion));
   edit->addSeparator();
-  for (int id : {kCmdFind, kCmdFindNext, kCmdFindPrevious}) edit->addAction(Action(id));
+  for (Command id : {Command::kFind, Command::kFindNext, Command::kFindPrevious}) edit->addAction(Action(id));
   edit->addSeparator();
   QMenu* go = edit->addMenu("&Gehe zu");
   go->setObjectName("MenuGeheZu");
-  go->addAction(Action(kCmdNextPosition));
-  go->addAction(Action(kCmdPreviousPosition));
+  go->addAction(Action(Command::kNextPosition));
+  go->addAction(Action(Command::kPreviousPosition));
   go->addSeparator();
-  go->addAction(Action(kCmdNextGroup));
-  go->addAction(Action(kCmdPreviousGroup));
+  go->addAction(Action(Command::kNextGroup));
+  go->addAction(Action(Command::kPreviousGroup));
   go->addSeparator();
-  go->addAction(Action(kCmdNextEmptyPriceMenu));
-  go->addAction(Action(kCmdPreviousEmptyPriceMenu));
+  go->addAction(Action(Command::kNextEmptyPriceMenu));
+  go->addAction(Action(Command::kPreviousEmptyPriceMenu));
   go->addSeparator();
 
   QMenu* view = bar->addMenu("&Ansicht");
   view->setObjectName("MenuAnsicht");
-  view->addAction(Action(kCmdToolBar));
-  view->addAction(Action(kCmdStatusBar));
+  view->addAction(Action(Command::kToolBar));
+  view->addAction(Action(Command::kStatusBar));
   view->addSeparator();
-  view->addAction(Action(kCmdSingleView));
-  view->addAction(Action(kCmdTableView));
-  view->addAction(Action(kCmdColumnDialog));
-  view->addAction(Action(kCmdOpenOnly));
+  view->addAction(Action(Command::kSingleView));
+  view->addAction(Action(Command::kTableView));
+  view->addAction(Action(Command::kColumnDialog));
+  view->addAction(Action(Command::kOpenOnly));
   view->addSeparator();
-  view->addAction(Action(kCmdInternet));
+  view->addAction(Action(Command::kInternet));
 
   QMenu* options = bar->addMenu("&Optionen");
   options->setObjectName("MenuOptionen");
-  options->addAction(Action(kCmdInternetOptions));
-  options->addAction(Action(kCmdVatDefault));
-  options->addAction(Action(kCmdCompanyData));
+  options->addAction(Action(Command::kInternetOptions));
+  options->addAction(Action(Command::kVatDefault));
+  options->addAction(Action(Command::kCompanyData));
 
   QMenu* help = bar->addMenu("&?");
   help->setObjectName("MenuHilfe");
-  help->addAction(Action(kCmdHelpTopics));
+  help->addAction(Action(Command::kHelpTopics));
   help->addSeparator();
-  help->addAction(Action(kCmdAbout));
+  help->addAction(Action(Command::kAbout));
 }
 
 void MainWindow::CreateToolBar() {
@@ -336,29 +335,29 @@ void MainWindow::CreateToolBar() {
   toolBar_->setMovable(true);
   toolBar_->setFloatable(true);
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
-  for (int id : ToolBarLayout()) {
-    if (id == 0)
-      toolBar_->addSeparator();
+  for (const std::optional<Command>& item : ToolBarLayout()) {
+    if (item)
+      toolBar_->addAction(Action(*item));
     else
-      toolBar_->addAction(Action(id));
+      toolBar_->addSeparator();
   }
   addToolBar(Qt::TopToolBarArea, toolBar_);
 }
 
 void MainWindow::CreateFindBar() {
-  findBar_ = new QToolBar(UiText(27406), this);
+  findBar_ = new QToolBar(UiText(UiTextId::kFind), this);
   findBar_->setObjectName("FindBar");
   findBar_->setIconSize(QSize(16, 15));
-  findBar_->addWidget(new QLabel(UiText(27406) + " ", findBar_));
+  findBar_->addWidget(new QLabel(UiText(UiTextId::kFind) + " ", findBar_));
   findText_ = new QLineEdit(findBar_);
   findText_->setObjectName("FindText");
   findText_->setMinimumWidth(240);
   findBar_->addWidget(findText_);
   // Short button texts: the menu texts carry their keys.
-  Action(kCmdFindPrevious)->setIconText(UiText(27410));
-  Action(kCmdFindNext)->setIconText(UiText(27411));
-  findBar_->addAction(Action(kCmdFindPrevious));
-  findBar_->addAction(Action(kCmdFindNext));
+  Action(Command::kFindPrevious)->setIconText(UiText(UiTextId::kFindBack));
+  Action(Command::kFindNext)->setIconText(UiText(UiTextId::kFindOn));
+  findBar_->addAction(Action(Command::kFindPrevious));
+  findBar_->addAction(Action(Command::kFindNext));
   connect(findText_, &QLineEdit::returnPressed, this, [this] { FindStep(true); });
   addToolBar(Qt::TopToolBarArea, findBar_);
   findBar_->hide();
@@ -367,7 +366,7 @@ void MainWindow::CreateFindBar() {
 void MainWindow::FindStep(bool forward) {
   const QString query = findText_->text().trimmed();
   if (query.isEmpty()) {
-    OnCommand(kCmdFind);
+    OnCommand(Command::kFind);
     return;
   }
   const bool inBar = findText_->hasFocus();
@@ -398,7 +397,7 @@ void MainWindow::CreateStatusBar() {
   lockNote_->setTextFormat(Qt::PlainText);
   lockNote_->setVisible(false);
   bar->insertPermanentWidget(0, lockNote_, 1);
-  bar->showMessage(UiText(26006));
+  bar->showMessage(UiText(UiTextId::kReady));
 }
 
 void MainWindow::PlaceWindow() {
@@ -433,14 +432,14 @@ void MainWindow::UpdateTitle() {
   if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
   // Marks behind the name: held by another program, restored from a recovery copy, and a "*"
   // while there are edits not yet saved.
-  if (doc_.ReadOnly()) name += UiText(26400);
-  if (doc_.Restored()) name += UiText(26401);
+  if (doc_.ReadOnly()) name += UiText(UiTextId::kReadOnlyMark);
+  if (doc_.Restored()) name += UiText(UiTextId::kRestoredMark);
   // Qt puts the "*" in place of "[*]" while the window is marked modified; a "[*]" of the
   // name itself is doubled to stay text.
-  setWindowTitle(name.replace("[*]", "[*][*]") + "[*] - " + UiText(57344));
+  setWindowTitle(name.replace("[*]", "[*][*]") + "[*] - " + UiText(UiTextId::kTitle));
   setWindowModified(doc_.HasUnsavedWork());
   const document::LockOwner& holder = doc_.LockHolder();
-  QString note = UiText(26402);
+  QString note = UiText(UiTextId::kHeldBy);
   for (const std::string& part : {holder.user, holder.host}) {
     const qsizetype at = note.indexOf("%s");
     if (at >= 0) note.replace(at, 2, part.empty() ? QString("?") : QString::fromStdString(part));
@@ -471,10 +470,9 @@ void MainWindow::UpdateRecentFiles(const QStringList& files) {
   for (int i = 0; i < files.size() && i < 4; ++i) {
     const QString shown = fontMetrics().elidedText(QDir::toNativeSeparators(files[i]), Qt::ElideMiddle, 360);
     auto* a = new QAction(QString("&%1 %2").arg(i + 1).arg(shown), this);
-    const int id = kCmdRecentFirst + i;
-    a->setObjectName(QString("Command%1").arg(id));
-    a->setStatusTip(CommandPrompt(id));
-    connect(a, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
+    a->setObjectName(QString("RecentFile%1").arg(i + 1));
+    a->setStatusTip(UiText(UiTextId::kOpenRecentPrompt));
+    connect(a, &QAction::triggered, this, [this, i] { app_.OpenRecent(i); });
     add(a);
   }
 }
@@ -572,7 +570,7 @@ CommandTarget* MainWindow::ActiveView() const {
   return tree_;
 }
 
-void MainWindow::DispatchCommand(int id) {
+void MainWindow::DispatchCommand(Command id) {
   emit CommandDispatched(id);
   if (CommandTarget* view = ActiveView(); view && view->OnCommand(id)) return;
   if (app_.DocumentCommand(id)) return;
@@ -580,42 +578,42 @@ void MainWindow::DispatchCommand(int id) {
   app_.OnCommand(id);
 }
 
-void MainWindow::PostCommand(int id) {
+void MainWindow::PostCommand(Command id) {
   QMetaObject::invokeMethod(
       this, [this, id] { DispatchCommand(id); }, Qt::QueuedConnection);
 }
 
-bool MainWindow::OnCommand(int id) {
+bool MainWindow::OnCommand(Command id) {
   if (IsNavigation(id)) return tree_->OnCommand(id);
   switch (id) {
-    case kCmdDownFrame: return tree_->OnCommand(kCmdNextPosition);
-    case kCmdUpFrame: return tree_->OnCommand(kCmdPreviousPosition);
-    case kCmdPageDownFrame: return tree_->OnCommand(kCmdNextGroup);
-    case kCmdPageUpFrame: return tree_->OnCommand(kCmdPreviousGroup);
-    case kCmdSingleView:
-    case kCmdTableView:
-      tableMode_ = id == kCmdTableView;
+    case Command::kDownFrame: return tree_->OnCommand(Command::kNextPosition);
+    case Command::kUpFrame: return tree_->OnCommand(Command::kPreviousPosition);
+    case Command::kPageDownFrame: return tree_->OnCommand(Command::kNextGroup);
+    case Command::kPageUpFrame: return tree_->OnCommand(Command::kPreviousGroup);
+    case Command::kSingleView:
+    case Command::kTableView:
+      tableMode_ = id == Command::kTableView;
       tree_->ReselectCurrent();
       return true;
-    case kCmdPrintLv:
+    case Command::kPrintLv:
       CommitDetailView();
       printer_->PrintWithOptions();
       return true;
-    case kCmdPrintPreview:
+    case Command::kPrintPreview:
       CommitDetailView();
       printer_->Preview();
       return true;
-    case kCmdExportPdf:
+    case Command::kExportPdf:
       CommitDetailView();
       printer_->ExportPdf();
       return true;
-    case kCmdTextCompletion: {
+    case Command::kTextCompletion: {
       GaebObject* object = current_;
       CommitDetailView();
       if (TextCompletionDialog::Run(doc_, object, this) == 1) ReloadDetailView();
       return true;
     }
-    case kCmdColumnDialog: {
+    case Command::kColumnDialog: {
       // The table shown takes the new layout at once; otherwise the next table does.
       if (detail_ && detail_->OnCommand(id)) return true;
       QtUserSettings settings;
@@ -624,62 +622,62 @@ bool MainWindow::OnCommand(int id) {
       dialog.exec();
       return true;
     }
-    case kCmdExportSheet:
-    case kCmdImportPrices:
-    case kCmdCompareTender:
+    case Command::kExportSheet:
+    case Command::kImportPrices:
+    case Command::kCompareTender:
       CommitDetailView();
       RunTransferDialog(id, doc_, this);
       return true;
-    case kCmdFind:
+    case Command::kFind:
       findBar_->show();
       findText_->setFocus();
       findText_->selectAll();
       return true;
-    case kCmdFindNext:
-    case kCmdFindPrevious: FindStep(id == kCmdFindNext); return true;
-    case kCmdOpenOnly: {
+    case Command::kFindNext:
+    case Command::kFindPrevious: FindStep(id == Command::kFindNext); return true;
+    case Command::kOpenOnly: {
       auto view = views_.find("Tabelle");
       auto* table = view == views_.end() ? nullptr : qobject_cast<LvTableView*>(view->second);
       const bool on = table ? !table->OpenOnly() : false;
       if (table) table->SetOpenOnly(on);
-      Action(kCmdOpenOnly)->setChecked(on);
+      Action(Command::kOpenOnly)->setChecked(on);
       return true;
     }
-    case kCmdCompanyData: {
+    case Command::kCompanyData: {
       CompanyDialog dialog(this);
       dialog.exec();
       return true;
     }
-    case kCmdVatDefault: {
+    case Command::kVatDefault: {
       VatDefaultDialog dialog(this);
       dialog.exec();
       return true;
     }
-    case kCmdPrintView:
+    case Command::kPrintView:
       ShowDetailView("LVDruckAnsicht");
       ReloadDetailView();
       return true;
-    case kCmdToolBar:
+    case Command::kToolBar:
       toolBar_->setVisible(!toolBar_->isVisible());
-      Action(kCmdToolBar)->setChecked(toolBar_->isVisible());
+      Action(Command::kToolBar)->setChecked(toolBar_->isVisible());
       return true;
-    case kCmdStatusBar:
+    case Command::kStatusBar:
       statusBar()->setVisible(!statusBar()->isVisible());
-      Action(kCmdStatusBar)->setChecked(statusBar()->isVisible());
+      Action(Command::kStatusBar)->setChecked(statusBar()->isVisible());
       return true;
-    case kCmdInternet: RunInternet(); return true;
-    case kCmdInternetOptions: RunInternetOptions(); return true;
-    case kCmdHelpTopics:
-    case kCmdHelp:
-    case kCmdContextHelp: OpenHelp(); return true;
-    case kCmdNextPane:
-    case kCmdPreviousPane: FocusOtherPane(); return true;
-    case kCmdUndo:
-    case kCmdRedo: UndoOrRedo(id == kCmdRedo, true); return true;
-    case kCmdCut:
-    case kCmdCopy:
-    case kCmdPaste: {
-      const char* slot = id == kCmdCut ? "cut" : id == kCmdCopy ? "copy" : "paste";
+    case Command::kInternet: RunInternet(); return true;
+    case Command::kInternetOptions: RunInternetOptions(); return true;
+    case Command::kHelpTopics:
+    case Command::kHelp:
+    case Command::kContextHelp: OpenHelp(); return true;
+    case Command::kNextPane:
+    case Command::kPreviousPane: FocusOtherPane(); return true;
+    case Command::kUndo:
+    case Command::kRedo: UndoOrRedo(id == Command::kRedo, true); return true;
+    case Command::kCut:
+    case Command::kCopy:
+    case Command::kPaste: {
+      const char* slot = id == Command::kCut ? "cut" : id == Command::kCopy ? "copy" : "paste";
       // Only text fields know these; in the tree they do nothing.
       QWidget* focus = QApplication::focusWidget();
       if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
@@ -713,7 +711,8 @@ void MainWindow::OpenHelp() {
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   const QString page = HelpPage();
   if (page.isEmpty() || !app_.GetLauncher().OpenUrl(QUrl::fromLocalFile(page))) {
-    QMessageBox box(QMessageBox::Warning, UiText(57344), UiText(26000), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, UiText(UiTextId::kTitle), UiText(UiTextId::kHelpFailed), QMessageBox::Ok,
+                    this);
     box.setObjectName("KalvoraMessage");
     box.exec();
   }
@@ -771,19 +770,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (undoKey || redoKey) {
     if (!UndoOrRedo(redoKey, false)) return false;
     event->accept();
-    if (type == QEvent::KeyPress) PostCommand(redoKey ? kCmdRedo : kCmdUndo);
+    if (type == QEvent::KeyPress) PostCommand(redoKey ? Command::kRedo : Command::kUndo);
     return true;
   }
-  const int command = TranslateKey(key->key(), modifiers);
-  if (command == 0) return false;
+  const std::optional<Command> command = TranslateKey(key->key(), modifiers);
+  if (!command) return false;
   // Taking the shortcut request keeps the accelerators from firing; the key press that
   // follows is turned into the command.
   event->accept();
   if (type == QEvent::KeyPress) {
-    if (command == kTranslateHelp)
+    if (*command == Command::kHelp)
       OpenHelp();
     else
-      PostCommand(command);
+      PostCommand(*command);
   }
   return true;
 }

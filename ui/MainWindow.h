@@ -19,6 +19,7 @@
 #include "document/Changes.h"
 #include "document/ItemKind.h"
 #include "ui/CommandTarget.h"
+#include "ui/Commands.h"
 #include "ui/DetailViews.h"
 #include "ui/LvTreeView.h"
 
@@ -41,9 +42,8 @@ QString PlacementText(const QRect& window);
 QRect FitOnScreen(const QRect& window, const QRect& available);
 
 // The command a key pressed inside the main window stands for before the accelerators are
-// looked at: 0 for keys that pass on, kTranslateHelp for F1 (help at once, no command).
-inline constexpr int kTranslateHelp = -1;
-int TranslateKey(int key, Qt::KeyboardModifiers modifiers);
+// looked at: nothing for keys that pass on, help for F1 (at once, not through the routing).
+std::optional<Command> TranslateKey(int key, Qt::KeyboardModifiers modifiers);
 
 class UndoStack;
 
@@ -86,14 +86,14 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   LvTreeView* Tree() const { return tree_; }
   DetailView* Detail() const { return detail_; }
   QString DetailKey() const { return detailKey_; }
-  QAction* Action(int id) const;
+  QAction* Action(Command id) const;
   ReportPrinter& Printing() { return *printer_; }
 
   // Runs a command through the routing: active view, document, frame, application.
-  void DispatchCommand(int id);
+  void DispatchCommand(Command id);
   // Queues a command to the window, as the keyboard translation does.
-  void PostCommand(int id);
-  bool OnCommand(int id) override;
+  void PostCommand(Command id);
+  bool OnCommand(Command id) override;
 
   // Rebuilds the recent-file entries of the "Datei" menu.
   void UpdateRecentFiles(const QStringList& files);
@@ -109,7 +109,7 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
 
  signals:
   // Every command as it enters the routing (menu, keys, tool bar, posted commands).
-  void CommandDispatched(int id);
+  void CommandDispatched(Command id);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,7 +160,7 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   QAction* recentSeparator_ = nullptr;
   QLabel* lockNote_ = nullptr;
   QList<QAction*> recentActions_;
-  std::map<int, QAction*> actions_;
+  std::map<Command, QAction*> actions_;
   bool tableMode_ = true;
   bool stateSaved_ = false;
   bool detailWasActive_ = false;

@@ -14,25 +14,26 @@
 #include <QVBoxLayout>
 
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
 PrintOptionsDialog::PrintOptionsDialog(document::BidDocument& doc, QPrinter& printer, QWidget* parent)
     : QDialog(parent), doc_(doc), printer_(printer), choice_(print::ReadPrintChoice(doc.Tree())) {
   setObjectName("CPrintOptionsDialog");
-  setWindowTitle(UiText(28100));
+  setWindowTitle(UiText(UiTextId::kPrintTitle));
 
-  auto* group = new QGroupBox(UiText(28101), this);
-  auto box = [this, group](const char* name, int id, print::PrintBox which) {
+  auto* group = new QGroupBox(UiText(UiTextId::kPrintIncludes), this);
+  auto box = [this, group](const char* name, UiTextId id, print::PrintBox which) {
     auto* b = new QCheckBox(UiText(id), group);
     b->setObjectName(name);
     connect(b, &QCheckBox::clicked, this, [this, which] { Clicked(which); });
     return b;
   };
-  longText_ = box("Langtext", 28102, print::PrintBox::kLongText);
-  shortText_ = box("Kurztext", 28103, print::PrintBox::kShortText);
-  prices_ = box("Preise", 28104, print::PrintBox::kPrices);
-  heading_ = box("AngebotsLV", 28105, print::PrintBox::kOfferHeading);
+  longText_ = box("Langtext", UiTextId::kPrintLongText, print::PrintBox::kLongText);
+  shortText_ = box("Kurztext", UiTextId::kPrintShortText, print::PrintBox::kShortText);
+  prices_ = box("Preise", UiTextId::kPrintPrices, print::PrintBox::kPrices);
+  heading_ = box("AngebotsLV", UiTextId::kPrintOfferHeading, print::PrintBox::kOfferHeading);
   auto* boxes = new QVBoxLayout(group);
   for (QCheckBox* b : {longText_, shortText_, prices_, heading_}) boxes->addWidget(b);
 
@@ -42,16 +43,16 @@ PrintOptionsDialog::PrintOptionsDialog(document::BidDocument& doc, QPrinter& pri
   fontSize_->setObjectName("Schriftgrad");
   fontSize_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), fontSize_));
 
-  auto button = [this](const char* name, int id) {
+  auto button = [this](const char* name, UiTextId id) {
     auto* b = new QPushButton(UiText(id), this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
   };
-  QPushButton* print = button("Drucken", 28108);
-  QPushButton* preview = button("Vorschau", 28109);
-  QPushButton* setup = button("Einrichten", 28110);
-  QPushButton* cancel = button("Abbruch", 28111);
+  QPushButton* print = button("Drucken", UiTextId::kPrintButton);
+  QPushButton* preview = button("Vorschau", UiTextId::kPreviewButton);
+  QPushButton* setup = button("Einrichten", UiTextId::kSetupButton);
+  QPushButton* cancel = button("Abbruch", UiTextId::kPrintCancel);
   print->setDefault(true);
   connect(print, &QPushButton::clicked, this, [this] { Finish(kPrint); });
   connect(preview, &QPushButton::clicked, this, [this] { Finish(kPreview); });
@@ -64,9 +65,9 @@ PrintOptionsDialog::PrintOptionsDialog(document::BidDocument& doc, QPrinter& pri
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(group, 0, 0, 2, 2);
-  grid->addWidget(new QLabel(UiText(28106), this), 2, 0);
+  grid->addWidget(new QLabel(UiText(UiTextId::kPrintDate), this), 2, 0);
   grid->addWidget(date_, 2, 1);
-  grid->addWidget(new QLabel(UiText(28107), this), 3, 0);
+  grid->addWidget(new QLabel(UiText(UiTextId::kPrintFontSize), this), 3, 0);
   grid->addWidget(fontSize_, 3, 1);
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {print, preview, setup, cancel}) buttons->addWidget(b);
@@ -95,7 +96,7 @@ bool PrintOptionsDialog::TakeFields() {
   bool ok = false;
   const long long size = fontSize_->text().toLongLong(&ok);
   if (!ok) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), UiText(28112), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), UiText(UiTextId::kWholeNumberWanted), QMessageBox::Ok, this);
     box.setObjectName("KalvoraMessage");
     box.exec();
     fontSize_->setFocus();

@@ -16,6 +16,7 @@
 #include "ui/ImportLogDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -52,7 +53,7 @@ std::string ToCorePath(const QString& path) { return std::string(QFile::encodeNa
 QString FromCorePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 void QtDocumentHost::ShowMessage(std::string_view text, std::string_view caption) {
-  const QString title = caption.empty() ? UiText(57344) : ToQ(caption);
+  const QString title = caption.empty() ? UiText(UiTextId::kTitle) : ToQ(caption);
   const bool warning = !caption.empty();
   QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, ToQ(text), QMessageBox::Ok,
                   app_.Frame());
@@ -63,12 +64,13 @@ void QtDocumentHost::ShowMessage(std::string_view text, std::string_view caption
 }
 
 document::ChangedFileAnswer QtDocumentHost::AskChangedOnDisk(const std::string& path) {
-  QMessageBox box(QMessageBox::Warning, UiText(57344), UiText(26406).replace("%s", FromCorePath(path)),
-                  QMessageBox::NoButton, app_.Frame());
+  QMessageBox box(QMessageBox::Warning, UiText(UiTextId::kTitle),
+                  UiText(UiTextId::kChangedOnDisk).replace("%s", FromCorePath(path)), QMessageBox::NoButton,
+                  app_.Frame());
   box.setObjectName("ChangedOnDiskPrompt");
   box.setTextFormat(Qt::PlainText);
-  QPushButton* overwrite = box.addButton(UiText(26407), QMessageBox::DestructiveRole);
-  QPushButton* elsewhere = box.addButton(UiText(26408), QMessageBox::AcceptRole);
+  QPushButton* overwrite = box.addButton(UiText(UiTextId::kOverwrite), QMessageBox::DestructiveRole);
+  QPushButton* elsewhere = box.addButton(UiText(UiTextId::kSaveUnderOtherName), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton("Abbrechen", QMessageBox::RejectRole);
   box.setDefaultButton(elsewhere);
   box.setEscapeButton(cancel);
@@ -79,13 +81,13 @@ document::ChangedFileAnswer QtDocumentHost::AskChangedOnDisk(const std::string& 
 }
 
 bool QtDocumentHost::OfferCopyOfHeldFile(const std::string& path, const document::LockOwner& holder) {
-  QMessageBox box(QMessageBox::Information, UiText(57344),
-                  ToQ(document::LockHolderText(path, holder)) + "\n\n" + UiText(26403), QMessageBox::NoButton,
-                  app_.Frame());
+  QMessageBox box(QMessageBox::Information, UiText(UiTextId::kTitle),
+                  ToQ(document::LockHolderText(path, holder)) + "\n\n" + UiText(UiTextId::kOpensReadOnly),
+                  QMessageBox::NoButton, app_.Frame());
   box.setObjectName("HeldFileNote");
   box.setTextFormat(Qt::PlainText);
-  QPushButton* copy = box.addButton(UiText(26404), QMessageBox::AcceptRole);
-  QPushButton* readOnly = box.addButton(UiText(26405), QMessageBox::RejectRole);
+  QPushButton* copy = box.addButton(UiText(UiTextId::kSaveCopyAs), QMessageBox::AcceptRole);
+  QPushButton* readOnly = box.addButton(UiText(UiTextId::kOpenReadOnly), QMessageBox::RejectRole);
   box.setDefaultButton(readOnly);
   box.setEscapeButton(readOnly);
   box.exec();

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The boundary between the core's Windows-1252 texts and Qt's QString, and the program's
-// numbered texts as QString.
+// The boundary between the core's Windows-1252 texts and Qt's QString.
 #pragma once
 
 #include <QString>
@@ -14,9 +13,6 @@ namespace kalvora::ui {
 
 inline QString ToQ(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 inline std::string FromQ(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
-
-// The string table's text of that number.
-inline QString UiText(int id) { return ToQ(resources::LoadString(id)); }
 
 // A filter of the form "Text|*.ext|...||" as the entries of a Qt file dialog.
 QStringList FilterList(const QString& filter);

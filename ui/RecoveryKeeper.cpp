@@ -17,6 +17,7 @@
 #include "document/Texts.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -117,16 +118,16 @@ bool RecoveryKeeper::OfferOrphans(QWidget* parent) {
     QString name = QFileInfo(FromCorePath(entry.originalPath)).fileName();
     if (name.isEmpty()) name = ToQ(document::DocText(document::kTextUntitled));
     const QDateTime saved = QDateTime::fromString(QString::fromStdString(entry.savedAt), Qt::ISODate);
-    QString text = UiText(26410);
+    QString text = UiText(UiTextId::kRecoveryQuestion);
     for (const QString& part :
          {name, saved.isValid() ? saved.toLocalTime().toString("dd.MM.yyyy HH:mm") : QString("?")})
       if (const qsizetype at = text.indexOf("%s"); at >= 0) text.replace(at, 2, part);
-    QMessageBox box(QMessageBox::Question, UiText(57344), text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, UiText(UiTextId::kTitle), text, QMessageBox::NoButton, parent);
     box.setObjectName("RecoveryOffer");
     box.setTextFormat(Qt::PlainText);
-    QPushButton* restore = box.addButton(UiText(26411), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(UiText(26412), QMessageBox::DestructiveRole);
-    QPushButton* later = box.addButton(UiText(26413), QMessageBox::RejectRole);
+    QPushButton* restore = box.addButton(UiText(UiTextId::kRecoveryRestore), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(UiText(UiTextId::kRecoveryDiscard), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(UiText(UiTextId::kRecoveryLater), QMessageBox::RejectRole);
     box.setDefaultButton(restore);
     box.setEscapeButton(later);
     box.exec();

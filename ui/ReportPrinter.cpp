@@ -19,6 +19,7 @@
 #include "ui/PrintOptionsDialog.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 #include "ui/VatSetting.h"
 #include "ui/print/PageReplay.h"
 #include "ui/print/PdfOutput.h"
@@ -47,7 +48,7 @@ print::PrintOptions ReportPrinter::Options() {
   return options;
 }
 
-void ReportPrinter::NothingToPrint() { host_.ShowMessage(resources::LoadString(28113), std::string_view()); }
+void ReportPrinter::NothingToPrint() { host_.ShowMessage(UiString(UiTextId::kNothingToPrint), std::string_view()); }
 
 bool ReportPrinter::LayOut(QPrinter& printer) {
   measurer_ = std::make_unique<QtTextMeasurer>(&printer);
@@ -103,7 +104,7 @@ void ReportPrinter::Preview() {
   if (!document::FindLV(doc_.Tree())) return NothingToPrint();
   auto* dialog = new QPrintPreviewDialog(printer_.get(), parent_);
   dialog->setObjectName("Seitenansicht");
-  dialog->setWindowTitle(UiText(28115));
+  dialog->setWindowTitle(UiText(UiTextId::kPreviewTitle));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->resize(900, 1000);
   // The preview asks again whenever the page changes (set-up, orientation) or the document
@@ -127,14 +128,14 @@ void ReportPrinter::ExportPdf() {
   if (!document::FindLV(doc_.Tree())) return NothingToPrint();
   FileDialogRequest request;
   request.save = true;
-  request.title = UiText(28116);
+  request.title = UiText(UiTextId::kExportPdfTitle);
   request.defaultExtension = "pdf";
   std::string name = doc_.DocumentPath();
   const std::string ext = document::kWorkingFileExtension;
   if (name.size() > ext.size() && EqualsNoCase(name.substr(name.size() - ext.size()), ext))
     name.replace(name.size() - ext.size(), ext.size(), ".pdf");
   request.defaultFileName = name;
-  request.filters = FilterList(UiText(28117));
+  request.filters = FilterList(UiText(UiTextId::kPdfFilter));
   request.promptOverwrite = true;
   std::string path;
   int filter = 0;
@@ -146,11 +147,11 @@ void ReportPrinter::ExportPdf() {
   QApplication::restoreOverrideCursor();
   // The system's reason on a line of its own, as every failed write says it.
   if (result == PdfResult::kWriteFailed) {
-    std::string message = FillFormat(resources::LoadString(28118), {path});
+    std::string message = FillFormat(UiString(UiTextId::kCannotWrite), {path});
     if (error) message.append("\n").append(document::SystemReason(error));
     host_.ShowMessage(message, document::DocText(document::kTextError));
   } else if (result == PdfResult::kWritten) {
-    ShowStatus(parent_, UiText(26031).replace("%s", QDir::toNativeSeparators(FromCorePath(path))));
+    ShowStatus(parent_, UiText(UiTextId::kPdfSaved).replace("%s", QDir::toNativeSeparators(FromCorePath(path))));
   }
 }
 

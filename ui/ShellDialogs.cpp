@@ -14,6 +14,7 @@
 
 #include "ui/Icons.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 #ifndef KALVORA_VERSION
 #define KALVORA_VERSION "unknown"
@@ -28,7 +29,7 @@ constexpr int kLogoWidth = 290;
 constexpr int kLogoHeight = 300;
 }  // namespace
 
-QString BuildText() { return UiText(26007) + KALVORA_VERSION; }
+QString BuildText() { return UiText(UiTextId::kVersion) + KALVORA_VERSION; }
 
 StartupScreen::StartupScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -83,7 +84,7 @@ void StartupScreen::paintEvent(QPaintEvent*) {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("CAboutDialog");
-  setWindowTitle(UiText(26008));
+  setWindowTitle(UiText(UiTextId::kAboutTitle));
   auto* layout = new QVBoxLayout(this);
   auto* logo = new QLabel(this);
   logo->setObjectName("Logo");
@@ -104,7 +105,7 @@ QString InternetOptionsDialog::DefaultUrl() { return "https://kalvora.example/";
 
 InternetOptionsDialog::InternetOptionsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("COptionsDialog");
-  setWindowTitle(UiText(26009));
+  setWindowTitle(UiText(UiTextId::kOptionsTitle));
   QSettings settings("XQT", "Kalvora");
   auto* grid = new QGridLayout(this);
   url_ = new QLineEdit(settings.value("Internet/url", DefaultUrl()).toString(), this);

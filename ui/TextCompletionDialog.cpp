@@ -14,13 +14,14 @@
 #include "toolbox/catalogue/Members.h"
 #include "ui/FormFields.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
 int TextCompletionDialog::Run(document::BidDocument& doc, GaebObject* object, QWidget* parent) {
   GaebObject* description = document::CompletionDescription(object);
   if (!description || !document::AnnouncesBidderCompletions(*description)) {
-    QMessageBox box(QMessageBox::Information, UiText(57344),
+    QMessageBox box(QMessageBox::Information, UiText(UiTextId::kTitle),
                     ToQ(document::DocText(presentation::kTextNoBidderCompletion)), QMessageBox::Ok, parent);
     box.setObjectName("KalvoraMessage");
     box.exec();
@@ -36,7 +37,7 @@ int TextCompletionDialog::Run(document::BidDocument& doc, GaebObject* object, QW
 TextCompletionDialog::TextCompletionDialog(document::BidderCompletionEditor& editor, QWidget* parent)
     : QDialog(parent), editor_(editor) {
   setObjectName("CTextCompletionDialog");
-  setWindowTitle(UiText(27160));
+  setWindowTitle(UiText(UiTextId::kCompletionTitle));
   auto* grid = new QGridLayout(this);
   number_ = new QComboBox(this);
   number_->setObjectName("Nummer");
@@ -48,21 +49,21 @@ TextCompletionDialog::TextCompletionDialog(document::BidderCompletionEditor& edi
   answer_->setTabChangesFocus(true);
   tail_ = ReadOnlyText(this, "ErgaenzenderText");
   for (QPlainTextEdit* t : {question_, answer_, tail_}) t->setMinimumSize(420, t->fontMetrics().lineSpacing() * 3 + 12);
-  grid->addWidget(FieldLabel(UiText(27161), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kCompletionNumber), this), 0, 0);
   grid->addWidget(number_, 0, 1);
   grid->addWidget(count_, 0, 2);
-  grid->addWidget(FieldLabel(UiText(27162), this), 1, 0, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kCompletionQuestion), this), 1, 0, Qt::AlignTop);
   grid->addWidget(question_, 1, 1, 1, 3);
-  grid->addWidget(FieldLabel(UiText(27163), this), 2, 0, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kCompletionText), this), 2, 0, Qt::AlignTop);
   grid->addWidget(answer_, 2, 1, 1, 3);
-  grid->addWidget(FieldLabel(UiText(27164), this), 3, 0, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kCompletionAnswer), this), 3, 0, Qt::AlignTop);
   grid->addWidget(tail_, 3, 1, 1, 3);
   grid->setColumnStretch(3, 1);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* insert = buttons->addButton(UiText(27165), QDialogButtonBox::AcceptRole);
+  QPushButton* insert = buttons->addButton(UiText(UiTextId::kCompletionInsert), QDialogButtonBox::AcceptRole);
   insert->setObjectName("Einfuegen");
   insert->setDefault(true);
-  buttons->addButton(UiText(27166), QDialogButtonBox::RejectRole)->setObjectName("Abbruch");
+  buttons->addButton(UiText(UiTextId::kCompletionCancel), QDialogButtonBox::RejectRole)->setObjectName("Abbruch");
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     StoreShown();
     accept();

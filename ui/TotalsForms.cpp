@@ -15,6 +15,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 #include "ui/VatSetting.h"
 
 namespace kalvora::ui {
@@ -69,24 +70,24 @@ SectionForm::SectionForm(document::BidDocument& doc, QWidget* parent) : DetailVi
   absolute_ = AmountField(this, "NachlassAbs");
   afterDiscount_ = ResultField(this, "SummeNachNL");
   lumpSum_ = AmountField(this, "SummePsch");
-  grid->addWidget(FieldLabel(UiText(27200), this), 0, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kOz), this), 0, 0);
   grid->addWidget(oz_, 0, 1, 1, 3, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(27220), this), 1, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kSectionName), this), 1, 0);
   grid->addWidget(title_, 1, 1, 1, 5);
-  grid->addWidget(FieldLabel(UiText(27221), this), 2, 0, Qt::AlignTop);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kSectionKind), this), 2, 0, Qt::AlignTop);
   grid->addWidget(kind_, 2, 1, 1, 5);
-  grid->addWidget(FieldLabel(UiText(27222), this), 3, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kSum), this), 3, 0);
   grid->addWidget(sum_, 3, 1);
   grid->addWidget(CurrencyLabel(this, currency_), 3, 2);
-  grid->addWidget(FieldLabel(UiText(27223), this), 4, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kDiscount), this), 4, 0);
   grid->addWidget(percent_, 4, 1);
   grid->addWidget(new QLabel("%", this), 4, 2);
   grid->addWidget(absolute_, 4, 3);
   grid->addWidget(CurrencyLabel(this, currency_), 4, 4);
-  grid->addWidget(FieldLabel(UiText(27224), this), 5, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kSumAfterDiscount), this), 5, 0);
   grid->addWidget(afterDiscount_, 5, 1);
   grid->addWidget(CurrencyLabel(this, currency_), 5, 2);
-  grid->addWidget(FieldLabel(UiText(27225), this), 6, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLumpSum), this), 6, 0);
   grid->addWidget(lumpSum_, 6, 1);
   grid->addWidget(CurrencyLabel(this, currency_), 6, 2);
   grid->setColumnStretch(5, 1);
@@ -186,17 +187,17 @@ LvForm::LvForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, pa
   date_ = ReadOnlyLine(this, "Datum");
   date_->setMaximumWidth(kNumberWidth);
   int row = 0;
-  grid->addWidget(FieldLabel(UiText(27230), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvName), this), row, 0);
   grid->addWidget(name_, row++, 1, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FieldLabel(UiText(27231), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvLabel), this), row, 0);
   grid->addWidget(designation_, row++, 1, 1, 5);
-  grid->addWidget(FieldLabel(UiText(27232), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvDate), this), row, 0);
   grid->addWidget(date_, row++, 1, 1, 2, Qt::AlignLeft);
   for (int n = 0; n < 6; ++n) {
     const QByteArray name = "BezEPAnteil" + QByteArray::number(n + 1);
     components_[n] = ReadOnlyLine(this, name.constData());
     components_[n]->setMaximumWidth(220);
-    grid->addWidget(FieldLabel(UiText(27233).arg(n + 1), this), row, 0);
+    grid->addWidget(FieldLabel(UiText(UiTextId::kLvPriceComponentN).arg(n + 1), this), row, 0);
     grid->addWidget(components_[n], row++, 1, 1, 2, Qt::AlignLeft);
   }
   timeUnit_ = new QLineEdit(this);
@@ -204,7 +205,7 @@ LvForm::LvForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, pa
   timeUnit_->setMaximumWidth(kNumberWidth);
   timeUnit_->setMaxLength(20);
   timeUnit_->installEventFilter(this);
-  grid->addWidget(FieldLabel(UiText(27234), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvTimeUnit), this), row, 0);
   grid->addWidget(timeUnit_, row++, 1);
   sum_ = ResultField(this, "Summe");
   percent_ = AmountField(this, "NachlassProz");
@@ -213,25 +214,25 @@ LvForm::LvForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, pa
   lumpSum_ = AmountField(this, "SummePsch");
   vat_ = AmountField(this, "USt");
   gross_ = ResultField(this, "SummeBrutto");
-  grid->addWidget(FieldLabel(UiText(27235), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvSum), this), row, 0);
   grid->addWidget(sum_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27223), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kDiscount), this), row, 0);
   grid->addWidget(percent_, row, 1);
   grid->addWidget(new QLabel("%", this), row, 2);
-  grid->addWidget(FieldLabel(UiText(27236), this), row, 3);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvAbsolute), this), row, 3);
   grid->addWidget(absolute_, row, 4);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 5);
-  grid->addWidget(FieldLabel(UiText(27237), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvTotalAfterDiscount), this), row, 0);
   grid->addWidget(afterDiscount_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27225), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLumpSum), this), row, 0);
   grid->addWidget(lumpSum_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27238), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvVat), this), row, 0);
   grid->addWidget(vat_, row, 1);
   grid->addWidget(new QLabel("%", this), row++, 2);
-  grid->addWidget(FieldLabel(UiText(27239), this), row, 0);
+  grid->addWidget(FieldLabel(UiText(UiTextId::kLvGross), this), row, 0);
   grid->addWidget(gross_, row, 1);
   grid->addWidget(CurrencyLabel(this, currency_), row++, 2);
   grid->setColumnStretch(6, 1);

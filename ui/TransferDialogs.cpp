@@ -272,14 +272,14 @@ void CompareDialog::ApplyFilter() {
   }
 }
 
-void RunTransferDialog(int command, document::BidDocument& doc, QWidget* parent) {
-  if (command == kCmdExportSheet) {
+void RunTransferDialog(Command command, document::BidDocument& doc, QWidget* parent) {
+  if (command == Command::kExportSheet) {
     SheetExportDialog dialog(doc, parent);
     dialog.exec();
-  } else if (command == kCmdImportPrices) {
+  } else if (command == Command::kImportPrices) {
     PriceImportDialog dialog(doc, parent);
     dialog.exec();
-  } else if (command == kCmdCompareTender) {
+  } else if (command == Command::kCompareTender) {
     CompareDialog dialog(doc, parent);
     dialog.exec();
   }

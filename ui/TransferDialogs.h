@@ -9,6 +9,7 @@
 #include "document/BidDocument.h"
 #include "transfer/Compare.h"
 #include "transfer/PriceImport.h"
+#include "ui/Commands.h"
 
 class QCheckBox;
 class QComboBox;
@@ -84,8 +85,8 @@ class CompareDialog : public QDialog {
   QLabel* summary_ = nullptr;
 };
 
-// Runs the dialog of one of the three commands (kCmdExportSheet, kCmdImportPrices,
-// kCmdCompareTender) over the document.
-void RunTransferDialog(int command, document::BidDocument& doc, QWidget* parent);
+// Runs the dialog of one of the three commands (export sheet, import prices,
+// compare tender) over the document.
+void RunTransferDialog(Command command, document::BidDocument& doc, QWidget* parent);
 
 }  // namespace kalvora::ui

@@ -6,12 +6,13 @@
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
 namespace {
 
-std::string Abbreviation(int id) { return resources::LoadString(id); }
+std::string Abbreviation(UiTextId id) { return UiString(id); }
 
 bool IsYes(const GaebObject& o, MemberId member, char letter) {
   const std::string_view t = o.MemberText(member);
@@ -53,8 +54,9 @@ GaebObject* FirstObjectOfType(const GaebObject& parent, int typeId) {
 // The TB flag and the short text of a description, as the note, sub-description and
 // description labels show it: "[TB] text" or " text".
 std::string DescriptionTail(const GaebObject& d) {
-  const std::string tb =
-      IsYes(d, members::Beschreibung::LangtextTB, 'J') ? Bracketed(Abbreviation(21574)) : std::string();
+  const std::string tb = IsYes(d, members::Beschreibung::LangtextTB, 'J')
+                             ? Bracketed(Abbreviation(UiTextId::kMarkBidderText))
+                             : std::string();
   return Join({tb, " ", Plain(d, members::Beschreibung::Kurztext)});
 }
 
@@ -149,10 +151,10 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
     case NodeKind::kSection: {
       std::string flags;
       if (document::IsSectionExcluded(o))
-        AddFlag(flags, Abbreviation(21567));
+        AddFlag(flags, Abbreviation(UiTextId::kMarkAlternative));
       else if (IsPresentZero(o, members::LVBereich::ZZVLfdNr))
-        AddFlag(flags, Abbreviation(21568));
-      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569));
+        AddFlag(flags, Abbreviation(UiTextId::kMarkBase));
+      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(UiTextId::kMarkOmitted));
       return Join({Segment(o), ".", Bracketed(flags), " ", Plain(o, members::LVBereich::Bez)});
     }
     case NodeKind::kPosition:
@@ -160,17 +162,19 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       const bool position = kind == NodeKind::kPosition;
       std::string flags;
       if (document::IsPositionExcluded(o, false, false))
-        AddFlag(flags, Abbreviation(21567));
+        AddFlag(flags, Abbreviation(UiTextId::kMarkAlternative));
       else if (IsPresentZero(o, members::Position::ZZLfdNr))
-        AddFlag(flags, Abbreviation(21568));
-      if (IsYes(o, members::Position::Bedarf, 'M')) AddFlag(flags, Abbreviation(21572));
-      if (IsYes(o, members::Position::Bedarf, 'E')) AddFlag(flags, Abbreviation(21573));
-      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(21569));
-      if (position && IsYes(o, members::Position::LeitBeschr, 'J')) AddFlag(flags, Abbreviation(21570));
-      if (position && IsYes(o, members::Position::Bezuschl, 'J')) AddFlag(flags, Abbreviation(21571));
+        AddFlag(flags, Abbreviation(UiTextId::kMarkBase));
+      if (IsYes(o, members::Position::Bedarf, 'M')) AddFlag(flags, Abbreviation(UiTextId::kMarkContingentWithTotal));
+      if (IsYes(o, members::Position::Bedarf, 'E')) AddFlag(flags, Abbreviation(UiTextId::kMarkContingentWithoutTotal));
+      if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(UiTextId::kMarkOmitted));
+      if (position && IsYes(o, members::Position::LeitBeschr, 'J'))
+        AddFlag(flags, Abbreviation(UiTextId::kMarkLeadDescription));
+      if (position && IsYes(o, members::Position::Bezuschl, 'J'))
+        AddFlag(flags, Abbreviation(UiTextId::kMarkSurcharged));
       const GaebObject* d = o.Slot(kinds::Position::Beschreibung);
       if (!d) return Join({Segment(o), Bracketed(flags)});
-      if (IsYes(*d, members::Beschreibung::LangtextTB, 'J')) AddFlag(flags, Abbreviation(21574));
+      if (IsYes(*d, members::Beschreibung::LangtextTB, 'J')) AddFlag(flags, Abbreviation(UiTextId::kMarkBidderText));
       return Join({Segment(o), ".", Bracketed(flags), " ", Plain(*d, members::Beschreibung::Kurztext)});
     }
     case NodeKind::kSubDescription: {

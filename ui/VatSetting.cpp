@@ -15,6 +15,7 @@
 #include "presentation/TotalsForms.h"
 #include "ui/FormFields.h"
 #include "ui/QtText.h"
+#include "ui/UiTexts.h"
 
 namespace kalvora::ui {
 
@@ -33,9 +34,9 @@ void SetDefaultVatRate(const std::string& rate) {
 
 VatDefaultDialog::VatDefaultDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("VatDefaultDialog");
-  setWindowTitle(UiText(27300));
+  setWindowTitle(UiText(UiTextId::kVatDefaultTitle));
   auto* layout = new QVBoxLayout(this);
-  auto* hint = new QLabel(UiText(27301), this);
+  auto* hint = new QLabel(UiText(UiTextId::kVatDefaultLabel), this);
   hint->setWordWrap(true);
   layout->addWidget(hint);
   auto* row = new QHBoxLayout;

@@ -438,7 +438,7 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   testing::PriceTheExample(tree);
   doc.Edits().RecalculateAll();
   doc.Edits().EnsureBidderAddress();
-  doc.SetModified(false);
+  doc.Undo().SetClean();
   const std::size_t steps = doc.History().Count();
   std::string before;
   ASSERT_EQ(tree.WriteToBuffer(before), 1);
@@ -453,7 +453,7 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
     std::string after;
     ASSERT_EQ(tree.WriteToBuffer(after), 1);
     EXPECT_TRUE(after == before) << path;
-    EXPECT_FALSE(doc.IsModified()) << path;
+    EXPECT_FALSE(doc.HasUnsavedWork()) << path;
     EXPECT_EQ(doc.History().Count(), steps) << path;
   }
   SetStampTime(std::nullopt);

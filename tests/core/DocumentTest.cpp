@@ -128,7 +128,7 @@ TEST(DocumentImport, Gaeb2000ImportPreparesTheBid) {
   Doc d;
   ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
   EXPECT_TRUE(d.host.messages.empty());
-  EXPECT_TRUE(d.doc.IsModified());
+  EXPECT_TRUE(d.doc.AsksBeforeDiscarding());
   EXPECT_FALSE(d.doc.ReadAsGaeb90());
   GaebObject* vergabe = d.tree.Slot("Vergabe");
   // The bidder's address is there and empty, and the client's object was added.
@@ -340,13 +340,15 @@ TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
   SetSetting(d.tree, "_PrintFontSize", "12pt");
   SetSettingInt(d.tree, "_PrintPreise", 0);
   ASSERT_TRUE(d.doc.SaveDocument(dir.File("t.kvr")));
-  EXPECT_TRUE(d.doc.IsModified());  // stays modified after a save
+  // A saved bid has no unsaved work, and still asks before it is discarded.
+  EXPECT_FALSE(d.doc.HasUnsavedWork());
+  EXPECT_TRUE(d.doc.AsksBeforeDiscarding());
   EXPECT_GE(d.host.commits, 1);
 
   Doc again;
   ASSERT_TRUE(again.doc.OpenDocument(dir.File("t.kvr")));
   EXPECT_TRUE(again.host.messages.empty());
-  EXPECT_TRUE(again.doc.IsModified());
+  EXPECT_TRUE(again.doc.AsksBeforeDiscarding());
   EXPECT_EQ(Cp1252ToUtf8(GetSetting(again.tree, "_PrintTitle", "")), "Angebot Müller");
   EXPECT_EQ(GetSettingInt(again.tree, "_PrintFontSize", 10), 12);
   EXPECT_EQ(GetSettingInt(again.tree, "_PrintPreise", 1), 0);
@@ -358,8 +360,37 @@ TEST(DocumentFiles, SettingsTravelWithTheWorkingFile) {
   // A new document forgets everything.
   again.doc.NewDocument();
   EXPECT_EQ(again.tree.FirstChild(), nullptr);
-  EXPECT_FALSE(again.doc.IsModified());
+  EXPECT_FALSE(again.doc.AsksBeforeDiscarding());
   EXPECT_EQ(again.observer.events.back(), "reset");
+}
+
+// An empty document has nothing to lose: saved under a name and opened again it still goes
+// without the question; the edits of a bid make unsaved work until they are saved, and taking
+// them back after the save makes unsaved work again.
+TEST(DocumentFiles, EmptyDocumentGoesWithoutTheQuestionEvenWhenSaved) {
+  ScratchDir dir;
+  Doc d;
+  d.doc.NewDocument();
+  EXPECT_FALSE(d.doc.AsksBeforeDiscarding());
+  ASSERT_TRUE(d.doc.SaveDocument(dir.File("leer.kvr")));
+  EXPECT_FALSE(d.doc.HoldsBid());
+  EXPECT_FALSE(d.doc.AsksBeforeDiscarding());
+  Doc reopened;
+  ASSERT_TRUE(reopened.doc.OpenDocument(dir.File("leer.kvr")));
+  EXPECT_TRUE(reopened.host.messages.empty());
+  EXPECT_FALSE(reopened.doc.AsksBeforeDiscarding());
+
+  WriteFile(dir.File("t.d83"), Tender());
+  ASSERT_TRUE(d.doc.ImportFile(dir.File("t.d83"), TenderFormat::kGaeb2000));
+  EXPECT_FALSE(d.doc.HasUnsavedWork());
+  GaebObject* p = d.tree.Slot("Vergabe")->Slot("LV")->Slot("LVBereich")->Slot("Position");
+  ASSERT_EQ(d.doc.Edits().SetNumber(*p, members::Position::EP, "3,00"), EditStatus::kChanged);
+  EXPECT_TRUE(d.doc.HasUnsavedWork());
+  ASSERT_TRUE(d.doc.SaveDocument(dir.File("t.kvr")));
+  EXPECT_FALSE(d.doc.HasUnsavedWork());
+  ASSERT_TRUE(d.doc.History().Undo());
+  EXPECT_TRUE(d.doc.HasUnsavedWork());
+  EXPECT_TRUE(d.doc.AsksBeforeDiscarding());
 }
 
 // A save that fails keeps the file that was there and says why: the message asks to remove

@@ -196,7 +196,7 @@ class DialogsTest : public QObject {
       build = w->findChild<QLabel*>("Build")->text();
       w->findChild<QPushButton*>("OK")->click();
     });
-    p.Frame().Action(57664)->trigger();
+    p.Frame().Action(Command::kAbout)->trigger();
     QCOMPARE(title, QString("Info über XQT Kalvora"));
     QVERIFY2(QRegularExpression("^Version \\d+\\.\\d+").match(build).hasMatch(), qPrintable(build));
   }
@@ -218,8 +218,8 @@ class DialogsTest : public QObject {
       QVERIFY(w->grab().save(shot));
       dialog->accept();
     });
-    p.Frame().DispatchCommand(kCmdCompanyData);
-    QVERIFY(p.Frame().findChild<QMenu*>("MenuOptionen")->actions().contains(p.Frame().Action(kCmdCompanyData)));
+    p.Frame().DispatchCommand(Command::kCompanyData);
+    QVERIFY(p.Frame().findChild<QMenu*>("MenuOptionen")->actions().contains(p.Frame().Action(Command::kCompanyData)));
 
     CloseNextModal();  // the tender's import log
     QVERIFY(p.app->Doc().ImportFile(ToCorePath(TempCopy(FixturePath("navigation.d83"))),

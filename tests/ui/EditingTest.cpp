@@ -44,7 +44,7 @@ class EditingTest : public QObject {
     Program p({dir.filePath("navigation.d83")});
     p.Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
-    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Frame().DispatchCommand(Command::kSingleView);
     LvTreeModel& model = p.Tree().Model();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
@@ -113,7 +113,7 @@ class EditingTest : public QObject {
       for (int row = 0; row < 2; ++row) shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
       files->reject();
     });
-    p.Frame().Action(kCmdImportD83)->trigger();
+    p.Frame().Action(Command::kImportD83)->trigger();
     QCOMPARE(title, QString("Import GAEB D83"));
     QVERIFY(opens);
     shown.sort(Qt::CaseInsensitive);
@@ -129,7 +129,7 @@ class EditingTest : public QObject {
       for (QPushButton* b : w->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>()) buttons << b->text();
       qobject_cast<QDialog*>(w)->reject();
     });
-    p.Frame().Action(kCmdImportD83)->trigger();
+    p.Frame().Action(Command::kImportD83)->trigger();
     QLocale::setDefault(before);
     QVERIFY2(buttons.contains("Abbrechen"), qPrintable(buttons.join(", ")));
   }

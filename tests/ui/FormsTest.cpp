@@ -51,7 +51,7 @@ struct FormsProgram : Program {
   explicit FormsProgram(const QStringList& files = {TempCopy(FixturePath("forms.d83"))}) : Program(files) {
     Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Frame()));
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
   }
   GaebTree& Bid() { return app->Tree(); }
   GaebObject* Item(int typeId, const char* oz = nullptr) { return Find(Bid(), typeId, oz); }
@@ -108,7 +108,7 @@ QString ExampleWorkingFile(const QTemporaryDir& dir) {
   QFile::copy(ExamplePath(), tender);
   QFile::setPermissions(tender, QFile::ReadOwner | QFile::WriteOwner);
   Program p({tender});
-  p.Frame().Action(kCmdSave)->trigger();
+  p.Frame().Action(Command::kSave)->trigger();
   return dir.filePath("Kita.kvr");
 }
 
@@ -168,7 +168,7 @@ class FormsTest : public QObject {
     QCOMPARE(Member(pos, P::EP), "12,50");
     QCOMPARE(Member(pos, P::NachlassProz), "10,00");
     QCOMPARE(Member(pos, P::GB), "112,50");
-    QVERIFY(p.app->Doc().IsModified());
+    QVERIFY(p.app->Doc().HasUnsavedWork());
   }
 
   void invalidNumberIsRefusedAndKeepsTheFocus() {
@@ -402,7 +402,7 @@ class FormsTest : public QObject {
         rate->setText("7");
         static_cast<QDialog*>(w)->accept();
       });
-      p.Frame().Action(kCmdVatDefault)->trigger();
+      p.Frame().Action(Command::kVatDefault)->trigger();
       QCOMPARE(QSettings("XQT", "Kalvora").value("Kalvora/UStVorgabe").toString(), QString("7,00"));
 
       // A rate that is no number is refused and the dialog stays.
@@ -415,7 +415,7 @@ class FormsTest : public QObject {
         stayed = w->isVisible();
         static_cast<QDialog*>(w)->reject();
       });
-      p.Frame().Action(kCmdVatDefault)->trigger();
+      p.Frame().Action(Command::kVatDefault)->trigger();
       QCOMPARE(text, QString("Die Eingabe ergibt keine gültige Zahl."));
       QVERIFY(stayed);
       QCOMPARE(DefaultVatRate(), std::string("7,00"));
@@ -500,7 +500,7 @@ class FormsTest : public QObject {
       QCOMPARE(answer->toPlainText(), QString("KS 12"));
       w->findChild<QPushButton*>("Einfuegen")->click();
     });
-    p.Frame().DispatchCommand(kCmdTextCompletion);
+    p.Frame().DispatchCommand(Command::kTextCompletion);
     QCOMPARE(entries, (QStringList{"1", "2"}));
     QCOMPARE(count, QString("von 2"));
     const GaebObject* description = pos->Slot(kinds::Position::Beschreibung);
@@ -517,13 +517,13 @@ class FormsTest : public QObject {
       QTest::keyClicks(w->findChild<QPlainTextEdit*>("Textergaenzung"), "X");
       w->findChild<QPushButton*>("Abbruch")->click();
     });
-    p.Frame().DispatchCommand(kCmdTextCompletion);
+    p.Frame().DispatchCommand(Command::kTextCompletion);
     QVERIFY(Member(description, members::Beschreibung::Langtext).find("KS 12]") != std::string::npos);
 
     p.Show(p.Item(kTypeLVBereich, "01"));
     QString caption, text;
     AnswerMessage(&caption, &text);
-    p.Frame().DispatchCommand(kCmdTextCompletion);
+    p.Frame().DispatchCommand(Command::kTextCompletion);
     QCOMPARE(text, QString("Hier ist keine Bietertextergängzung vorhanden."));
     QCOMPARE(caption, QString("Kalvora"));
   }
@@ -634,7 +634,7 @@ class FormsTest : public QObject {
       files->selectFile(d84);
       static_cast<QDialog*>(files)->accept();
     });
-    p.Frame().Action(kCmdExportD84)->trigger();
+    p.Frame().Action(Command::kExportD84)->trigger();
     QVERIFY(QFile::exists(d84));
     QCOMPARE(document::D84CheckText(bid), std::string());
     QVERIFY(FileText(d84).contains("[Name1]Hoch- und Tiefbau Muster GmbH[end]"));
@@ -693,12 +693,12 @@ class FormsTest : public QObject {
       QVERIFY(w->grab().save(Shot("dialog_bietertextergaenzung")));
       static_cast<QDialog*>(w)->reject();
     });
-    p.Frame().DispatchCommand(kCmdTextCompletion);
+    p.Frame().DispatchCommand(Command::kTextCompletion);
     AnswerModal([](QWidget* w) {
       QVERIFY(w->grab().save(Shot("dialog_umsatzsteuer_vorgabe")));
       static_cast<QDialog*>(w)->reject();
     });
-    p.Frame().Action(kCmdVatDefault)->trigger();
+    p.Frame().Action(Command::kVatDefault)->trigger();
   }
 };
 

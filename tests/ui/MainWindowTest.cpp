@@ -43,8 +43,8 @@ namespace {
 class FakeTable : public DetailView, public KeyTranslator {
  public:
   FakeTable(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) { setObjectName("FakeTable"); }
-  bool OnCommand(int id) override {
-    if (id != kCmdNextPosition) return false;
+  bool OnCommand(Command id) override {
+    if (id != Command::kNextPosition) return false;
     commands << id;
     return true;
   }
@@ -53,7 +53,7 @@ class FakeTable : public DetailView, public KeyTranslator {
     if (apply) keys << key;
     return true;
   }
-  static inline QList<int> commands;
+  static inline QList<Command> commands;
   static inline QList<int> keys;
 };
 
@@ -129,7 +129,7 @@ class MainWindowTest : public QObject {
       Program p;
       p.Frame().setGeometry(10, 20, 700, 500);
       p.Frame().findChild<QSplitter*>("Splitter")->setSizes({300, 400});
-      p.Frame().DispatchCommand(kCmdSingleView);
+      p.Frame().DispatchCommand(Command::kSingleView);
       QVERIFY(p.Frame().close());
     }
     QSettings settings("XQT", "Kalvora");
@@ -166,25 +166,25 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("inTextField");
-    QTest::addColumn<int>("command");
+    QTest::addColumn<Command>("command");
     struct Row {
       const char* name;
       int key;
       int modifiers;
-      int command;
+      Command command;
     };
     const Row rows[] = {
-        {"F4", Qt::Key_F4, 0, kCmdNextEmptyPrice},
-        {"Shift+F4", Qt::Key_F4, Qt::ShiftModifier, kCmdPreviousEmptyPrice},
-        {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, kCmdTextCompletion},
-        {"Ctrl+Shift+B", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, kCmdTextCompletion},
-        {"Ctrl+T", Qt::Key_T, Qt::ControlModifier, kCmdTableView},
-        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, kCmdSingleView},
-        {"Alt+Down", Qt::Key_Down, Qt::AltModifier, kCmdDownFrame},
-        {"Alt+Up", Qt::Key_Up, Qt::AltModifier, kCmdUpFrame},
-        {"Alt+PageDown", Qt::Key_PageDown, Qt::AltModifier, kCmdPageDownFrame},
-        {"Alt+PageUp", Qt::Key_PageUp, Qt::AltModifier, kCmdPageUpFrame},
-        {"Ctrl+S is an accelerator", Qt::Key_S, Qt::ControlModifier, kCmdSave},
+        {"F4", Qt::Key_F4, 0, Command::kNextEmptyPrice},
+        {"Shift+F4", Qt::Key_F4, Qt::ShiftModifier, Command::kPreviousEmptyPrice},
+        {"Ctrl+B", Qt::Key_B, Qt::ControlModifier, Command::kTextCompletion},
+        {"Ctrl+Shift+B", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, Command::kTextCompletion},
+        {"Ctrl+T", Qt::Key_T, Qt::ControlModifier, Command::kTableView},
+        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier, Command::kSingleView},
+        {"Alt+Down", Qt::Key_Down, Qt::AltModifier, Command::kDownFrame},
+        {"Alt+Up", Qt::Key_Up, Qt::AltModifier, Command::kUpFrame},
+        {"Alt+PageDown", Qt::Key_PageDown, Qt::AltModifier, Command::kPageDownFrame},
+        {"Alt+PageUp", Qt::Key_PageUp, Qt::AltModifier, Command::kPageUpFrame},
+        {"Ctrl+S is an accelerator", Qt::Key_S, Qt::ControlModifier, Command::kSave},
     };
     for (const Row& r : rows)
       for (bool field : {false, true})
@@ -194,12 +194,12 @@ class MainWindowTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, inTextField);
-    QFETCH(int, command);
+    QFETCH(Command, command);
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
     p.Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
-    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Frame().DispatchCommand(Command::kSingleView);
     QWidget* target = p.app->Frame()->Tree();
     if (inTextField) {
       // A read-only line field of the execution description, where Ctrl+E would move to
@@ -211,10 +211,10 @@ class MainWindowTest : public QObject {
     }
     QSignalSpy spy(&p.Frame(), &MainWindow::CommandDispatched);
     // The completion finds nothing to complete here and says so.
-    if (command == kCmdTextCompletion) CloseNextModal();
+    if (command == Command::kTextCompletion) CloseNextModal();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(!spy.isEmpty());
-    QCOMPARE(spy.first().first().toInt(), command);
+    QCOMPARE(spy.first().first().value<Command>(), command);
   }
 
   void altDownFromTextViewMovesTheTree() {
@@ -222,7 +222,7 @@ class MainWindowTest : public QObject {
     Program p({TempCopy(FixturePath("navigation.d83"))});
     p.Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
-    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Frame().DispatchCommand(Command::kSingleView);
     GaebObject* note = p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis");
     QVERIFY(p.Tree().SelectObject(note));
     QWidget* longText = FieldOf(p.Frame(), "Langtext");
@@ -249,14 +249,14 @@ class MainWindowTest : public QObject {
     p.Frame().FocusDetailView();
     FakeTable::commands.clear();
     FakeTable::keys.clear();
-    p.Frame().Action(kCmdNextPosition)->trigger();
-    QCOMPARE(FakeTable::commands, QList<int>{kCmdNextPosition});
+    p.Frame().Action(Command::kNextPosition)->trigger();
+    QCOMPARE(FakeTable::commands, QList<Command>{Command::kNextPosition});
     QTest::keyClick(p.Frame().Detail(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(FakeTable::keys, QList<int>{Qt::Key_Down});
     QCOMPARE(p.Tree().SelectedLabel(), before);
     // From the tree the same menu command walks the tree.
     p.Frame().FocusTree();
-    p.Frame().Action(kCmdNextPosition)->trigger();
+    p.Frame().Action(Command::kNextPosition)->trigger();
     QCOMPARE(p.Tree().SelectedLabel(), QString(" Vorbemerkung"));
     MainWindow::RegisterView("Tabelle",
                              [](document::BidDocument& d, QWidget* parent) { return new LvTableView(d, parent); });
@@ -277,7 +277,7 @@ class MainWindowTest : public QObject {
       text = qobject_cast<QMessageBox*>(w)->text();
       qobject_cast<QMessageBox*>(w)->accept();
     });
-    p.Frame().Action(kCmdHelpTopics)->trigger();
+    p.Frame().Action(Command::kHelpTopics)->trigger();
     QCOMPARE(text, QString("Die Hilfe konnte nicht aufgerufen werden."));
   }
 
@@ -317,7 +317,7 @@ class MainWindowTest : public QObject {
     p.launcher.urlOpener = opener;
     QString dialog;
     if (options) CloseNextModal(&dialog, nullptr, false);
-    p.Frame().Action(kCmdInternet)->trigger();
+    p.Frame().Action(Command::kInternet)->trigger();
     QCOMPARE(p.launcher.urls.isEmpty() ? QString() : p.launcher.urls.first().toString(), opened);
     QCOMPARE(p.launcher.programs.isEmpty() ? QStringList{} : p.launcher.programs.first(), started);
     QCOMPARE(dialog, options ? QString("COptionsDialog") : QString());
@@ -331,7 +331,7 @@ class MainWindowTest : public QObject {
       w->findChild<QLineEdit*>("url")->setText("https://a.example/");
       ClickButton(w, "Abbrechen");
     });
-    p.Frame().Action(kCmdInternetOptions)->trigger();
+    p.Frame().Action(Command::kInternetOptions)->trigger();
     QSettings settings("XQT", "Kalvora");
     QVERIFY(!settings.contains("Internet/url"));
     QVERIFY(!settings.contains("Internet/run"));
@@ -340,7 +340,7 @@ class MainWindowTest : public QObject {
       w->findChild<QLineEdit*>("run")->setText("web https://a.example/");
       ClickButton(w, "OK");
     });
-    p.Frame().Action(kCmdInternetOptions)->trigger();
+    p.Frame().Action(Command::kInternetOptions)->trigger();
     settings.sync();
     QCOMPARE(settings.value("Internet/url").toString(), QString("https://a.example/"));
     QCOMPARE(settings.value("Internet/run").toString(), QString("web https://a.example/"));
@@ -357,7 +357,7 @@ class MainWindowTest : public QObject {
     // The working file of an import joins the recent files when it exists, not before.
     QVERIFY(!QSettings("XQT", "Kalvora").contains("Recent File List/File1"));
 
-    p.Frame().Action(kCmdSave)->trigger();
+    p.Frame().Action(Command::kSave)->trigger();
     QVERIFY(QFile::exists(dir.filePath("los.kvr")));
     QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
     // The import chose no file: the status bar says where the working file went.
@@ -370,7 +370,7 @@ class MainWindowTest : public QObject {
     for (QAction* a : items)
       if (a->text().contains(QRegularExpression("^&\\d "))) recent << a->text().section(' ', 0, 0);
     QCOMPARE(recent.mid(0, 2), (QStringList{"&1", "&2"}));
-    QVERIFY(items[items.indexOf(p.Frame().Action(kCmdSendMail)) + 2]->text().endsWith("b.kvr"));
+    QVERIFY(items[items.indexOf(p.Frame().Action(Command::kSendMail)) + 2]->text().endsWith("b.kvr"));
 
     // Reopening asks first; "Nein" goes on without saving.
     QString prompt;
@@ -402,11 +402,20 @@ class MainWindowTest : public QObject {
       files->selectFile(dir.filePath("neu"));
       static_cast<QDialog*>(files)->accept();
     });
-    p.Frame().Action(kCmdSave)->trigger();
+    p.Frame().Action(Command::kSave)->trigger();
     QCOMPARE(title, QString("Speichern unter"));
     // The dialog adds the working-file extension; the title follows the new name.
     QVERIFY(QFile::exists(dir.filePath("neu.kvr")));
     QCOMPARE(p.Title(), QString("neu.kvr - Kalvora"));
+    // Saved and empty, the document has nothing to lose: the window closes without asking.
+    bool asked = false;
+    WhenModal([&asked](QWidget* w) {
+      asked = true;
+      ClickButton(w, "Nein");
+    });
+    QVERIFY(p.Frame().close());
+    QVERIFY(!asked);
+    QVERIFY(!NoAnswerLeft());  // the answer found no dialog
   }
 
   void exportDialogOffersTheFormatOfTheImport() {
@@ -430,7 +439,7 @@ class MainWindowTest : public QObject {
       });
       report->findChild<QPushButton*>("Export")->click();
     });
-    p.Frame().Action(kCmdExportD84)->trigger();
+    p.Frame().Action(Command::kExportD84)->trigger();
     QCOMPARE(title, QString("Export GAEB D84"));
     QCOMPARE(preselected, QString("GAEB90 Angebotsabgabe (*.d84)"));
     QFile bid(target);
@@ -455,7 +464,7 @@ class MainWindowTest : public QObject {
       });
       report->findChild<QPushButton*>("Export")->click();
     });
-    p.Frame().Action(kCmdExportD84)->trigger();
+    p.Frame().Action(Command::kExportD84)->trigger();
     QCOMPARE(preselected, QString("GAEB DA XML Angebotsabgabe X84 (*.x84)"));
     QCOMPARE(proposed, QString("lump-sum.x84"));
     QCOMPARE(renamed, QString("lump-sum.p84"));
@@ -468,7 +477,7 @@ class MainWindowTest : public QObject {
     QTemporaryDir dir;
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
-    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Frame().DispatchCommand(Command::kSingleView);
     GaebObject* note = p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis");
     QVERIFY(p.Tree().SelectObject(note));
     // The check misses the bidder's name and prices; "Export" goes on to the file dialog.
@@ -480,7 +489,7 @@ class MainWindowTest : public QObject {
       ChooseFile(target);
       w->findChild<QPushButton*>("Export")->click();
     });
-    p.Frame().Action(kCmdExportD84)->trigger();
+    p.Frame().Action(Command::kExportD84)->trigger();
     QCOMPARE(report, QString("D84 Überprüfung"));
     QVERIFY(QFile::exists(target));
     QVERIFY(p.Tree().Model().rowCount() > 1);
@@ -490,7 +499,7 @@ class MainWindowTest : public QObject {
   void sendMailAttachesACopyOfTheWorkingFile() {
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
-    p.Frame().Action(kCmdSendMail)->trigger();
+    p.Frame().Action(Command::kSendMail)->trigger();
     QCOMPARE(p.launcher.programs.size(), 1);
     const QStringList call = p.launcher.programs.first();
     QCOMPARE(call.mid(0, 2), (QStringList{"xdg-email", "--attach"}));
@@ -514,7 +523,7 @@ class MainWindowTest : public QObject {
     // The working file itself was not written.
     QVERIFY(!QFile::exists(QFileInfo(FromCorePath(p.app->Doc().DocumentPath())).absoluteFilePath()));
 
-    p.Frame().Action(kCmdSendMail)->trigger();
+    p.Frame().Action(Command::kSendMail)->trigger();
     QCOMPARE(p.launcher.programs.size(), 2);
     const QString second = QFileInfo(p.launcher.programs.last().value(2)).absolutePath();
     QVERIFY(second != folder);
@@ -531,7 +540,7 @@ class MainWindowTest : public QObject {
       text2 = qobject_cast<QMessageBox*>(w)->text();
       qobject_cast<QMessageBox*>(w)->accept();
     });
-    p.Frame().Action(kCmdSendMail)->trigger();
+    p.Frame().Action(Command::kSendMail)->trigger();
     QCOMPARE(text2, QString("Das Nachrichtenprogramm konnte nicht gestartet werden."));
     // A send that failed leaves no copy behind.
     QCOMPARE(mailFolders(), before);
@@ -585,17 +594,17 @@ class MainWindowTest : public QObject {
     Program p({TempCopy(FixturePath("navigation.d83"))});
     p.Frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
-    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Frame().DispatchCommand(Command::kSingleView);
     QVERIFY(p.Tree().SelectObject(p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("Hinweis")));
     auto* longText = qobject_cast<QPlainTextEdit*>(FieldOf(p.Frame(), "Langtext"));
     longText->setFocus();
     longText->selectAll();
     QGuiApplication::clipboard()->clear();
-    p.Frame().Action(kCmdCopy)->trigger();
+    p.Frame().Action(Command::kCopy)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), longText->toPlainText());
     // The tree has no text to copy; the command leaves the clipboard alone.
     p.Frame().FocusTree();
-    p.Frame().Action(kCmdCopy)->trigger();
+    p.Frame().Action(Command::kCopy)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), longText->toPlainText());
   }
 
@@ -635,13 +644,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(items, (QStringList{"&Nächste Position\tAlt+Pfeil unten", "&Vorherige Position\tAlt+Pfeil oben", "-",
                                  "Nächste Gruppenstufe\tAlt+Bild ab", "Vorherige Gruppenstufe\tAlt+Bild auf", "-",
                                  "Nächster leerer EP\tF4", "Vorheriger leerer EP\tShift+F4", "-"}));
-    QList<int> tools;
+    QStringList tools;
     for (QAction* a : p.Frame().findChild<QToolBar*>("ToolBar")->actions())
-      tools << (a->isSeparator() ? 0 : a->data().toInt());
-    QCOMPARE(tools, (QList<int>{57600, 57601, 57603, 0,     57635, 57634, 57637, 0, 32780, 0,    32774,
-                                0,     32791, 32789, 32788, 32790, 32793, 32792, 0, 57664, 57669}));
-    QCOMPARE(p.Frame().Action(kCmdNextPosition)->statusTip(), QString("Gehe zur nächsten Position"));
-    QCOMPARE(p.Frame().Action(kCmdNextPosition)->toolTip(), QString("Nächste Position"));
+      tools << (a->isSeparator() ? "-" : a->objectName());
+    QCOMPARE(tools, (QStringList{"New",
+                                 "Open",
+                                 "Save",
+                                 "-",
+                                 "Cut",
+                                 "Copy",
+                                 "Paste",
+                                 "-",
+                                 "PrintLv",
+                                 "-",
+                                 "Internet",
+                                 "-",
+                                 "PreviousGroup",
+                                 "PreviousPosition",
+                                 "NextPosition",
+                                 "NextGroup",
+                                 "PreviousEmptyPriceMenu",
+                                 "NextEmptyPriceMenu",
+                                 "-",
+                                 "About",
+                                 "ContextHelp"}));
+    QCOMPARE(p.Frame().Action(Command::kNextPosition)->statusTip(), QString("Gehe zur nächsten Position"));
+    QCOMPARE(p.Frame().Action(Command::kNextPosition)->toolTip(), QString("Nächste Position"));
   }
 };
 

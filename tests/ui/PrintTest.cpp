@@ -391,7 +391,7 @@ void PrintTest::PrintCommandOpensThePreviewThatFollowsEdits() {
     w->findChild<QCheckBox*>("AngebotsLV")->click();  // off: "Leistungsverzeichnis Lang- und Kurztext"
     w->findChild<QPushButton*>("Vorschau")->click();
   });
-  p.Frame().DispatchCommand(kCmdPrintLv);
+  p.Frame().DispatchCommand(Command::kPrintLv);
   ReportPrinter& printing = p.Frame().Printing();
   QTRY_VERIFY(printing.PreviewWindow() && printing.Layout());
   QCOMPARE(printing.PreviewWindow()->windowTitle(), QString("Seitenansicht"));
@@ -436,7 +436,7 @@ void PrintTest::PrintAndPdfFromTheMenu() {
     files->selectFile(target);
     static_cast<QDialog*>(files)->accept();
   });
-  p.Frame().Action(kCmdExportPdf)->trigger();
+  p.Frame().Action(Command::kExportPdf)->trigger();
   QCOMPARE(title, QString("Als PDF exportieren"));
   QCOMPARE(p.Frame().statusBar()->currentMessage(), "PDF gespeichert: " + target);
   QVERIFY(Run("pdftotext", {target, "-"}).contains("Dieses LV besteht aus den Seiten 1 bis " + QString::number(pages)));
@@ -448,7 +448,7 @@ void PrintTest::PrintAndPdfFromTheMenu() {
     message = static_cast<QMessageBox*>(w)->text();
     static_cast<QDialog*>(w)->accept();
   });
-  p.Frame().Action(kCmdPrintPreview)->trigger();
+  p.Frame().Action(Command::kPrintPreview)->trigger();
   QCOMPARE(message, QString("Das Dokument enthält kein LV. Es gibt nichts zu drucken."));
 }
 

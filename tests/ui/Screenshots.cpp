@@ -53,7 +53,7 @@ class Screenshots : public QObject {
     Program p({TempCopy(ExamplePath())});
     QVERIFY(p.started);
     p.Frame().resize(1100, 740);
-    p.Frame().DispatchCommand(kCmdSingleView);
+    p.Frame().DispatchCommand(Command::kSingleView);
     p.Tree().expandAll();
     QModelIndex note = FindLabel(p.Tree().Model(), " Allgemeine Vorbemerkungen");
     QVERIFY(note.isValid());
@@ -62,7 +62,7 @@ class Screenshots : public QObject {
     p.Frame().findChild<QSplitter*>("Splitter")->setSizes({380, 720});
     p.Tree().scrollToTop();
     QCOMPARE(p.Frame().Detail()->objectName(), QString("CHinweisView"));
-    p.Frame().statusBar()->showMessage(CommandPrompt(kCmdNextPosition));
+    p.Frame().statusBar()->showMessage(CommandPrompt(Command::kNextPosition));
     QVERIFY(p.Frame().grab().save(Shot("main_window_note")));
   }
 
@@ -96,7 +96,7 @@ class Screenshots : public QObject {
       QVERIFY(report->grab().save(Shot("d84_report")));
       report->findChild<QPushButton*>("OK")->click();
     });
-    p.Frame().Action(kCmdExportD84)->trigger();
+    p.Frame().Action(Command::kExportD84)->trigger();
     QVERIFY(exportShown);
   }
 
@@ -122,7 +122,7 @@ class Screenshots : public QObject {
       });
       report->findChild<QPushButton*>("Export")->click();
     });
-    p.Frame().Action(kCmdExportD84)->trigger();
+    p.Frame().Action(Command::kExportD84)->trigger();
     QCOMPARE(shown, QString("GAEB DA XML Angebotsabgabe X84 (*.x84)"));
   }
 
@@ -145,12 +145,12 @@ class Screenshots : public QObject {
       QVERIFY(about->grab().save(Shot("about")));
       static_cast<QDialog*>(about)->accept();
     });
-    p.Frame().Action(kCmdAbout)->trigger();
+    p.Frame().Action(Command::kAbout)->trigger();
     WhenModal([](QWidget* options) {
       QVERIFY(options->grab().save(Shot("internet_options")));
       static_cast<QDialog*>(options)->reject();
     });
-    p.Frame().Action(kCmdInternetOptions)->trigger();
+    p.Frame().Action(Command::kInternetOptions)->trigger();
   }
 };
 

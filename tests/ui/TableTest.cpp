@@ -98,7 +98,7 @@ class TableTest : public QObject {
     for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
   }
   // A key the window turns into a posted command, and the command run.
-  void Command(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  void CommandKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     QCoreApplication::processEvents();
   }
@@ -108,7 +108,7 @@ class TableTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&program_->Frame()));
   }
 
-  void Walk(int command, int expectedRow) {
+  void Walk(Command command, int expectedRow) {
     view_->OnCommand(command);
     QCOMPARE(view_->Grid()->currentIndex().row(), expectedRow);
   }
@@ -352,27 +352,27 @@ class TableTest : public QObject {
     QItemSelection selection(Cell(kAushub, presentation::kColOZ), Cell(kVerfuellen, presentation::kColKurztext));
     selection.select(Cell(kAushub, presentation::kColEP), Cell(kAushub, presentation::kColEP));
     view_->Grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    view_->OnCommand(kCmdCopy);
+    view_->OnCommand(Command::kCopy);
     QCOMPARE(QApplication::clipboard()->text(),
              QString(" 1. 1.  10\tAushub\t\t\t\t12,50\n 1. 1.  20\tVerfüllen\t\t\t\t\n"));
     QCOMPARE(SplitTabular("a\tb\r\nc\n"), (QList<QStringList>{{"a", "b"}, {"c"}}));
   }
 
   void navigationWalks() {
-    Walk(kCmdNextEmptyPrice, kVerfuellen);
+    Walk(Command::kNextEmptyPrice, kVerfuellen);
     QCOMPARE(view_->Grid()->currentIndex().column(), Column(presentation::kColEP));
-    Walk(kCmdNextEmptyPriceMenu, kMauerwerk);
-    Walk(kCmdPreviousEmptyPrice, kVerfuellen);
-    Walk(kCmdNextGroup, kMauerarbeiten);
-    Walk(kCmdNextPosition, kMauerwerk);
-    Walk(kCmdPreviousPosition, kZuschlag);
-    Walk(kCmdPreviousGroup, kErdarbeiten);
+    Walk(Command::kNextEmptyPriceMenu, kMauerwerk);
+    Walk(Command::kPreviousEmptyPrice, kVerfuellen);
+    Walk(Command::kNextGroup, kMauerarbeiten);
+    Walk(Command::kNextPosition, kMauerwerk);
+    Walk(Command::kPreviousPosition, kZuschlag);
+    Walk(Command::kPreviousGroup, kErdarbeiten);
     // Alt with the arrow and page keys, taken before the window's own keys.
     QVERIFY(view_->TranslateKey(Qt::Key_Down, Qt::AltModifier, true));
     QTRY_COMPARE(view_->Grid()->currentIndex().row(), int(kAushub));
     QVERIFY(view_->TranslateKey(Qt::Key_PageDown, Qt::AltModifier, false));
     QVERIFY(!view_->TranslateKey(Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, false));
-    QCOMPARE(TableKeyCommand(Qt::Key_PageUp, Qt::AltModifier), int(kCmdPreviousGroup));
+    QCOMPARE(TableKeyCommand(Qt::Key_PageUp, Qt::AltModifier), std::optional<Command>(Command::kPreviousGroup));
   }
 
   void longTextShowsCompletionsInDisplayForm() {
@@ -400,7 +400,7 @@ class TableTest : public QObject {
       w->findChild<QPlainTextEdit*>("Textergaenzung")->setPlainText("XY 100");
       w->findChild<QPushButton*>("Einfuegen")->click();
     });
-    view_->OnCommand(kCmdTextCompletion);
+    view_->OnCommand(Command::kTextCompletion);
     QCOMPARE(view_->LongText()->toPlainText(), QString("Fabrikat: [Typ [XY 100] angeboten]."));
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, presentation::kColEP));
     // A section has nothing to complete.
@@ -410,7 +410,7 @@ class TableTest : public QObject {
       static_cast<QDialog*>(w)->accept();
     });
     view_->Grid()->setCurrentIndex(Cell(kRohbau, presentation::kColEP));
-    view_->OnCommand(kCmdTextCompletion);
+    view_->OnCommand(Command::kTextCompletion);
     QCOMPARE(text, QString("Hier ist keine Bietertextergängzung vorhanden."));
   }
 
@@ -550,7 +550,7 @@ class TableTest : public QObject {
     MainWindow& frame = program_->Frame();
     ActivateWindow();
     frame.FocusTree();
-    Command(Qt::Key_F4);
+    CommandKey(Qt::Key_F4);
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kVerfuellen, presentation::kColEP));
     QCOMPARE(Model().rowCount(), int(kRowCount));
     QCOMPARE(QApplication::focusWidget(), view_->Grid());
@@ -560,23 +560,23 @@ class TableTest : public QObject {
       const char* price;
     } loop[] = {{kVerfuellen, "1"}, {kMauerwerk, "2"}, {kOhneText, "3"}, {kEstrich, "4"}};
     for (const auto& step : loop) {
-      if (step.row != kVerfuellen) Command(Qt::Key_F4);
+      if (step.row != kVerfuellen) CommandKey(Qt::Key_F4);
       QCOMPARE(view_->Grid()->currentIndex(), Cell(step.row, presentation::kColEP));
       Keys(step.price);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       QCOMPARE(Member(step.row, members::Position::EP), QString(step.price) + ",00");
     }
-    Command(Qt::Key_F4);
+    CommandKey(Qt::Key_F4);
     QCOMPARE(Status(), QString("Kein leerer Preis mehr: jede Position hat einen Einheitspreis, jede "
                                "Zuschlagsposition einen Zuschlag."));
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, presentation::kColEP));
 
     program_->app->Undo().undo();
     program_->app->Undo().undo();  // Estrich and the position without text are open again
-    Command(Qt::Key_F4);
+    CommandKey(Qt::Key_F4);
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kOhneText, presentation::kColEP));
     QCOMPARE(Status(), QString("Ende erreicht – weiter mit dem ersten leeren Preis."));
-    Command(Qt::Key_F4, Qt::ShiftModifier);
+    CommandKey(Qt::Key_F4, Qt::ShiftModifier);
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kEstrich, presentation::kColEP));
     QCOMPARE(Status(), QString("Anfang erreicht – weiter mit dem letzten leeren Preis."));
   }
@@ -587,7 +587,7 @@ class TableTest : public QObject {
     GaebObject* mauerwerk = &Object(kMauerwerk);
     view_->FocusView();
     view_->Grid()->setCurrentIndex(Cell(kMauerwerk, presentation::kColEP));
-    Command(Qt::Key_E, Qt::ControlModifier);
+    CommandKey(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(program_->Frame().DetailKey(), QString("Position"));
     QCOMPARE(program_->Frame().CurrentObject(), mauerwerk);
   }
@@ -604,7 +604,7 @@ class TableTest : public QObject {
       const QPoint at = log->cursorRect(QTextCursor(block)).center() + QPoint(4, 0);
       QTest::mouseDClick(log->viewport(), Qt::LeftButton, {}, at);
     });
-    program_->Frame().DispatchCommand(kCmdExportD84);
+    program_->Frame().DispatchCommand(Command::kExportD84);
     QTRY_COMPARE(view_->Grid()->currentIndex().row(), int(kVerfuellen));
     QCOMPARE(Model().rowCount(), int(kRowCount));
   }
@@ -634,7 +634,7 @@ class TableTest : public QObject {
     Type(kEstrich, presentation::kColEP, "8");
     QString dialog;
     CloseNextModal(&dialog, nullptr, false);
-    program_->Frame().DispatchCommand(kCmdSave);
+    program_->Frame().DispatchCommand(Command::kSave);
     QCOMPARE(dialog, QString());
     NoAnswerLeft();
     QFile saved(file);
@@ -649,7 +649,7 @@ class TableTest : public QObject {
     ActivateWindow();
     view_->FocusView();
     view_->Grid()->setCurrentIndex(Cell(kRohbau, presentation::kColOZ));
-    Command(Qt::Key_F, Qt::ControlModifier);
+    CommandKey(Qt::Key_F, Qt::ControlModifier);
     auto* field = program_->Frame().findChild<QLineEdit*>("FindText");
     QVERIFY(field && field->isVisible() && field->hasFocus());
     QTest::keyClicks(field, "mauer");
@@ -661,7 +661,7 @@ class TableTest : public QObject {
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(view_->Grid()->currentIndex().row(), int(kMauerarbeiten));  // round again
     QCOMPARE(Status(), QString("Ende erreicht – weiter am Anfang."));
-    Command(Qt::Key_F3, Qt::ShiftModifier);
+    CommandKey(Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(view_->Grid()->currentIndex().row(), int(kMauerwerk));
     field->setText("1. 1.  20");  // an OZ as shown
     QTest::keyClick(field, Qt::Key_Return);
@@ -678,8 +678,8 @@ class TableTest : public QObject {
 
   // "Nur Offenes" shows only the rows still waiting for a price or a bidder text.
   void openOnlyFilter() {
-    program_->Frame().DispatchCommand(kCmdOpenOnly);
-    QVERIFY(program_->Frame().Action(kCmdOpenOnly)->isChecked());
+    program_->Frame().DispatchCommand(Command::kOpenOnly);
+    QVERIFY(program_->Frame().Action(Command::kOpenOnly)->isChecked());
     QList<int> shown;
     for (int row = 0; row < Model().rowCount(); ++row)
       if (!view_->Grid()->isRowHidden(row)) shown << row;
@@ -687,20 +687,20 @@ class TableTest : public QObject {
     // Enter passes the rows out of view.
     Type(kVerfuellen, presentation::kColEP, "3");
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kMauerwerk, presentation::kColEP));
-    program_->Frame().DispatchCommand(kCmdOpenOnly);
-    QVERIFY(!program_->Frame().Action(kCmdOpenOnly)->isChecked());
+    program_->Frame().DispatchCommand(Command::kOpenOnly);
+    QVERIFY(!program_->Frame().Action(Command::kOpenOnly)->isChecked());
     for (int row = 0; row < Model().rowCount(); ++row) QVERIFY(!view_->Grid()->isRowHidden(row));
   }
 
   void columnDialogFromTheViewMenu() {
     QString name;
     CloseNextModal(&name, nullptr, false);
-    program_->Frame().DispatchCommand(kCmdColumnDialog);
+    program_->Frame().DispatchCommand(Command::kColumnDialog);
     QCOMPARE(name, QString("CColumnDialog"));
     QVERIFY(program_->Frame()
                 .findChild<QMenu*>("MenuAnsicht")
                 ->actions()
-                .contains(program_->Frame().Action(kCmdColumnDialog)));
+                .contains(program_->Frame().Action(Command::kColumnDialog)));
   }
 
   // The table and the column dialog on the bundled example, a few prices typed in.
@@ -721,7 +721,7 @@ class TableTest : public QObject {
           Model().Rows().Kind(row) == presentation::RowKind::kPosition)
         QCOMPARE(Model().Write(Cell(row, presentation::kColEP), QString::number(12 + 7 * priced++) + ",40"),
                  document::EditStatus::kChanged);
-    view_->OnCommand(kCmdNextEmptyPrice);
+    view_->OnCommand(Command::kNextEmptyPrice);
     QVERIFY(frame.grab().save(Shot("table_example")));
     WhenModal([](QWidget* dialog) {
       QVERIFY(dialog->grab().save(Shot("column_dialog")));

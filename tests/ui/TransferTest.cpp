@@ -91,7 +91,7 @@ class TransferTest : public QObject {
       QVERIFY(w->grab().save(Shot("dialog_tabellenkalkulation_exportieren")));
       dialog->accept();
     });
-    p.Frame().DispatchCommand(kCmdExportSheet);
+    p.Frame().DispatchCommand(Command::kExportSheet);
     QVERIFY(seen);
     // A name without extension becomes a workbook; its first row holds the titles.
     const transfer::ReadSheetsResult read = transfer::ReadSpreadsheet(ToCorePath(target + ".xlsx"));
@@ -131,14 +131,14 @@ class TransferTest : public QObject {
       QVERIFY(w->grab().save(Shot("dialog_preise_uebernehmen")));
       dialog->accept();
     });
-    p.Frame().DispatchCommand(kCmdImportPrices);
+    p.Frame().DispatchCommand(Command::kImportPrices);
     std::vector<std::string> after = Prices(tree);
     QCOMPARE(after[0], std::string("1250,50"));
     QCOMPARE(after[1], std::string("12,50"));
     QCOMPARE(after[2], std::string(""));
     QCOMPARE(p.app->Undo().count(), undoBefore + 1);
     QCOMPARE(p.app->Undo().undoText(), QString("Preise übernehmen"));
-    p.Frame().DispatchCommand(kCmdUndo);
+    p.Frame().DispatchCommand(Command::kUndo);
     QCOMPARE(Prices(tree), before);
   }
 
@@ -175,7 +175,7 @@ class TransferTest : public QObject {
       QVERIFY(w->grab().save(Shot("dialog_ausschreibung_vergleichen")));
       dialog->reject();
     });
-    p.Frame().DispatchCommand(kCmdCompareTender);
+    p.Frame().DispatchCommand(Command::kCompareTender);
   }
 
   // Prices carried over from the bid on an earlier version: the position whose quantity
@@ -204,12 +204,12 @@ class TransferTest : public QObject {
       QCOMPARE(Group(dialog->Changes(), "Abweichungen")->childCount(), 1);
       dialog->accept();
     });
-    p.Frame().DispatchCommand(kCmdImportPrices);
+    p.Frame().DispatchCommand(Command::kImportPrices);
     GaebTree& tree = p.app->Tree();
     GaebObject* changed = transfer::LvPositions(tree).at(3);
     QCOMPARE(p.app->Doc().ReviewMarks().size(), std::size_t(1));
     QVERIFY(p.app->Doc().ReviewMarks().count(changed));
-    p.Frame().DispatchCommand(kCmdTableView);
+    p.Frame().DispatchCommand(Command::kTableView);
     QVERIFY(p.Tree().SelectObject(document::FindLV(tree)));
     auto* table = qobject_cast<LvTableView*>(p.Frame().Detail());
     QVERIFY(table);

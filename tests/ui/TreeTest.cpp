@@ -199,44 +199,45 @@ class TreeTest : public QObject {
 
   void navigation_data() {
     QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("command");
+    QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("end");
-    QTest::newRow("next position from the LV") << "NAV Navigationstest" << int(kCmdNextPosition) << " Vorbemerkung";
-    QTest::newRow("next position opens collapsed sections") << " Vorbemerkung" << int(kCmdNextPosition) << "10. Aushub";
-    QTest::newRow("next position at the end") << "20" << int(kCmdNextPosition) << "20";
+    QTest::newRow("next position from the LV") << "NAV Navigationstest" << Command::kNextPosition << " Vorbemerkung";
+    QTest::newRow("next position opens collapsed sections")
+        << " Vorbemerkung" << Command::kNextPosition << "10. Aushub";
+    QTest::newRow("next position at the end") << "20" << Command::kNextPosition << "20";
     QTest::newRow("previous position opens the node above")
-        << "10. Estrich" << int(kCmdPreviousPosition) << "[TB] Betongüte";
+        << "10. Estrich" << Command::kPreviousPosition << "[TB] Betongüte";
     QTest::newRow("previous position reaches the last node of collapsed sections")
-        << "2. Ausbau" << int(kCmdPreviousPosition) << "40. Zuschlag";
-    QTest::newRow("previous position at the top") << "Allgemein" << int(kCmdPreviousPosition) << "Allgemein";
-    QTest::newRow("next group") << " Vorbemerkung" << int(kCmdNextGroup) << "1. Rohbau";
-    QTest::newRow("next group passes positions") << "1. Erdarbeiten" << int(kCmdNextGroup) << "2. Mauerarbeiten";
-    QTest::newRow("next group at the end") << "10. Estrich" << int(kCmdNextGroup) << "10. Estrich";
-    QTest::newRow("previous group") << "20" << int(kCmdPreviousGroup) << "2. Ausbau";
+        << "2. Ausbau" << Command::kPreviousPosition << "40. Zuschlag";
+    QTest::newRow("previous position at the top") << "Allgemein" << Command::kPreviousPosition << "Allgemein";
+    QTest::newRow("next group") << " Vorbemerkung" << Command::kNextGroup << "1. Rohbau";
+    QTest::newRow("next group passes positions") << "1. Erdarbeiten" << Command::kNextGroup << "2. Mauerarbeiten";
+    QTest::newRow("next group at the end") << "10. Estrich" << Command::kNextGroup << "10. Estrich";
+    QTest::newRow("previous group") << "20" << Command::kPreviousGroup << "2. Ausbau";
     QTest::newRow("previous group at the top")
-        << "NAV Navigationstest" << int(kCmdPreviousGroup) << "NAV Navigationstest";
-    QTest::newRow("next empty price") << "NAV Navigationstest" << int(kCmdNextEmptyPrice) << "20. Verfüllen";
+        << "NAV Navigationstest" << Command::kPreviousGroup << "NAV Navigationstest";
+    QTest::newRow("next empty price") << "NAV Navigationstest" << Command::kNextEmptyPrice << "20. Verfüllen";
     QTest::newRow("next empty price from the menu")
-        << "NAV Navigationstest" << int(kCmdNextEmptyPriceMenu) << "20. Verfüllen";
-    QTest::newRow("next empty surcharge") << "30.[G,Bo,TB] Mauerwerk" << int(kCmdNextEmptyPrice) << "40. Zuschlag";
+        << "NAV Navigationstest" << Command::kNextEmptyPriceMenu << "20. Verfüllen";
+    QTest::newRow("next empty surcharge") << "30.[G,Bo,TB] Mauerwerk" << Command::kNextEmptyPrice << "40. Zuschlag";
     QTest::newRow("next empty price wraps round to the first")
-        << "40. Zuschlag" << int(kCmdNextEmptyPrice) << "20. Verfüllen";
+        << "40. Zuschlag" << Command::kNextEmptyPrice << "20. Verfüllen";
     QTest::newRow("previous empty price into collapsed sections")
-        << "20" << int(kCmdPreviousEmptyPrice) << "40. Zuschlag";
-    QTest::newRow("previous empty price from the menu") << "20" << int(kCmdPreviousEmptyPriceMenu) << "40. Zuschlag";
+        << "20" << Command::kPreviousEmptyPrice << "40. Zuschlag";
+    QTest::newRow("previous empty price from the menu") << "20" << Command::kPreviousEmptyPriceMenu << "40. Zuschlag";
     QTest::newRow("previous empty price wraps round to the last")
-        << "10. Aushub" << int(kCmdPreviousEmptyPrice) << "40. Zuschlag";
-    QTest::newRow("frame's Alt+Down") << "NAV Navigationstest" << int(kCmdDownFrame) << " Vorbemerkung";
-    QTest::newRow("frame's Alt+Up") << "10. Aushub" << int(kCmdUpFrame) << " Vorbemerkung";
-    QTest::newRow("frame's Alt+PageDown") << "10. Aushub" << int(kCmdPageDownFrame) << "2. Mauerarbeiten";
-    QTest::newRow("frame's Alt+PageUp") << "10. Aushub" << int(kCmdPageUpFrame) << "1. Erdarbeiten";
+        << "10. Aushub" << Command::kPreviousEmptyPrice << "40. Zuschlag";
+    QTest::newRow("frame's Alt+Down") << "NAV Navigationstest" << Command::kDownFrame << " Vorbemerkung";
+    QTest::newRow("frame's Alt+Up") << "10. Aushub" << Command::kUpFrame << " Vorbemerkung";
+    QTest::newRow("frame's Alt+PageDown") << "10. Aushub" << Command::kPageDownFrame << "2. Mauerarbeiten";
+    QTest::newRow("frame's Alt+PageUp") << "10. Aushub" << Command::kPageUpFrame << "1. Erdarbeiten";
   }
   void navigation() {
     QFETCH(QString, start);
-    QFETCH(int, command);
+    QFETCH(Command, command);
     QFETCH(QString, end);
     Frame().ReloadTree();  // the LV open, every section closed
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     SelectLabel(Tree(), start);
     QCOMPARE(Current(), start);
     Frame().DispatchCommand(command);
@@ -248,12 +249,12 @@ class TreeTest : public QObject {
 
   void nextPositionShowsEverySectionItPasses() {
     Frame().ReloadTree();
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     SelectLabel(Tree(), " Vorbemerkung");
     QStringList shown;
     auto conn = connect(Tree().selectionModel(), &QItemSelectionModel::currentChanged, this,
                         [&](const QModelIndex& i) { shown << Tree().Model().LabelAt(i); });
-    Frame().DispatchCommand(kCmdNextPosition);
+    Frame().DispatchCommand(Command::kNextPosition);
     disconnect(conn);
     QCOMPARE(shown, (QStringList{"1. Rohbau", "1. Erdarbeiten", "10. Aushub"}));
     QCOMPARE(Frame().DetailKey(), QString("Position"));
@@ -262,17 +263,17 @@ class TreeTest : public QObject {
   void tableModeCommandsSwitchTheRightPane() {
     Frame().ReloadTree();
     SelectLabel(Tree(), " Vorbemerkung");
-    Frame().DispatchCommand(kCmdTableView);
+    Frame().DispatchCommand(Command::kTableView);
     QVERIFY(Frame().TableMode());
     QCOMPARE(Frame().DetailKey(), QString("Tabelle"));
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     QVERIFY(!Frame().TableMode());
     QCOMPARE(Frame().DetailKey(), QString("Hinweis"));
     QCOMPARE(Frame().Detail()->objectName(), QString("CHinweisView"));
   }
 
   void noteViewShowsItsTexts() {
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     SelectLabel(Tree(), " Vorbemerkung");
     auto* view = qobject_cast<TextView*>(Frame().Detail());
     QVERIFY(view);
@@ -286,7 +287,7 @@ class TreeTest : public QObject {
   }
 
   void executionDescriptionViews() {
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     SelectLabel(Tree(), "1 Beton");
     QCOMPARE(Frame().Detail()->objectName(), QString("CAusfBeschrView"));
     auto* view = qobject_cast<TextView*>(Frame().Detail());
@@ -312,7 +313,7 @@ class TreeTest : public QObject {
     GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");
     GaebObject* note = lv->CreateHinweis();
     Frame().ReloadTree();
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     QVERIFY(Tree().SelectObject(note));
     auto* view = qobject_cast<TextView*>(Frame().Detail());
     QVERIFY(view);
@@ -327,7 +328,7 @@ class TreeTest : public QObject {
     const std::string name(info->MemberText("Name")), bez(info->MemberText("Bez"));
     info->Member("Name")->SetText("Allgemein");
     info->Member("Bez")->SetText("");
-    Frame().DispatchCommand(kCmdTableView);
+    Frame().DispatchCommand(Command::kTableView);
     Frame().ReloadTree();
     QCOMPARE(Current(), QString("Allgemein"));
     QCOMPARE(Frame().DetailKey(), QString("Allgemein"));
@@ -341,7 +342,7 @@ class TreeTest : public QObject {
   // the view it shows. A rebuild tells only the LV it selects, following the table nothing.
   void treeTellsTheCurrentItemAndTheViewGetsItsObject() {
     using document::ItemKind;
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     QList<QPair<GaebObject*, ItemKind>> told;
     QObject listener;
     connect(&Tree(), &LvTreeView::CurrentItemChanged, &listener, [&told](GaebObject* object, ItemKind kind) {
@@ -381,7 +382,7 @@ class TreeTest : public QObject {
     GaebNode* moved = lvDescription->Parent()->ReleaseChild(lvDescription);
     QVERIFY(moved);
     vorspann->AppendChild(moved);
-    Frame().DispatchCommand(kCmdSingleView);
+    Frame().DispatchCommand(Command::kSingleView);
     Frame().ReloadTree();
     QVERIFY(Tree().SelectObject(lvDescription));
     QCOMPARE(Frame().DetailKey(), QString("Beschreibung"));

@@ -160,7 +160,7 @@ class WorkingFileTest : public QObject {
     };
 
     AnswerInTurn({Choose(other), Click("Abbrechen")});
-    p.Frame().Action(kCmdImportD83)->trigger();
+    p.Frame().Action(Command::kImportD83)->trigger();
     kept();
 
     AnswerInTurn({Click("Abbrechen")});
@@ -168,7 +168,7 @@ class WorkingFileTest : public QObject {
     kept();
 
     AnswerInTurn({Click("Abbrechen")});
-    p.Frame().Action(kCmdNew)->trigger();
+    p.Frame().Action(Command::kNew)->trigger();
     kept();
 
     AnswerInTurn({Click("Abbrechen")});
@@ -209,7 +209,7 @@ class WorkingFileTest : public QObject {
     QString error;
     // The file, "Nein" in the save prompt, the refusal.
     AnswerInTurn({Choose(letter), Click("Nein"), Accept(&error)});
-    p.Frame().Action(kCmdImportD83)->trigger();
+    p.Frame().Action(Command::kImportD83)->trigger();
     QCOMPARE(error, QString("Die Datei enthält keine Vergabe Informationen. Der Import wird abgebrochen."));
     QTRY_COMPARE(p.Tree().SelectedLabel(), label);
     QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
@@ -245,7 +245,7 @@ class WorkingFileTest : public QObject {
     // Saving offers the copy again; the copy is the document's from then on.
     const QString copy = dir.filePath("meine.kvr");
     AnswerInTurn({Click("Kopie speichern unter..."), Choose(copy)});
-    p.Frame().Action(kCmdSave)->trigger();
+    p.Frame().Action(Command::kSave)->trigger();
     QCOMPARE(Content(file), before);
     QVERIFY(QFile::exists(copy));
     QCOMPARE(p.Title(), QString("meine.kvr - Kalvora"));
@@ -270,15 +270,15 @@ class WorkingFileTest : public QObject {
       Grab(w, "changed_on_disk");
       ClickButton(w, "Abbrechen");
     }});
-    p.Frame().Action(kCmdSave)->trigger();
+    p.Frame().Action(Command::kSave)->trigger();
     QVERIFY2(text.contains("von einem anderen Programm geändert"), qPrintable(text));
     QCOMPARE(Content(file), theirs);
 
     AnswerInTurn({Click("Überschreiben")});
-    p.Frame().Action(kCmdSave)->trigger();
+    p.Frame().Action(Command::kSave)->trigger();
     QVERIFY(Content(file) != theirs);
     // From then on the file is the program's own again.
-    p.Frame().Action(kCmdSave)->trigger();
+    p.Frame().Action(Command::kSave)->trigger();
   }
 
   void unsavedWorkIsRecoveredAtTheNextStart() {
@@ -317,7 +317,7 @@ class WorkingFileTest : public QObject {
     QCOMPARE(LvInfo(p)->MemberText(members::LVInfo::Bez), "Nach dem Absturz");
     QCOMPARE(FromCorePath(p.app->Doc().DocumentPath()), file);
     // Saved, the work needs no copy any more.
-    p.Frame().Action(kCmdSave)->trigger();
+    p.Frame().Action(Command::kSave)->trigger();
     QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
     QVERIFY(QDir(RecoveryFolder()).entryList({"*.info", "*.kvr"}).isEmpty());
     QVERIFY(Content(file).contains("Nach dem Absturz"));
@@ -331,7 +331,7 @@ class WorkingFileTest : public QObject {
         {{"[Wae]EUR[end]", "[Wae]<b>EUR</b>[end]"}, {"[Kurztext]Aushub[end]", "[Kurztext]<i>Aushub</i>[end]"}});
     CloseNextModal();  // the import log
     Program p({tender});
-    p.Frame().Action(kCmdSingleView)->trigger();  // the forms, one object at a time
+    p.Frame().Action(Command::kSingleView)->trigger();  // the forms, one object at a time
     int shown = 0;
     ShowEveryObject(p, [&](GaebObject&) {
       for (QLabel* label : p.Frame().findChildren<QLabel*>()) {
@@ -367,14 +367,14 @@ class WorkingFileTest : public QObject {
       Program p({tender});
       // The general data's form fills in today as the offer date once it is left: that is an
       // edit of the user's bid, done before the file to compare with is saved.
-      p.Frame().Action(kCmdSingleView)->trigger();
+      p.Frame().Action(Command::kSingleView)->trigger();
       p.Tree().SelectObject(LvInfo(p)->Parent());
       QVERIFY(p.app->Doc().SaveDocument(ToCorePath(file)));
     }
     const QByteArray saved = Content(file);
     QVERIFY(saved.contains("[Kurztext]  Aushub[end]"));
     Program p({file});
-    for (int mode : {kCmdSingleView, kCmdTableView}) {
+    for (Command mode : {Command::kSingleView, Command::kTableView}) {
       p.Frame().Action(mode)->trigger();
       ShowEveryObject(p,
                       [&p](GaebObject& o) { QVERIFY2(!p.app->Doc().HasUnsavedWork(), std::string(o.Name()).c_str()); });
