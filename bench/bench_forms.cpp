@@ -18,6 +18,7 @@
 #include "document/Pricing.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/ItemForms.h"
+#include "ui/QtUserSettings.h"
 #include "ui/TotalsForms.h"
 
 namespace {
@@ -34,6 +35,7 @@ void EnsureApplication() {
   if (QApplication::instance()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication app(argc, argv);
+  kalvora::ui::NameSettings();
 }
 
 using kalvora::bench::SilentHost;

@@ -159,6 +159,7 @@ void NeedApplication() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
+  kalvora::ui::NameSettings();
 }
 
 // The table view as the window shows it over the LV of the bid, filled.

@@ -14,6 +14,7 @@
 #include "document/Texts.h"
 #include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
+#include "toolbox/ValueJournal.h"
 #include "toolbox/catalogue/Members.h"
 #include "toolbox/catalogue/TypeIds.h"
 
@@ -115,88 +116,34 @@ std::string StoredNumberText(const GaebObject& object, MemberId field, std::stri
   return NormalizeDecimalText(text, quantity ? 3 : 2);
 }
 
-// The values an edit may write, read before and after it: what changed is what the edit
-// reports and what its command puts back. Values are keyed by object and field, never by
-// element pointer, since undo destroys the private elements an edit created and redo makes
-// them anew.
+// What one edit wrote, as the journal open on the tree while it ran saw it: every value it
+// changed, before and after, wherever the edit and its recalculation wrote it, and the
+// objects it created. What changed is what the edit reports and what its command puts back.
 class Editor::Recorder {
  public:
-  struct State {
-    bool listed = false;
-    std::optional<std::string> value;
-    bool operator==(const State& o) const { return listed == o.listed && value == o.value; }
-  };
   struct Entry {
-    GaebObject* object;
-    int member;  // row index, or -1 for a private element
-    int nameId;  // pool id of the element's name
-    State before;
-    State after;
+    ElementKey key;
+    ElementState before;
+    ElementState after;
   };
 
-  void Watch(GaebObject& o, MemberId field) {
-    const int index = o.MemberIndex(field);
-    if (index < 0) return;
-    Add(o, index, o.Class().members[static_cast<std::size_t>(index)].nameId);
-  }
-  void WatchPrivate(GaebObject& o, const char* name) {
-    GaebTree* tree = o.Root();
-    if (tree) Add(o, -1, tree->Names().Intern(name));
-  }
-  // The results of a position's recalculation.
-  void WatchPosition(GaebObject& p) {
-    Watch(p, m::Position::GB);
-    WatchPrivate(p, privatenames::kTotalBeforeDiscount);
-    WatchPrivate(p, privatenames::kHours);
-  }
-  // What a walk over a list writes: the surcharge positions' results, and the totals that a
-  // sum empties (positions that do not count but hold one).
-  void WatchList(GaebObject& parent) {
-    for (GaebObject* o = parent.FirstChildObject(); o; o = GaebObject::NextObject(o)) {
-      if (o->TypeId() == kTypeZuschlPosition) {
-        Watch(*o, m::ZuschlPosition::GBZuschl);
-        Watch(*o, m::ZuschlPosition::GB);
-      } else if (o->TypeId() == kTypePosition && !o->MemberText(m::Position::GB).empty() && !PositionCounts(*o)) {
-        Watch(*o, m::Position::GB);
-      }
-    }
-  }
-  void WatchSums(GaebObject& totals) {
-    Watch(totals, m::LVBereich::Summe);
-    Watch(totals, m::LVBereich::SummeNachNL);
-  }
-  // Every value a recalculation of the whole LV may write.
-  void WatchLv(GaebObject& lv) {
-    std::vector<GaebObject*> stack = {&lv};
-    while (!stack.empty()) {
-      GaebObject* o = stack.back();
-      stack.pop_back();
-      switch (o->TypeId()) {
-        case kTypePosition: WatchPosition(*o); continue;
-        case kTypeZuschlPosition:
-          Watch(*o, m::ZuschlPosition::GBZuschl);
-          Watch(*o, m::ZuschlPosition::GB);
-          continue;
-        case kTypeLVBereich:
-        case kTypeLVInfo: WatchSums(*o); break;
-        case kTypeLV: break;
-        default: continue;
-      }
-      for (GaebObject* c = o->FirstChildObject(); c; c = GaebObject::NextObject(c)) stack.push_back(c);
-    }
-  }
+  // Records what is written to tree until Finish.
+  explicit Recorder(GaebTree& tree) : journal_(std::make_unique<ValueJournal>(tree)) {}
+  // Records nothing: for a pass that nothing can take back.
+  Recorder() = default;
+
   // An object the edit created below its parent (removed by undo, put back by redo).
   void Created(GaebObject& child) { created_.push_back(&child); }
 
-  // Reads the values after the edit and keeps those that changed.
+  // Closes the journal and keeps the values that changed, with how they stand now.
   void Finish() {
-    std::vector<Entry> changed;
-    for (Entry& e : entries_) {
-      e.after = Read(*e.object, e.member, e.nameId);
-      if (!(e.after == e.before)) changed.push_back(std::move(e));
+    if (!journal_) return;
+    journal_->Close();
+    for (ValueJournal::Entry& j : journal_->Entries()) {
+      Entry e{j.key, std::move(j.before), j.key.State()};
+      if (!(e.after == e.before)) entries_.push_back(std::move(e));
     }
-    entries_ = std::move(changed);
-    index_.clear();
+    journal_.reset();
     // Elements the edit listed go back into their lists in the order they stand in today
     // when the edit is redone: their places, object by object.
     struct Place {
@@ -208,10 +155,10 @@ class Editor::Recorder {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const Entry& e = entries_[i];
       if (e.before.listed || !e.after.listed) continue;
-      const GaebNode* element = ElementOf(*e.object, e.member, e.nameId);
+      const GaebNode* element = e.key.Find();
       int rank = 0;
-      for (const GaebNode* n = e.object->FirstChild(); n && n != element; n = n->NextSibling()) ++rank;
-      places.push_back({e.object, rank, static_cast<std::uint32_t>(i)});
+      for (const GaebNode* n = e.key.object->FirstChild(); n && n != element; n = n->NextSibling()) ++rank;
+      places.push_back({e.key.object, rank, static_cast<std::uint32_t>(i)});
     }
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
       return a.object != b.object ? std::less<const GaebObject*>()(a.object, b.object) : a.rank < b.rank;
@@ -222,65 +169,37 @@ class Editor::Recorder {
 
   // The entries the edit listed, in the order redo lists them again.
   std::vector<std::uint32_t>& Relisted() { return relist_; }
-  // Watched values are known to be distinct (a walk over the whole LV): no check for
-  // repetitions.
-  void SetDistinct(bool distinct) { distinct_ = distinct; }
-
   std::vector<Entry>& Entries() { return entries_; }
   std::vector<GaebObject*>& CreatedObjects() { return created_; }
   bool everything = false;
 
   // Puts a value back as it was before (or after) the edit.
   static void Restore(Entry& e, bool after) {
-    const State& s = after ? e.after : e.before;
-    GaebElement* element = ElementOf(*e.object, e.member, e.nameId);
+    const ElementState& s = after ? e.after : e.before;
+    GaebObject& object = *e.key.object;
+    GaebElement* element = e.key.Find();
     if (!s.listed) {
       // Unlisting destroys a private element and only unlinks a member.
-      if (element && element->IsListed()) e.object->RemoveChild(element);
-      if (element && e.member >= 0) element->RestoreValue(std::nullopt);
+      if (element && element->IsListed()) object.RemoveChild(element);
+      if (element && e.key.member >= 0) element->RestoreValue(std::nullopt);
       return;
     }
     if (!element) {
-      if (e.member >= 0)
-        element = e.object->Member(e.member);
-      else if (GaebTree* tree = e.object->Root())
-        element = PrivateElement(*e.object, tree->Names().Lookup(e.nameId).c_str(), true);
+      if (e.key.member >= 0)
+        element = object.Member(e.key.member);
+      else if (GaebTree* tree = object.Root())
+        element = PrivateElement(object, tree->Names().Lookup(e.key.nameId).c_str(), true);
     }
     if (!element) return;
     element->RestoreValue(s.value);
-    if (!element->IsListed()) e.object->AppendChild(element);
+    if (!element->IsListed()) object.AppendChild(element);
   }
 
  private:
-  static GaebElement* ElementOf(const GaebObject& o, int member, int nameId) {
-    if (member >= 0) return o.FindMember(member);
-    for (GaebNode* n = o.FirstPrivateElement(); n; n = n->NextOfKind())
-      if (n->NameId() == nameId) return static_cast<GaebElement*>(n);
-    return nullptr;
-  }
-  static State Read(const GaebObject& o, int member, int nameId) {
-    State s;
-    if (const GaebElement* e = ElementOf(o, member, nameId)) {
-      s.listed = e->IsListed();
-      s.value = e->Value();
-    }
-    return s;
-  }
-  void Add(GaebObject& o, int member, int nameId) {
-    if (!distinct_ && !index_.insert({&o, member < 0 ? -1 - nameId : member}).second) return;
-    entries_.push_back({&o, member, nameId, Read(o, member, nameId), State()});
-  }
-
-  struct KeyHash {
-    std::size_t operator()(const std::pair<GaebObject*, int>& k) const noexcept {
-      return std::hash<GaebObject*>()(k.first) * 31u + static_cast<std::size_t>(k.second);
-    }
-  };
+  std::unique_ptr<ValueJournal> journal_;
   std::vector<Entry> entries_;
-  std::unordered_set<std::pair<GaebObject*, int>, KeyHash> index_;
   std::vector<std::uint32_t> relist_;
   std::vector<GaebObject*> created_;
-  bool distinct_ = false;
 };
 
 // An edit as recorded: its values before and after, and the objects it created. A group is
@@ -313,7 +232,7 @@ class Editor::Command : public EditCommand {
   ChangeSet Changes() const {
     ChangeSet changes;
     for (const Step& s : steps_) {
-      for (const Recorder::Entry& e : s.entries) changes.fields.push_back({e.object, e.nameId});
+      for (const Recorder::Entry& e : s.entries) changes.fields.push_back({e.key.object, e.key.nameId});
       for (const Created& c : s.created)
         if (GaebObject* parent = c.object->Parent()) changes.parents.push_back(parent);
       changes.everything = changes.everything || s.everything;
@@ -473,7 +392,7 @@ GaebObject* BidderAddress(GaebTree& tree, Rec& rec, GaebObject** bidderOut) {
 
 void Editor::EnsureBidderAddress() {
   const bool before = consistent_;
-  Recorder rec;
+  Recorder rec(doc_.Tree());
   GaebObject* bidder = nullptr;
   BidderAddress(doc_.Tree(), rec, &bidder);
   rec.Finish();
@@ -493,11 +412,10 @@ EditStatus Editor::SetBidderField(MemberId field, std::string_view text) {
     return EditStatus::kUnchanged;
   if (!target && text.empty()) return EditStatus::kUnchanged;
   const bool before = consistent_;
-  Recorder rec;
+  Recorder rec(doc_.Tree());
   address = BidderAddress(doc_.Tree(), rec, &bidder);
   target = ofAddress ? address : bidder;
   if (!target) return EditStatus::kNotEditable;
-  rec.Watch(*target, field);
   target->Member(field)->SetText(text);
   rec.Finish();
   auto command = std::make_unique<Command>(*this, field.name);
@@ -515,15 +433,10 @@ EditStatus Editor::SetTimeUnit(GaebObject& info, std::string_view text) {
   if (old == unit && (!unit.empty() || info.FindMember(m::LVInfo::BezZeit))) return EditStatus::kUnchanged;
   const TimeScale scale = TimeScaleFactor(old, unit);
   const bool before = consistent_;
-  Recorder rec;
-  rec.Watch(info, m::LVInfo::BezZeit);
+  Recorder rec(doc_.Tree());
   GaebObject* lv = FindLV(info);
   if (scale.multiply != scale.divide && lv) {
-    // Every time and every total of hours changes; nothing else does.
-    ForEachPosition(*lv, [&](GaebObject& p) {
-      rec.Watch(p, m::Position::Zeit);
-      rec.WatchPosition(p);
-    });
+    // Every time and every total of hours changes.
     ScaleTimes(*lv, scale);
     ForEachPosition(*lv, [](GaebObject& p) {
       if (!p.MemberText(m::Position::Zeit).empty()) RecalcPosition(p);
@@ -571,27 +484,25 @@ EditStatus Editor::Apply(std::string text, GaebObject& o, const std::vector<std:
   auto command = std::make_unique<Command>(*this, std::move(text));
   if (recalc != kRecalcNone) EnsureConsistent(*command);
   const bool before = consistent_;
-  Recorder rec;
+  Recorder rec(doc_.Tree());
   for (const auto& [field, value] : sets) {
     GaebElement* e = o.FindMember(field);
     if (value.empty() && (!e || !e->HasValue())) continue;
-    rec.Watch(o, field);
     o.Member(field)->SetText(value);
   }
-  RecalcAfter(rec, o, recalc);
+  RecalcAfter(o, recalc);
   rec.Finish();
   command->Add(std::move(rec), before, consistent_);
   Finish(std::move(command));
   return EditStatus::kChanged;
 }
 
-void Editor::KeepGross(Recorder& rec, GaebObject& lv) {
+void Editor::KeepGross(GaebObject& lv) {
   GaebObject* info = lv.Slot(kinds::LV::LVInfo);
   if (!info || info->MemberText(m::LVInfo::USt).empty()) return;
   const std::string gross = GrossAmountText(*info);
   const GaebElement* e = info->FindMember(m::LVInfo::SummeBrutto);
   if (e && e->HasValue() && e->Text() == gross) return;
-  rec.Watch(*info, m::LVInfo::SummeBrutto);
   info->Member(m::LVInfo::SummeBrutto)->SetText(gross);
 }
 
@@ -600,21 +511,20 @@ void Editor::EnsureConsistent(Command& command) {
   // The first edit that changes money makes every total current once, so that the sums of
   // this and later edits can rest on what the sections hold (a file may bring stale totals
   // or none). It is a step of that edit: its undo brings the file's totals back.
-  Recorder pass;
   if (!doc_.Undo().KeepsEdits()) {
-    // Nothing can take the pass back: what it overwrites is not worth reading first.
+    // Nothing can take the pass back: what it overwrites is not worth recording.
+    Recorder pass;
     RecalcAllAndTotals(doc_.Tree());
-    if (GaebObject* lv = FindLV(doc_.Tree())) KeepGross(pass, *lv);
+    if (GaebObject* lv = FindLV(doc_.Tree())) KeepGross(*lv);
     pass.everything = FindLV(doc_.Tree()) != nullptr;
     consistent_ = true;
     command.Add(std::move(pass), false, true);
     return;
   }
-  pass.SetDistinct(true);
+  Recorder pass(doc_.Tree());
   if (GaebObject* lv = FindLV(doc_.Tree())) {
-    pass.WatchLv(*lv);
     RecalcAllAndTotals(doc_.Tree());
-    KeepGross(pass, *lv);
+    KeepGross(*lv);
   }
   pass.Finish();
   pass.everything = !pass.Entries().empty();
@@ -649,7 +559,7 @@ const std::vector<GaebObject*>& Editor::PartialQuantitySurcharges(std::string_vi
   return it == surchargesByOz_.end() ? kNone : it->second;
 }
 
-void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
+void Editor::RecalcAfter(GaebObject& o, int recalc) {
   if (recalc == kRecalcNone) return;
   GaebObject* lv = FindLV(o);
   if (!lv) return;
@@ -659,7 +569,6 @@ void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
   switch (recalc) {
     case kRecalcPosition:
     case kRecalcPositionPrice:
-      rec.WatchPosition(o);
       RecalcPosition(o);
       if (o.Parent()) lists.push_back(o.Parent());
       if (recalc == kRecalcPositionPrice)
@@ -674,7 +583,6 @@ void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
     default: break;
   }
   for (GaebObject* list : lists) {
-    rec.WatchList(*list);
     // The index of positions lives from edit to edit: a lookup of a far position then costs
     // its walk once, not on every edit.
     if (!positions_) positions_ = MakePositionIndex(*lv);
@@ -690,15 +598,11 @@ void Editor::RecalcAfter(Recorder& rec, GaebObject& o, int recalc) {
       if (seen.insert(x).second) climb.push_back({x->Depth(), x});
   std::stable_sort(climb.begin(), climb.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [depth, s] : climb) {
-    rec.WatchSums(*s);
-    rec.WatchList(*s);
     SectionSumFromChildTotals(*s);
   }
   if (GaebObject* info = lv->Slot(kinds::LV::LVInfo)) {
-    rec.WatchSums(*info);
-    rec.WatchList(*lv);
     WriteLvTotals(*info, LvSumFromSectionTotals(*lv));
-    KeepGross(rec, *lv);
+    KeepGross(*lv);
   }
 }
 

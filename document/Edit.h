@@ -3,7 +3,9 @@
 // edit operation here, which checks the typed text, writes the element, recalculates what
 // the pricing rules make depend on it (the position, the surcharge positions of its list,
 // the enclosing sums, the LV totals), tells the document's observers exactly which values
-// changed, and hands an undoable command to the document's undo sink.
+// changed, and hands an undoable command to the document's undo sink. What changed is what
+// the tree's journal saw written while the edit ran (toolbox/ValueJournal.h), so no list
+// here restates what the pricing writes.
 #pragma once
 
 #include <memory>
@@ -153,9 +155,9 @@ class Editor {
   EditStatus Apply(std::string text, GaebObject& object, const std::vector<std::pair<MemberId, std::string>>& sets,
                    int recalc);
   void EnsureConsistent(Command& command);
-  void RecalcAfter(Recorder& rec, GaebObject& object, int recalc);
+  void RecalcAfter(GaebObject& object, int recalc);
   // The gross sum the file keeps follows the net, at the LV's own rate.
-  static void KeepGross(Recorder& rec, GaebObject& lv);
+  static void KeepGross(GaebObject& lv);
   void Finish(std::unique_ptr<Command> command);
   void Notify(const ChangeSet& changes);
   const std::vector<GaebObject*>& PartialQuantitySurcharges(std::string_view oz);

@@ -170,6 +170,7 @@ class GaebTree : public GaebObject {
 
  private:
   friend class GaebNode;
+  friend class ValueJournal;
   enum class Converter { None, AnsiToOem, OemToAnsi };
   Converter converter_ = Converter::None;
   mutable NodeStore store_;  // the nodes are const or not, their memory is the same

@@ -226,7 +226,14 @@ void GaebElement::ValueChanged() {
   if (NodeExtra* extra = Store().FindExtra(*this); extra && extra->completions) extra->completions->Invalidate();
 }
 
+void GaebElement::WillChange() {
+  if (flags_ & (kFlagJournaled | kFlagFree)) return;
+  if (ValueJournal* journal = NodeStore::OfPagedNode(*this).Journal()) [[unlikely]]
+    journal->Record(*this);
+}
+
 void GaebElement::ClearValue() {
+  WillChange();
   FreeValue();
   ValueChanged();
 }
@@ -258,6 +265,7 @@ bool GaebElement::StoreValue(std::string_view text) {
 }
 
 int GaebElement::RestoreValue(std::optional<std::string_view> value) {
+  WillChange();
   if (!value) {
     ClearValue();
     return 1;
@@ -268,6 +276,7 @@ int GaebElement::RestoreValue(std::optional<std::string_view> value) {
 }
 
 int GaebElement::SetText(std::optional<std::string_view> text) {
+  WillChange();
   if (!text) {
     ClearValue();
     return 1;
@@ -311,14 +320,18 @@ void GaebElement::TrimLeading() {
   std::string_view v = Text();
   std::size_t i = 0;
   while (i < v.size() && IsTrimmed(v[i])) ++i;
-  if (i) StoreValue(v.substr(i));
+  if (!i) return;
+  WillChange();
+  StoreValue(v.substr(i));
 }
 
 void GaebElement::TrimTrailing() {
   std::string_view v = Text();
   std::size_t n = v.size();
   while (n && IsTrimmed(v[n - 1])) --n;
-  if (n != v.size()) StoreValue(v.substr(0, n));
+  if (n == v.size()) return;
+  WillChange();
+  StoreValue(v.substr(0, n));
 }
 
 catalogue::CompletionList& LongTextElement::Completions() {
@@ -486,6 +499,16 @@ std::string_view GaebObject::MemberText(std::string_view name) const {
 }
 
 int GaebObject::MemberIndex(std::string_view name) const { return cls_->FindMember(name); }
+
+int GaebObject::MemberIndexOf(const GaebElement& element) const {
+  if (!table_) return -1;
+  const uint16_t count = table_[0], capacity = table_[1];
+  const uint16_t* keys = table_ + 4;
+  GaebNode* const* nodes = reinterpret_cast<GaebNode* const*>(keys + capacity);
+  for (uint16_t i = 0; i < count; ++i)
+    if (keys[i] < kSlotKey && nodes[i] == &element) return keys[i];
+  return -1;
+}
 
 int GaebObject::KindIndex(std::string_view className) const { return cls_->FindChild(className); }
 
@@ -670,9 +693,13 @@ GaebElement* GaebObject::NextElement(const GaebNode* node) {
 }
 
 int GaebObject::AppendChild(GaebNode* node) {
-  if (!node || node == this || &node->Store() != &Store() || (node->flags_ & kFlagTree)) return 0;
+  if (!node || node == this || (node->flags_ & kFlagTree)) return 0;
+  NodeStore& store = Store();
+  if (&node->Store() != &store) return 0;
   node->parent_ = this;
   if (node->IsListed()) return 1;
+  if (store.Journal() && node->IsElement()) [[unlikely]]
+    static_cast<GaebElement*>(node)->WillChange();
   node->prev_ = last_;
   node->next_ = nullptr;
   if (last_)
@@ -730,6 +757,7 @@ void GaebObject::ForgetChild(GaebNode* child) {
 
 int GaebObject::RemoveChild(GaebNode* child) {
   if (!child || child->parent_ != this || !child->IsListed()) return 0;
+  if (child->IsElement()) static_cast<GaebElement*>(child)->WillChange();
   ForgetChild(child);
   Unlink(child);
   bool member = child->IsElement() && static_cast<GaebElement*>(child)->IsMember();
@@ -740,6 +768,7 @@ int GaebObject::RemoveChild(GaebNode* child) {
 GaebNode* GaebObject::ReleaseChild(GaebNode* child) {
   if (!child || child->parent_ != this || !child->IsListed()) return nullptr;
   if (child->IsElement() && static_cast<GaebElement*>(child)->IsMember()) return nullptr;
+  if (child->IsElement()) static_cast<GaebElement*>(child)->WillChange();
   ForgetChild(child);
   Unlink(child);
   child->parent_ = nullptr;

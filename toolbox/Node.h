@@ -126,11 +126,12 @@ class GaebNode {
   enum Flags : uint8_t {
     kFlagElement = 1,
     kFlagListed = 2,
-    kFlagMember = 4,  // elements: built into their object, never in the list on their own
-    kFlagExtra = 8,   // has a NodeExtra in its store
-    kFlagValue = 16,  // elements: holds a value (the empty text included)
-    kFlagTree = 32,   // the top object of a tree, which holds its own store
-    kFlagFree = 64,   // a free element with a store of its own
+    kFlagMember = 4,       // elements: built into their object, never in the list on their own
+    kFlagExtra = 8,        // has a NodeExtra in its store
+    kFlagValue = 16,       // elements: holds a value (the empty text included)
+    kFlagTree = 32,        // the top object of a tree, which holds its own store
+    kFlagFree = 64,        // a free element with a store of its own
+    kFlagJournaled = 128,  // elements: recorded by the journal open on the tree
   };
 
   explicit GaebNode(uint8_t flags) : flags_(flags) {}
@@ -146,6 +147,7 @@ class GaebNode {
   friend class GaebObject;
   friend class GaebTree;
   friend class NodeStore;
+  friend class ValueJournal;
 
   GaebObject* parent_ = nullptr;
   GaebNode* prev_ = nullptr;
@@ -226,6 +228,9 @@ class GaebElement : public GaebNode {
   }
 
  private:
+  // Tells the journal open on the tree (if any) that the value or the listing is about to
+  // change.
+  void WillChange();
   // Stores text as the value without the date rule and without joining the list.
   bool StoreValue(std::string_view text);
   void FreeValue();
@@ -354,6 +359,8 @@ class GaebObject : public GaebNode {
   // The member's text, "" when it has none.
   std::string_view MemberText(std::string_view name) const;
   int MemberIndex(std::string_view name) const;
+  // The declaration index of a member element of this object that was built; -1 otherwise.
+  int MemberIndexOf(const GaebElement& element) const;
   // The same by compile-time name (toolbox/catalogue/Members.h): the row index directly for
   // an object of the id's class, the name's member for any other class.
   GaebElement* Member(MemberId id) { return Member(MemberIndex(id)); }

@@ -34,6 +34,7 @@ GaebElement* NodeStore::NewElement(const ElementType* type) {
 }
 
 void NodeStore::FreeNode(GaebNode* node, std::size_t bytes) {
+  if (journal_ && (node->flags_ & GaebNode::kFlagJournaled)) journal_->Forget(node);
   if (node->HasExtra()) DropExtra(*node);
   arena_.Free(node, bytes);
 }
@@ -76,6 +77,7 @@ void NodeStore::Destroy(GaebNode* node) {
 }
 
 void NodeStore::DestroyAll(const GaebNode* keep) {
+  if (journal_) journal_->Forget(nullptr);
   std::unique_ptr<NodeExtra> kept;
   if (auto it = extras_.find(keep); it != extras_.end()) kept = std::move(it->second);
   extras_.clear();

@@ -9,6 +9,7 @@
 
 #include "toolbox/Arena.h"
 #include "toolbox/Node.h"
+#include "toolbox/ValueJournal.h"
 
 namespace kalvora {
 
@@ -46,16 +47,22 @@ class NodeStore {
   // list and table are the caller's to clear.
   void DestroyAll(const GaebNode* keep);
 
+  // The journal open on this store's tree, or null: every change of an element's value or
+  // listing asks it first (ValueJournal).
+  ValueJournal* Journal() const { return journal_; }
+
   NodeExtra* FindExtra(const GaebNode& node) const;
   NodeExtra& ExtraOf(const GaebNode& node);
   void DropExtra(const GaebNode& node);
 
  private:
+  friend class ValueJournal;
   void FreeNode(GaebNode* node, std::size_t bytes);
 
   Arena arena_;
   std::unordered_map<const GaebNode*, std::unique_ptr<NodeExtra>> extras_;
   GaebTree* tree_;
+  ValueJournal* journal_ = nullptr;
 };
 
 }  // namespace kalvora

@@ -56,9 +56,6 @@ Application::~Application() {
 }
 
 bool Application::InitInstance(const QStringList& files) {
-  // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
-  QCoreApplication::setOrganizationName("XQT");
-  QCoreApplication::setApplicationName(UiText(UiTextId::kTitle));
   // The buttons and labels of Qt's own dialogs (file dialogs, message boxes) in the user's
   // language, as the program's own texts are German.
   if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -255,7 +252,7 @@ void Application::SendMail() {
 }
 
 void Application::LoadRecentFiles() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kRecentSection);
   recent_.clear();
   for (int i = 1; i <= kRecentFileCount; ++i) {
@@ -265,7 +262,7 @@ void Application::LoadRecentFiles() {
 }
 
 void Application::StoreRecentFiles() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kRecentSection);
   for (int i = 1; i <= kRecentFileCount; ++i) {
     if (i <= recent_.size())

@@ -209,12 +209,12 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
   splitter_->addWidget(details_);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({200, 600});
-  splitter_->restoreState(QSettings("XQT", "Kalvora").value("Kalvora/Splitter").toByteArray());
+  splitter_->restoreState(QSettings().value("Kalvora/Splitter").toByteArray());
   setCentralWidget(splitter_);
 
   PlaceWindow();
   // The table is the usual view.
-  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
+  tableMode_ = QSettings().value("Kalvora/TabellenView", 1).toInt() != 0;
 
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -401,7 +401,7 @@ void MainWindow::CreateStatusBar() {
 }
 
 void MainWindow::PlaceWindow() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect();
   // The geometry Qt keeps; the older "Pos" rectangle is read once, when there is none yet.
@@ -420,7 +420,7 @@ void MainWindow::PlaceWindow() {
 void MainWindow::SaveWindowState() {
   if (stateSaved_) return;
   stateSaved_ = true;
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.setValue("Kalvora/Geometry", saveGeometry());
   settings.remove("Kalvora/Pos");
   settings.setValue("Kalvora/Splitter", splitter_->saveState());
@@ -719,7 +719,7 @@ void MainWindow::OpenHelp() {
 }
 
 void MainWindow::RunInternet() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   const QString url = settings.value("Internet/url", QString()).toString();
   Launcher& launcher = app_.GetLauncher();
   if (!url.isEmpty() && launcher.HasUrlOpener()) {

@@ -34,7 +34,7 @@ void OnTerminate(int) {
 }
 
 int IntervalMs() {
-  const int seconds = QSettings("XQT", "Kalvora").value("Wiederherstellung/Sekunden", 30).toInt();
+  const int seconds = QSettings().value("Wiederherstellung/Sekunden", 30).toInt();
   return std::clamp(seconds, 1, 3600) * 1000;
 }
 

@@ -16,6 +16,9 @@
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "gaeb90/Gaeb90.h"
+#include "print/PrintLayout.h"
+#include "print/PrintOptions.h"
+#include "print/TextMeasurer.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "toolbox/Clock.h"
 #include "toolbox/Text.h"
@@ -420,8 +423,9 @@ TEST(D84EndToEnd, CommandLineOnTheExample) {
 }
 
 // Writing a bid is no edit: once the editor has made the totals and the bidder's address
-// current, exporting in every format leaves the tree byte for byte as it was (a tender
-// keeps its phase, the working file its gross sum) and adds no undo step nor a change.
+// current, printing the bid and exporting it in every format leave the tree byte for byte
+// as it was (a tender keeps its phase, the working file its gross sum) and add no undo step
+// nor a change.
 TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   ScratchDir dir;
   const std::string tender = dir.File("Kita.d83");
@@ -445,6 +449,13 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   ASSERT_NE(tree.Slot("Vergabe")->MemberText("DP"), "84");
   ASSERT_NE(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("SummeBrutto"), "");
 
+  print::FixedMeasurer measurer;
+  print::PrintLayout layout(measurer, print::ReadPrintOptions(tree));
+  ASSERT_TRUE(layout.BeginPrint(tree, 4960, 7016, &host));
+  std::string printed;
+  ASSERT_EQ(tree.WriteToBuffer(printed), 1);
+  EXPECT_TRUE(printed == before);
+  EXPECT_FALSE(doc.HasUnsavedWork());
   for (BidFormat format : {BidFormat::kGaeb2000, BidFormat::kTavelo, BidFormat::kGaeb90, BidFormat::kX84}) {
     const std::string path = dir.File("bid" + std::to_string(static_cast<int>(format)));
     host.dialogAnswers.push_back({true, path, format});

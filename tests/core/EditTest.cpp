@@ -3,7 +3,10 @@
 // and that undo and redo put the tree back exactly.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,91 @@ TEST(Edit, BidderFieldsCreateTheBidderAndUndoTakesItAway) {
   EXPECT_EQ(tree.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN), bidder);
   ASSERT_TRUE(doc.History().Redo());
   EXPECT_EQ(cli::DumpTree(tree), after);
+}
+
+// Every listed element of the tree, by object and name, with its values in list order.
+using Snapshot = std::map<std::pair<const GaebObject*, int>, std::vector<std::string>>;
+Snapshot Snap(GaebTree& tree) {
+  Snapshot snap;
+  std::vector<GaebObject*> stack = {&tree};
+  while (!stack.empty()) {
+    GaebObject* o = stack.back();
+    stack.pop_back();
+    for (GaebNode* n = o->FirstChild(); n; n = n->NextSibling()) {
+      if (n->IsObject()) {
+        stack.push_back(static_cast<GaebObject*>(n));
+        continue;
+      }
+      // A value is told from none by its mark.
+      const std::optional<std::string_view> v = static_cast<GaebElement*>(n)->Value();
+      std::string text(v ? "=" : "(none)");
+      if (v) text += *v;
+      snap[{o, n->NameId()}].push_back(std::move(text));
+    }
+  }
+  return snap;
+}
+// The values that differ between two snapshots, and those a change set names.
+std::set<std::pair<const GaebObject*, int>> Differing(const Snapshot& a, const Snapshot& b) {
+  std::set<std::pair<const GaebObject*, int>> keys;
+  for (const auto& [key, values] : a)
+    if (auto it = b.find(key); it == b.end() || it->second != values) keys.insert(key);
+  for (const auto& [key, values] : b)
+    if (!a.contains(key)) keys.insert(key);
+  return keys;
+}
+std::set<std::pair<const GaebObject*, int>> Named(const ChangeSet& c) {
+  std::set<std::pair<const GaebObject*, int>> keys;
+  for (const FieldChange& f : c.fields) keys.insert({f.object, f.nameId});
+  return keys;
+}
+
+// Whatever an edit and its recalculation write, wherever it stands: stale totals the first
+// pass corrects, a private total the file lacked, the times a unit change scales, the gross
+// sum, a bidder made on the spot. Each event names exactly the values that changed (the
+// views refresh from it), and undo and redo give back the trees before and after, naming
+// the same values again.
+TEST(Edit, EveryValueWrittenIsReportedAndTakenBack) {
+  Bid bid;
+  // As a file may bring them: totals that do not add up and a position's private total gone.
+  bid.p3->Member(m::Position::GB)->SetText("999,00");
+  bid.s2->Member(m::LVBereich::Summe)->SetText("1,00");
+  bid.p0->RemoveChild(bid.p0->FindPrivateElement("_GBvorNachlass"));
+  GaebObject* vergabe = bid.lv.vergabe;
+  vergabe->RemoveChild(vergabe->Slot(kinds::Vergabe::AN));
+  Editor& e = bid.doc.Edits();
+  const std::vector<std::function<EditStatus()>> edits = {
+      [&] { return e.SetNumber(*bid.p1, m::Position::EP, "6"); },
+      [&] { return e.SetNumber(*bid.p0, m::Position::Menge, "3"); },
+      [&] { return e.SetNumber(*bid.p1, m::Position::EPAnteil2, "2,5"); },
+      [&] { return e.SetNumber(*bid.z1, m::ZuschlPosition::Zuschlag, "12"); },
+      [&] { return e.SetNumber(*bid.s1, m::LVBereich::NachlassAbs, "4"); },
+      [&] { return e.SetNumber(*bid.lv.info, m::LVInfo::USt, "19"); },
+      [&] { return e.SetNumber(*bid.lv.info, m::LVInfo::NachlassAbs, "1"); },
+      [&] { return e.SetText(*bid.lv.info, m::LVInfo::BezZeit, "Minuten"); },
+      [&] { return e.SetNumber(*bid.p2, m::Position::Zeit, "30"); },
+      [&] { return e.SetNumber(*bid.u3, m::UnterBeschr::Menge, "1,5"); },
+      [&] { return e.SetBidderField(m::Adresse::Name1, "Bau GmbH"); },
+  };
+  std::vector<std::string> dumps = {bid.Dump()};
+  std::vector<Snapshot> snaps = {Snap(bid.lv.tree)};
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    ASSERT_EQ(edits[i](), EditStatus::kChanged) << "edit " << i;
+    dumps.push_back(bid.Dump());
+    snaps.push_back(Snap(bid.lv.tree));
+    ASSERT_EQ(bid.observer.changes.size(), i + 1);
+    EXPECT_EQ(Named(bid.observer.changes.back()), Differing(snaps[i], snaps[i + 1])) << "edit " << i;
+  }
+  EXPECT_TRUE(bid.observer.changes[0].everything);
+  for (std::size_t i = edits.size(); i > 0; --i) {
+    ASSERT_TRUE(bid.doc.History().Undo());
+    ASSERT_EQ(bid.Dump(), dumps[i - 1]) << "undo of edit " << i - 1;
+    EXPECT_EQ(Named(bid.observer.changes.back()), Differing(snaps[i], snaps[i - 1])) << "undo of edit " << i - 1;
+  }
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    ASSERT_TRUE(bid.doc.History().Redo());
+    ASSERT_EQ(bid.Dump(), dumps[i + 1]) << "redo of edit " << i;
+  }
 }
 
 // Random edits on a generated LV with surcharges of every kind, alternatives and removed

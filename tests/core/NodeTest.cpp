@@ -10,6 +10,7 @@
 
 #include "toolbox/GaebTree.h"
 #include "toolbox/Text.h"
+#include "toolbox/ValueJournal.h"
 
 namespace kalvora {
 namespace {
@@ -352,6 +353,67 @@ TEST(Tree, BuiltOnOneThreadUsedOnAnother) {
 
 // The tree's memory follows what it holds: replaced values and removed children are reused,
 // and a reset gives everything back.
+// A private element as the program adds one: named, given a value, first of its chain.
+GaebElement* AddPrivate(GaebObject& object, const char* name, const char* value) {
+  GaebElement* e = object.Root()->NewElement(KindType(KindRaw));
+  e->SetParent(&object);
+  e->SetName(name);
+  e->SetText(value);
+  if (!object.FirstPrivateElement()) object.SetFirstPrivateElement(e);
+  return e;
+}
+
+// While a journal is open, every element whose value or listing changes is recorded once,
+// by object and name, with how it stood before its first change; whatever writes it, under
+// whatever name. Closed, it records nothing and leaves no trace on the elements.
+TEST(Journal, RecordsEachChangedElementOnceWithHowItStood) {
+  SmallLv s;
+  s.first->Member("Menge")->SetText("2,000");
+  GaebElement* old = AddPrivate(*s.first, "_Alt", "x");
+  FreeElement loose = CreateTextElement(10);
+  auto journal = std::make_unique<ValueJournal>(s.tree);
+  s.first->Member("Menge")->SetText("3,000");
+  s.first->Member("Menge")->SetText("4,000");
+  s.first->Member("EP")->SetText("1,50");
+  s.second->Member("OZ")->ClearValue();
+  s.first->RemoveChild(old);
+  AddPrivate(*s.first, "_Alt", "y");  // gone and made anew: still one change
+  AddPrivate(*s.second, "_NiemandKenntMich", "7");
+  s.section->Member("OZ")->TrimTrailing();  // nothing to trim: no change
+  loose->SetText("frei");                   // in no tree
+  journal->Close();
+  s.first->Member("ME")->SetText("m");  // after the close
+
+  struct Expected {
+    GaebObject* object;
+    const char* name;
+    bool listed;
+    std::optional<std::string> value;
+  };
+  const Expected expected[] = {
+      {s.first, "Menge", true, "2,000"},
+      {s.first, "EP", false, std::nullopt},
+      {s.second, "OZ", true, "01020020"},
+      {s.first, "_Alt", true, "x"},
+      {s.second, "_NiemandKenntMich", false, std::nullopt},
+  };
+  const std::vector<ValueJournal::Entry>& entries = journal->Entries();
+  ASSERT_EQ(entries.size(), std::size(expected));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ValueJournal::Entry& e = entries[i];
+    EXPECT_EQ(e.key.object, expected[i].object) << i;
+    EXPECT_EQ(s.tree.Names().Lookup(e.key.nameId), expected[i].name) << i;
+    EXPECT_EQ(e.before, (ElementState{expected[i].listed, expected[i].value})) << expected[i].name;
+  }
+  EXPECT_EQ(entries[3].key.State(), (ElementState{true, "y"}));
+  EXPECT_EQ(entries[2].key.State(), (ElementState{true, std::nullopt}));
+  // A journal opened later records the same elements again.
+  ValueJournal next(s.tree);
+  s.first->Member("Menge")->SetText("5,000");
+  ASSERT_EQ(next.Entries().size(), 1u);
+  EXPECT_EQ(next.Entries()[0].before, (ElementState{true, "4,000"}));
+}
+
 TEST(Tree, MemoryIsReusedAndGivenBack) {
   SmallLv s;
   GaebElement* unit = s.first->Member("ME");

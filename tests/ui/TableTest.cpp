@@ -198,9 +198,9 @@ class TableTest : public QObject {
              QString("177,50"));
 
     // With only a few columns shown, the sections above still show their new totals.
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumns", 3);
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID1", int(presentation::kColEP));
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID2", int(presentation::kColGBNachNachlass));
+    QSettings().setValue("Tabelle/_TabelleColumns", 3);
+    QSettings().setValue("Tabelle/_TabelleColumnID1", int(presentation::kColEP));
+    QSettings().setValue("Tabelle/_TabelleColumnID2", int(presentation::kColGBNachNachlass));
     view_->Fill();
     QCOMPARE(Model().columnCount(), 3);
     changed.clear();
@@ -440,7 +440,7 @@ class TableTest : public QObject {
     for (int c = 0; c < Model().columnCount(); ++c) headers << Model().headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers.mid(0, 5), QStringList({"", "G/W", "OZ", "Typ", "Kurztext"}));
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kAushub, presentation::kColEP));
-    QSettings settings("XQT", "Kalvora");
+    QSettings settings;
     QCOMPARE(settings.value("TabelleDefinition/Column6").toInt(), int(presentation::kColTyp));
     QCOMPARE(settings.value("TabelleDefinition/Column1Visible").toInt(), -21);
     QCOMPARE(settings.value("Tabelle/_TabelleColumnName3").toString(), QString("Typ"));
@@ -480,7 +480,7 @@ class TableTest : public QObject {
     QCOMPARE(StoredWidth(105, 144), 70);
     view_->Grid()->setColumnWidth(Column(presentation::kColKurztext), 300);
     view_->Commit();
-    QSettings settings("XQT", "Kalvora");
+    QSettings settings;
     QCOMPARE(settings.value("Tabelle/_TabelleColumns").toInt(), 13);
     QCOMPARE(settings.value("Tabelle/_TabelleColumnID4").toInt(), int(presentation::kColKurztext));
     QCOMPARE(settings.value("Tabelle/_TabelleColumn4").toInt(), StoredWidth(300, dpi));
