@@ -100,7 +100,7 @@ int RunWrite(Call& call) {
   GaebTree& tree = LastingTree();
   if (int code = ReadForWriting(tree, call.operands[0], call.Shown(0), call.Shown(1), call.err)) return code;
   for (const std::string& o : call.values["option"])
-    if (!tree.SetOptions(o)) call.err += "kalvora-cli: unknown option '" + o + "' ignored\n";
+    if (!tree.Options().ApplyKeywords(o)) call.err += "kalvora-cli: unknown option '" + o + "' ignored\n";
   std::size_t before = tree.AllMessages().size();
   if (!tree.WriteFile(target.c_str())) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)

@@ -639,9 +639,7 @@ bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
       options.force = forceX84_;
       std::vector<std::string> problems;
       options.problems = &problems;
-      tree_.writeError = 0;
-      written = ExportX84(tree_, path.c_str(), options) == 1;
-      error = tree_.writeError;
+      written = ExportX84(tree_, path.c_str(), options, &error) == 1;
       x84Forced_ = written && !problems.empty();
       if (!problems.empty()) {
         // The schema's reasons, whether the bid was refused for them or forced through.
@@ -656,8 +654,8 @@ bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
       BuildD84Copy(tree_, copy, tavelo);
       copy.SetProgress(progress.get());
       if (tavelo) {
-        copy.SetOptions("noWriteRules");
-        copy.SetOptions("noWriteCheck");
+        copy.Options().noWriteRules = true;
+        copy.Options().noWriteCheck = true;
       }
       written = copy.WriteFile(path.c_str()) == 1;
       error = copy.writeError;

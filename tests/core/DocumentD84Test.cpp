@@ -277,7 +277,7 @@ TEST(D84Content, TaveloVariant) {
   BidTree t;
   GaebTree copy;
   BuildD84Copy(t.tree, copy, true);
-  copy.SetOptions("noWriteRules");
+  copy.Options().noWriteRules = true;
   const std::string text = Written(copy);
   for (const char* absent : {"#begin[LVGlied]", "#begin[Hinweis]", "Hinweis [", "[Summe]", "[GB]", "[Zeit]",
                              "[ZuschlArt]", "[GBZuschl]", "[UbNr]2[end]", "Unter[end]", "[Kurztext]", "[FrMenge]"})
