@@ -131,8 +131,7 @@ class LvTableView::CellDelegate : public QStyledItemDelegate {
   LvTableView& view_;
 };
 
-LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : DetailView(doc, parent), model_(&doc.Edits()) {
+LvTableView::LvTableView(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent), model_(&doc.Edits()) {
   setObjectName("CLVTabelle");
   model_.SetReviewMarks(&doc.ReviewMarks());
   split_ = new QSplitter(Qt::Vertical, this);

@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "ui/CommandTarget.h"
 #include "ui/DetailViews.h"
 #include "ui/LvTableModel.h"
@@ -48,7 +48,7 @@ QString JoinTabular(const QList<QStringList>& rows);
 class LvTableView : public DetailView, public KeyTranslator {
   Q_OBJECT
  public:
-  LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  LvTableView(document::BidDocument& doc, QWidget* parent);
 
   // Fills the table from the document's current object.
   void Fill() override;

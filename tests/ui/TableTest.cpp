@@ -66,7 +66,7 @@ class TableTest : public QObject {
   std::unique_ptr<Program> program_;
   LvTableView* view_ = nullptr;
 
-  document::CAngebotsAbgabeDoc& Doc() { return program_->app->Doc(); }
+  document::BidDocument& Doc() { return program_->app->Doc(); }
   LvTableModel& Model() { return view_->Model(); }
   int Column(int definition) { return Model().Layout().ColumnOf(definition); }
   QModelIndex Cell(int row, int definition) { return Model().index(row, Column(definition)); }
