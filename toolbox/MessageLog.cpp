@@ -29,8 +29,16 @@ std::size_t ReadArguments(std::string_view stored, std::string_view (&args)[kMax
 }  // namespace
 
 MessageLog::Entry MessageLog::Head(const MessageRecord& record) {
-  Entry e{record.severity, record.code, record.line, record.column, record.object, record.node,
-          chars_.size(),   static_cast<std::uint32_t>(record.name.size()), 0, 0};
+  Entry e{record.severity,
+          record.code,
+          record.line,
+          record.column,
+          record.object,
+          record.node,
+          chars_.size(),
+          static_cast<std::uint32_t>(record.name.size()),
+          0,
+          0};
   chars_ += record.name;
   return e;
 }

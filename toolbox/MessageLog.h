@@ -74,8 +74,7 @@ class MessageLog {
   // A message whose text is format with its "%s" filled by args (up to four, as FillFormat
   // fills them) once it is asked for; record.text is not used. The format is kept once for
   // every message raised with the same one.
-  void AddFormatted(const MessageRecord& record, std::string_view format,
-                    std::initializer_list<std::string_view> args);
+  void AddFormatted(const MessageRecord& record, std::string_view format, std::initializer_list<std::string_view> args);
   // Keeps the first count messages; a count beyond size() leaves the log as it is.
   void resize(std::size_t count);
   void clear();
@@ -88,10 +87,10 @@ class MessageLog {
     int column;
     GaebObject* object;
     GaebNode* node;
-    std::size_t at;          // where its name begins in chars_; text or arguments follow
-    std::uint32_t name;      // length of the name
-    std::uint32_t format;    // 0: the text follows the name; else formats_[format - 1]
-    std::size_t length;      // of the text, or of the arguments with their lengths
+    std::size_t at;        // where its name begins in chars_; text or arguments follow
+    std::uint32_t name;    // length of the name
+    std::uint32_t format;  // 0: the text follows the name; else formats_[format - 1]
+    std::size_t length;    // of the text, or of the arguments with their lengths
   };
   Entry Head(const MessageRecord& record);
 
