@@ -43,7 +43,7 @@ GaebTree& LastingTree() {
   return **kept;
 }
 
-bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
+bool OpenWorkingFile(document::BidDocument& doc, const std::string& path, std::string& err) {
   // A command ends with its one change: there is nothing to undo it with.
   static document::NoUndo noUndo;
   doc.SetUndoSink(&noUndo);
@@ -67,7 +67,7 @@ std::string HeldText(const std::string& target, const document::LockOwner& holde
          std::to_string(holder.pid) + ", since " + holder.since + "); nothing was saved (--force writes it anyway)\n";
 }
 
-bool SaveWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& target, bool force, std::string& err) {
+bool SaveWorkingFile(document::BidDocument& doc, const std::string& target, bool force, std::string& err) {
   document::LockOwner holder;
   if (!force && document::ReadLock(target, holder) && document::LockIsLive(holder) &&
       !(holder.pid == document::CurrentLockOwner().pid && holder.host == document::CurrentLockOwner().host)) {

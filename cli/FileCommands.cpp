@@ -7,8 +7,8 @@
 #include "cli/CliHost.h"
 #include "cli/Dump.h"
 #include "cli/Findings.h"
+#include "document/BidDocument.h"
 #include "document/D84Export.h"
-#include "document/Document.h"
 #include "document/WorkingFileLock.h"
 #include "gaebxml/GaebXml.h"
 #include "toolbox/Charset.h"
@@ -23,11 +23,7 @@ int Unreadable(const std::string& shown, std::string& err) {
   return kExitFailed;
 }
 
-bool HasError(const GaebTree& tree) {
-  for (const auto& m : tree.AllMessages())
-    if (m.severity == kError) return true;
-  return false;
-}
+bool HasError(const GaebTree& tree) { return tree.AllMessages().Holds(kError); }
 
 bool BeginsAsXml(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -50,7 +46,7 @@ class SilentHost : public document::DocumentHost {
 int CheckAsImport(const std::string& path, const std::string& shown, std::vector<Finding>& findings) {
   GaebTree& tree = LastingTree();
   SilentHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   const bool imported = doc.ImportFile(path, document::TenderFormat::kGaeb2000);
   AddFindings(tree, shown, findings);
   if (!imported) {
