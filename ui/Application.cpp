@@ -71,9 +71,9 @@ bool Application::InitInstance(const QStringList& files) {
 
   host_ = std::make_unique<QtDocumentHost>(*this);
   undo_ = std::make_unique<UndoStack>();
-  doc_ = std::make_unique<document::CAngebotsAbgabeDoc>(tree_, *host_);
+  doc_ = std::make_unique<document::BidDocument>(tree_, *host_);
   // The working file open here has this program as its one writer.
-  doc_->SetLockPolicy(document::CAngebotsAbgabeDoc::LockPolicy::kWhileOpen);
+  doc_->SetLockPolicy(document::BidDocument::LockPolicy::kWhileOpen);
   doc_->SetUndoSink(undo_.get());
   frame_ = std::make_unique<MainWindow>(*this, *doc_, *undo_);
   frame_->UpdateRecentFiles(recent_);

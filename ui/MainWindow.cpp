@@ -50,16 +50,16 @@ namespace {
 
 std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
   static std::map<QString, MainWindow::ViewFactory> registry = {
-      {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new HinweisView(d, p); }},
-      {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new AusfBeschrView(d, p); }},
-      {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new BeschreibungView(d, p); }},
-      {"Allgemein", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new GeneralForm(d, p); }},
-      {"LV", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvForm(d, p); }},
-      {"LVBereich", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SectionForm(d, p); }},
-      {"Position", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new PositionForm(d, p); }},
-      {"UnterBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SubDescriptionForm(d, p); }},
-      {"ZuschlPosition", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SurchargeForm(d, p); }},
-      {"Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvTableView(d, p); }},
+      {"Hinweis", [](document::BidDocument& d, QWidget* p) { return new HinweisView(d, p); }},
+      {"AusfBeschr", [](document::BidDocument& d, QWidget* p) { return new AusfBeschrView(d, p); }},
+      {"Beschreibung", [](document::BidDocument& d, QWidget* p) { return new BeschreibungView(d, p); }},
+      {"Allgemein", [](document::BidDocument& d, QWidget* p) { return new GeneralForm(d, p); }},
+      {"LV", [](document::BidDocument& d, QWidget* p) { return new LvForm(d, p); }},
+      {"LVBereich", [](document::BidDocument& d, QWidget* p) { return new SectionForm(d, p); }},
+      {"Position", [](document::BidDocument& d, QWidget* p) { return new PositionForm(d, p); }},
+      {"UnterBeschr", [](document::BidDocument& d, QWidget* p) { return new SubDescriptionForm(d, p); }},
+      {"ZuschlPosition", [](document::BidDocument& d, QWidget* p) { return new SurchargeForm(d, p); }},
+      {"Tabelle", [](document::BidDocument& d, QWidget* p) { return new LvTableView(d, p); }},
   };
   return registry;
 }
@@ -185,7 +185,7 @@ QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate) {
   return currency.isEmpty() ? text : text + " " + currency;
 }
 
-MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo)
+MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& undo)
     : app_(app), doc_(doc), undo_(undo) {
   setObjectName("CMainFrame");
   setWindowIcon(ApplicationIcon());

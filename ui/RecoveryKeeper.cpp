@@ -40,7 +40,7 @@ int IntervalMs() {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(document::CAngebotsAbgabeDoc& doc, QObject* undoStack, std::string folder)
+RecoveryKeeper::RecoveryKeeper(document::BidDocument& doc, QObject* undoStack, std::string folder)
     : doc_(doc), store_(std::move(folder)) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { WriteNow(false); });

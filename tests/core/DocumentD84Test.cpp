@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "cli/Command.h"
+#include "document/BidDocument.h"
 #include "document/D84Check.h"
 #include "document/D84Export.h"
-#include "document/Document.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
@@ -297,7 +297,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   EXPECT_TRUE(host.messages.empty());
 
@@ -386,7 +386,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   // importer takes over after one warning, and the export would offer GAEB 90 again.
   GaebTree again;
   ScriptedHost againHost;
-  CAngebotsAbgabeDoc reread(again, againHost);
+  BidDocument reread(again, againHost);
   ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), TenderFormat::kGaeb2000));
   const auto told = againHost.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
@@ -437,7 +437,7 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   SetStampTime(moment);
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   testing::PriceTheExample(tree);
   doc.Edits().RecalculateAll();

@@ -42,9 +42,7 @@ namespace {
 // while it is the active view.
 class FakeTable : public DetailView, public KeyTranslator {
  public:
-  FakeTable(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
-    setObjectName("FakeTable");
-  }
+  FakeTable(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) { setObjectName("FakeTable"); }
   bool OnCommand(Command id) override {
     if (id != Command::kNextPosition) return false;
     commands << id;
@@ -242,7 +240,7 @@ class MainWindowTest : public QObject {
 
   void activeTableTakesNavigationFirst() {
     MainWindow::RegisterView("Tabelle",
-                             [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new FakeTable(d, parent); });
+                             [](document::BidDocument& d, QWidget* parent) { return new FakeTable(d, parent); });
     QSettings().setValue("Kalvora/TabellenView", 1);
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
@@ -262,8 +260,8 @@ class MainWindowTest : public QObject {
     p.Frame().FocusTree();
     p.Frame().Action(Command::kNextPosition)->trigger();
     QCOMPARE(p.Tree().SelectedLabel(), QString(" Vorbemerkung"));
-    MainWindow::RegisterView(
-        "Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new LvTableView(d, parent); });
+    MainWindow::RegisterView("Tabelle",
+                             [](document::BidDocument& d, QWidget* parent) { return new LvTableView(d, parent); });
   }
 
   void helpOpensThePageOrSaysItCannot() {

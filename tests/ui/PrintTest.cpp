@@ -18,7 +18,7 @@
 #include <map>
 
 #include "cli/PrintCommand.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
@@ -61,7 +61,7 @@ std::vector<GaebObject*> Positions(GaebObject& parent) {
 struct PricedExample {
   GaebTree tree;
   SilentHost host;
-  document::CAngebotsAbgabeDoc doc{tree, host};
+  document::BidDocument doc{tree, host};
   PricedExample() {
     doc.ImportFile(ToCorePath(ExamplePath()), document::TenderFormat::kGaeb2000);
     int n = 0;
@@ -77,7 +77,7 @@ struct PricedExample {
 struct OptionsDialog {
   GaebTree tree;
   SilentHost host;
-  document::CAngebotsAbgabeDoc doc{tree, host};
+  document::BidDocument doc{tree, host};
   QPrinter printer;
   PrintOptionsDialog dialog{doc, printer, nullptr};
   OptionsDialog() { dialog.show(); }
@@ -295,7 +295,7 @@ void PrintTest::CliWithoutPricesAndFailures() {
   // nothing is written, and a PDF already there stays as it was.
   GaebTree blank;
   SilentHost host;
-  document::CAngebotsAbgabeDoc none(blank, host);
+  document::BidDocument none(blank, host);
   const std::string empty = ToCorePath(dir.filePath("leer.kvr"));
   QVERIFY(none.SaveDocument(empty));
   QFile old(pdf);

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -65,7 +66,7 @@ class TableTest : public QObject {
   std::unique_ptr<Program> program_;
   LvTableView* view_ = nullptr;
 
-  document::CAngebotsAbgabeDoc& Doc() { return program_->app->Doc(); }
+  document::BidDocument& Doc() { return program_->app->Doc(); }
   LvTableModel& Model() { return view_->Model(); }
   int Column(int definition) { return Model().Layout().ColumnOf(definition); }
   QModelIndex Cell(int row, int definition) { return Model().index(row, Column(definition)); }
@@ -389,6 +390,23 @@ class TableTest : public QObject {
     QCOMPARE(view_->Grid()->height(), view_->height() * 2 / 3);
     QCOMPARE(view_->LongText()->y(), view_->height() * 2 / 3 + 1);
     QCOMPARE(view_->LongText()->y() + view_->LongText()->height(), view_->height());
+  }
+
+  // The line between grid and long text can be dragged; the table keeps the share so set
+  // when it is resized.
+  void draggedSplitKeepsItsShare() {
+    QSplitterHandle* handle = view_->Splitter()->handle(1);
+    const QPoint middle(handle->width() / 2, handle->height() / 2);
+    const int before = view_->Grid()->height();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, middle - QPoint(0, 150));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(0, 150));
+    const double share = double(view_->Grid()->height()) / view_->LongText()->height();
+    QVERIFY2(view_->Grid()->height() < before - 100, qPrintable(QString::number(view_->Grid()->height())));
+    program_->Frame().resize(1300, 1000);
+    QTRY_VERIFY(view_->height() > 600);
+    QCOMPARE(view_->Grid()->height() + 1 + view_->LongText()->height(), view_->height());
+    QVERIFY(qAbs(double(view_->Grid()->height()) / view_->LongText()->height() - share) < 0.02);
   }
 
   // Ctrl+B completes the focus row's long text; only the text field below the grid changes.
