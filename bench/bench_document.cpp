@@ -13,8 +13,8 @@
 
 #include "bench/lv_generator.h"
 #include "bench/priced_tender.h"
+#include "document/BidDocument.h"
 #include "document/D84Export.h"
-#include "document/Document.h"
 #include "document/Pricing.h"
 #include "toolbox/Decimal.h"
 #include "toolbox/GaebTree.h"
@@ -106,7 +106,7 @@ void BM_EditUnitPrice(benchmark::State& state) {
     return;
   }
   SilentHost host;
-  kalvora::document::CAngebotsAbgabeDoc doc(p.tree, host);
+  kalvora::document::BidDocument doc(p.tree, host);
   // An item in the middle of the LV.
   std::vector<GaebObject*> items;
   std::vector<GaebObject*> stack{kalvora::document::FindLV(p.tree)};
@@ -144,7 +144,7 @@ void BM_FirstEditOfATender(benchmark::State& state) {
       state.SkipWithError("the tender could not be read");
       break;
     }
-    auto doc = std::make_unique<kalvora::document::CAngebotsAbgabeDoc>(*tree, host);
+    auto doc = std::make_unique<kalvora::document::BidDocument>(*tree, host);
     GaebObject* item = nullptr;
     for (GaebObject* s = kalvora::document::FindLV(*tree)->Slot(kalvora::kinds::LV::LVBereich); s && !item;
          s = s->Slot(kalvora::kinds::LVBereich::LVBereich) ? s->Slot(kalvora::kinds::LVBereich::LVBereich) : nullptr)

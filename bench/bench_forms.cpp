@@ -14,10 +14,11 @@
 
 #include "bench/lv_generator.h"
 #include "bench/priced_tender.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Pricing.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/ItemForms.h"
+#include "ui/QtUserSettings.h"
 #include "ui/TotalsForms.h"
 
 namespace {
@@ -34,6 +35,7 @@ void EnsureApplication() {
   if (QApplication::instance()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication app(argc, argv);
+  kalvora::ui::NameSettings();
 }
 
 using kalvora::bench::SilentHost;
@@ -42,7 +44,7 @@ using kalvora::bench::SilentHost;
 struct Bid {
   GaebTree tree;
   SilentHost host;
-  std::unique_ptr<document::CAngebotsAbgabeDoc> doc;
+  std::unique_ptr<document::BidDocument> doc;
   GaebObject* lv = nullptr;
   GaebObject* largestSection = nullptr;
   GaebObject* middleItem = nullptr;
@@ -86,7 +88,7 @@ Bid& PricedBid(int positions) {
   }
   if (items.empty() || !b.largestSection) return b;
   b.middleItem = items[items.size() / 2];
-  b.doc = std::make_unique<document::CAngebotsAbgabeDoc>(b.tree, b.host);
+  b.doc = std::make_unique<document::BidDocument>(b.tree, b.host);
   // The first edit brings every total up to date once; a bid being priced is past that.
   b.doc->Edits().SetNumber(*b.middleItem, kalvora::members::Position::EP, "1,00");
   b.ok = true;

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "bench/priced_tender.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Pricing.h"
 #include "toolbox/GaebTree.h"
 #include "ui/LvTableModel.h"
@@ -25,7 +25,7 @@ using kalvora::GaebObject;
 using kalvora::bench::Prepared;
 using kalvora::bench::PricedTree;
 using kalvora::bench::SilentHost;
-using kalvora::document::CAngebotsAbgabeDoc;
+using kalvora::document::BidDocument;
 using kalvora::document::FindLV;
 using kalvora::presentation::TableLayout;
 using kalvora::ui::LvTableModel;
@@ -49,7 +49,7 @@ class Bid : public kalvora::document::DocumentObserver {
   void OnDocumentChanged(const kalvora::document::ChangeSet& changes) override {
     if (model_) model_->OnDocumentChanged(changes);
   }
-  CAngebotsAbgabeDoc& Doc() { return doc_; }
+  BidDocument& Doc() { return doc_; }
   GaebObject* Lv() const { return lv_; }
   // Edits are kept for undo; a long run drops them now and then, outside the timing.
   void DropHistory(benchmark::State& state) {
@@ -61,7 +61,7 @@ class Bid : public kalvora::document::DocumentObserver {
 
  private:
   SilentHost host_;
-  CAngebotsAbgabeDoc doc_;
+  BidDocument doc_;
   GaebObject* lv_;
   LvTableModel* model_ = nullptr;
 };
@@ -159,6 +159,7 @@ void NeedApplication() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
+  kalvora::ui::NameSettings();
 }
 
 // The table view as the window shows it over the LV of the bid, filled.

@@ -12,7 +12,7 @@
 
 #include "bench/lv_generator.h"
 #include "bench/priced_tender.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Pricing.h"
 #include "transfer/PriceImport.h"
 #include "transfer/SheetWriter.h"
@@ -23,7 +23,7 @@ using kalvora::GaebTree;
 using kalvora::bench::Prepared;
 using kalvora::bench::PricedTree;
 using kalvora::bench::SilentHost;
-using kalvora::document::CAngebotsAbgabeDoc;
+using kalvora::document::BidDocument;
 
 std::string Scratch(int positions, const char* extension) {
   return kalvora::bench::CachedTenderPath(positions) + extension;
@@ -42,7 +42,7 @@ Prepared* Saved(benchmark::State& state) {
   static std::set<int> saved;
   if (saved.insert(n).second) {
     SilentHost host;
-    CAngebotsAbgabeDoc doc(p.tree, host);
+    BidDocument doc(p.tree, host);
     if (!doc.SaveDocument(kvr)) {
       state.SkipWithError("the working file could not be written");
       return nullptr;
@@ -57,7 +57,7 @@ void BM_ReadWorkingFile(benchmark::State& state) {
   for (auto _ : state) {
     auto tree = std::make_unique<GaebTree>();
     SilentHost host;
-    CAngebotsAbgabeDoc doc(*tree, host);
+    BidDocument doc(*tree, host);
     if (!doc.OpenDocument(kvr)) {
       state.SkipWithError("the working file could not be read");
       break;
@@ -111,7 +111,7 @@ void TakePrices(benchmark::State& state, bool csv) {
     state.PauseTiming();
     auto tree = std::make_unique<GaebTree>();
     SilentHost host;
-    auto doc = std::make_unique<CAngebotsAbgabeDoc>(*tree, host);
+    auto doc = std::make_unique<BidDocument>(*tree, host);
     if (!doc->ImportFile(kalvora::bench::CachedTenderPath(n), kalvora::document::TenderFormat::kGaeb2000)) {
       state.SkipWithError("the tender could not be read");
       break;

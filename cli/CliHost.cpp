@@ -43,7 +43,7 @@ GaebTree& LastingTree() {
   return **kept;
 }
 
-bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err) {
+bool OpenWorkingFile(document::BidDocument& doc, const std::string& path, std::string& err) {
   // A command ends with its one change: there is nothing to undo it with.
   static document::NoUndo noUndo;
   doc.SetUndoSink(&noUndo);
@@ -62,7 +62,7 @@ bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path,
   return doc.Tree().FindPrivateObject(document::kSettingsObject) != nullptr;
 }
 
-bool SaveWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& target, bool force, std::string& err) {
+bool SaveWorkingFile(document::BidDocument& doc, const std::string& target, bool force, std::string& err) {
   document::LockOwner holder;
   if (!force && document::ReadLock(target, holder) && document::LockIsLive(holder) &&
       !(holder.pid == document::CurrentLockOwner().pid && holder.host == document::CurrentLockOwner().host)) {

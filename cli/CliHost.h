@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/DocumentHost.h"
 
 namespace kalvora::cli {
@@ -41,10 +41,10 @@ GaebTree& LastingTree();
 
 // Opens a working file; false (the document or err says why) when it is none. Other files
 // are refused rather than imported: the command would work on nothing the user chose.
-bool OpenWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& path, std::string& err);
+bool OpenWorkingFile(document::BidDocument& doc, const std::string& path, std::string& err);
 
 // Saves the document to target; a target another program holds is refused (the reason in
 // err) unless force.
-bool SaveWorkingFile(document::CAngebotsAbgabeDoc& doc, const std::string& target, bool force, std::string& err);
+bool SaveWorkingFile(document::BidDocument& doc, const std::string& target, bool force, std::string& err);
 
 }  // namespace kalvora::cli

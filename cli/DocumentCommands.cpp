@@ -8,8 +8,8 @@
 
 #include "cli/CliHost.h"
 #include "cli/Findings.h"
+#include "document/BidDocument.h"
 #include "document/D84Check.h"
-#include "document/Document.h"
 #include "document/DocumentHost.h"
 #include "document/Paths.h"
 #include "document/Pricing.h"
@@ -22,7 +22,7 @@ namespace kalvora::cli {
 
 namespace {
 
-using document::CAngebotsAbgabeDoc;
+using document::BidDocument;
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
@@ -60,8 +60,8 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
   std::string log;  // the import log goes to standard output unless JSON stands there
   CliHost host(json ? log : call.out, call.err);
   host.force = call.Has("force");
-  CAngebotsAbgabeDoc doc(tree, host);
-  if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
+  BidDocument doc(tree, host);
+  if (host.force) doc.SetLockPolicy(BidDocument::LockPolicy::kIgnore);
   if (!doc.ImportFile(call.operands[i], choice)) {
     // The import gave up with its reason in a box (on standard error), the tree emptied.
     findings.push_back({call.Shown(i), 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.lastMessage)});
@@ -99,8 +99,8 @@ int RunRecalc(Call& call) {
   GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   host.force = call.Has("force");
-  CAngebotsAbgabeDoc doc(tree, host);
-  if (host.force) doc.SetLockPolicy(CAngebotsAbgabeDoc::LockPolicy::kIgnore);
+  BidDocument doc(tree, host);
+  if (host.force) doc.SetLockPolicy(BidDocument::LockPolicy::kIgnore);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   document::RecalcAllAndTotals(tree);
   // Amounts that are no number leave their totals empty; each is named.
@@ -119,7 +119,7 @@ int RunCheckD84(Call& call) {
   for (std::size_t i = 0; i < call.operands.size(); ++i) {
     GaebTree& tree = LastingTree();
     CliHost host(call.out, call.err);
-    CAngebotsAbgabeDoc doc(tree, host);
+    BidDocument doc(tree, host);
     if (!OpenWorkingFile(doc, call.operands[i], call.err)) {
       code = kExitFailed;
       continue;
@@ -149,7 +149,7 @@ using document::BidFormat;
 
 // The bid of the document prepared and written as export writes it: the format chosen, or
 // the one OUT's extension names, or the one of the import.
-int WriteBidOf(Call& call, CAngebotsAbgabeDoc& doc, const CliHost& host, std::size_t i, std::string target,
+int WriteBidOf(Call& call, BidDocument& doc, const CliHost& host, std::size_t i, std::string target,
                std::optional<BidFormat> format, const std::string& xmlVersion) {
   const std::string extension = document::Split(target).extension;
   using document::BidExtension;
@@ -175,7 +175,7 @@ int ExportOne(Call& call, std::size_t i, std::string target, std::optional<BidFo
   GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   host.force = call.Has("force");
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[i], call.err)) return kExitFailed;
   return WriteBidOf(call, doc, host, i, std::move(target), format, xmlVersion);
 }
@@ -232,7 +232,7 @@ int RunConvert(Call& call) {
   GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
   host.force = call.Has("force");
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   // Nothing of the command can be undone.
   static document::NoUndo noUndo;
   doc.SetUndoSink(&noUndo);

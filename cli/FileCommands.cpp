@@ -7,8 +7,8 @@
 #include "cli/CliHost.h"
 #include "cli/Dump.h"
 #include "cli/Findings.h"
+#include "document/BidDocument.h"
 #include "document/D84Export.h"
-#include "document/Document.h"
 #include "gaebxml/GaebXml.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
@@ -49,7 +49,7 @@ class SilentHost : public document::DocumentHost {
 int CheckAsImport(const std::string& path, const std::string& shown, std::vector<Finding>& findings) {
   GaebTree& tree = LastingTree();
   SilentHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   const bool imported = doc.ImportFile(path, document::TenderFormat::kGaeb2000);
   AddFindings(tree, shown, findings);
   if (!imported) {
@@ -100,7 +100,7 @@ int RunWrite(Call& call) {
   GaebTree& tree = LastingTree();
   if (int code = ReadForWriting(tree, call.operands[0], call.Shown(0), call.Shown(1), call.err)) return code;
   for (const std::string& o : call.values["option"])
-    if (!tree.SetOptions(o)) call.err += "kalvora-cli: unknown option '" + o + "' ignored\n";
+    if (!tree.Options().ApplyKeywords(o)) call.err += "kalvora-cli: unknown option '" + o + "' ignored\n";
   std::size_t before = tree.AllMessages().size();
   if (!tree.WriteFile(target.c_str())) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)

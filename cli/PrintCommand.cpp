@@ -64,7 +64,7 @@ int RunPrint(Call& call) {
   }
   GaebTree& tree = LastingTree();
   CliHost host(call.out, call.err);
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   print::PrintOptions options = print::OptionsFor(choice);
   if (hasTitle) options.title = title;

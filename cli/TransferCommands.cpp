@@ -2,7 +2,7 @@
 #include "cli/TransferCommands.h"
 
 #include "cli/CliHost.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Paths.h"
 #include "document/Pricing.h"
 #include "toolbox/Text.h"
@@ -25,7 +25,7 @@ int RunSheet(Call& call) {
   if (!csv && !EqualsNoCase(extension, ".xlsx")) return call.Usage("OUT is an .xlsx or a .csv file");
   GaebTree tree;
   CliHost host(call.out, call.err);
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   document::RecalcAllAndTotals(tree);
   std::string error;
@@ -42,7 +42,7 @@ int RunPrices(Call& call) {
   if (call.Value("output").empty()) return call.Usage("'prices' saves to the working file --output names");
   GaebTree tree;
   CliHost host(call.out, call.err);
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   if (!OpenWorkingFile(doc, call.operands[0], call.err)) return kExitFailed;
   const transfer::PriceSource source = transfer::ReadPriceSource(call.operands[1], tree);
   if (!source.ok) {

@@ -44,7 +44,7 @@ GaebObject* D84ExportFilter::CreateCopy(const char* className) {
   return copy;
 }
 
-unsigned D84ExportFilter::Enter(GaebObject& s) {
+unsigned D84ExportFilter::Enter(const GaebObject& s) {
   const int type = s.TypeId();
   const GaebObject* parent = s.Parent();
   const int parentType = parent ? parent->TypeId() : 0;
@@ -182,7 +182,7 @@ unsigned D84ExportFilter::Enter(GaebObject& s) {
   }
 }
 
-unsigned D84ExportFilter::Leave(GaebObject& source) {
+unsigned D84ExportFilter::Leave(const GaebObject& source) {
   if (source.TypeId() == kTypeGAEB) {
     if (stack_.size() > 1 || stack_.back() != &target_) stack_.resize(1);
     return 0;
@@ -191,9 +191,30 @@ unsigned D84ExportFilter::Leave(GaebObject& source) {
   return 0;
 }
 
-void BuildD84Copy(GaebTree& source, GaebTree& target, bool tavelo) {
+void BuildD84Copy(const GaebTree& source, GaebTree& target, bool tavelo) {
   D84ExportFilter filter(target, tavelo);
-  source.Accept(filter);
+  // Document order with an explicit stack, as the tree's own walk goes (Enter, the
+  // children, Leave), over objects that are only read.
+  struct Frame {
+    const GaebObject* object;
+    const GaebNode* next;
+  };
+  if (filter.Enter(source) & kVisitSkipAll) return;
+  std::vector<Frame> stack{{&source, source.FirstChild()}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const GaebNode* n = top.next;
+    if (!n) {
+      filter.Leave(*top.object);
+      stack.pop_back();
+      continue;
+    }
+    top.next = n->NextSibling();
+    if (!n->IsObject()) continue;
+    const auto& o = static_cast<const GaebObject&>(*n);
+    if (filter.Enter(o) & kVisitSkipAll) continue;
+    stack.push_back({&o, o.FirstChild()});
+  }
 }
 
 bool IsBid(const GaebTree& tree) {

@@ -10,14 +10,17 @@
 
 namespace kalvora::document {
 
-class D84ExportFilter : public TreeVisitor {
+class D84ExportFilter {
  public:
   // tavelo: the variant for Tavelo 8.1, which leaves out computed amounts and texts that
   // program does not take.
   D84ExportFilter(GaebTree& target, bool tavelo);
 
-  unsigned Enter(GaebObject& source) override;
-  unsigned Leave(GaebObject& source) override;
+  // Called for every object of the source in document order, Leave after its children;
+  // Enter returns kVisitSkipAll for an object whose children (and Leave) are skipped. The
+  // source is only read.
+  unsigned Enter(const GaebObject& source);
+  unsigned Leave(const GaebObject& source);
 
  private:
   GaebObject* CreateCopy(const char* className);
@@ -29,7 +32,7 @@ class D84ExportFilter : public TreeVisitor {
 };
 
 // Fills target (which should be empty) with the bid content of source.
-void BuildD84Copy(GaebTree& source, GaebTree& target, bool tavelo);
+void BuildD84Copy(const GaebTree& source, GaebTree& target, bool tavelo);
 
 // True when the first Vergabe of tree is a bid (DP 84).
 bool IsBid(const GaebTree& tree);

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/PrivateData.h"
@@ -294,7 +294,7 @@ class Editor::Command : public EditCommand {
   std::vector<Step> steps_;
 };
 
-Editor::Editor(CAngebotsAbgabeDoc& doc) : doc_(doc) {}
+Editor::Editor(BidDocument& doc) : doc_(doc) {}
 Editor::~Editor() = default;
 
 void Editor::Reset() {

@@ -20,7 +20,7 @@
 
 namespace kalvora::document {
 
-class CAngebotsAbgabeDoc;
+class BidDocument;
 
 enum class EditStatus {
   kChanged,          // written, recalculated and reported
@@ -101,7 +101,7 @@ std::string StoredNumberText(const GaebObject& object, MemberId field, std::stri
 
 class Editor {
  public:
-  explicit Editor(CAngebotsAbgabeDoc& doc);
+  explicit Editor(BidDocument& doc);
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
@@ -162,7 +162,7 @@ class Editor {
   void Notify(const ChangeSet& changes);
   const std::vector<GaebObject*>& PartialQuantitySurcharges(std::string_view oz);
 
-  CAngebotsAbgabeDoc& doc_;
+  BidDocument& doc_;
   bool consistent_ = false;  // the LV is as RecalcAllAndTotals leaves it
   bool surchargeIndexBuilt_ = false;
   std::unordered_map<std::string, std::vector<GaebObject*>> surchargesByOz_;  // kind "P", by folded OZ

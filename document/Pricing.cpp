@@ -75,13 +75,18 @@ void Store(GaebElement& e, std::string_view text) {
 }
 // An amount stored as two-decimal text with a comma; one that is invalid or does not fit
 // leaves the element empty. Returns whether it was stored.
-bool StoreAmount(GaebElement& e, const Decimal& x) {
+// The text of such an amount, formatted into buf; empty when it is invalid or does not fit.
+std::string_view AmountText(const Decimal& x, char (&buf)[Decimal::kFormatMax]) {
   // Written with two decimals the text is at most as long as the field allows.
-  char buf[Decimal::kFormatMax];
   const std::size_t n = x.FormatTo(buf, kAmountDecimals);
   const bool fits = n > 0 && n <= static_cast<std::size_t>(kAmountDigits);
-  Store(e, fits ? std::string_view(buf, n) : std::string_view());
-  return fits;
+  return fits ? std::string_view(buf, n) : std::string_view();
+}
+bool StoreAmount(GaebElement& e, const Decimal& x) {
+  char buf[Decimal::kFormatMax];
+  const std::string_view text = AmountText(x, buf);
+  Store(e, text);
+  return !text.empty();
 }
 GaebElement* Find(const GaebObject& o, MemberId f) { return o.FindMember(f); }
 GaebElement* Make(GaebObject& o, MemberId f) { return o.Member(f); }
@@ -131,6 +136,42 @@ void Recomma(GaebObject& o, MemberId f) {
   GaebElement* e = Find(o, f);
   if (!e || !e->HasValue()) return;
   if (e->Text().find('.') != std::string::npos) e->SetText(ToDisplayComma(e->Text()));
+}
+
+// The results of the totals walks: written into the tree, or, with beside, kept there and
+// the tree only read. A result is read back as the walk left it.
+std::string_view Result(const GaebObject& o, MemberId f, const ComputedTotals* beside) {
+  if (beside)
+    if (const std::string* t = beside->Find(o, f)) return *t;
+  return Text(o, f);
+}
+bool IsEmptyResult(const GaebObject& o, MemberId f, const ComputedTotals* beside) {
+  return Result(o, f, beside).empty();
+}
+bool PutAmount(GaebObject& o, MemberId f, const Decimal& x, ComputedTotals* beside) {
+  if (!beside) return SetAmount(o, f, x);
+  char buf[Decimal::kFormatMax];
+  const std::string_view text = AmountText(x, buf);
+  beside->Put(o, f, text);
+  return !text.empty();
+}
+void PutText(GaebObject& o, MemberId f, std::string_view text, ComputedTotals* beside) {
+  if (beside)
+    beside->Put(o, f, text);
+  else
+    Make(o, f)->SetText(text);
+}
+void ClearResult(GaebObject& o, MemberId f, ComputedTotals* beside) {
+  if (beside) {
+    if (!Text(o, f).empty()) beside->Put(o, f, "");
+    return;
+  }
+  ClearAmount(o, f);
+}
+void RecommaResult(GaebObject& o, MemberId f, ComputedTotals* beside) {
+  if (!beside) return Recomma(o, f);
+  const std::string_view text = Result(o, f, beside);
+  if (text.find('.') != std::string::npos) beside->Put(o, f, ToDisplayComma(text));
 }
 
 GaebObject* AsObject(GaebNode* n) { return n && n->IsObject() ? static_cast<GaebObject*>(n) : nullptr; }
@@ -275,8 +316,8 @@ PositionTotals AmountsOf(const Fields& p) {
 // The GB of a position as sums and surcharge bases take it: its stored text. An empty GB
 // is 0, unless the position counts and its own inputs give no total: then nothing that
 // adds it can be computed either.
-Decimal GbOf(GaebObject& p) {
-  const std::string_view text = Text(p, F::GB);
+Decimal GbOf(GaebObject& p, const ComputedTotals* beside = nullptr) {
+  const std::string_view text = Result(p, F::GB, beside);
   if (!text.empty()) return Value(text);
   if (!PositionCounts(p)) return Decimal();
   return AmountsOf(Fields(p)).gb.IsValid() ? Decimal() : Decimal::Invalid();
@@ -284,15 +325,15 @@ Decimal GbOf(GaebObject& p) {
 
 // The GB of a surcharge position as sums take it; an empty GB is 0 unless its rate is no
 // number.
-Decimal SurchargeGbOf(const GaebObject& z) {
-  const std::string_view text = Text(z, F::GB);
+Decimal SurchargeGbOf(const GaebObject& z, const ComputedTotals* beside = nullptr) {
+  const std::string_view text = Result(z, F::GB, beside);
   if (!text.empty()) return Value(text);
   return Number(z, F::Zuschlag).IsValid() ? Decimal() : Decimal::Invalid();
 }
 
 // The base of a kind "P" surcharge: the named partial quantities at their positions' EP. A
 // part of an XML markup item that names no quantity takes its item whole, at its total.
-Decimal PartialQuantityBase(GaebObject& z, PositionIndex* index) {
+Decimal PartialQuantityBase(GaebObject& z, PositionIndex* index, const ComputedTotals* beside) {
   const bool wholeItems = MarkupType(z) == xmldata::kListInSubQty;
   Decimal base;
   for (GaebNode* n = Kid(z, K::ZuschlTMenge); n; n = n->NextOfKind()) {
@@ -301,7 +342,7 @@ Decimal PartialQuantityBase(GaebObject& z, PositionIndex* index) {
     GaebObject* p = index ? index->Find(oz) : FindPositionByOZ(z, oz);
     if (!p) continue;
     if (wholeItems && IsEmptyText(part, F::TMenge))
-      base += GbOf(*p);
+      base += GbOf(*p, beside);
     else
       base += Number(part, F::TMenge) * Number(*p, F::EP);
   }
@@ -313,7 +354,8 @@ Decimal PartialQuantityBase(GaebObject& z, PositionIndex* index) {
 // position has it: all positions before it, or, for the XML's "AllInCat", those since the
 // surcharge position before them. Returns false when its GB could not be computed (a base
 // or rate that is no number, a result too large for its field): GB is then empty.
-bool ApplySurcharge(GaebObject& z, const Decimal& baseA, const Decimal& baseZ, PositionIndex* index) {
+bool ApplySurcharge(GaebObject& z, const Decimal& baseA, const Decimal& baseZ, PositionIndex* index,
+                    ComputedTotals* beside = nullptr) {
   const std::string_view kind = Text(z, F::ZuschlArt);
   bool computed = true;
   Decimal base;
@@ -322,16 +364,16 @@ bool ApplySurcharge(GaebObject& z, const Decimal& baseA, const Decimal& baseZ, P
   else if (EqualsNoCase(kind, "Z"))
     base = baseZ;
   else if (EqualsNoCase(kind, "P"))
-    base = PartialQuantityBase(z, index);
+    base = PartialQuantityBase(z, index, beside);
   else
     computed = false;
   bool ok = true;
   if (computed) {
-    SetAmount(z, F::GBZuschl, Round2(base));
-    ok = SetAmount(z, F::GB, Round2(Number(z, F::Zuschlag).PercentOf(base)));
+    PutAmount(z, F::GBZuschl, Round2(base), beside);
+    ok = PutAmount(z, F::GB, Round2(Number(z, F::Zuschlag).PercentOf(base)), beside);
   }
-  Recomma(z, F::GBZuschl);
-  Recomma(z, F::GB);
+  RecommaResult(z, F::GBZuschl, beside);
+  RecommaResult(z, F::GB, beside);
   return ok;
 }
 
@@ -397,12 +439,14 @@ PositionResult RecalcPositionIn(GaebObject& position, bool pricedContext, const 
 // surcharge position looks only at the siblings before it, and those are final when the
 // walk reaches it.
 struct Walk {
-  bool recalcPositions = false;   // RecalcPosition for each position
-  bool pricedContext = true;      //   with this context
-  bool sumPositions = false;      // SumPositions: counted GB added, the others emptied
-  bool recalcSurcharges = false;  // RecalcSurcharge for each surcharge position
-  bool sumSurcharges = false;     // SumSurcharges
-  Decimal positions;              // results, rounded; invalid when a counted GB is
+  bool recalcPositions = false;      // RecalcPosition for each position
+  bool pricedContext = true;         //   with this context
+  bool sumPositions = false;         // SumPositions: counted GB added, the others emptied
+  bool recalcSurcharges = false;     // RecalcSurcharge for each surcharge position
+  bool sumSurcharges = false;        // SumSurcharges
+  ComputedTotals* beside = nullptr;  // where the results go (null: into the tree); only
+                                     // without recalcPositions
+  Decimal positions;                 // results, rounded; invalid when a counted GB is
   Decimal surcharges;
   bool hasPositions = false;
   bool hasSurcharges = false;
@@ -440,11 +484,10 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
       } else if (w.sumPositions) {
         r.counts = PositionCounts(o);
       }
-      if (w.sumPositions && !r.counts)
-        if (GaebElement* gb = f.Find(F::GB); gb && !gb->IsEmpty()) gb->SetText("");
+      if (w.sumPositions && !r.counts) ClearResult(o, F::GB, w.beside);
       if (w.sumPositions || w.recalcSurcharges) {
         // A total just computed is taken as it is, not read back from its text.
-        const Decimal gb = recalculated ? r.gb : GbOf(o);
+        const Decimal gb = recalculated ? r.gb : GbOf(o, w.beside);
         if (w.sumPositions && r.counts) positionSum += gb;
         if (w.recalcSurcharges) {
           all += gb;
@@ -467,10 +510,11 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
         lastSince = baseSince;
         since = Decimal();
         positionSince = false;
-        failed = !ApplySurcharge(o, MarkupType(o) == xmldata::kAllInCat ? baseSince : all, baseZ, index);
-        if (AddsToKindA(o)) all += failed ? Decimal::Invalid() : SurchargeGbOf(o);
+        failed = !ApplySurcharge(o, MarkupType(o) == xmldata::kAllInCat ? baseSince : all, baseZ, index, w.beside);
+        if (AddsToKindA(o)) all += failed ? Decimal::Invalid() : SurchargeGbOf(o, w.beside);
       }
-      if (w.sumSurcharges && PositionCounts(o)) surchargeSum += failed ? Decimal::Invalid() : SurchargeGbOf(o);
+      if (w.sumSurcharges && PositionCounts(o))
+        surchargeSum += failed ? Decimal::Invalid() : SurchargeGbOf(o, w.beside);
     }
   }
   w.positions = Round2(positionSum);
@@ -481,14 +525,14 @@ void WalkList(GaebObject& parent, Walk& w, PositionIndex* index, const PrivateId
 // else the sum after discount; nothing when it does not count.
 // A section whose sum after discount is empty could not be summed (an amount below it is
 // no number, or a sum too large): its parent cannot be summed either.
-void AddSectionTotal(Decimal& total, const GaebObject& s) {
+void AddSectionTotal(Decimal& total, const GaebObject& s, const ComputedTotals* beside = nullptr) {
   if (!SectionCounts(s)) return;
   if (!IsEmptyText(s, F::SummePsch))
     total += Number(s, F::SummePsch);
-  else if (IsEmptyText(s, F::SummeNachNL))
+  else if (IsEmptyResult(s, F::SummeNachNL, beside))
     total = Decimal::Invalid();
   else
-    total += Number(s, F::SummeNachNL);
+    total += Value(Result(s, F::SummeNachNL, beside));
 }
 
 void RecalcSurchargesOf(GaebNode& node, PositionIndex* index) {
@@ -525,41 +569,78 @@ void RecalcSections(GaebObject* first, bool pricedContext, bool excludedPriced, 
 
 // Steps 1 to 5 of a section's sum: Summe from its child sections, positions and surcharge
 // positions, then the discount.
-void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index);
+void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index, ComputedTotals* beside = nullptr);
 
-Decimal SectionChainTotal(GaebObject* first, PositionIndex* index) {
+Decimal SectionChainTotal(GaebObject* first, PositionIndex* index, ComputedTotals* beside = nullptr) {
   Decimal total;
   for (GaebObject* s = first; s; s = NextOfKind(s)) {
-    SectionSum(*s, true, index);
-    AddSectionTotal(total, *s);
+    SectionSum(*s, true, index, beside);
+    AddSectionTotal(total, *s, beside);
   }
   return Round2(total);
 }
 
+// SummeNachNL of a section from its Summe and discount.
+void SectionDiscountIn(GaebObject& s, ComputedTotals* beside) {
+  // A sum that could not be computed has no discounted sum either.
+  if (IsEmptyResult(s, F::Summe, beside)) {
+    ClearResult(s, F::SummeNachNL, beside);
+    return;
+  }
+  const Decimal sum = Value(Result(s, F::Summe, beside));
+  if (!IsEmptyText(s, F::NachlassAbs))
+    PutAmount(s, F::SummeNachNL, AfterAbsolute(sum, Number(s, F::NachlassAbs)), beside);
+  else
+    PutAmount(s, F::SummeNachNL, SectionAfterPercent(sum, Number(s, F::NachlassProz)), beside);
+}
+
 // sum (what the child sections add) and the counted totals of parent's own positions and
 // surcharge positions, added in the order of the rule.
-Decimal PlusOwnLists(GaebObject& parent, Decimal sum, bool recalcSurcharges, PositionIndex* index) {
+Decimal PlusOwnLists(GaebObject& parent, Decimal sum, bool recalcSurcharges, PositionIndex* index,
+                     ComputedTotals* beside = nullptr) {
   Walk w;
   w.sumPositions = true;
   w.recalcSurcharges = recalcSurcharges;
   w.sumSurcharges = true;
+  w.beside = beside;
   WalkList(parent, w, index, PrivateIds());
   if (w.hasPositions) sum += w.positions;
   if (w.hasSurcharges) sum += w.surcharges;
   return sum;
 }
 
-void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index) {
+void SectionSum(GaebObject& s, bool recalcSurcharges, PositionIndex* index, ComputedTotals* beside) {
   Decimal sum;
-  if (GaebObject* child = Kid(s, K::LVBereich)) sum += SectionChainTotal(child, index);
-  SetAmount(s, F::Summe, PlusOwnLists(s, sum, recalcSurcharges, index));
-  SectionDiscount(s);
+  if (GaebObject* child = Kid(s, K::LVBereich)) sum += SectionChainTotal(child, index, beside);
+  PutAmount(s, F::Summe, PlusOwnLists(s, sum, recalcSurcharges, index, beside), beside);
+  SectionDiscountIn(s, beside);
 }
 
-Decimal LvSum(GaebObject& lv, PositionIndex* index) {
+Decimal LvSum(GaebObject& lv, PositionIndex* index, ComputedTotals* beside = nullptr) {
   Decimal sum;
-  if (GaebObject* s = Kid(lv, K::LVBereich)) sum += SectionChainTotal(s, index);
-  return PlusOwnLists(lv, sum, false, index);
+  if (GaebObject* s = Kid(lv, K::LVBereich)) sum += SectionChainTotal(s, index, beside);
+  return PlusOwnLists(lv, sum, false, index, beside);
+}
+
+// VatBase on the texts of SummePsch and SummeNachNL.
+Decimal VatBaseOf(std::string_view lumpSum, std::string_view afterDiscount) {
+  if (!lumpSum.empty()) return Value(lumpSum);
+  // An empty sum after discount is one that could not be computed.
+  return afterDiscount.empty() ? Decimal::Invalid() : Value(afterDiscount);
+}
+
+void WriteLvTotalsIn(GaebObject& info, const Decimal& lvSum, ComputedTotals* beside) {
+  if (!PutAmount(info, F::Summe, lvSum, beside)) {
+    PutText(info, F::SummeNachNL, "", beside);
+    return;
+  }
+  const Decimal sum = Value(Result(info, F::Summe, beside));
+  if (!IsEmptyText(info, F::NachlassProz))
+    PutAmount(info, F::SummeNachNL, LvAfterPercent(sum, Number(info, F::NachlassProz)), beside);
+  else if (!IsEmptyText(info, F::NachlassAbs))
+    PutAmount(info, F::SummeNachNL, AfterAbsolute(sum, Number(info, F::NachlassAbs)), beside);
+  else
+    PutText(info, F::SummeNachNL, Result(info, F::Summe, beside), beside);
 }
 
 // The sum of a section's or the LV's own lists and of the totals its child sections hold,
@@ -680,10 +761,10 @@ void RecalcAll(GaebObject& lv, PositionIndex& index, const PrivateIds& ids) {
   WalkList(lv, w, &index, ids);
 }
 
-bool ComputeLvTotals(GaebObject& lv, PositionIndex& index) {
+bool ComputeLvTotals(GaebObject& lv, PositionIndex& index, ComputedTotals* beside = nullptr) {
   GaebObject* info = lv.Slot(kinds::LV::LVInfo);
   if (!info) return false;
-  WriteLvTotals(*info, LvSum(lv, &index));
+  WriteLvTotalsIn(*info, LvSum(lv, &index, beside), beside);
   return true;
 }
 
@@ -772,18 +853,7 @@ Decimal SumSurcharges(GaebObject* first) {
   return Round2(sum);
 }
 
-void SectionDiscount(GaebObject& s) {
-  // A sum that could not be computed has no discounted sum either.
-  if (IsEmptyText(s, F::Summe)) {
-    ClearAmount(s, F::SummeNachNL);
-    return;
-  }
-  const Decimal sum = Number(s, F::Summe);
-  if (!IsEmptyText(s, F::NachlassAbs))
-    SetAmount(s, F::SummeNachNL, AfterAbsolute(sum, Number(s, F::NachlassAbs)));
-  else
-    SetAmount(s, F::SummeNachNL, SectionAfterPercent(sum, Number(s, F::NachlassProz)));
-}
+void SectionDiscount(GaebObject& s) { SectionDiscountIn(s, nullptr); }
 
 Decimal SectionChainTotal(GaebObject* first) {
   PositionIndex index(first);
@@ -808,6 +878,59 @@ bool ComputeLvTotals(GaebTree& tree) {
   return ComputeLvTotals(*lv, index);
 }
 
+bool ComputeLvTotals(const GaebTree& tree, ComputedTotals& totals) {
+  GaebObject* lv = FindLV(tree);
+  if (!lv) return false;
+  PositionIndex index(lv);
+  // The walk takes its objects as it finds them; with totals given it writes none of them.
+  return ComputeLvTotals(*lv, index, &totals);
+}
+
+namespace {
+// Where a member's text is kept in an object's pair: GBZuschl and GB of an item, Summe and
+// SummeNachNL of a section or LVInfo; -1 for a member the totals never write.
+int PairIndex(const GaebObject& o, MemberId member) {
+  const int type = o.TypeId();
+  if (type == kTypePosition || type == kTypeZuschlPosition) {
+    if (member.folded == F::GBZuschl.folded) return 0;
+    return member.folded == F::GB.folded ? 1 : -1;
+  }
+  if (member.folded == F::Summe.folded) return 0;
+  return member.folded == F::SummeNachNL.folded ? 1 : -1;
+}
+}  // namespace
+
+const std::string* ComputedTotals::Find(const GaebObject& o, MemberId member) const {
+  const int i = PairIndex(o, member);
+  if (i < 0) return nullptr;
+  const auto it = texts_.find(&o);
+  if (it == texts_.end() || !it->second[static_cast<std::size_t>(i)]) return nullptr;
+  return &*it->second[static_cast<std::size_t>(i)];
+}
+
+void ComputedTotals::Put(const GaebObject& o, MemberId member, std::string_view text) {
+  const int i = PairIndex(o, member);
+  if (i >= 0) texts_[&o][static_cast<std::size_t>(i)] = std::string(text);
+}
+
+std::string_view ComputedTotals::Text(const GaebObject& o, MemberId member) const {
+  const std::string* t = Find(o, member);
+  return t ? std::string_view(*t) : o.MemberText(member);
+}
+
+Decimal ComputedTotals::VatAmount(const GaebObject& totals, const Decimal& ratePercent) const {
+  return Checked(VatOf(VatBaseOf(Text(totals, F::SummePsch), Text(totals, F::SummeNachNL)), ratePercent));
+}
+
+std::string ComputedTotals::GrossAmountText(const GaebObject& totals, const Decimal& ratePercent) const {
+  return Checked(GrossOf(VatBaseOf(Text(totals, F::SummePsch), Text(totals, F::SummeNachNL)), ratePercent))
+      .Format(kAmountDecimals);
+}
+
+Decimal ComputedTotals::PercentDiscount(const GaebObject& totals) const {
+  return DiscountOf(Value(Text(totals, F::Summe)), Number(totals, F::NachlassProz));
+}
+
 Decimal SectionAfterPercent(const Decimal& sum, const Decimal& percent) { return Round2(sum - percent.PercentOf(sum)); }
 Decimal DiscountOf(const Decimal& sum, const Decimal& percent) { return Round2(percent.PercentOf(sum)); }
 Decimal LvAfterPercent(const Decimal& sum, const Decimal& percent) { return Round2(sum - DiscountOf(sum, percent)); }
@@ -821,24 +944,10 @@ void SectionSumFromChildTotals(GaebObject& s) {
 
 Decimal LvSumFromSectionTotals(GaebObject& lv) { return SumFromChildTotals(lv); }
 
-void WriteLvTotals(GaebObject& info, const Decimal& lvSum) {
-  if (!SetAmount(info, F::Summe, lvSum)) {
-    Make(info, F::SummeNachNL)->SetText("");
-    return;
-  }
-  const Decimal sum = Number(info, F::Summe);
-  if (!IsEmptyText(info, F::NachlassProz))
-    SetAmount(info, F::SummeNachNL, Round2(sum - PercentDiscount(info)));
-  else if (!IsEmptyText(info, F::NachlassAbs))
-    SetAmount(info, F::SummeNachNL, AfterAbsolute(sum, Number(info, F::NachlassAbs)));
-  else
-    Make(info, F::SummeNachNL)->SetText(Text(info, F::Summe));
-}
+void WriteLvTotals(GaebObject& info, const Decimal& lvSum) { WriteLvTotalsIn(info, lvSum, nullptr); }
 
 Decimal VatBase(const GaebObject& totals) {
-  if (!IsEmptyText(totals, F::SummePsch)) return Number(totals, F::SummePsch);
-  // An empty sum after discount is one that could not be computed.
-  return IsEmptyText(totals, F::SummeNachNL) ? Decimal::Invalid() : Number(totals, F::SummeNachNL);
+  return VatBaseOf(Text(totals, F::SummePsch), Text(totals, F::SummeNachNL));
 }
 
 Decimal VatAmount(const GaebObject& totals) { return VatAmount(totals, Number(totals, F::USt)); }

@@ -5,10 +5,12 @@
 // as decimal text with a comma.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "toolbox/Decimal.h"
@@ -87,6 +89,34 @@ Decimal LvSum(GaebObject& lv);
 // LVInfo.Summe and LVInfo.SummeNachNL; false (and nothing written) without Vergabe, LV
 // and LVInfo.
 bool ComputeLvTotals(GaebTree& tree);
+
+// What ComputeLvTotals writes, kept beside a tree that is only read (the printed report):
+// Summe and SummeNachNL of the sections and of LVInfo, GBZuschl and GB of the surcharge
+// positions in sections, the emptied GB of positions that do not count. The same walk with
+// the same rounding works them out; only where it puts them differs.
+class ComputedTotals {
+ public:
+  // The text of the member once the totals are computed: the one worked out where the
+  // computation writes it, else the stored one.
+  std::string_view Text(const GaebObject& o, MemberId member) const;
+  // VatAmount, GrossAmountText and PercentDiscount of a totals object (LVInfo or a section)
+  // on those texts.
+  Decimal VatAmount(const GaebObject& totals, const Decimal& ratePercent) const;
+  std::string GrossAmountText(const GaebObject& totals, const Decimal& ratePercent) const;
+  Decimal PercentDiscount(const GaebObject& totals) const;
+
+  // The computation's side: the text worked out for the member (null when none), and
+  // putting one.
+  const std::string* Find(const GaebObject& o, MemberId member) const;
+  void Put(const GaebObject& o, MemberId member, std::string_view text);
+
+ private:
+  // Of a section or LVInfo Summe and SummeNachNL, of an item GBZuschl and GB.
+  std::unordered_map<const GaebObject*, std::array<std::optional<std::string>, 2>> texts_;
+};
+// ComputeLvTotals worked out into totals, the tree left as it is; false (and totals left
+// empty) without Vergabe, LV and LVInfo.
+bool ComputeLvTotals(const GaebTree& tree, ComputedTotals& totals);
 
 // RecalcAll followed by ComputeLvTotals, as the export and the command line run them, with
 // one OZ index for both steps. Returns what ComputeLvTotals returns.

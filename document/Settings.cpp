@@ -20,15 +20,15 @@ bool SetSetting(GaebTree& tree, const char* key, std::string_view text) {
 bool SetSettingInt(GaebTree& tree, const char* key, long long n) { return SetSetting(tree, key, std::to_string(n)); }
 
 // Reading a setting never adds the settings object: a lookup leaves the tree as it was.
-std::string GetSetting(GaebTree& tree, const char* key, std::string_view fallback) {
-  GaebObject* settings = PrivateObject(tree, kSettingsObject, false);
+std::string GetSetting(const GaebTree& tree, const char* key, std::string_view fallback) {
+  const GaebObject* settings = tree.FindPrivateObject(kSettingsObject);
   if (!settings) return std::string(fallback);
   GaebElement* e = settings->FindPrivateElement(key);
   return std::string(e ? e->Text() : fallback);
 }
 
-long long GetSettingInt(GaebTree& tree, const char* key, long long fallback) {
-  GaebObject* settings = PrivateObject(tree, kSettingsObject, false);
+long long GetSettingInt(const GaebTree& tree, const char* key, long long fallback) {
+  const GaebObject* settings = tree.FindPrivateObject(kSettingsObject);
   GaebElement* e = settings ? settings->FindPrivateElement(key) : nullptr;
   return e ? ParseIntegerPrefix(e->Text()) : fallback;
 }

@@ -17,11 +17,10 @@ inline constexpr const char* kSettingsObject = "_Kalvora";
 // element as needed.
 bool SetSetting(GaebTree& tree, const char* key, std::string_view text);
 bool SetSettingInt(GaebTree& tree, const char* key, long long n);
-// The setting's text, or fallback when it is missing. Creates an empty _Kalvora when there
-// is none, so a tree that was asked for a setting always carries the object.
-std::string GetSetting(GaebTree& tree, const char* key, std::string_view fallback);
+// The setting's text, or fallback when it is missing. Reading changes nothing.
+std::string GetSetting(const GaebTree& tree, const char* key, std::string_view fallback);
 // The setting's leading decimal digits (an empty text is 0), or fallback when missing.
-long long GetSettingInt(GaebTree& tree, const char* key, long long fallback);
+long long GetSettingInt(const GaebTree& tree, const char* key, long long fallback);
 
 // The currency shown beside amounts: VergabeInfo.Wae when there is a VergabeInfo (also when
 // empty), else PrjInfo.Wae, else empty.

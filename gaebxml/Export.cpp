@@ -231,7 +231,7 @@ class XmlOut {
 
 class Exporter {
  public:
-  Exporter(GaebTree& tree, std::string version, const X84Options& options)
+  Exporter(const GaebTree& tree, std::string version, const X84Options& options)
       : tree_(tree), version_(std::move(version)), options_(options) {}
 
   // Writes the bid into out; false (nothing written) when the tree has no Vergabe with an LV.
@@ -274,7 +274,7 @@ class Exporter {
   // percentages 9.6, VAT 5.2.
   static constexpr int kQtyDigits = 11, kPriceDigits = 13, kAmountDigits = 13, kPercentDigits = 9, kVatDigits = 5;
 
-  GaebTree& tree_;
+  const GaebTree& tree_;
   std::string version_;
   const X84Options& options_;
   std::vector<std::string> problems_;
@@ -736,7 +736,7 @@ namespace {
 
 // Writes the bid of tree into sink as it is made; 1 when all of it was taken and the schema
 // refuses nothing (or options.force), else 0.
-int WriteX84(GaebTree& tree, const X84Options& options, const std::function<bool(std::string_view)>& sink) {
+int WriteX84(const GaebTree& tree, const X84Options& options, const std::function<bool(std::string_view)>& sink) {
   const std::string version = options.version.empty() ? DefaultX84Version(tree) : options.version;
   if (version != "3.2" && version != "3.3") return 0;
   XmlOut out(sink);
@@ -751,7 +751,7 @@ int WriteX84(GaebTree& tree, const X84Options& options, const std::function<bool
 
 }  // namespace
 
-int ExportX84ToBuffer(GaebTree& tree, std::string& out, const X84Options& options) {
+int ExportX84ToBuffer(const GaebTree& tree, std::string& out, const X84Options& options) {
   std::string text;
   if (!WriteX84(tree, options, [&](std::string_view block) {
         text.append(block);
@@ -762,26 +762,17 @@ int ExportX84ToBuffer(GaebTree& tree, std::string& out, const X84Options& option
   return 1;
 }
 
-int ExportX84(GaebTree& tree, const char* path, const X84Options& options) {
+int ExportX84(const GaebTree& tree, const char* path, const X84Options& options, int* error) {
   if (!path) return 0;
   // Into the target's temporary file as it is made: it replaces the target only when all of
   // it was written and the schema refuses nothing.
   SafeFileWriter file(path);
   // The system's reason of a failed write stays for the message that tells the user.
-  tree.writeError = 0;
-  if (!file.Open()) {
-    tree.writeError = file.Error();
-    return 0;
-  }
-  if (!WriteX84(tree, options, [&](std::string_view block) { return file.Write(block); })) {
-    tree.writeError = file.Error();
-    return 0;
-  }
-  if (!file.Commit()) {
-    tree.writeError = file.Error();
-    return 0;
-  }
-  return 1;
+  const bool written = file.Open() &&
+                       WriteX84(tree, options, [&](std::string_view block) { return file.Write(block); }) &&
+                       file.Commit();
+  if (error) *error = written ? 0 : file.Error();
+  return written ? 1 : 0;
 }
 
 }  // namespace kalvora

@@ -43,9 +43,10 @@ struct X84Options {
 // first. 1 on success; 0 when the tree has no Vergabe with an LV, the version is not one of
 // the two, the schema would refuse the bid and options.force is not set, or the file could
 // not be written (the previous file at path is then untouched).
-// A failed write leaves the system's reason in tree.writeError.
-int ExportX84(GaebTree& tree, const char* path, const X84Options& options);
+// The tree is only read. A failed write leaves the system's reason (errno, 0 when there
+// is none) in *error when given.
+int ExportX84(const GaebTree& tree, const char* path, const X84Options& options, int* error = nullptr);
 // The same text into out.
-int ExportX84ToBuffer(GaebTree& tree, std::string& out, const X84Options& options);
+int ExportX84ToBuffer(const GaebTree& tree, std::string& out, const X84Options& options);
 
 }  // namespace kalvora

@@ -67,6 +67,19 @@ void Block::AddWrappedView(std::string_view text, const TextMetrics& metrics, do
   metrics.Wrap(text, width, [this, clean](std::string_view line) { AddTextView(line, clean); });
 }
 
+void Block::AddWrappedFrom(std::string_view text, std::string_view source, const TextMetrics& metrics, double width) {
+  // The lines follow source in order, so each is looked for after the one found last.
+  std::size_t from = 0;
+  metrics.Wrap(text, width, [&](std::string_view line) {
+    const std::size_t at = line.empty() ? from : source.find(line, from);
+    if (at == std::string_view::npos) return AddText(line);
+    const std::string_view view = source.substr(at, line.size());
+    AddTextView(view,
+                !std::memchr(view.data(), '\t', view.size()) && !std::memchr(view.data(), kEscapeByte, view.size()));
+    from = at + line.size();
+  });
+}
+
 Block::Line Block::LineAt(int i) const {
   const BlockStore::Ref& r = store_->lines[first_ + static_cast<std::size_t>(i)];
   const char* base = r.external ? r.external : store_->text.data() + r.offset;

@@ -66,6 +66,10 @@ class Block {
   // text wrapped to width, each line as AddText or AddTextView would add it.
   void AddWrapped(std::string_view text, const TextMetrics& metrics, double width);
   void AddWrappedView(std::string_view text, const TextMetrics& metrics, double width);
+  // text wrapped to width, where text is a form of source (which outlives the block) that
+  // differs from it in places: a line found as it stands in source is added as a view of
+  // it, any other line is copied.
+  void AddWrappedFrom(std::string_view text, std::string_view source, const TextMetrics& metrics, double width);
   void AddEmpty() { AddTextView(std::string_view(), true); }
 
   void SetLead(std::string lead) {

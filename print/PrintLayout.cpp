@@ -356,11 +356,10 @@ int PrintLayout::Paginate(bool final) {
   return PageCount();
 }
 
-bool PrintLayout::BeginPrint(GaebTree& tree, int deviceWidth, int deviceHeight, document::DocumentHost* host) {
+bool PrintLayout::BeginPrint(const GaebTree& tree, int deviceWidth, int deviceHeight, document::DocumentHost* host) {
   EndPrint();
   if (!document::FindLV(tree)) return false;
   SetDevice(deviceWidth, deviceHeight);
-  document::ComputeLvTotals(tree);
   report_ = std::make_unique<Report>(tree, options_, *metrics_);
   header_ = report_->Header();
   if (host && report_->SectionCount() > 10) {

@@ -72,10 +72,10 @@ class PrintLayout {
   PrintLayout(TextMeasurer& measurer, PrintOptions options);
   ~PrintLayout();
 
-  // Lays out the report of the tree for a device page of that size in pixels: works out
-  // the LV totals, gathers the report and paginates it. False, with no pages, when the tree
-  // has no Vergabe with an LV. With more than ten sections the host shows the progress.
-  bool BeginPrint(GaebTree& tree, int deviceWidth, int deviceHeight, document::DocumentHost* host = nullptr);
+  // Lays out the report of the tree for a device page of that size in pixels: gathers the
+  // report (which works out the LV totals for itself; the tree is only read) and paginates it. False, with no pages,
+  // when the tree has no Vergabe with an LV. With more than ten sections the host shows the progress.
+  bool BeginPrint(const GaebTree& tree, int deviceWidth, int deviceHeight, document::DocumentHost* host = nullptr);
   // Discards the pages.
   void EndPrint();
 

@@ -63,7 +63,7 @@ std::string TodayText() {
   return buf;
 }
 
-PrintChoice ReadPrintChoice(GaebTree& tree) {
+PrintChoice ReadPrintChoice(const GaebTree& tree) {
   using document::GetSettingInt;
   PrintChoice c;
   c.longText = GetSettingInt(tree, kLangtext, 1) != 0;
@@ -97,7 +97,7 @@ PrintOptions OptionsFor(const PrintChoice& c) {
   return o;
 }
 
-PrintOptions ReadPrintOptions(GaebTree& tree) {
+PrintOptions ReadPrintOptions(const GaebTree& tree) {
   using document::GetSetting;
   using document::GetSettingInt;
   PrintOptions o;

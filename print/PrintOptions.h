@@ -54,7 +54,7 @@ std::string PrintTitleFor(bool longText, bool shortText, bool offerHeading);
 std::string TodayText();
 
 // The dialog's start: the stored boxes and font size (defaults 1 and 10), today's date.
-PrintChoice ReadPrintChoice(GaebTree& tree);
+PrintChoice ReadPrintChoice(const GaebTree& tree);
 // What "Drucken" and "Vorschau" store: the boxes, the date, the font size within 2..30
 // and the title the boxes give.
 void StorePrintChoice(GaebTree& tree, const PrintChoice& choice);
@@ -63,6 +63,6 @@ void StorePrintChoice(GaebTree& tree, const PrintChoice& choice);
 PrintOptions OptionsFor(const PrintChoice& choice);
 // The options stored in the tree's settings (the font size kept within 2..30 also when a
 // file says otherwise).
-PrintOptions ReadPrintOptions(GaebTree& tree);
+PrintOptions ReadPrintOptions(const GaebTree& tree);
 
 }  // namespace kalvora::print

@@ -86,10 +86,11 @@ struct Texts {
 // Builds the blocks of the items; one per report.
 class Report::Builder {
  public:
-  Builder(Report& report, GaebObject& lv)
+  Builder(Report& report, const GaebObject& lv)
       : r_(report),
         o_(report.options_),
         m_(report.metrics_),
+        totals_(report.totals_),
         lv_(lv),
         info_(lv.Slot(kinds::LV::LVInfo)),
         positions_(document::MakePositionIndex(lv)),
@@ -117,22 +118,27 @@ class Report::Builder {
     for (std::string_view part : parts) marker_ += part;
     b.AddText({t_.marker, marker_});
   }
-  void Description(Block& b, GaebObject* beschreibung);
+  void Description(Block& b, const GaebObject* beschreibung);
   void LongText(Block& b, GaebElement* e);
-  void Section(GaebObject& s);
-  void SectionSum(GaebObject& s);
-  void ItemMarkers(Block& b, GaebObject& p, bool position);
-  void Position(GaebObject& p);
-  void Surcharge(GaebObject& z);
-  void SurchargedPositions(Block& b, GaebObject& z);
-  void Execution(GaebObject& a);
+  void Section(const GaebObject& s);
+  void SectionSum(const GaebObject& s);
+  void ItemMarkers(Block& b, const GaebObject& p, bool position);
+  void Position(const GaebObject& p);
+  void Surcharge(const GaebObject& z);
+  void SurchargedPositions(Block& b, const GaebObject& z);
+  void Execution(const GaebObject& a);
   void Row(std::string label, std::string value = std::string(), std::string right = std::string());
+  // A sum as the recalculation leaves it (worked out for the report, the tree unchanged).
+  std::string Total(const GaebObject* o, MemberId member) const {
+    return o ? std::string(totals_.Text(*o, member)) : std::string();
+  }
   void WrappedRow(std::string label, std::string_view value);
 
   Report& r_;
   const PrintOptions& o_;
   const TextMetrics& m_;
-  GaebObject& lv_;
+  const document::ComputedTotals& totals_;
+  const GaebObject& lv_;
   GaebObject* info_;
   document::PositionIndexPtr positions_;
   catalogue::OzMask oz_;
@@ -223,9 +229,9 @@ void Report::Builder::TitlePage() {
   if (o_.prices && info_) {
     sum = Has(info_, members::LVInfo::SummePsch)
               ? Join({t_.lumpSum, ": ", Text(info_, members::LVInfo::SummePsch), " ", currency_})
-              : Join({Text(info_, members::LVInfo::SummeNachNL), " ", currency_});
-    vat = Join({Amount(document::VatAmount(*info_, vatRate_)), " ", currency_});
-    gross = Join({document::GrossAmountText(*info_, vatRate_), " ", currency_});
+              : Join({Total(info_, members::LVInfo::SummeNachNL), " ", currency_});
+    vat = Join({Amount(totals_.VatAmount(*info_, vatRate_)), " ", currency_});
+    gross = Join({totals_.GrossAmountText(*info_, vatRate_), " ", currency_});
   }
   Row(PrintText(kTextBidSum), std::string(), sum);
   Row(FillFormat(PrintText(kTextVatLine), {Amount(vatRate_)}), std::string(), vat);
@@ -237,12 +243,14 @@ void Report::Builder::LongText(Block& b, GaebElement* e) {
   // Completion markup never reaches paper as code: a text holding completions of the owner
   // or the bidder prints them as "[label[value]tail]", whatever its flags announce.
   // The list is parsed for the page and dropped: kept with every long text of a large LV it
-  // would hold as much again as the texts.
+  // would hold as much again as the texts. So is the text shown: of its lines, only those
+  // with a completion in them are kept as copies, the others are the tree's text.
   if (e->Kind() == KindLongText && e->Text().find('[') != std::string_view::npos) {
     catalogue::CompletionList list(static_cast<LongTextElement&>(*e));
     for (int i = 0; i < list.SegmentCount(); ++i)
       if (list.IsCompletion(i)) {
-        b.AddWrapped(TrimWhitespace(list.CompletionDisplayText()), m_, kTextWidth);
+        const std::string shown = list.CompletionDisplayText();
+        b.AddWrappedFrom(TrimWhitespace(shown), e->Text(), m_, kTextWidth);
         return;
       }
   }
@@ -253,7 +261,7 @@ void Report::Builder::LongText(Block& b, GaebElement* e) {
   }
 }
 
-void Report::Builder::Description(Block& b, GaebObject* d) {
+void Report::Builder::Description(Block& b, const GaebObject* d) {
   if (!d) return;
   bool header = false;
   for (MemberId number : {members::Beschreibung::TLKNr, members::Beschreibung::StLNr}) {
@@ -280,7 +288,7 @@ void Report::Builder::Description(Block& b, GaebObject* d) {
   if (o_.longText) LongText(b, d->FindMember(members::Beschreibung::Langtext));
 }
 
-void Report::Builder::Section(GaebObject& s) {
+void Report::Builder::Section(const GaebObject& s) {
   Block b(r_.store_);
   b.SetLead(oz_.Format(Text(&s, members::LVBereich::OZ)));
   if (Has(&s, members::LVBereich::ZZVLfdNr)) {
@@ -308,7 +316,7 @@ void Report::Builder::Section(GaebObject& s) {
   Add(ReportItem::kSection, std::move(b), static_cast<int>(r_.toc_.size()) - 1);
 }
 
-void Report::Builder::SectionSum(GaebObject& s) {
+void Report::Builder::SectionSum(const GaebObject& s) {
   if (!o_.prices) return;
   Block b(r_.store_);
   std::string& line = line_;
@@ -316,7 +324,7 @@ void Report::Builder::SectionSum(GaebObject& s) {
   Field(line, kTab1,
         {t_.sum, " ", oz_.Format(Text(&s, members::LVBereich::OZ)), " ",
          m_.FitText(Plain(&s, members::LVBereich::Bez), kTitleWidth)});
-  if (document::IsPricedContext(s)) Field(line, kTab4, {Text(&s, members::LVBereich::Summe)});
+  if (document::IsPricedContext(s)) Field(line, kTab4, {Total(&s, members::LVBereich::Summe)});
   b.AddMarkup(line);
   if (Has(&s, members::LVBereich::SummePsch)) {
     line.clear();
@@ -331,18 +339,18 @@ void Report::Builder::SectionSum(GaebObject& s) {
       Field(line, kTab4, {Text(&s, members::LVBereich::NachlassAbs)});
     } else {
       Field(line, kTab2L, {t_.discount, " ( ", Text(&s, members::LVBereich::NachlassProz), " % )"});
-      Field(line, kTab4, {Amount(document::PercentDiscount(s))});
+      Field(line, kTab4, {Amount(totals_.PercentDiscount(s))});
     }
     b.AddMarkup(line);
     line.clear();
     Field(line, kTab2L, {t_.total});
-    Field(line, kTab4, {Text(&s, members::LVBereich::SummeNachNL)});
+    Field(line, kTab4, {Total(&s, members::LVBereich::SummeNachNL)});
     b.AddMarkup(line);
   }
   Add(ReportItem::kOther, std::move(b));
 }
 
-void Report::Builder::ItemMarkers(Block& b, GaebObject& p, bool position) {
+void Report::Builder::ItemMarkers(Block& b, const GaebObject& p, bool position) {
   if (position && IsYes(&p, members::Position::LeitBeschr)) Marker(b, {PrintText(kTextLeadDescription)});
   if (Has(&p, members::Position::BezugAusfNr))
     Marker(b, {PrintText(kTextPerExecution), " ", Text(&p, members::Position::BezugAusfNr)});
@@ -359,7 +367,7 @@ void Report::Builder::ItemMarkers(Block& b, GaebObject& p, bool position) {
   if (IsYes(&p, members::Position::Entf)) Marker(b, {PrintText(kTextPositionRemoved)});
 }
 
-void Report::Builder::Position(GaebObject& p) {
+void Report::Builder::Position(const GaebObject& p) {
   Block b(r_.store_);
   b.SetLead(oz_.Format(Text(&p, members::Position::OZ)));
   ItemMarkers(b, p, true);
@@ -408,7 +416,7 @@ void Report::Builder::Position(GaebObject& p) {
   Add(ReportItem::kOther, std::move(b));
 }
 
-void Report::Builder::SurchargedPositions(Block& b, GaebObject& z) {
+void Report::Builder::SurchargedPositions(Block& b, const GaebObject& z) {
   auto ozLine = [&](std::string_view raw, bool found) {
     b.AddText({t_.columnOz, ": ", oz_.Format(raw), found ? "" : " ", found ? std::string_view() : t_.notFound});
   };
@@ -440,7 +448,7 @@ void Report::Builder::SurchargedPositions(Block& b, GaebObject& z) {
   for (auto it = listed.rbegin(); it != listed.rend(); ++it) ozLine(Text(*it, members::Position::OZ), true);
 }
 
-void Report::Builder::Surcharge(GaebObject& z) {
+void Report::Builder::Surcharge(const GaebObject& z) {
   Block b(r_.store_);
   b.SetLead(oz_.Format(Text(&z, members::ZuschlPosition::OZ)));
   Marker(b, {PrintText(kTextSurchargePosition)});
@@ -451,16 +459,16 @@ void Report::Builder::Surcharge(GaebObject& z) {
   if (o_.prices) {
     std::string line;
     Field(line, kTab1,
-          {PrintText(kTextSurchargeBase), " ", Text(&z, members::ZuschlPosition::GBZuschl), " ", currency_});
+          {PrintText(kTextSurchargeBase), " ", Total(&z, members::ZuschlPosition::GBZuschl), " ", currency_});
     Field(line, kTab3, {Text(&z, members::ZuschlPosition::Zuschlag), " %"});
     if (!IsLetter(&z, members::ZuschlPosition::Bedarf, 'e') && !IsYes(&z, members::ZuschlPosition::Entf))
-      Field(line, kTab4, {Text(&z, members::ZuschlPosition::GB)});
+      Field(line, kTab4, {Total(&z, members::ZuschlPosition::GB)});
     b.AddMarkup(line);
   }
   Add(ReportItem::kOther, std::move(b));
 }
 
-void Report::Builder::Execution(GaebObject& a) {
+void Report::Builder::Execution(const GaebObject& a) {
   Block b(r_.store_);
   Marker(b, {PrintText(kTextExecution), " ", Text(&a, members::AusfBeschr::AusfNr)});
   if (Has(&a, members::AusfBeschr::AusfBez)) b.AddTextView(Text(&a, members::AusfBeschr::AusfBez));
@@ -472,7 +480,7 @@ void Report::Builder::Walk() {
   // Document order over the whole tree, with an explicit stack: a hostile file's depth
   // cannot exhaust the call stack. Items are not entered: their parts print with them.
   struct Frame {
-    GaebObject* object;
+    const GaebObject* object;
     GaebNode* next;
   };
   std::vector<Frame> stack{{&r_.tree_, r_.tree_.FirstChild()}};
@@ -533,20 +541,20 @@ Block Report::Builder::Summary(int pages) {
     if (o_.prices && document::SectionCounts(s))
       Field(line, kTab4,
             {Has(&s, members::LVBereich::SummePsch) ? Text(&s, members::LVBereich::SummePsch)
-                                                    : Text(&s, members::LVBereich::SummeNachNL)});
+                                                    : Total(&s, members::LVBereich::SummeNachNL)});
     b.AddMarkup(line);
   }
   if (o_.prices && info_) {
     std::string line;
     Field(line, kTab0, {PrintText(kTextTotal)});
-    Field(line, kTab4, {Text(info_, members::LVInfo::Summe)});
+    Field(line, kTab4, {Total(info_, members::LVInfo::Summe)});
     b.AddMarkup(line);
     // Only the discount the LV's totals take off: the percentage when both are set.
     if (Has(info_, members::LVInfo::NachlassProz)) {
       line.clear();
       Field(line, kTab0,
             {PrintText(kTextLess), " ", Text(info_, members::LVInfo::NachlassProz), PrintText(kTextPercentDiscount)});
-      Field(line, kTab4, {Amount(document::PercentDiscount(*info_))});
+      Field(line, kTab4, {Amount(totals_.PercentDiscount(*info_))});
       b.AddMarkup(line);
     } else if (Has(info_, members::LVInfo::NachlassAbs)) {
       line.clear();
@@ -558,14 +566,14 @@ Block Report::Builder::Summary(int pages) {
     Field(line, kTab0, {PrintText(kTextPlusVatOn)});
     Field(line, kTab4,
           {Has(info_, members::LVInfo::SummePsch) ? Text(info_, members::LVInfo::SummePsch)
-                                                  : Text(info_, members::LVInfo::SummeNachNL)});
+                                                  : Total(info_, members::LVInfo::SummeNachNL)});
     b.AddMarkup(line);
     line.clear();
     Field(line, kTab0, {PrintText(kTextVatAmount), " ", vatText_, " %"});
-    Field(line, kTab4, {Amount(document::VatAmount(*info_, vatRate_))});
+    Field(line, kTab4, {Amount(totals_.VatAmount(*info_, vatRate_))});
     b.AddMarkup(line);
     line.clear();
-    Field(line, kTab4, {document::GrossAmountText(*info_, vatRate_)});
+    Field(line, kTab4, {totals_.GrossAmountText(*info_, vatRate_)});
     b.AddMarkup(line);
   }
   b.AddText(Join({PrintText(kTextPageRange), " ", std::to_string(pages)}));
@@ -581,10 +589,11 @@ Block Report::Builder::Summary(int pages) {
   return b;
 }
 
-Report::Report(GaebTree& tree, const PrintOptions& options, const TextMetrics& metrics)
+Report::Report(const GaebTree& tree, const PrintOptions& options, const TextMetrics& metrics)
     : tree_(tree), options_(options), metrics_(metrics) {
   GaebObject* lv = document::FindLV(tree);
   if (!lv) return;
+  document::ComputeLvTotals(tree, totals_);
   Builder builder(*this, *lv);
   builder.Header();
   builder.TitlePage();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Pricing.h"
 #include "print/Block.h"
 #include "print/PrintOptions.h"
 #include "print/TextMetrics.h"
@@ -56,9 +57,10 @@ inline constexpr int kValueWidth = 4552;  // title-page values
 
 class Report {
  public:
-  // Gathers the report of the tree's LV. The blocks may point into the tree's texts: the
-  // tree must not change while the report lives.
-  Report(GaebTree& tree, const PrintOptions& options, const TextMetrics& metrics);
+  // Gathers the report of the tree's LV, which it only reads: the sums of the sections and
+  // the LV are worked out for the report as the recalculation would store them. The blocks
+  // may point into the tree's texts: the tree must not change while the report lives.
+  Report(const GaebTree& tree, const PrintOptions& options, const TextMetrics& metrics);
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
@@ -73,7 +75,8 @@ class Report {
  private:
   class Builder;
 
-  GaebTree& tree_;
+  const GaebTree& tree_;
+  document::ComputedTotals totals_;
   const PrintOptions& options_;
   const TextMetrics& metrics_;
   BlockStore store_;

@@ -72,22 +72,8 @@ int GaebTree::OverriddenSeverity(const GaebNode* node, int code, int severity) c
   return severity;
 }
 
-int GaebTree::SetOptions(std::string_view text) {
-  auto has = [&](std::string_view k) { return text.find(k) != std::string_view::npos; };
-  int found = 0;
-  if (has("noWriteRules")) noWriteRules = true, found = 1;
-  if (has("noWriteCheck")) noWriteCheck = true, found = 1;
-  if (has("useDecimalComma")) decimalComma = true, found = 1;
-  if (has("useDecimalPoint")) decimalComma = false, found = 1;
-  if (has("enableVersion1999Compatibility")) {
-    found = 1;
-    SetOwnedHook(CreateVersion1999Hook());
-  }
-  return found;
-}
-
-void GaebTree::SetOwnedHook(std::unique_ptr<ReaderHook> hook) {
-  ownedHook_ = std::move(hook);
+void GaebTree::UseVersion1999Hook() {
+  ownedHook_ = CreateVersion1999Hook();
   activeHook_ = ownedHook_.get();
 }
 

@@ -13,6 +13,7 @@
 #include "toolbox/Message.h"
 #include "toolbox/Node.h"
 #include "toolbox/NodeStore.h"
+#include "toolbox/TreeOptions.h"
 
 namespace kalvora {
 
@@ -111,8 +112,8 @@ class GaebTree : public GaebObject {
   int WriteFile(const char* path);
   // Writes the whole tree into out, as WriteFile would write the file.
   int WriteToBuffer(std::string& out);
-  // Applies every option keyword found in text; 1 when at least one was found.
-  int SetOptions(std::string_view text);
+  TreeOptions& Options() { return options_; }
+  const TreeOptions& Options() const { return options_; }
 
   // Message table.
   int SetMessageText(int index, std::string_view text);
@@ -133,13 +134,10 @@ class GaebTree : public GaebObject {
   void SetProgress(ProgressSink* sink) { progress_ = sink; }
   ReaderHook* ActiveHook() const { return activeHook_; }
   void SetActiveHook(ReaderHook* hook) { activeHook_ = hook; }
-  void SetOwnedHook(std::unique_ptr<ReaderHook> hook);
-  ReaderHook* OwnedHook() const { return ownedHook_.get(); }
+  // Makes a new 1999 hook the active one, for the read about to start (options version1999).
+  void UseVersion1999Hook();
 
-  // Options and charset state.
-  bool decimalComma = true;
-  bool noWriteRules = false;
-  bool noWriteCheck = false;
+  // Charset state.
   bool charsetDecided = false;
   bool convertToOem = false;
   bool convertToAnsi = false;
@@ -180,15 +178,16 @@ class GaebTree : public GaebObject {
   std::vector<SeverityOverride> overrides_;
   ProgressSink* progress_ = nullptr;
   ReaderHook* activeHook_ = nullptr;
-  std::unique_ptr<ReaderHook> ownedHook_;
+  std::unique_ptr<ReaderHook> ownedHook_;  // the 1999 hook of the options, for one read
+  TreeOptions options_;
 };
 
 // Sets a GAEBInfo's format version (1.1, 11, 2000) and today's date and time, as every file
 // written or built by this program carries them.
 void StampVersionAndTime(GaebObject& gaebInfo);
 
-// The hook that reads files of the 1999 edition (installed by the option
-// "enableVersion1999Compatibility").
+// The hook that reads files of the 1999 edition (taken by a read of a tree with the option
+// version1999).
 std::unique_ptr<ReaderHook> CreateVersion1999Hook();
 
 // The reader's factory: the catalogue class or element kind for a name, a private

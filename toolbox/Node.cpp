@@ -297,7 +297,7 @@ int GaebElement::Decimals() const { return Type().decimals < 1 ? 0 : Type().deci
 bool GaebElement::SetDecimal(const Decimal& x) {
   if (Kind() != KindNumber || !x.IsValid()) return false;
   GaebTree* tree = Tree();
-  SetText(x.Format(Decimals(), !tree || tree->decimalComma ? ',' : '.'));
+  SetText(x.Format(Decimals(), !tree || tree->Options().decimalComma ? ',' : '.'));
   return true;
 }
 

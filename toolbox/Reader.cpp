@@ -909,6 +909,7 @@ ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPat
   tree.valueColumn = -1;
   tree.readStoppedEarly = false;
   tree.readCounts = GaebTree::ReadCounts();
+  if (tree.Options().version1999 && !tree.ActiveHook()) tree.UseVersion1999Hook();
   std::size_t from = tree.AllMessages().size();
   if (LooksLikeGaeb90(reader.Head())) {
     RaiseFormatted(&tree, nullptr, kError, kCodeGaeb90, 0, 0, "", tree.GetMessageText(kMsgLooksLikeGaeb90),

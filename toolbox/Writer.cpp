@@ -236,7 +236,7 @@ bool IsPlainLine(std::string_view v) {
 }
 
 void Writer::WriteElement(GaebElement& e, int indent) {
-  if (tree_.noWriteRules && e.IsEmpty()) Put("## ");
+  if (tree_.Options().noWriteRules && e.IsEmpty()) Put("## ");
   Indent(indent);
   Put("[");
   Put(e.Name());

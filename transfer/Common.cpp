@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer/Common.h"
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/DocumentHost.h"
 #include "document/Paths.h"
 #include "document/Pricing.h"
@@ -49,7 +49,7 @@ int ShareCount(const GaebTree& tree) {
 
 bool ReadLv(const std::string& path, GaebTree& tree, std::string& error) {
   QuietHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   const bool working = EqualsNoCase(document::Split(path).extension, document::kWorkingFileExtension);
   const bool read = working ? doc.OpenDocument(path) : doc.ImportFile(path, document::TenderFormat::kGaeb2000);
   if (read && document::FindLV(tree)) return true;

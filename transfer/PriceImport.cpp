@@ -637,7 +637,7 @@ std::string PriceReport::Json() const {
 
 PriceReport PlanPrices(GaebTree& tree, const PriceSource& source) { return Transfer(tree, source, nullptr).Run(); }
 
-PriceReport ApplyPrices(document::CAngebotsAbgabeDoc& doc, const PriceSource& source) {
+PriceReport ApplyPrices(document::BidDocument& doc, const PriceSource& source) {
   document::Editor& editor = doc.Edits();
   editor.BeginGroup(Utf8ToCp1252("Preise übernehmen"));
   PriceReport report = Transfer(doc.Tree(), source, &editor).Run();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::transfer {
@@ -100,6 +100,6 @@ struct PriceReport {
 PriceReport PlanPrices(GaebTree& tree, const PriceSource& source);
 // Takes the offers into the document's tree through its editor, as one undoable step named
 // "Preise übernehmen"; the positions with differences become the document's review marks.
-PriceReport ApplyPrices(document::CAngebotsAbgabeDoc& doc, const PriceSource& source);
+PriceReport ApplyPrices(document::BidDocument& doc, const PriceSource& source);
 
 }  // namespace kalvora::transfer

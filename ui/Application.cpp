@@ -56,9 +56,6 @@ Application::~Application() {
 }
 
 bool Application::InitInstance(const QStringList& files) {
-  // The settings root "XQT", the application title "Kalvora": QSettings("XQT", "Kalvora").
-  QCoreApplication::setOrganizationName("XQT");
-  QCoreApplication::setApplicationName(UiText(UiTextId::kTitle));
   // The buttons and labels of Qt's own dialogs (file dialogs, message boxes) in the user's
   // language, as the program's own texts are German.
   if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -74,9 +71,9 @@ bool Application::InitInstance(const QStringList& files) {
 
   host_ = std::make_unique<QtDocumentHost>(*this);
   undo_ = std::make_unique<UndoStack>();
-  doc_ = std::make_unique<document::CAngebotsAbgabeDoc>(tree_, *host_);
+  doc_ = std::make_unique<document::BidDocument>(tree_, *host_);
   // The working file open here has this program as its one writer.
-  doc_->SetLockPolicy(document::CAngebotsAbgabeDoc::LockPolicy::kWhileOpen);
+  doc_->SetLockPolicy(document::BidDocument::LockPolicy::kWhileOpen);
   doc_->SetUndoSink(undo_.get());
   frame_ = std::make_unique<MainWindow>(*this, *doc_, *undo_);
   frame_->UpdateRecentFiles(recent_);
@@ -231,7 +228,7 @@ void Application::SendMail() {
 }
 
 void Application::LoadRecentFiles() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kRecentSection);
   recent_.clear();
   for (int i = 1; i <= kRecentFileCount; ++i) {
@@ -241,7 +238,7 @@ void Application::LoadRecentFiles() {
 }
 
 void Application::StoreRecentFiles() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kRecentSection);
   for (int i = 1; i <= kRecentFileCount; ++i) {
     if (i <= recent_.size())

@@ -10,7 +10,7 @@
 #include <QTranslator>
 #include <memory>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "toolbox/GaebTree.h"
 #include "ui/Launcher.h"
 #include "ui/ShellDialogs.h"
@@ -42,7 +42,7 @@ class Application : public QObject {
   bool InitInstance(const QStringList& files);
 
   MainWindow* Frame() const { return frame_.get(); }
-  document::CAngebotsAbgabeDoc& Doc() { return *doc_; }
+  document::BidDocument& Doc() { return *doc_; }
   UndoStack& Undo() { return *undo_; }
   document::DocumentHost& Host();
   GaebTree& Tree() { return tree_; }
@@ -86,7 +86,7 @@ class Application : public QObject {
   GaebTree tree_;
   std::unique_ptr<QtDocumentHost> host_;
   std::unique_ptr<UndoStack> undo_;
-  std::unique_ptr<document::CAngebotsAbgabeDoc> doc_;
+  std::unique_ptr<document::BidDocument> doc_;
   std::unique_ptr<MainWindow> frame_;
   QPointer<StartupScreen> startup_;
   QTranslator qtTexts_;  // Qt's own dialog texts in the user's language

@@ -39,7 +39,7 @@ constexpr UiTextId kLabels[] = {
 }  // namespace
 
 document::CompanyData LoadCompanyData() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kGroup);
   document::CompanyData data;
   for (const Group& g : kGroups)
@@ -59,7 +59,7 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
   hint->setWordWrap(true);
   layout->addWidget(hint);
   auto* form = new QFormLayout;
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kGroup);
   std::size_t label = 0;
   for (const Group& g : kGroups)
@@ -81,7 +81,7 @@ QLineEdit* CompanyDialog::Field(const QString& name) const {
 }
 
 void CompanyDialog::accept() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.beginGroup(kGroup);
   for (const auto& [key, edit] : fields_) settings.setValue(key, edit->text().trimmed());
   QDialog::accept();

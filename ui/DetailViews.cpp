@@ -48,19 +48,19 @@ std::string LongTextForView(GaebObject& description) {
   return WithoutLeadingBlanks(MultiLineText(*lang));
 }
 
-DetailView::DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+DetailView::DetailView(document::BidDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-InfoScreen::InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+InfoScreen::InfoScreen(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CInfoScreen");
 }
 
-StartView::StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+StartView::StartView(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CAngebotsAbgabeView");
 }
 
-TextView::TextView(document::CAngebotsAbgabeDoc& doc, QWidget* parent, bool withExecution) : DetailView(doc, parent) {
+TextView::TextView(document::BidDocument& doc, QWidget* parent, bool withExecution) : DetailView(doc, parent) {
   auto* layout = new QVBoxLayout(this);
   if (withExecution) {
     auto* form = new QFormLayout;

@@ -10,8 +10,8 @@
 #include <QSpacerItem>
 #include <QWidget>
 
+#include "document/BidDocument.h"
 #include "document/Changes.h"
-#include "document/Document.h"
 #include "ui/CommandTarget.h"
 
 namespace kalvora::ui {
@@ -25,7 +25,7 @@ void ShowStatus(QWidget* widget, const QString& text, int timeout = 0);
 class DetailView : public QWidget, public CommandTarget {
   Q_OBJECT
  public:
-  DetailView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  DetailView(document::BidDocument& doc, QWidget* parent);
   // Shows object (null: none): the view keeps it and fills itself from it.
   void Show(GaebObject* object) {
     object_ = object;
@@ -52,7 +52,7 @@ class DetailView : public QWidget, public CommandTarget {
   // Forgets the objects of the tree the view holds itself.
   virtual void Release() {}
 
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
 
  private:
   GaebObject* object_ = nullptr;
@@ -62,21 +62,21 @@ class DetailView : public QWidget, public CommandTarget {
 class InfoScreen : public DetailView {
   Q_OBJECT
  public:
-  InfoScreen(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  InfoScreen(document::BidDocument& doc, QWidget* parent);
 };
 
 // The first view of the window, until the tree selects something.
 class StartView : public DetailView {
   Q_OBJECT
  public:
-  StartView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  StartView(document::BidDocument& doc, QWidget* parent);
 };
 
 // Short and long text of a description, read-only; the base of the three text views.
 class TextView : public DetailView {
   Q_OBJECT
  public:
-  TextView(document::CAngebotsAbgabeDoc& doc, QWidget* parent, bool withExecution);
+  TextView(document::BidDocument& doc, QWidget* parent, bool withExecution);
   QLineEdit* ExecutionNumber() const { return number_; }
   QLineEdit* ExecutionName() const { return name_; }
   QPlainTextEdit* ShortText() const { return short_; }
@@ -105,7 +105,7 @@ class TextView : public DetailView {
 class HinweisView : public TextView {
   Q_OBJECT
  public:
-  HinweisView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  HinweisView(document::BidDocument& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CHinweisView");
   }
   void Fill() override;
@@ -114,7 +114,7 @@ class HinweisView : public TextView {
 class BeschreibungView : public TextView {
   Q_OBJECT
  public:
-  BeschreibungView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, false) {
+  BeschreibungView(document::BidDocument& doc, QWidget* parent) : TextView(doc, parent, false) {
     setObjectName("CBeschreibungView");
   }
   void Fill() override;
@@ -123,7 +123,7 @@ class BeschreibungView : public TextView {
 class AusfBeschrView : public TextView {
   Q_OBJECT
  public:
-  AusfBeschrView(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : TextView(doc, parent, true) {
+  AusfBeschrView(document::BidDocument& doc, QWidget* parent) : TextView(doc, parent, true) {
     setObjectName("CAusfBeschrView");
   }
   void Fill() override;

@@ -32,8 +32,7 @@ std::string Shown(const GaebObject* o, MemberId member, bool plain) {
 
 }  // namespace
 
-GeneralPage::GeneralPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent)
-    : QWidget(parent), doc_(doc) {
+GeneralPage::GeneralPage(document::BidDocument& doc, const char* name, QWidget* parent) : QWidget(parent), doc_(doc) {
   setObjectName(name);
   grid_ = new QGridLayout(this);
   grid_->setColumnStretch(1, 1);
@@ -59,7 +58,7 @@ QPlainTextEdit* GeneralPage::AddText(const char* name, const QString& label) {
   return edit;
 }
 
-BidderPage::BidderPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AN_View", parent) {
+BidderPage::BidderPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "AN_View", parent) {
   AddLines(
       {
           {"Name1", A::Name1, UiTextId::kName1},
@@ -103,7 +102,7 @@ void BidderPage::Apply(GaebObject&) {
     }
 }
 
-ClientPage::ClientPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "AG_View", parent) {
+ClientPage::ClientPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "AG_View", parent) {
   address_ = AddText("Adresse", UiText(UiTextId::kAddress));
   dvNr_ = AddLine("DVNr", UiText(UiTextId::kDvNumber), false);
   vergNr_ = AddLine("VergNr", UiText(UiTextId::kAwardNumber), false);
@@ -125,8 +124,7 @@ void ClientPage::Fill(GaebObject& top) {
   info_->setPlainText(ForTextField(presentation::ClientInfoText(*client)));
 }
 
-GaebInfoPage::GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : GeneralPage(doc, "GaebInfoView", parent) {
+GaebInfoPage::GaebInfoPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "GaebInfoView", parent) {
   namespace G = members::GAEBInfo;
   auto* heading = new QLabel(UiText(UiTextId::kGaebFileInfo), this);
   QFont bold = heading->font();
@@ -156,8 +154,7 @@ void GaebInfoPage::Fill(GaebObject& top) {
   for (const ShownField& f : fields_) f.edit->SetText(Shown(info, f.member, f.plain));
 }
 
-ProjectPage::ProjectPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : GeneralPage(doc, "CPrjInfoView", parent) {
+ProjectPage::ProjectPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "CPrjInfoView", parent) {
   name_ = AddLine("Name", UiText(UiTextId::kProjectName), false);
   designation_ = AddLine("Bez", UiText(UiTextId::kLvLabel), false);
   description_ = AddText("Beschreib", UiText(UiTextId::kDescription));
@@ -185,7 +182,7 @@ TextEdit* AwardPage::Pair(const char* first, const char* second, const QString& 
   return left;
 }
 
-AwardPage::AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : GeneralPage(doc, "VergabeInfoView", parent) {
+AwardPage::AwardPage(document::BidDocument& doc, QWidget* parent) : GeneralPage(doc, "VergabeInfoView", parent) {
   kind_ = AddLine("Art", UiText(UiTextId::kAwardKind), false);
   TextEdit* right = nullptr;
   fields_.push_back({Pair("Wae", "WaeBez", UiText(UiTextId::kBidCurrency), true, &right), V::Wae});
@@ -251,7 +248,7 @@ void AwardPage::Apply(GaebObject& top) {
     }
 }
 
-GeneralForm::GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+GeneralForm::GeneralForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CAllgemeinInfos");
   auto* layout = new QVBoxLayout(this);
   sheet_ = new QTabWidget(this);

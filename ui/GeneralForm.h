@@ -24,7 +24,7 @@ struct ShownField {
 class GeneralPage : public QWidget {
   Q_OBJECT
  public:
-  GeneralPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent);
+  GeneralPage(document::BidDocument& doc, const char* name, QWidget* parent);
   // Fills the page from the tree of the document's current object (the top object).
   virtual void Fill(GaebObject& top) = 0;
   // Writes what the bidder changed; pages that only show write nothing.
@@ -49,7 +49,7 @@ class GeneralPage : public QWidget {
 
   std::vector<ShownField> fields_;
 
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QGridLayout* grid_ = nullptr;
   int row_ = 0;
   bool writing_ = false;
@@ -58,7 +58,7 @@ class GeneralPage : public QWidget {
 class BidderPage : public GeneralPage {
   Q_OBJECT
  public:
-  BidderPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  BidderPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& top) override;
   void Apply(GaebObject& top) override;
   QLineEdit* FirstField() const;
@@ -67,7 +67,7 @@ class BidderPage : public GeneralPage {
 class ClientPage : public GeneralPage {
   Q_OBJECT
  public:
-  ClientPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  ClientPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& top) override;
 
  private:
@@ -80,14 +80,14 @@ class ClientPage : public GeneralPage {
 class GaebInfoPage : public GeneralPage {
   Q_OBJECT
  public:
-  GaebInfoPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  GaebInfoPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& top) override;
 };
 
 class ProjectPage : public GeneralPage {
   Q_OBJECT
  public:
-  ProjectPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  ProjectPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& top) override;
 
  private:
@@ -100,7 +100,7 @@ class ProjectPage : public GeneralPage {
 class AwardPage : public GeneralPage {
   Q_OBJECT
  public:
-  AwardPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  AwardPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& top) override;
   void Apply(GaebObject& top) override;
 
@@ -118,7 +118,7 @@ class AwardPage : public GeneralPage {
 class GeneralForm : public DetailView {
   Q_OBJECT
  public:
-  GeneralForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  GeneralForm(document::BidDocument& doc, QWidget* parent);
   void Fill() override;
   void Commit() override;
   void FocusView() override;

@@ -27,7 +27,7 @@ constexpr MemberId kComponents[] = {P::EPAnteil1, P::EPAnteil2, P::EPAnteil3, P:
 
 constexpr int kNumberWidth = 150;
 
-QString Currency(document::CAngebotsAbgabeDoc& doc) { return ToQ(document::Currency(doc.Tree())); }
+QString Currency(document::BidDocument& doc) { return ToQ(document::Currency(doc.Tree())); }
 
 NumberEdit* NumberField(QWidget* parent, const char* name, int decimals) {
   auto* edit = new NumberEdit(name, decimals, parent);
@@ -70,11 +70,11 @@ void ItemHeader::Fill(const GaebObject& item, GaebObject* description) {
   long_->setPlainText(description ? ForTextField(LongTextForView(*description)) : QString());
 }
 
-ItemPage::ItemPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent) : QWidget(parent), doc_(doc) {
+ItemPage::ItemPage(document::BidDocument& doc, const char* name, QWidget* parent) : QWidget(parent), doc_(doc) {
   setObjectName(name);
 }
 
-PositionBasicPage::PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+PositionBasicPage::PositionBasicPage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CPositionGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
   menge_ = NumberField(this, "Menge", presentation::kQuantityDecimals);
@@ -134,7 +134,7 @@ void PositionBasicPage::Apply(GaebObject& p) {
   if (nachlass_->IsChanged()) edits.SetNumber(p, P::NachlassProz, nachlass_->Text());
 }
 
-PositionComponentsPage::PositionComponentsPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+PositionComponentsPage::PositionComponentsPage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CPositionEPAnteile", parent) {
   auto* grid = new QGridLayout(this);
   for (QLabel*& c : currency_) c = FieldLabel(QString(), this);
@@ -212,7 +212,7 @@ void PositionComponentsPage::Apply(GaebObject& p) {
   if (zeit_->IsChanged()) edits.SetNumber(p, P::Zeit, zeit_->Text());
 }
 
-SubDescriptionPage::SubDescriptionPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SubDescriptionPage::SubDescriptionPage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CUnterBeschrGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
   number_ = new QComboBox(this);
@@ -255,7 +255,7 @@ void SubDescriptionPage::Apply(GaebObject& sub) {
   if (unit_->IsChanged()) edits.SetText(sub, U::ME, unit_->Text());
 }
 
-SurchargePage::SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SurchargePage::SurchargePage(document::BidDocument& doc, QWidget* parent)
     : ItemPage(doc, "CZuschlPositionGrunddaten", parent) {
   auto* grid = new QGridLayout(this);
   base_ = ReadOnlyLine(this, "ZuschlArt");
@@ -321,8 +321,7 @@ void SurchargePage::RateEdited(bool valid) {
   rate_->SetBaseline(rate_->Text());
 }
 
-ItemForm::ItemForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent, int typeId, const char* name,
-                   const char* sheetName)
+ItemForm::ItemForm(document::BidDocument& doc, QWidget* parent, int typeId, const char* name, const char* sheetName)
     : DetailView(doc, parent), typeId_(typeId) {
   setObjectName(name);
   auto* layout = new QVBoxLayout(this);
@@ -382,7 +381,7 @@ void ItemForm::Commit() {
   PageAt(active_)->Fill(*item_);
 }
 
-PositionForm::PositionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+PositionForm::PositionForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypePosition, "CPositionView", "CPositionPropertySheet") {
   basic_ = new PositionBasicPage(doc, this);
   components_ = new PositionComponentsPage(doc, this);
@@ -408,12 +407,12 @@ void PositionForm::FocusView() {
   target->selectAll();
 }
 
-SubDescriptionForm::SubDescriptionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SubDescriptionForm::SubDescriptionForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeUnterBeschr, "CUnterBeschrView", "CUnterBeschrPropertySheet") {
   AddPage(new SubDescriptionPage(doc, this), UiText(UiTextId::kSubDescription));
 }
 
-SurchargeForm::SurchargeForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+SurchargeForm::SurchargeForm(document::BidDocument& doc, QWidget* parent)
     : ItemForm(doc, parent, kTypeZuschlPosition, "CZuschlPositionView", "CZuschlPositionPropertySheet") {
   page_ = new SurchargePage(doc, this);
   AddPage(page_, UiText(UiTextId::kBasicData));

@@ -33,7 +33,7 @@ class ItemHeader : public QWidget {
 class ItemPage : public QWidget {
   Q_OBJECT
  public:
-  ItemPage(document::CAngebotsAbgabeDoc& doc, const char* name, QWidget* parent);
+  ItemPage(document::BidDocument& doc, const char* name, QWidget* parent);
   // Fills the page from the item.
   virtual void Fill(GaebObject& item) = 0;
   // Writes what the bidder changed back into the item.
@@ -44,14 +44,14 @@ class ItemPage : public QWidget {
   bool Writing() const { return writing_; }
 
  protected:
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   bool writing_ = false;
 };
 
 class PositionBasicPage : public ItemPage {
   Q_OBJECT
  public:
-  PositionBasicPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  PositionBasicPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& position) override;
   void Apply(GaebObject& position) override;
   void Release() override { position_ = nullptr; }
@@ -73,7 +73,7 @@ class PositionBasicPage : public ItemPage {
 class PositionComponentsPage : public ItemPage {
   Q_OBJECT
  public:
-  PositionComponentsPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  PositionComponentsPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& position) override;
   void Apply(GaebObject& position) override;
   void Release() override { position_ = nullptr; }
@@ -99,7 +99,7 @@ class PositionComponentsPage : public ItemPage {
 class SubDescriptionPage : public ItemPage {
   Q_OBJECT
  public:
-  SubDescriptionPage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  SubDescriptionPage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& sub) override;
   void Apply(GaebObject& sub) override;
 
@@ -112,7 +112,7 @@ class SubDescriptionPage : public ItemPage {
 class SurchargePage : public ItemPage {
   Q_OBJECT
  public:
-  SurchargePage(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  SurchargePage(document::BidDocument& doc, QWidget* parent);
   void Fill(GaebObject& surcharge) override;
   // The rate is written at every change already; nothing is left to apply.
   void Apply(GaebObject&) override {}
@@ -136,7 +136,7 @@ class SurchargePage : public ItemPage {
 class ItemForm : public DetailView {
   Q_OBJECT
  public:
-  ItemForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent, int typeId, const char* name, const char* sheetName);
+  ItemForm(document::BidDocument& doc, QWidget* parent, int typeId, const char* name, const char* sheetName);
   void Fill() override;
   void Commit() override;
   void OnDocumentChanged(const document::ChangeSet& changes) override;
@@ -164,7 +164,7 @@ class ItemForm : public DetailView {
 class PositionForm : public ItemForm {
   Q_OBJECT
  public:
-  PositionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  PositionForm(document::BidDocument& doc, QWidget* parent);
   void FocusView() override;
   PositionBasicPage* BasicPage() const { return basic_; }
   PositionComponentsPage* ComponentsPage() const { return components_; }
@@ -180,13 +180,13 @@ class PositionForm : public ItemForm {
 class SubDescriptionForm : public ItemForm {
   Q_OBJECT
  public:
-  SubDescriptionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  SubDescriptionForm(document::BidDocument& doc, QWidget* parent);
 };
 
 class SurchargeForm : public ItemForm {
   Q_OBJECT
  public:
-  SurchargeForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  SurchargeForm(document::BidDocument& doc, QWidget* parent);
   void FocusView() override;
 
  private:

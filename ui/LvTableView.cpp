@@ -134,11 +134,16 @@ class LvTableView::CellDelegate : public QStyledItemDelegate {
   LvTableView& view_;
 };
 
-LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
-    : DetailView(doc, parent), model_(&doc.Edits()) {
+LvTableView::LvTableView(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent), model_(&doc.Edits()) {
   setObjectName("CLVTabelle");
   model_.SetReviewMarks(&doc.ReviewMarks());
-  grid_ = new SearchlessGrid(this);
+  split_ = new QSplitter(Qt::Vertical, this);
+  split_->setObjectName("TableSplitter");
+  split_->setChildrenCollapsible(false);
+  // A line between grid and text, as thin as a frame; the handle still takes the mouse
+  // a few pixels wide.
+  split_->setHandleWidth(1);
+  grid_ = new SearchlessGrid(split_);
   grid_->setObjectName("Grid");
   grid_->setModel(&model_);
   grid_->verticalHeader()->hide();
@@ -173,11 +178,20 @@ LvTableView::LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent)
   });
   connect(&model_, &LvTableModel::EditRefused, this, &LvTableView::OnEditRefused);
 
-  longText_ = new FormText(this);
+  longText_ = new FormText(split_);
   longText_->setObjectName("LongText");
   longText_->setReadOnly(true);
   longText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   longText_->setFocusPolicy(Qt::ClickFocus);
+  split_->addWidget(grid_);
+  split_->addWidget(longText_);
+  connect(split_, &QSplitter::splitterMoved, this, [this] {
+    const QList<int> sizes = split_->sizes();
+    if (sizes.size() == 2 && sizes[0] > 0 && sizes[1] > 0) {
+      gridShare_ = sizes[0];
+      textShare_ = sizes[1];
+    }
+  });
 }
 
 void LvTableView::Fill() {
@@ -498,9 +512,9 @@ void LvTableView::OnEditRefused(const QModelIndex&, document::EditStatus status,
 void LvTableView::resizeEvent(QResizeEvent* event) {
   DetailView::resizeEvent(event);
   if (width() <= 10 || height() <= 10) return;
-  const int gridHeight = height() * 2 / 3;
-  grid_->setGeometry(0, 0, width(), gridHeight);
-  longText_->setGeometry(0, gridHeight + 1, width(), height() - gridHeight - 1);
+  split_->setGeometry(rect());
+  const int gridHeight = height() * gridShare_ / (gridShare_ + textShare_);
+  split_->setSizes({gridHeight, height() - gridHeight - split_->handleWidth()});
   FitDefaultWidths();
 }
 

@@ -11,10 +11,11 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTableView>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "ui/CommandTarget.h"
 #include "ui/DetailViews.h"
 #include "ui/LvTableModel.h"
@@ -47,7 +48,7 @@ QString JoinTabular(const QList<QStringList>& rows);
 class LvTableView : public DetailView {
   Q_OBJECT
  public:
-  LvTableView(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  LvTableView(document::BidDocument& doc, QWidget* parent);
 
   // Fills the table from the document's current object.
   void Fill() override;
@@ -61,6 +62,7 @@ class LvTableView : public DetailView {
 
   QTableView* Grid() const { return grid_; }
   QPlainTextEdit* LongText() const { return longText_; }
+  QSplitter* Splitter() const { return split_; }
   LvTableModel& Model() { return model_; }
 
   // Opens the column dialog; with OK the table takes the new layout.
@@ -113,8 +115,13 @@ class LvTableView : public DetailView {
 
   QtUserSettings settings_;
   LvTableModel model_;
+  QSplitter* split_ = nullptr;  // the grid above the long text
   QTableView* grid_ = nullptr;
   QPlainTextEdit* longText_ = nullptr;
+  // The shares of the height the grid and the long text take (two thirds for the grid at
+  // first); dragging the splitter sets them, and the view keeps them as it is resized.
+  int gridShare_ = 2;
+  int textShare_ = 1;
   CellDelegate* delegate_ = nullptr;
   void ApplyFilter();
 

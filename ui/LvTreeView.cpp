@@ -16,7 +16,7 @@
 
 namespace kalvora::ui {
 
-LvTreeView::LvTreeView(MainWindow& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent)
+LvTreeView::LvTreeView(MainWindow& frame, document::BidDocument& doc, QWidget* parent)
     : QTreeView(parent), frame_(frame), doc_(doc) {
   setObjectName("CLeftView");
   setModel(&model_);

@@ -5,7 +5,7 @@
 
 #include <QTreeView>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/LvTreeModel.h"
@@ -17,7 +17,7 @@ class MainWindow;
 class LvTreeView : public QTreeView, public CommandTarget {
   Q_OBJECT
  public:
-  LvTreeView(MainWindow& frame, document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  LvTreeView(MainWindow& frame, document::BidDocument& doc, QWidget* parent);
 
   // Rebuilds the tree; the last LV ends up expanded and selected.
   void Rebuild();
@@ -68,7 +68,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
   document::ItemKind KindAt(const QModelIndex& index) const;
 
   MainWindow& frame_;
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   LvTreeModel model_;
   bool clearing_ = false;
   bool following_ = false;  // the current node moves with the table, nothing is selected

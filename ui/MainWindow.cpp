@@ -51,16 +51,16 @@ namespace {
 
 std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
   static std::map<QString, MainWindow::ViewFactory> registry = {
-      {"Hinweis", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new HinweisView(d, p); }},
-      {"AusfBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new AusfBeschrView(d, p); }},
-      {"Beschreibung", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new BeschreibungView(d, p); }},
-      {"Allgemein", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new GeneralForm(d, p); }},
-      {"LV", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvForm(d, p); }},
-      {"LVBereich", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SectionForm(d, p); }},
-      {"Position", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new PositionForm(d, p); }},
-      {"UnterBeschr", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SubDescriptionForm(d, p); }},
-      {"ZuschlPosition", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new SurchargeForm(d, p); }},
-      {"Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* p) { return new LvTableView(d, p); }},
+      {"Hinweis", [](document::BidDocument& d, QWidget* p) { return new HinweisView(d, p); }},
+      {"AusfBeschr", [](document::BidDocument& d, QWidget* p) { return new AusfBeschrView(d, p); }},
+      {"Beschreibung", [](document::BidDocument& d, QWidget* p) { return new BeschreibungView(d, p); }},
+      {"Allgemein", [](document::BidDocument& d, QWidget* p) { return new GeneralForm(d, p); }},
+      {"LV", [](document::BidDocument& d, QWidget* p) { return new LvForm(d, p); }},
+      {"LVBereich", [](document::BidDocument& d, QWidget* p) { return new SectionForm(d, p); }},
+      {"Position", [](document::BidDocument& d, QWidget* p) { return new PositionForm(d, p); }},
+      {"UnterBeschr", [](document::BidDocument& d, QWidget* p) { return new SubDescriptionForm(d, p); }},
+      {"ZuschlPosition", [](document::BidDocument& d, QWidget* p) { return new SurchargeForm(d, p); }},
+      {"Tabelle", [](document::BidDocument& d, QWidget* p) { return new LvTableView(d, p); }},
   };
   return registry;
 }
@@ -141,7 +141,7 @@ QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate) {
   return currency.isEmpty() ? text : text + " " + currency;
 }
 
-MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo)
+MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& undo)
     : app_(app), doc_(doc), undo_(undo) {
   setObjectName("CMainFrame");
   setWindowIcon(ApplicationIcon());
@@ -168,12 +168,12 @@ MainWindow::MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, Undo
   splitter_->addWidget(details_);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({200, 600});
-  splitter_->restoreState(QSettings("XQT", "Kalvora").value("Kalvora/Splitter").toByteArray());
+  splitter_->restoreState(QSettings().value("Kalvora/Splitter").toByteArray());
   setCentralWidget(splitter_);
 
   PlaceWindow();
   // The table is the usual view.
-  tableMode_ = QSettings("XQT", "Kalvora").value("Kalvora/TabellenView", 1).toInt() != 0;
+  tableMode_ = QSettings().value("Kalvora/TabellenView", 1).toInt() != 0;
 
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (!now) return;
@@ -511,7 +511,7 @@ void MainWindow::CreateStatusBar() {
 }
 
 void MainWindow::PlaceWindow() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect();
   // The geometry Qt keeps; the older "Pos" rectangle is read once, when there is none yet.
@@ -530,7 +530,7 @@ void MainWindow::PlaceWindow() {
 void MainWindow::SaveWindowState() {
   if (stateSaved_) return;
   stateSaved_ = true;
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.setValue("Kalvora/Geometry", saveGeometry());
   settings.remove("Kalvora/Pos");
   settings.setValue("Kalvora/Splitter", splitter_->saveState());
@@ -708,7 +708,7 @@ void MainWindow::OpenHelp() {
 }
 
 void MainWindow::RunInternet() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   const QString url = settings.value("Internet/url", QString()).toString();
   Launcher& launcher = app_.GetLauncher();
   if (!url.isEmpty() && launcher.HasUrlOpener()) {

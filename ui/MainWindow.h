@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
+#include "document/BidDocument.h"
 #include "document/Changes.h"
-#include "document/Document.h"
 #include "document/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/Commands.h"
@@ -56,9 +56,9 @@ QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate);
 class MainWindow : public QMainWindow, public document::DocumentObserver {
   Q_OBJECT
  public:
-  using ViewFactory = std::function<DetailView*(document::CAngebotsAbgabeDoc&, QWidget*)>;
+  using ViewFactory = std::function<DetailView*(document::BidDocument&, QWidget*)>;
 
-  MainWindow(Application& app, document::CAngebotsAbgabeDoc& doc, UndoStack& undo);
+  MainWindow(Application& app, document::BidDocument& doc, UndoStack& undo);
   ~MainWindow() override;
 
   // The views of the right pane by key; keys without a view show the empty InfoScreen. A
@@ -142,7 +142,7 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
   void ShowItem(GaebObject* object, document::ItemKind kind);
 
   Application& app_;
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   UndoStack& undo_;
   QSplitter* splitter_ = nullptr;
   LvTreeView* tree_ = nullptr;

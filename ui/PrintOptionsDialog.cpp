@@ -18,7 +18,7 @@
 
 namespace kalvora::ui {
 
-PrintOptionsDialog::PrintOptionsDialog(document::CAngebotsAbgabeDoc& doc, QPrinter& printer, QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(document::BidDocument& doc, QPrinter& printer, QWidget* parent)
     : QDialog(parent), doc_(doc), printer_(printer), choice_(print::ReadPrintChoice(doc.Tree())) {
   setObjectName("CPrintOptionsDialog");
   setWindowTitle(UiText(UiTextId::kPrintTitle));

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "print/PrintOptions.h"
 
 class QCheckBox;
@@ -22,7 +22,7 @@ class PrintOptionsDialog : public QDialog {
 
   // Shows the stored choice of the document (today's date); printer is what "Einrichten ..."
   // sets up.
-  PrintOptionsDialog(document::CAngebotsAbgabeDoc& doc, QPrinter& printer, QWidget* parent);
+  PrintOptionsDialog(document::BidDocument& doc, QPrinter& printer, QWidget* parent);
 
   Outcome Result() const { return outcome_; }
 
@@ -33,7 +33,7 @@ class PrintOptionsDialog : public QDialog {
   bool TakeFields();
   void Finish(Outcome outcome);
 
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QPrinter& printer_;
   print::PrintChoice choice_;
   Outcome outcome_ = kCancel;

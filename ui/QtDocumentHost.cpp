@@ -8,7 +8,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Texts.h"
 #include "ui/Application.h"
 #include "ui/CompanyDialog.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/QtUserSettings.h"
 
+#include <QCoreApplication>
+
 #include "ui/QtText.h"
 
 namespace kalvora::ui {
@@ -13,6 +15,12 @@ QString Path(std::string_view section, std::string_view key) {
 }
 
 }  // namespace
+
+void NameSettings() {
+  // The names of the settings' place, not the window's title: they stay when the title does.
+  QCoreApplication::setOrganizationName(QStringLiteral("XQT"));
+  QCoreApplication::setApplicationName(QStringLiteral("Kalvora"));
+}
 
 long long QtUserSettings::ReadInt(std::string_view section, std::string_view key, long long fallback) {
   bool ok = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The core's per-user settings over QSettings("XQT", "Kalvora"): a section is a group, a
-// key a key in it, texts are converted between Windows-1252 and QString.
+// The names the program's settings are kept under, and the core's per-user settings over
+// QSettings(): a section is a group, a key a key in it, texts are converted between
+// Windows-1252 and QString.
 #pragma once
 
 #include <QSettings>
@@ -9,9 +10,13 @@
 
 namespace kalvora::ui {
 
+// Names the application for QSettings(): organisation "XQT", application "Kalvora", so that
+// every QSettings() of the program reads and writes the one file kept there. Called once at
+// start, before any widget or setting is made.
+void NameSettings();
+
 class QtUserSettings : public document::UserSettings {
  public:
-  QtUserSettings() : settings_("XQT", "Kalvora") {}
   long long ReadInt(std::string_view section, std::string_view key, long long fallback) override;
   void WriteInt(std::string_view section, std::string_view key, long long value) override;
   void WriteText(std::string_view section, std::string_view key, std::string_view text) override;

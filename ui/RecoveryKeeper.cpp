@@ -34,13 +34,13 @@ void OnTerminate(int) {
 }
 
 int IntervalMs() {
-  const int seconds = QSettings("XQT", "Kalvora").value("Wiederherstellung/Sekunden", 30).toInt();
+  const int seconds = QSettings().value("Wiederherstellung/Sekunden", 30).toInt();
   return std::clamp(seconds, 1, 3600) * 1000;
 }
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(document::CAngebotsAbgabeDoc& doc, QObject* undoStack, std::string folder)
+RecoveryKeeper::RecoveryKeeper(document::BidDocument& doc, QObject* undoStack, std::string folder)
     : doc_(doc), store_(std::move(folder)) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { WriteNow(false); });

@@ -10,8 +10,8 @@
 #include <future>
 #include <memory>
 
+#include "document/BidDocument.h"
 #include "document/Changes.h"
-#include "document/Document.h"
 #include "document/RecoveryStore.h"
 
 class QSocketNotifier;
@@ -22,7 +22,7 @@ namespace kalvora::ui {
 class RecoveryKeeper : public QObject, public document::DocumentObserver {
   Q_OBJECT
  public:
-  RecoveryKeeper(document::CAngebotsAbgabeDoc& doc, QObject* undoStack, std::string folder);
+  RecoveryKeeper(document::BidDocument& doc, QObject* undoStack, std::string folder);
   // Removes the program's copy unless the program is ending by a signal.
   ~RecoveryKeeper() override;
 
@@ -46,7 +46,7 @@ class RecoveryKeeper : public QObject, public document::DocumentObserver {
  private:
   void Wait();
 
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   document::RecoveryStore store_;
   QTimer timer_;
   std::future<bool> writing_;

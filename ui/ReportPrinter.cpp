@@ -27,7 +27,7 @@
 
 namespace kalvora::ui {
 
-ReportPrinter::ReportPrinter(document::CAngebotsAbgabeDoc& doc, document::DocumentHost& host, QWidget* parent)
+ReportPrinter::ReportPrinter(document::BidDocument& doc, document::DocumentHost& host, QWidget* parent)
     : QObject(parent),
       doc_(doc),
       host_(host),

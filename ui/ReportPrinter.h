@@ -10,7 +10,7 @@
 #include <QSize>
 #include <memory>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "print/PrintLayout.h"
 
 class QPrinter;
@@ -23,7 +23,7 @@ class QtTextMeasurer;
 class ReportPrinter : public QObject, public document::DocumentObserver {
   Q_OBJECT
  public:
-  ReportPrinter(document::CAngebotsAbgabeDoc& doc, document::DocumentHost& host, QWidget* parent);
+  ReportPrinter(document::BidDocument& doc, document::DocumentHost& host, QWidget* parent);
   ~ReportPrinter() override;
 
   // "Drucken...": the print options, then printing or the preview.
@@ -55,7 +55,7 @@ class ReportPrinter : public QObject, public document::DocumentObserver {
   void PaintPages(QPrinter& printer, int from, int to);
   void NothingToPrint();
 
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   document::DocumentHost& host_;
   QWidget* parent_;
   std::unique_ptr<QPrinter> printer_;

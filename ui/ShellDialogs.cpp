@@ -106,7 +106,7 @@ QString InternetOptionsDialog::DefaultUrl() { return "https://kalvora.example/";
 InternetOptionsDialog::InternetOptionsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("COptionsDialog");
   setWindowTitle(UiText(UiTextId::kOptionsTitle));
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   auto* grid = new QGridLayout(this);
   url_ = new QLineEdit(settings.value("Internet/url", DefaultUrl()).toString(), this);
   url_->setObjectName("url");
@@ -136,7 +136,7 @@ InternetOptionsDialog::InternetOptionsDialog(QWidget* parent) : QDialog(parent) 
 }
 
 void InternetOptionsDialog::accept() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.setValue("Internet/url", url_->text());
   settings.setValue("Internet/run", run_->text());
   QDialog::accept();

@@ -18,7 +18,7 @@
 
 namespace kalvora::ui {
 
-int TextCompletionDialog::Run(document::CAngebotsAbgabeDoc& doc, GaebObject* object, QWidget* parent) {
+int TextCompletionDialog::Run(document::BidDocument& doc, GaebObject* object, QWidget* parent) {
   GaebObject* description = document::CompletionDescription(object);
   if (!description || !document::AnnouncesBidderCompletions(*description)) {
     QMessageBox box(QMessageBox::Information, UiText(UiTextId::kTitle),

@@ -6,8 +6,8 @@
 
 #include <QDialog>
 
+#include "document/BidDocument.h"
 #include "document/BidderCompletion.h"
-#include "document/Document.h"
 
 class QComboBox;
 class QLabel;
@@ -20,7 +20,7 @@ class TextCompletionDialog : public QDialog {
  public:
   // 1 after "Einfügen", 0 when the dialog was cancelled or had nothing to complete (then
   // the message "Hier ist keine Bietertextergängzung vorhanden." is shown instead).
-  static int Run(document::CAngebotsAbgabeDoc& doc, GaebObject* object, QWidget* parent);
+  static int Run(document::BidDocument& doc, GaebObject* object, QWidget* parent);
 
   TextCompletionDialog(document::BidderCompletionEditor& editor, QWidget* parent);
 

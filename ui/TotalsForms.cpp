@@ -45,7 +45,7 @@ QLabel* CurrencyLabel(QWidget* parent, QList<QLabel*>& all) {
   return label;
 }
 
-void ShowCurrency(const QList<QLabel*>& labels, document::CAngebotsAbgabeDoc& doc) {
+void ShowCurrency(const QList<QLabel*>& labels, document::BidDocument& doc) {
   const QString currency = ToQ(document::Currency(doc.Tree()));
   for (QLabel* l : labels) l->setText(currency);
 }
@@ -57,7 +57,7 @@ QString Plain(const GaebObject& o, MemberId member) {
 
 }  // namespace
 
-SectionForm::SectionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+SectionForm::SectionForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("CLVBereich");
   auto* grid = new QGridLayout(this);
   oz_ = ReadOnlyLine(this, "OZ");
@@ -178,7 +178,7 @@ void SectionForm::Commit() {
   for (NumberEdit* e : {percent_, absolute_, lumpSum_}) e->SetBaseline(e->Text());
 }
 
-LvForm::LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+LvForm::LvForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) {
   setObjectName("LVInfoView");
   auto* grid = new QGridLayout(this);
   name_ = ReadOnlyLine(this, "Name");

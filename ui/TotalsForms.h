@@ -15,7 +15,7 @@ namespace kalvora::ui {
 class SectionForm : public DetailView {
   Q_OBJECT
  public:
-  SectionForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  SectionForm(document::BidDocument& doc, QWidget* parent);
   void Fill() override;
   void Commit() override;
   void OnDocumentChanged(const document::ChangeSet& changes) override;
@@ -44,7 +44,7 @@ class SectionForm : public DetailView {
 class LvForm : public DetailView {
   Q_OBJECT
  public:
-  LvForm(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  LvForm(document::BidDocument& doc, QWidget* parent);
   void Fill() override;
   void Commit() override;
   void OnDocumentChanged(const document::ChangeSet& changes) override;

@@ -71,7 +71,7 @@ QTreeWidget* List(QWidget* parent, const QStringList& headers) {
 }
 
 // The working file's path with another extension, for a first proposal.
-QString Beside(const document::CAngebotsAbgabeDoc& doc, const QString& extension) {
+QString Beside(const document::BidDocument& doc, const QString& extension) {
   const QString path = FromCorePath(doc.DocumentPath());
   if (path.isEmpty()) return QString();
   const QFileInfo info(path);
@@ -80,7 +80,7 @@ QString Beside(const document::CAngebotsAbgabeDoc& doc, const QString& extension
 
 }  // namespace
 
-SheetExportDialog::SheetExportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
+SheetExportDialog::SheetExportDialog(document::BidDocument& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
   setObjectName("TabellenExport");
   setWindowTitle("Tabellenkalkulation exportieren");
   auto* layout = new QVBoxLayout(this);
@@ -126,7 +126,7 @@ void SheetExportDialog::accept() {
   QDialog::accept();
 }
 
-PriceImportDialog::PriceImportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
+PriceImportDialog::PriceImportDialog(document::BidDocument& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
   setObjectName("PreiseUebernehmen");
   setWindowTitle("Preise übernehmen");
   auto* layout = new QVBoxLayout(this);
@@ -205,7 +205,7 @@ void PriceImportDialog::accept() {
   QDialog::accept();
 }
 
-CompareDialog::CompareDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
+CompareDialog::CompareDialog(document::BidDocument& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
   setObjectName("AusschreibungVergleichen");
   setWindowTitle("Ausschreibung vergleichen");
   auto* layout = new QVBoxLayout(this);
@@ -272,7 +272,7 @@ void CompareDialog::ApplyFilter() {
   }
 }
 
-void RunTransferDialog(Command command, document::CAngebotsAbgabeDoc& doc, QWidget* parent) {
+void RunTransferDialog(Command command, document::BidDocument& doc, QWidget* parent) {
   if (command == Command::kExportSheet) {
     SheetExportDialog dialog(doc, parent);
     dialog.exec();

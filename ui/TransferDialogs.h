@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "transfer/Compare.h"
 #include "transfer/PriceImport.h"
 #include "ui/Commands.h"
@@ -23,7 +23,7 @@ namespace kalvora::ui {
 class SheetExportDialog : public QDialog {
   Q_OBJECT
  public:
-  SheetExportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  SheetExportDialog(document::BidDocument& doc, QWidget* parent);
   // Writes the file and closes; a failure is shown and the dialog stays.
   void accept() override;
   QLineEdit* PathField() const { return path_; }
@@ -31,7 +31,7 @@ class SheetExportDialog : public QDialog {
   QCheckBox* GapsBox() const { return gaps_; }
 
  private:
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QLineEdit* path_ = nullptr;
   QCheckBox* longText_ = nullptr;
   QCheckBox* gaps_ = nullptr;
@@ -42,7 +42,7 @@ class SheetExportDialog : public QDialog {
 class PriceImportDialog : public QDialog {
   Q_OBJECT
  public:
-  PriceImportDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  PriceImportDialog(document::BidDocument& doc, QWidget* parent);
   // Reads the source named in the path field and shows what taking it would do.
   void Preview();
   // Takes the previewed source and closes; without a readable source the dialog stays.
@@ -54,7 +54,7 @@ class PriceImportDialog : public QDialog {
   const transfer::PriceReport& Applied() const { return applied_; }
 
  private:
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QLineEdit* path_ = nullptr;
   QTreeWidget* changes_ = nullptr;
   QLabel* summary_ = nullptr;
@@ -68,7 +68,7 @@ class PriceImportDialog : public QDialog {
 class CompareDialog : public QDialog {
   Q_OBJECT
  public:
-  CompareDialog(document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+  CompareDialog(document::BidDocument& doc, QWidget* parent);
   // Compares the file in the path field (as the older version) with the open tender.
   void Compare();
   QLineEdit* PathField() const { return path_; }
@@ -78,7 +78,7 @@ class CompareDialog : public QDialog {
  private:
   void ApplyFilter();
 
-  document::CAngebotsAbgabeDoc& doc_;
+  document::BidDocument& doc_;
   QLineEdit* path_ = nullptr;
   QComboBox* filter_ = nullptr;
   QTreeWidget* changes_ = nullptr;
@@ -87,6 +87,6 @@ class CompareDialog : public QDialog {
 
 // Runs the dialog of one of the three commands (export sheet, import prices,
 // compare tender) over the document.
-void RunTransferDialog(Command command, document::CAngebotsAbgabeDoc& doc, QWidget* parent);
+void RunTransferDialog(Command command, document::BidDocument& doc, QWidget* parent);
 
 }  // namespace kalvora::ui

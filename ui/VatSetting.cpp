@@ -24,12 +24,12 @@ constexpr const char* kKey = "Kalvora/UStVorgabe";
 }  // namespace
 
 std::string DefaultVatRate() {
-  const QString stored = QSettings("XQT", "Kalvora").value(kKey).toString();
+  const QString stored = QSettings().value(kKey).toString();
   return presentation::VatRateOrFallback(FromQ(stored));
 }
 
 void SetDefaultVatRate(const std::string& rate) {
-  QSettings("XQT", "Kalvora").setValue(kKey, ToQ(presentation::VatRateOrFallback(rate)));
+  QSettings().setValue(kKey, ToQ(presentation::VatRateOrFallback(rate)));
 }
 
 VatDefaultDialog::VatDefaultDialog(QWidget* parent) : QDialog(parent) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/Application.h"
+#include "ui/QtUserSettings.h"
 
 #ifndef KALVORA_VERSION
 #define KALVORA_VERSION "unknown"
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   // The desktop entry, the AppStream metainfo and the icon share this name.
   QGuiApplication::setDesktopFileName("io.github.kalvora.kalvora");
   parser.process(qt);  // a wrong option ends the program with the reason and exit status 1
+  // The settings' names once the command line is read (its messages name the program
+  // "kalvora"), before any window or setting.
+  kalvora::ui::NameSettings();
   kalvora::ui::DesktopLauncher launcher;
   kalvora::ui::Application app(launcher);
   if (!app.InitInstance(parser.positionalArguments().mid(0, 1))) return 1;

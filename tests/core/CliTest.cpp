@@ -14,7 +14,7 @@
 #include "cli/Dump.h"
 #include "cli/Findings.h"
 #include "cli/Gaeb90Commands.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "tests/core/XmlTestSupport.h"
 
@@ -158,7 +158,7 @@ TEST(CliDocument, FilesCutShortAreRefusedWhereTheyEnd) {
     // The desktop's document keeps the bid it had and says why.
     GaebTree tree;
     testing::ScriptedHost host;
-    document::CAngebotsAbgabeDoc doc(tree, host);
+    document::BidDocument doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(dir.File("ganz.d83"), document::TenderFormat::kGaeb2000));
     const std::string path = doc.DocumentPath();
     host.messages.clear();
@@ -229,7 +229,7 @@ TEST(CliOutput, FileNamesKeepTheirLetters) {
   EXPECT_NE(out.find("Wahrscheinlich ist die Datei " + letter + " keine GAEB2000 Datei."), std::string::npos) << out;
   GaebTree tree;
   testing::ScriptedHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   EXPECT_FALSE(doc.OpenDocument(dir.File("M\xC3\xBCll.kvr")));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].text.find("M\xC3\xBCll.kvr"), std::string::npos) << host.messages[0].text;

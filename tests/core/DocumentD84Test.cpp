@@ -8,14 +8,17 @@
 #include <sstream>
 
 #include "cli/Command.h"
+#include "document/BidDocument.h"
 #include "document/D84Check.h"
 #include "document/D84Export.h"
-#include "document/Document.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "document/Texts.h"
 #include "gaeb90/Gaeb90.h"
+#include "print/PrintLayout.h"
+#include "print/PrintOptions.h"
+#include "print/TextMeasurer.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "toolbox/Clock.h"
 #include "toolbox/Text.h"
@@ -274,7 +277,7 @@ TEST(D84Content, TaveloVariant) {
   BidTree t;
   GaebTree copy;
   BuildD84Copy(t.tree, copy, true);
-  copy.SetOptions("noWriteRules");
+  copy.Options().noWriteRules = true;
   const std::string text = Written(copy);
   for (const char* absent : {"#begin[LVGlied]", "#begin[Hinweis]", "Hinweis [", "[Summe]", "[GB]", "[Zeit]",
                              "[ZuschlArt]", "[GBZuschl]", "[UbNr]2[end]", "Unter[end]", "[Kurztext]", "[FrMenge]"})
@@ -294,7 +297,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   EXPECT_TRUE(host.messages.empty());
 
@@ -383,7 +386,7 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   // importer takes over after one warning, and the export would offer GAEB 90 again.
   GaebTree again;
   ScriptedHost againHost;
-  CAngebotsAbgabeDoc reread(again, againHost);
+  BidDocument reread(again, againHost);
   ASSERT_TRUE(reread.ImportFile(dir.File("bid90.d84"), TenderFormat::kGaeb2000));
   const auto told = againHost.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
@@ -420,8 +423,9 @@ TEST(D84EndToEnd, CommandLineOnTheExample) {
 }
 
 // Writing a bid is no edit: once the editor has made the totals and the bidder's address
-// current, exporting in every format leaves the tree byte for byte as it was (a tender
-// keeps its phase, the working file its gross sum) and adds no undo step nor a change.
+// current, printing the bid and exporting it in every format leave the tree byte for byte
+// as it was (a tender keeps its phase, the working file its gross sum) and add no undo step
+// nor a change.
 TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   ScratchDir dir;
   const std::string tender = dir.File("Kita.d83");
@@ -433,7 +437,7 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   SetStampTime(moment);
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
   testing::PriceTheExample(tree);
   doc.Edits().RecalculateAll();
@@ -445,6 +449,13 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
   ASSERT_NE(tree.Slot("Vergabe")->MemberText("DP"), "84");
   ASSERT_NE(tree.Slot("Vergabe")->Slot("LV")->Slot("LVInfo")->MemberText("SummeBrutto"), "");
 
+  print::FixedMeasurer measurer;
+  print::PrintLayout layout(measurer, print::ReadPrintOptions(tree));
+  ASSERT_TRUE(layout.BeginPrint(tree, 4960, 7016, &host));
+  std::string printed;
+  ASSERT_EQ(tree.WriteToBuffer(printed), 1);
+  EXPECT_TRUE(printed == before);
+  EXPECT_FALSE(doc.HasUnsavedWork());
   for (BidFormat format : {BidFormat::kGaeb2000, BidFormat::kTavelo, BidFormat::kGaeb90, BidFormat::kX84}) {
     const std::string path = dir.File("bid" + std::to_string(static_cast<int>(format)));
     host.dialogAnswers.push_back({true, path, format});

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "document/BidDocument.h"
 #include "document/CompanyData.h"
-#include "document/Document.h"
 #include "document/ImportLog.h"
 #include "document/Paths.h"
 #include "document/Settings.h"
@@ -91,7 +91,7 @@ struct Doc {
   ScriptedHost host;
   FakeGaeb90 gaeb90;
   RecordingObserver observer;
-  CAngebotsAbgabeDoc doc{tree, host, gaeb90};
+  BidDocument doc{tree, host, gaeb90};
 };
 
 TEST(DocumentImport, WorkingFileNamesCountUp) {

@@ -12,7 +12,7 @@
 
 #include "bench/lv_generator.h"
 #include "cli/Dump.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Edit.h"
 #include "document/Pricing.h"
 #include "tests/core/DocumentTestSupport.h"
@@ -38,7 +38,7 @@ struct Bid {
   LvTree lv;
   ScriptedHost host;
   RecordingObserver observer;
-  CAngebotsAbgabeDoc doc{lv.tree, host};
+  BidDocument doc{lv.tree, host};
   GaebObject *s1, *s11, *s2, *p0, *p1, *p2, *p3, *z1, *za, *zp, *u3;
 
   Bid() {
@@ -180,7 +180,7 @@ TEST(Edit, BidderFieldsCreateTheBidderAndUndoTakesItAway) {
   ScriptedHost host;
   GaebTree tree;
   Add(tree, "Vergabe");
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   const std::string before = cli::DumpTree(tree);
   ASSERT_EQ(doc.Edits().SetBidderField(m::Adresse::Name1, "Bau GmbH"), EditStatus::kChanged);
   GaebObject* bidder = tree.Slot(kinds::GAEB::Vergabe)->Slot(kinds::Vergabe::AN);
@@ -290,7 +290,7 @@ TEST(Edit, UndoAndRedoPassThroughTheSameTrees) {
   GaebTree tree;
   ASSERT_TRUE(tree.ReadBuffer(bench::GenerateTender(120, 7), "gen.d83").IsRead());
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   std::vector<GaebObject*> positions, surcharges, sections;
   std::vector<GaebObject*> stack = {FindLV(tree)};
   while (!stack.empty()) {
@@ -365,7 +365,7 @@ TEST(Edit, WithoutUndoAndWithCurrentTotalsTheSameTreesComeOut) {
   struct Side {
     GaebTree tree;
     ScriptedHost host;
-    CAngebotsAbgabeDoc doc{tree, host};
+    BidDocument doc{tree, host};
   };
   Side kept, dropped;
   NoUndo noUndo;

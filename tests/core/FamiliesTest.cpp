@@ -183,7 +183,7 @@ TEST(Version1999, CatalogueAssignmentsAndTextsBeforeTheLv) {
       "#begin[Position]\n[OZ]0010[end]\n[KatZuord]DIN276|300|x[end]\n[KatZuord]DIN276|300[end]\n#end[Position]\n"
       "#begin[Beschreibung]\n[Langtext]Nachspann[end]\n#end[Beschreibung]\n#end[LV]\n#end[Vergabe]\n#end[GAEB]\n";
   GaebTree tree;
-  EXPECT_EQ(tree.SetOptions("enableVersion1999Compatibility"), 1);
+  tree.Options().version1999 = true;
   ASSERT_TRUE(tree.ReadBuffer(file, "old.d83").IsRead());
   EXPECT_EQ(tree.ActiveHook(), nullptr) << "every read clears the active hook";
   GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");

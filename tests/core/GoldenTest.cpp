@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "print/PrintLayout.h"
 #include "print/TextMeasurer.h"
 #include "tests/core/DocumentTestSupport.h"
@@ -93,7 +93,7 @@ TEST(Golden, ExampleBidInEveryFormatAndPrinted) {
   std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
   GaebTree tree;
   ScriptedHost host;
-  document::CAngebotsAbgabeDoc doc(tree, host);
+  document::BidDocument doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(tender, document::TenderFormat::kGaeb2000));
   testing::PriceTheExample(tree);
   // The bidder texts stay open: the check warns and the export goes on.

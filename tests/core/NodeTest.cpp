@@ -85,7 +85,7 @@ TEST(Element, NumbersFromAndToText) {
   GaebElement* summe = info->Member("Summe");  // N 14.2
   summe->SetDecimal(Decimal::ParseStored("2,5"));
   EXPECT_EQ(summe->Text(), "2,50");
-  tree.decimalComma = false;
+  tree.Options().decimalComma = false;
   summe->SetDecimal(Decimal::ParseStored("2,5"));
   EXPECT_EQ(summe->Text(), "2.50");
   EXPECT_FALSE(summe->SetDecimal(Decimal::Invalid()));
@@ -127,7 +127,7 @@ TEST(Element, NumbersFromAndToText) {
 TEST(Element, NumbersIgnoreTheProcessLocale) {
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale on this machine";
   GaebTree tree;
-  tree.decimalComma = false;
+  tree.Options().decimalComma = false;
   GaebElement* summe = tree.CreateVergabe()->CreateLV()->CreateLVInfo()->Member("Summe");
   summe->SetDecimal(Decimal::ParseStored("1234,5"));
   EXPECT_EQ(summe->Text(), "1234.50");

@@ -13,6 +13,7 @@
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "tests/core/DocumentTestSupport.h"
+#include "toolbox/catalogue/Members.h"
 
 namespace kalvora {
 namespace {
@@ -609,6 +610,47 @@ TEST(PricingTotals, CombinedWalkAgreesWithTheTwoSteps) {
     ASSERT_TRUE(ComputeLvTotals(apart.tree));
     ASSERT_TRUE(RecalcAllAndTotals(together.tree));
     EXPECT_EQ(cli::DumpTree(apart.tree), cli::DumpTree(together.tree)) << "seed " << seed;
+  }
+}
+
+// The report works the totals out beside the tree it only reads. On the same random LVs,
+// priced or left as they came (stale totals, totals of positions that do not count), every
+// text it works out is the one the written totals leave, and its tree is not touched.
+TEST(PricingTotals, WorkedOutBesideAgreesWithTheWrittenOnes) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    LvTree written, read;
+    RandomLv(written, seed);
+    RandomLv(read, seed);
+    if (seed % 2 == 0) {
+      RecalcAll(written.tree);
+      RecalcAll(read.tree);
+    }
+    const std::string before = cli::DumpTree(read.tree);
+    ComputedTotals totals;
+    ASSERT_TRUE(ComputeLvTotals(read.tree, totals));
+    ASSERT_TRUE(ComputeLvTotals(written.tree));
+    EXPECT_EQ(cli::DumpTree(read.tree), before) << "seed " << seed;
+    // Both trees side by side, object for object.
+    std::vector<std::pair<const GaebObject*, const GaebObject*>> pending{{written.lv, read.lv}};
+    while (!pending.empty()) {
+      const auto [w, r] = pending.back();
+      pending.pop_back();
+      for (const GaebNode *a = w->FirstChild(), *b = r->FirstChild(); a && b;
+           a = a->NextSibling(), b = b->NextSibling())
+        if (a->IsObject()) pending.emplace_back(static_cast<const GaebObject*>(a), static_cast<const GaebObject*>(b));
+      const GaebObject& wo = *w;
+      const GaebObject& ro = *r;
+      for (MemberId m : {members::LVBereich::Summe, members::LVBereich::SummeNachNL, members::ZuschlPosition::GBZuschl,
+                         members::ZuschlPosition::GB})
+        EXPECT_EQ(totals.Text(ro, m), wo.MemberText(m))
+            << "seed " << seed << " " << wo.Name() << " " << wo.MemberText(members::Position::OZ) << " " << m.name;
+    }
+    for (const char* rate : {"19", "7,5"}) {
+      const Decimal r = Decimal::ParseStored(rate);
+      EXPECT_EQ(totals.VatAmount(*read.info, r).Text(), VatAmount(*written.info, r).Text()) << "seed " << seed;
+      EXPECT_EQ(totals.GrossAmountText(*read.info, r), GrossAmountText(*written.info, r)) << "seed " << seed;
+    }
+    EXPECT_EQ(totals.PercentDiscount(*read.info).Text(), PercentDiscount(*written.info).Text()) << "seed " << seed;
   }
 }
 

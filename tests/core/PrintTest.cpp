@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Dump.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
 #include "print/Block.h"
@@ -464,11 +465,15 @@ std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& li
   return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
 }
 
+// The fixture holds no sums yet: the report works them out for itself and leaves the tree
+// as it was.
 TEST(PrintReport, EveryBlockOfAPricedLv) {
   PricedLv t;
   FixedMeasurer measurer;
   PrintLayout layout(measurer, Options());
+  const std::string before = cli::DumpTree(t.tree);
   ASSERT_TRUE(layout.BeginPrint(t.tree, 4960, 7016));
+  EXPECT_EQ(cli::DumpTree(t.tree), before);
   const std::vector<std::string> lines = AllLines(layout);
   for (const char* expected : {
            "01.01.0010 | *** Leitbeschreibung",

@@ -9,9 +9,9 @@
 
 #include "bench/lv_generator.h"
 #include "cli/Command.h"
+#include "document/BidDocument.h"
 #include "document/BidFormat.h"
 #include "document/BidderCompletion.h"
-#include "document/Document.h"
 #include "document/Pricing.h"
 #include "tests/core/DocumentTestSupport.h"
 #include "toolbox/Charset.h"
@@ -26,7 +26,7 @@
 namespace kalvora {
 namespace {
 
-using document::CAngebotsAbgabeDoc;
+using document::BidDocument;
 using testing::ReadAll;
 using testing::ScratchDir;
 using testing::ScriptedHost;
@@ -66,7 +66,7 @@ std::string LvTotal(GaebTree& tree) {
 struct Tender {
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc{tree, host};
+  BidDocument doc{tree, host};
   explicit Tender(const std::string& path = kExample) {
     EXPECT_TRUE(doc.ImportFile(path, document::TenderFormat::kGaeb2000)) << path;
   }
@@ -82,7 +82,7 @@ GaebObject* SplitThird(GaebTree& tree) {
 
 // Prices every position through the editor: amounts with up to two decimals, from cents to
 // six figures, and the split position by its two components.
-void PriceAll(CAngebotsAbgabeDoc& doc) {
+void PriceAll(BidDocument& doc) {
   GaebObject* split = SplitThird(doc.Tree());
   int n = 0;
   for (GaebObject* p : Positions(doc.Tree())) {
@@ -483,7 +483,7 @@ TEST(TransferPrices, SourcesWithoutColumnsOrContentAreRefused) {
   // A bid without positions (a GAEB 90 bid's price records are not read as positions).
   testing::LvTree empty;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(empty.tree, host);
+  BidDocument doc(empty.tree, host);
   ASSERT_TRUE(doc.SaveDocument(dir.File("empty.kvr")));
   const transfer::PriceSource none = transfer::ReadPriceSource(dir.File("empty.kvr"), t.tree);
   EXPECT_FALSE(none.ok);

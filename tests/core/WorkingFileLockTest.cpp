@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/RecoveryStore.h"
 #include "document/WorkingFileLock.h"
 #include "tests/core/DocumentTestSupport.h"
@@ -61,12 +61,10 @@ void HoldByAnother(const std::string& workingFile) {
 }
 
 struct Desktop {
-  explicit Desktop(CAngebotsAbgabeDoc::LockPolicy policy = CAngebotsAbgabeDoc::LockPolicy::kWhileOpen) {
-    doc.SetLockPolicy(policy);
-  }
+  explicit Desktop(BidDocument::LockPolicy policy = BidDocument::LockPolicy::kWhileOpen) { doc.SetLockPolicy(policy); }
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc{tree, host};
+  BidDocument doc{tree, host};
 };
 
 TEST(WorkingFileLock, TakenReadAndLetGo) {

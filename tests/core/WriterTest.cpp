@@ -133,7 +133,7 @@ TEST(Writer, ArgumentObjectsAndCommentsAndEmptyElements) {
             std::string::npos)
       << plain;
   EXPECT_NE(plain.find(" #end[PrjInfo]\r\n ##eins\r\n ##zwei\r\n #begin[Vergabe]\r\n"), std::string::npos) << plain;
-  tree.SetOptions("noWriteRules");
+  tree.Options().noWriteRules = true;
   std::string rules = Written(tree, dir);
   EXPECT_NE(rules.find("\r\n##   [Bez][end]\r\n"), std::string::npos) << rules;
 }
@@ -221,12 +221,15 @@ TEST(Writer, UnconvertibleRtfInASingleLineFieldIsKept) {
 
 TEST(Writer, OptionKeywords) {
   GaebTree tree;
-  EXPECT_EQ(tree.SetOptions("noWriteRules noWriteCheck"), 1);
-  EXPECT_TRUE(tree.noWriteRules);
-  EXPECT_TRUE(tree.noWriteCheck);
-  EXPECT_EQ(tree.SetOptions("nowriterules"), 0);
-  EXPECT_EQ(tree.SetOptions("useDecimalComma useDecimalPoint"), 1);
-  EXPECT_FALSE(tree.decimalComma) << "the decimal point wins over the comma";
+  TreeOptions& options = tree.Options();
+  EXPECT_TRUE(options.ApplyKeywords("noWriteRules noWriteCheck"));
+  EXPECT_TRUE(options.noWriteRules);
+  EXPECT_TRUE(options.noWriteCheck);
+  EXPECT_FALSE(options.ApplyKeywords("nowriterules"));
+  EXPECT_TRUE(options.ApplyKeywords("useDecimalComma useDecimalPoint"));
+  EXPECT_FALSE(options.decimalComma) << "the decimal point wins over the comma";
+  EXPECT_TRUE(options.ApplyKeywords("enableVersion1999Compatibility"));
+  EXPECT_TRUE(options.version1999);
   GaebElement* summe = tree.CreateVergabe()->CreateLV()->CreateLVInfo()->Member("Summe");
   summe->SetDecimal(Decimal::ParseStored("2,5"));
   EXPECT_EQ(summe->Text(), "2.50");

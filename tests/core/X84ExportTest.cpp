@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "document/BidDocument.h"
 #include "document/D84Check.h"
-#include "document/Document.h"
 #include "document/Pricing.h"
 #include "tests/core/XmlTestSupport.h"
 #include "toolbox/catalogue/Completion.h"
@@ -25,7 +25,7 @@
 namespace kalvora {
 namespace {
 
-using document::CAngebotsAbgabeDoc;
+using document::BidDocument;
 using testing::ImportFixture;
 using testing::NodeAt;
 using testing::ReadAll;
@@ -72,7 +72,7 @@ void ImportBid(const std::string& x84, GaebTree& tree) {
   ScratchDir dir;
   std::ofstream(dir.File("bid.x84"), std::ios::binary) << x84;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
 }
 
@@ -167,7 +167,7 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
   {
     GaebTree tree;
     ScriptedHost host;
-    CAngebotsAbgabeDoc doc(tree, host);
+    BidDocument doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(tender, document::TenderFormat::kGaeb2000));
     EXPECT_TRUE(doc.ReadAsXml());
     NodeAt(tree, "010010")->Member(m::Position::EP)->SetText("412,35");
@@ -185,7 +185,7 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
   }
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.OpenDocument(dir.File("fenster.kvr")));
   // Position 0020 has no price: the check asks, the bidder exports anyway.
   host.reportAnswers.push_back(document::kReportExport);
@@ -219,7 +219,7 @@ TEST(X84Export, RoundTripThroughTheWorkingFile) {
 
   GaebTree back;
   ScriptedHost backHost;
-  CAngebotsAbgabeDoc reread(back, backHost);
+  BidDocument reread(back, backHost);
   ASSERT_TRUE(reread.ImportFile(dir.File("fenster.x84"), document::TenderFormat::kXml));
   for (const char* oz : {"010010", "01"})
     for (MemberId member : {m::Position::EP, m::Position::NachlassProz, m::Position::GB, m::LVBereich::Summe})
@@ -237,7 +237,7 @@ TEST(X84Export, BrokenTenderSaysWhereItBreaks) {
   testing::WriteFile(tender, "<?xml version=\"1.0\"?>\n<GAEB>\n  <Award><DP>83</DP>\n</GAEB>\n");
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   EXPECT_FALSE(doc.ImportFile(tender, document::TenderFormat::kGaeb2000));
   const auto told = host.TakeMessages();
   ASSERT_EQ(told.size(), 1u);
@@ -370,13 +370,13 @@ TEST(X84Export, NamesComeBackWholeAfterTheWorkingFile) {
   {
     GaebTree tree;
     ScriptedHost host;
-    CAngebotsAbgabeDoc doc(tree, host);
+    BidDocument doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(tender, document::TenderFormat::kXml));
     ASSERT_TRUE(doc.SaveDocument(dir.File("namen.kvr")));
   }
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.OpenDocument(dir.File("namen.kvr")));
   const pugi::xml_document x84 = Parse(Export(tree));
   EXPECT_EQ(Text(x84, "/GAEB/PrjInfo/NamePrj"), "Rathaus Umbau");
@@ -409,7 +409,7 @@ TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
   {
     GaebTree tree;
     ScriptedHost host;
-    CAngebotsAbgabeDoc doc(tree, host);
+    BidDocument doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(dir.File("bid.x84"), document::TenderFormat::kXml));
     for (const MessageRecord& msg : tree.AllMessages())
       EXPECT_FALSE(msg.code == 9001 && msg.severity == kWarning) << msg.text;
@@ -417,7 +417,7 @@ TEST(X84Export, BidThroughTheWorkingFileAndARecalculationKeepsItsAmounts) {
   }
   GaebTree tree;
   ScriptedHost host;
-  CAngebotsAbgabeDoc doc(tree, host);
+  BidDocument doc(tree, host);
   ASSERT_TRUE(doc.OpenDocument(dir.File("bid.kvr")));
   ASSERT_TRUE(document::RecalcAllAndTotals(tree));
   const std::string again = Export(tree);
@@ -600,7 +600,7 @@ TEST(X84Export, SharedSamples) {
     std::filesystem::copy_file(entry.path(), copy);
     GaebTree tree;
     ScriptedHost host;
-    CAngebotsAbgabeDoc doc(tree, host);
+    BidDocument doc(tree, host);
     ASSERT_TRUE(doc.ImportFile(copy, document::TenderFormat::kGaeb2000)) << copy;
     EXPECT_TRUE(doc.ReadAsXml());
     // A file of another phase than a tender request (the award X86) says which it is.
@@ -644,7 +644,7 @@ TEST(X84Export, CommandLine) {
   {
     GaebTree tree;
     ScriptedHost host;
-    CAngebotsAbgabeDoc doc(tree, host);
+    BidDocument doc(tree, host);
     ASSERT_TRUE(doc.OpenDocument(dir.File("lv.kvr")));
     NodeAt(tree, "010010")->Member(m::Position::EP)->SetText("1,00");
     NodeAt(tree, "010020")->Member(m::Position::EP)->SetText("99999999999,00");

@@ -403,7 +403,7 @@ class FormsTest : public QObject {
         static_cast<QDialog*>(w)->accept();
       });
       p.Frame().Action(Command::kVatDefault)->trigger();
-      QCOMPARE(QSettings("XQT", "Kalvora").value("Kalvora/UStVorgabe").toString(), QString("7,00"));
+      QCOMPARE(QSettings().value("Kalvora/UStVorgabe").toString(), QString("7,00"));
 
       // A rate that is no number is refused and the dialog stays.
       QString caption, text;

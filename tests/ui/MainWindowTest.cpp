@@ -44,7 +44,7 @@ namespace {
 // view, and Alt+Down with an action of its own.
 class FakeTable : public DetailView {
  public:
-  FakeTable(document::CAngebotsAbgabeDoc& doc, QWidget* parent) : DetailView(doc, parent) {
+  FakeTable(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) {
     setObjectName("FakeTable");
     auto* down = new QAction(this);
     down->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
@@ -136,7 +136,9 @@ class MainWindowTest : public QObject {
       p.Frame().DispatchCommand(Command::kSingleView);
       QVERIFY(p.Frame().close());
     }
-    QSettings settings("XQT", "Kalvora");
+    QSettings settings;
+    // Where the settings of earlier versions are: the program reads and writes that file.
+    QVERIFY2(settings.fileName().endsWith("/XQT/Kalvora.conf"), qPrintable(settings.fileName()));
     QVERIFY(settings.contains("Kalvora/Geometry"));
     QVERIFY(!settings.contains("Kalvora/Pos"));
     QCOMPARE(settings.value("Kalvora/TabellenView").toInt(), 0);
@@ -242,8 +244,8 @@ class MainWindowTest : public QObject {
 
   void activeTableTakesNavigationFirst() {
     MainWindow::RegisterView("Tabelle",
-                             [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new FakeTable(d, parent); });
-    QSettings("XQT", "Kalvora").setValue("Kalvora/TabellenView", 1);
+                             [](document::BidDocument& d, QWidget* parent) { return new FakeTable(d, parent); });
+    QSettings().setValue("Kalvora/TabellenView", 1);
     CloseNextModal();
     Program p({TempCopy(FixturePath("navigation.d83"))});
     p.Frame().activateWindow();
@@ -262,8 +264,8 @@ class MainWindowTest : public QObject {
     p.Frame().FocusTree();
     p.Frame().Action(Command::kNextPosition)->trigger();
     QCOMPARE(p.Tree().SelectedLabel(), QString(" Vorbemerkung"));
-    MainWindow::RegisterView(
-        "Tabelle", [](document::CAngebotsAbgabeDoc& d, QWidget* parent) { return new LvTableView(d, parent); });
+    MainWindow::RegisterView("Tabelle",
+                             [](document::BidDocument& d, QWidget* parent) { return new LvTableView(d, parent); });
   }
 
   void helpOpensThePageOrSaysItCannot() {
@@ -313,7 +315,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, opened);
     QFETCH(QStringList, started);
     QFETCH(bool, options);
-    QSettings settings("XQT", "Kalvora");
+    QSettings settings;
     if (!url.isEmpty()) settings.setValue("Internet/url", url);
     if (!run.isEmpty()) settings.setValue("Internet/run", run);
     settings.sync();
@@ -336,7 +338,7 @@ class MainWindowTest : public QObject {
       ClickButton(w, "Abbrechen");
     });
     p.Frame().Action(Command::kInternetOptions)->trigger();
-    QSettings settings("XQT", "Kalvora");
+    QSettings settings;
     QVERIFY(!settings.contains("Internet/url"));
     QVERIFY(!settings.contains("Internet/run"));
     WhenModal([](QWidget* w) {
@@ -359,11 +361,11 @@ class MainWindowTest : public QObject {
     Program p({tender});
     QCOMPARE(p.Title(), QString("los.kvr - Kalvora"));
     // The working file of an import joins the recent files when it exists, not before.
-    QVERIFY(!QSettings("XQT", "Kalvora").contains("Recent File List/File1"));
+    QVERIFY(!QSettings().contains("Recent File List/File1"));
 
     p.Frame().Action(Command::kSave)->trigger();
     QVERIFY(QFile::exists(dir.filePath("los.kvr")));
-    QCOMPARE(QSettings("XQT", "Kalvora").value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
+    QCOMPARE(QSettings().value("Recent File List/File1").toString(), dir.filePath("los.kvr"));
     // The import chose no file: the status bar says where the working file went.
     QCOMPARE(p.Frame().statusBar()->currentMessage(), "Arbeitsdatei gespeichert: " + dir.filePath("los.kvr"));
 

@@ -18,7 +18,7 @@
 #include <map>
 
 #include "cli/PrintCommand.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/Settings.h"
@@ -61,7 +61,7 @@ std::vector<GaebObject*> Positions(GaebObject& parent) {
 struct PricedExample {
   GaebTree tree;
   SilentHost host;
-  document::CAngebotsAbgabeDoc doc{tree, host};
+  document::BidDocument doc{tree, host};
   PricedExample() {
     doc.ImportFile(ToCorePath(ExamplePath()), document::TenderFormat::kGaeb2000);
     int n = 0;
@@ -77,7 +77,7 @@ struct PricedExample {
 struct OptionsDialog {
   GaebTree tree;
   SilentHost host;
-  document::CAngebotsAbgabeDoc doc{tree, host};
+  document::BidDocument doc{tree, host};
   QPrinter printer;
   PrintOptionsDialog dialog{doc, printer, nullptr};
   OptionsDialog() { dialog.show(); }
@@ -103,6 +103,20 @@ int Print(std::vector<std::string> args, std::string& out, std::string& err) {
   return cli::Run(args, {&cli::kPrintCommand}, out, err);
 }
 
+QByteArray Content(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A working file's bytes without the time of its save.
+QByteArray WithoutSaveTime(QByteArray bytes) {
+  for (const char* key : {"[Datum]", "[Uhrzeit]"}) {
+    const qsizetype at = bytes.indexOf(key);
+    if (at >= 0) bytes.remove(at, bytes.indexOf("[end]", at) - at);
+  }
+  return bytes;
+}
+
 QString Run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
@@ -121,6 +135,7 @@ class PrintTest : public QObject {
   void OptionsDialogStoresOnlyWhenPrinting();
   void PrintCommandOpensThePreviewThatFollowsEdits();
   void PrintAndPdfFromTheMenu();
+  void PrintingAndTheBidLeaveTheWorkingFileAsItWas();
   void MeasuresAddUpAsQtDrawsThem();
   void ReplayStretchesTheLogicalPage();
   void CliPrintsThePricedExample();
@@ -280,7 +295,7 @@ void PrintTest::CliWithoutPricesAndFailures() {
   // nothing is written, and a PDF already there stays as it was.
   GaebTree blank;
   SilentHost host;
-  document::CAngebotsAbgabeDoc none(blank, host);
+  document::BidDocument none(blank, host);
   const std::string empty = ToCorePath(dir.filePath("leer.kvr"));
   QVERIFY(none.SaveDocument(empty));
   QFile old(pdf);
@@ -453,6 +468,60 @@ void PrintTest::PrintAndPdfFromTheMenu() {
   });
   p.Frame().Printing().Preview();
   QCOMPARE(message, QString("Das Dokument enthält kein LV. Es gibt nichts zu drucken."));
+}
+
+// Printing and writing the bid only read the document. A working file whose stored LV sum
+// is out of date (edited elsewhere) prints the sum as it adds up; after the preview, a PDF
+// printer, "Als PDF exportieren ..." and the bid in every format nothing is unsaved, and
+// the file saved again is the same but for the time of the save.
+void PrintTest::PrintingAndTheBidLeaveTheWorkingFileAsItWas() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("angebot.kvr");
+  QString sum;
+  {
+    PricedExample priced;
+    sum = ToQ(document::FindLV(priced.tree)->Slot(kinds::LV::LVInfo)->MemberText(members::LVInfo::Summe));
+    QVERIFY(priced.doc.SaveDocument(ToCorePath(file)));
+  }
+  QByteArray text = Content(file);
+  const qsizetype info = text.indexOf("#begin[LVInfo]");
+  const QByteArray stored = "[Summe]" + sum.toLatin1() + "[end]";
+  const qsizetype at = text.indexOf(stored, info);
+  QVERIFY(info >= 0 && at > info && at < text.indexOf("#end[LVInfo]"));
+  text.replace(at, stored.size(), "[Summe]9999999,99[end]");
+  {
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(text);
+  }
+
+  Program p({file});
+  QVERIFY(p.started);
+  ReportPrinter& printing = p.Frame().Printing();
+  printing.Preview();
+  QTRY_VERIFY(printing.PreviewWindow() && printing.Layout());
+  const QString printed = AllText(*printing.Layout());
+  QVERIFY2(printed.contains(sum) && !printed.contains("9999999,99"), qPrintable(sum));
+  printing.PreviewWindow()->close();
+  QTRY_VERIFY(!printing.PreviewWindow());
+  QPrinter pdfPrinter(QPrinter::HighResolution);
+  pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+  pdfPrinter.setOutputFileName(dir.filePath("gedruckt.pdf"));
+  printing.PrintTo(pdfPrinter);
+  WhenModal([&](QWidget* w) {
+    auto* files = qobject_cast<QFileDialog*>(w);
+    QVERIFY(files);
+    files->selectFile(dir.filePath("angebot.pdf"));
+    static_cast<QDialog*>(files)->accept();
+  });
+  p.Frame().Action(Command::kExportPdf)->trigger();
+  QVERIFY(QFile::exists(dir.filePath("angebot.pdf")));
+  for (document::BidFormat format : {document::BidFormat::kGaeb2000, document::BidFormat::kTavelo,
+                                     document::BidFormat::kGaeb90, document::BidFormat::kX84})
+    QVERIFY(p.app->Doc().WriteBid(ToCorePath(dir.filePath("bid" + QString::number(static_cast<int>(format)))), format));
+  QVERIFY(!p.app->Doc().HasUnsavedWork());
+  QVERIFY(p.app->Doc().SaveDocument(ToCorePath(file)));
+  QCOMPARE(WithoutSaveTime(Content(file)), WithoutSaveTime(text));
 }
 
 }  // namespace kalvora::ui::test

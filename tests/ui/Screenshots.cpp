@@ -49,7 +49,7 @@ class Screenshots : public QObject {
   void cleanup() { QVERIFY2(NoAnswerLeft(), "a dialog that was to be answered never opened"); }
 
   void mainWindowWithTheExample() {
-    QSettings("XQT", "Kalvora").setValue("Kalvora/Pos", "780 40 1140 40");
+    QSettings().setValue("Kalvora/Pos", "780 40 1140 40");
     Program p({TempCopy(ExamplePath())});
     QVERIFY(p.started);
     p.Frame().resize(1100, 740);

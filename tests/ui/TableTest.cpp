@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -65,7 +66,7 @@ class TableTest : public QObject {
   std::unique_ptr<Program> program_;
   LvTableView* view_ = nullptr;
 
-  document::CAngebotsAbgabeDoc& Doc() { return program_->app->Doc(); }
+  document::BidDocument& Doc() { return program_->app->Doc(); }
   LvTableModel& Model() { return view_->Model(); }
   int Column(int definition) { return Model().Layout().ColumnOf(definition); }
   QModelIndex Cell(int row, int definition) { return Model().index(row, Column(definition)); }
@@ -198,9 +199,9 @@ class TableTest : public QObject {
              QString("177,50"));
 
     // With only a few columns shown, the sections above still show their new totals.
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumns", 3);
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID1", int(presentation::kColEP));
-    QSettings("XQT", "Kalvora").setValue("Tabelle/_TabelleColumnID2", int(presentation::kColGBNachNachlass));
+    QSettings().setValue("Tabelle/_TabelleColumns", 3);
+    QSettings().setValue("Tabelle/_TabelleColumnID1", int(presentation::kColEP));
+    QSettings().setValue("Tabelle/_TabelleColumnID2", int(presentation::kColGBNachNachlass));
     view_->Fill();
     QCOMPARE(Model().columnCount(), 3);
     changed.clear();
@@ -395,6 +396,23 @@ class TableTest : public QObject {
     QCOMPARE(view_->LongText()->y() + view_->LongText()->height(), view_->height());
   }
 
+  // The line between grid and long text can be dragged; the table keeps the share so set
+  // when it is resized.
+  void draggedSplitKeepsItsShare() {
+    QSplitterHandle* handle = view_->Splitter()->handle(1);
+    const QPoint middle(handle->width() / 2, handle->height() / 2);
+    const int before = view_->Grid()->height();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, middle - QPoint(0, 150));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(0, 150));
+    const double share = double(view_->Grid()->height()) / view_->LongText()->height();
+    QVERIFY2(view_->Grid()->height() < before - 100, qPrintable(QString::number(view_->Grid()->height())));
+    program_->Frame().resize(1300, 1000);
+    QTRY_VERIFY(view_->height() > 600);
+    QCOMPARE(view_->Grid()->height() + 1 + view_->LongText()->height(), view_->height());
+    QVERIFY(qAbs(double(view_->Grid()->height()) / view_->LongText()->height() - share) < 0.02);
+  }
+
   // Ctrl+B completes the focus row's long text; only the text field below the grid changes.
   void textCompletionForTheFocusRow() {
     view_->Grid()->setFocus();
@@ -444,7 +462,7 @@ class TableTest : public QObject {
     for (int c = 0; c < Model().columnCount(); ++c) headers << Model().headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers.mid(0, 5), QStringList({"", "G/W", "OZ", "Typ", "Kurztext"}));
     QCOMPARE(view_->Grid()->currentIndex(), Cell(kAushub, presentation::kColEP));
-    QSettings settings("XQT", "Kalvora");
+    QSettings settings;
     QCOMPARE(settings.value("TabelleDefinition/Column6").toInt(), int(presentation::kColTyp));
     QCOMPARE(settings.value("TabelleDefinition/Column1Visible").toInt(), -21);
     QCOMPARE(settings.value("Tabelle/_TabelleColumnName3").toString(), QString("Typ"));
@@ -484,7 +502,7 @@ class TableTest : public QObject {
     QCOMPARE(StoredWidth(105, 144), 70);
     view_->Grid()->setColumnWidth(Column(presentation::kColKurztext), 300);
     view_->Commit();
-    QSettings settings("XQT", "Kalvora");
+    QSettings settings;
     QCOMPARE(settings.value("Tabelle/_TabelleColumns").toInt(), 13);
     QCOMPARE(settings.value("Tabelle/_TabelleColumnID4").toInt(), int(presentation::kColKurztext));
     QCOMPARE(settings.value("Tabelle/_TabelleColumn4").toInt(), StoredWidth(300, dpi));

@@ -13,7 +13,7 @@
 
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
-#include "document/Document.h"
+#include "document/BidDocument.h"
 #include "document/Pricing.h"
 #include "toolbox/catalogue/Members.h"
 #include "transfer/Common.h"
@@ -185,7 +185,7 @@ class TransferTest : public QObject {
     {
       GaebTree tree;
       SilentHost host;
-      document::CAngebotsAbgabeDoc doc(tree, host);
+      document::BidDocument doc(tree, host);
       QVERIFY(doc.ImportFile(ToCorePath(ExamplePath()), document::TenderFormat::kGaeb2000));
       int n = 0;
       for (GaebObject* p : transfer::LvPositions(tree)) {

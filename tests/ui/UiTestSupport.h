@@ -122,7 +122,7 @@ inline void ClickButton(QWidget* dialog, const QString& text) {
 }
 
 inline void ClearSettings() {
-  QSettings settings("XQT", "Kalvora");
+  QSettings settings;
   settings.clear();
   settings.sync();
 }

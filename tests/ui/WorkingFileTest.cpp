@@ -282,7 +282,7 @@ class WorkingFileTest : public QObject {
   }
 
   void unsavedWorkIsRecoveredAtTheNextStart() {
-    QSettings("XQT", "Kalvora").setValue("Wiederherstellung/Sekunden", 1);
+    QSettings().setValue("Wiederherstellung/Sekunden", 1);
     QTemporaryDir dir;
     const QString file = SavedWorkingFile(dir);
     const QByteArray saved = Content(file);
@@ -392,7 +392,7 @@ class WorkingFileTest : public QObject {
   }
 
   void aDiscardedCopyIsGone() {
-    QSettings("XQT", "Kalvora").setValue("Wiederherstellung/Sekunden", 1);
+    QSettings().setValue("Wiederherstellung/Sekunden", 1);
     {
       CloseNextModal();  // the import log
       Program p({TempCopy(FixturePath("navigation.d83"))});

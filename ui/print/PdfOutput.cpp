@@ -49,7 +49,7 @@ class TempFileDevice : public QIODevice {
 
 }  // namespace
 
-PdfResult WritePdf(GaebTree& tree, const print::PrintOptions& options, const std::string& path,
+PdfResult WritePdf(const GaebTree& tree, const print::PrintOptions& options, const std::string& path,
                    document::DocumentHost* host, int* error) {
   SafeFileWriter file(path);
   if (error) *error = 0;

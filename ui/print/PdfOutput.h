@@ -16,7 +16,7 @@ enum class PdfResult { kWritten, kNoLv, kWriteFailed };
 // Lays out the report of tree with options and writes it to path (file-system bytes). The
 // host shows the progress of a long layout (none when null). A failed write leaves the
 // system's reason (errno, 0 when there is none) in error.
-PdfResult WritePdf(GaebTree& tree, const print::PrintOptions& options, const std::string& path,
+PdfResult WritePdf(const GaebTree& tree, const print::PrintOptions& options, const std::string& path,
                    document::DocumentHost* host = nullptr, int* error = nullptr);
 
 }  // namespace kalvora::ui

@@ -49,10 +49,11 @@ inline constexpr const char* kWorkingFileExtension = ".kvr";
 // working file is held; Windows-1252.
 std::string LockHolderText(const std::string& path, const LockOwner& holder);
 
-class CAngebotsAbgabeDoc {
+// The bid document (CAngebotsAbgabeDoc in the older design).
+class BidDocument {
  public:
   // Installs the toolbox's message texts into tree.
-  CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb90Exchange& gaeb90 = BuiltInGaeb90());
+  BidDocument(GaebTree& tree, DocumentHost& host, Gaeb90Exchange& gaeb90 = BuiltInGaeb90());
 
   GaebTree& Tree() { return tree_; }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/Document.h"
+#include "document/BidDocument.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,24 +130,24 @@ Gaeb90Exchange& BuiltInGaeb90() {
   return exchange;
 }
 
-CAngebotsAbgabeDoc::CAngebotsAbgabeDoc(GaebTree& tree, DocumentHost& host, Gaeb90Exchange& gaeb90)
+BidDocument::BidDocument(GaebTree& tree, DocumentHost& host, Gaeb90Exchange& gaeb90)
     : tree_(tree), host_(host), gaeb90_(gaeb90) {
   InstallMessageTexts();
 }
 
-void CAngebotsAbgabeDoc::InstallMessageTexts() {
+void BidDocument::InstallMessageTexts() {
   const auto& builtIn = DefaultMessageTexts();
   for (int k = 1; k <= 35; ++k) tree_.SetMessageText(k, resources::LoadString(25000 + k - 1, builtIn[k]));
   for (int k = kMsgNulByte; k <= kMsgLastReaderText; ++k)
     tree_.SetMessageText(k, resources::LoadString(29500 + k - kMsgNulByte, builtIn[k]));
 }
 
-void CAngebotsAbgabeDoc::SetDocumentPath(const std::string& path, bool addToRecentList) {
+void BidDocument::SetDocumentPath(const std::string& path, bool addToRecentList) {
   path_ = WithExtension(path, kWorkingFileExtension);
   if (addToRecentList) host_.AddToRecentFiles(path_);
 }
 
-void CAngebotsAbgabeDoc::PrepareRead() {
+void BidDocument::PrepareRead() {
   // A fresh hook for every read: whether a file is of the 1999 edition is a property of
   // that file alone.
   hook_ = Version1999Hook();
@@ -158,23 +158,23 @@ void CAngebotsAbgabeDoc::PrepareRead() {
   tree_.keepCharacters = false;
 }
 
-void CAngebotsAbgabeDoc::AddObserver(DocumentObserver* observer) {
+void BidDocument::AddObserver(DocumentObserver* observer) {
   if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
     observers_.push_back(observer);
 }
 
-void CAngebotsAbgabeDoc::RemoveObserver(DocumentObserver* observer) {
+void BidDocument::RemoveObserver(DocumentObserver* observer) {
   observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
-void CAngebotsAbgabeDoc::NotifyChanged(const ChangeSet& changes) {
+void BidDocument::NotifyChanged(const ChangeSet& changes) {
   if (changes.Empty()) return;
   // A copy of the list: an observer may remove itself while it is told.
   const std::vector<DocumentObserver*> observers = observers_;
   for (DocumentObserver* o : observers) o->OnDocumentChanged(changes);
 }
 
-void CAngebotsAbgabeDoc::AboutToReset() {
+void BidDocument::AboutToReset() {
   const std::vector<DocumentObserver*> observers = observers_;
   for (DocumentObserver* o : observers) o->OnDocumentAboutToReset();
   // Edits of the tree that goes refer to objects about to be destroyed.
@@ -183,16 +183,16 @@ void CAngebotsAbgabeDoc::AboutToReset() {
   reviewMarks_.clear();
 }
 
-void CAngebotsAbgabeDoc::ResetDone() {
+void BidDocument::ResetDone() {
   Undo().Clear();
   editor_.Reset();
   const std::vector<DocumentObserver*> observers = observers_;
   for (DocumentObserver* o : observers) o->OnDocumentReset();
 }
 
-bool CAngebotsAbgabeDoc::HoldsBid() const { return tree_.Slot(kinds::GAEB::Vergabe) != nullptr; }
+bool BidDocument::HoldsBid() const { return tree_.Slot(kinds::GAEB::Vergabe) != nullptr; }
 
-bool CAngebotsAbgabeDoc::NewDocument() {
+bool BidDocument::NewDocument() {
   neverSaved_ = false;
   restored_ = false;
   path_.clear();
@@ -203,7 +203,7 @@ bool CAngebotsAbgabeDoc::NewDocument() {
   return true;
 }
 
-bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
+bool BidDocument::OpenDocument(const std::string& path) {
   if (!CanRead(path)) {
     host_.ShowMessage(FillFormat(DocText(kTextOpenFailed), {PathText(path)}), "");
     return false;
@@ -218,7 +218,7 @@ bool CAngebotsAbgabeDoc::OpenDocument(const std::string& path) {
   return true;
 }
 
-bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
+bool BidDocument::ReadWorkingFile(const std::string& path) {
   // A file that is no working file, or one cut short, leaves the document that was loaded.
   KeptDocument kept = KeepDocument();
   AboutToReset();
@@ -271,7 +271,7 @@ bool CAngebotsAbgabeDoc::ReadWorkingFile(const std::string& path) {
   return false;
 }
 
-bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
+bool BidDocument::SaveDocument(const std::string& path) {
   host_.CommitCurrentView();
   const bool own = !path_.empty() && (path == path_ || SameFile(path, path_));
   if (own) {
@@ -317,7 +317,7 @@ bool CAngebotsAbgabeDoc::SaveDocument(const std::string& path) {
   return true;
 }
 
-bool CAngebotsAbgabeDoc::MayReplaceOwnFile(const std::string& path, std::string& redirect) {
+bool BidDocument::MayReplaceOwnFile(const std::string& path, std::string& redirect) {
   if (readOnly_) {
     // The other program may have let go of the file meanwhile.
     LockOwner holder;
@@ -338,22 +338,22 @@ bool CAngebotsAbgabeDoc::MayReplaceOwnFile(const std::string& path, std::string&
   return false;
 }
 
-void CAngebotsAbgabeDoc::TakeWorkingFile(const std::string& path, bool lock) {
+void BidDocument::TakeWorkingFile(const std::string& path, bool lock) {
   LetGoOfWorkingFile();
   identity_ = FileIdentity::Of(path);
   if (lock && lockPolicy_ == LockPolicy::kWhileOpen && lock_.Acquire(path, &holder_) == LockStatus::kHeld)
     readOnly_ = true;
 }
 
-std::string CAngebotsAbgabeDoc::RecoveryText() {
+std::string BidDocument::RecoveryText() {
   PrivateObject(tree_, kSettingsObject, true);
   std::string text;
   tree_.WriteToBuffer(text);
   return text;
 }
 
-bool CAngebotsAbgabeDoc::RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath,
-                                             const FileIdentity& identity) {
+bool BidDocument::RestoreRecoveryCopy(const std::string& copyPath, const std::string& originalPath,
+                                      const FileIdentity& identity) {
   AboutToReset();
   tree_.Reset();
   PrepareRead();
@@ -380,14 +380,14 @@ bool CAngebotsAbgabeDoc::RestoreRecoveryCopy(const std::string& copyPath, const 
   return true;
 }
 
-void CAngebotsAbgabeDoc::LetGoOfWorkingFile() {
+void BidDocument::LetGoOfWorkingFile() {
   lock_.Release();
   readOnly_ = false;
   holder_ = LockOwner();
   identity_ = FileIdentity();
 }
 
-void CAngebotsAbgabeDoc::ImportD83() {
+void BidDocument::ImportD83() {
   std::string path;
   TenderFormat format = TenderFormat::kGaeb2000;
   if (!host_.ChooseTender(path, format) || path.empty()) return;
@@ -395,7 +395,7 @@ void CAngebotsAbgabeDoc::ImportD83() {
   ImportFile(path, format);
 }
 
-bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format) {
+bool BidDocument::ImportFile(const std::string& path, TenderFormat format) {
   // A file that gives no bid leaves the user with the document he had: its content is kept
   // aside as its working file would hold it and read back below.
   KeptDocument kept = KeepDocument();
@@ -522,7 +522,7 @@ bool CAngebotsAbgabeDoc::ImportFile(const std::string& path, TenderFormat format
   return false;
 }
 
-CAngebotsAbgabeDoc::KeptDocument CAngebotsAbgabeDoc::KeepDocument() {
+BidDocument::KeptDocument BidDocument::KeepDocument() {
   KeptDocument kept;
   kept.path = path_;
   kept.unsaved = HasUnsavedWork();
@@ -535,7 +535,7 @@ CAngebotsAbgabeDoc::KeptDocument CAngebotsAbgabeDoc::KeepDocument() {
   return kept;
 }
 
-void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
+void BidDocument::RestoreDocument(const KeptDocument& kept) {
   AboutToReset();
   tree_.Reset();
   if (!kept.text.empty()) {
@@ -554,7 +554,7 @@ void CAngebotsAbgabeDoc::RestoreDocument(const KeptDocument& kept) {
   ResetDone();
 }
 
-void CAngebotsAbgabeDoc::ImportRecalculation() {
+void BidDocument::ImportRecalculation() {
   const std::string positionText = DocText(kTextPositionRecalculated);
   const std::string surchargeText = DocText(kTextSurchargeRecalculated);
   // The notes go into the log's list only, with the OZ shown under the mask read once.
@@ -589,7 +589,7 @@ void CAngebotsAbgabeDoc::ImportRecalculation() {
   RecalcSurchargesOfEach(surchargeLists);
 }
 
-ExportResult CAngebotsAbgabeDoc::ExportD84() {
+ExportResult BidDocument::ExportD84() {
   if (!PrepareBid()) return ExportResult::kStoppedByCheck;
   BidFormat format = OfferedBidFormat();
   std::string path;
@@ -597,7 +597,7 @@ ExportResult CAngebotsAbgabeDoc::ExportD84() {
   return WriteBid(path, format) ? ExportResult::kWritten : ExportResult::kWriteFailed;
 }
 
-bool CAngebotsAbgabeDoc::PrepareBid() {
+bool BidDocument::PrepareBid() {
   host_.CommitCurrentView();
   // The address and the recalculation are edits (undoable, in a change set); when they find
   // nothing to change the export leaves the document as it was.
@@ -608,16 +608,14 @@ bool CAngebotsAbgabeDoc::PrepareBid() {
   return CheckD84(tree_, host_, path_);
 }
 
-BidFormat CAngebotsAbgabeDoc::OfferedBidFormat() {
+BidFormat BidDocument::OfferedBidFormat() {
   if (IsXmlBorn(tree_)) return BidFormat::kX84;
   return GetSettingInt(tree_, privatenames::kReadAsGaeb90, 0) == 1 ? BidFormat::kGaeb90 : BidFormat::kGaeb2000;
 }
 
-std::string CAngebotsAbgabeDoc::ProposedBidPath(BidFormat format) const {
-  return WithExtension(path_, BidExtension(format));
-}
+std::string BidDocument::ProposedBidPath(BidFormat format) const { return WithExtension(path_, BidExtension(format)); }
 
-bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
+bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
   // The bid written over its own working file would leave only the D84.
   if (SameFile(path, path_)) {
     host_.ShowMessage(FillFormat(DocText(kTextExportOverInput), {PathText(path)}), "");
@@ -641,9 +639,7 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       options.force = forceX84_;
       std::vector<std::string> problems;
       options.problems = &problems;
-      tree_.writeError = 0;
-      written = ExportX84(tree_, path.c_str(), options) == 1;
-      error = tree_.writeError;
+      written = ExportX84(tree_, path.c_str(), options, &error) == 1;
       x84Forced_ = written && !problems.empty();
       if (!problems.empty()) {
         // The schema's reasons, whether the bid was refused for them or forced through.
@@ -658,8 +654,8 @@ bool CAngebotsAbgabeDoc::WriteBid(const std::string& path, BidFormat format) {
       BuildD84Copy(tree_, copy, tavelo);
       copy.SetProgress(progress.get());
       if (tavelo) {
-        copy.SetOptions("noWriteRules");
-        copy.SetOptions("noWriteCheck");
+        copy.Options().noWriteRules = true;
+        copy.Options().noWriteCheck = true;
       }
       written = copy.WriteFile(path.c_str()) == 1;
       error = copy.writeError;
