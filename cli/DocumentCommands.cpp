@@ -33,11 +33,7 @@ bool IsFolder(const std::string& path) {
 // scratch copy: nothing may be saved beside that.
 bool FromStream(const Call& call, std::size_t i) { return call.operands[i] != call.Shown(i); }
 
-bool HasError(const GaebTree& tree) {
-  for (const auto& m : tree.AllMessages())
-    if (m.severity == kError) return true;
-  return false;
-}
+bool HasError(const GaebTree& tree) { return tree.AllMessages().Holds(kError); }
 
 // How a tender is read, from the option named: gaeb2000 (the default), gaeb90 or xml. False
 // (the usage error reported) for anything else.

@@ -22,11 +22,7 @@ int Unreadable(const std::string& shown, std::string& err) {
   return kExitFailed;
 }
 
-bool HasError(const GaebTree& tree) {
-  for (const auto& m : tree.AllMessages())
-    if (m.severity == kError) return true;
-  return false;
-}
+bool HasError(const GaebTree& tree) { return tree.AllMessages().Holds(kError); }
 
 bool BeginsAsXml(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -75,13 +75,14 @@ std::string RefusalOf(const GaebTree& tree) {
 
 // The message that says where a read stopped short, with its position.
 std::string StopReason(const GaebTree& tree) {
-  const auto& messages = tree.AllMessages();
-  for (auto m = messages.rbegin(); m != messages.rend(); ++m) {
-    if (m->severity != kError) continue;
-    std::string text = m->line > 0
-                           ? FillFormat(DocText(kTextLogPosition), {std::to_string(m->line), std::to_string(m->column)})
+  const MessageLog& messages = tree.AllMessages();
+  for (std::size_t i = messages.size(); i-- > 0;) {
+    if (messages.Severity(i) != kError) continue;
+    std::string text = messages.Line(i) > 0
+                           ? FillFormat(DocText(kTextLogPosition),
+                                        {std::to_string(messages.Line(i)), std::to_string(messages.Column(i))})
                            : std::string();
-    return text + m->text;
+    return text + messages.Text(i);
   }
   return std::string();
 }
@@ -551,8 +552,8 @@ void BidDocument::ImportRecalculation() {
   // The notes go into the log's list only, with the OZ shown under the mask read once.
   const catalogue::OzMask mask(tree_);
   auto note = [&](GaebObject& object, const std::string& text) {
-    RaiseTreeMessage(tree_, &object, kWarning, kCodeRecalculated,
-                     FillFormat(text, {mask.Format(object.MemberText(members::Position::OZ))}));
+    RaiseTreeMessage(tree_, &object, kWarning, kCodeRecalculated, text,
+                     {mask.Format(object.MemberText(members::Position::OZ))});
   };
   std::vector<GaebNode*> surchargeLists;
   std::unordered_set<GaebObject*> seen;

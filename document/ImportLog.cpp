@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "document/Paths.h"
 #include "document/Texts.h"
@@ -21,24 +22,27 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKin
   log += "\r\n\r\n";
   const std::string position = DocText(kTextLogPosition);
   // A message the file raises again and again (a tab in every line) stands once, where it
-  // was met first, with the number of times.
+  // was met first, with the number of times. The log keeps its messages' texts unmade; they
+  // are made here, once each.
+  const MessageLog& messages = tree.AllMessages();
+  std::vector<std::string> texts(messages.size());
   std::unordered_map<std::string_view, int> times;
-  for (const MessageRecord& m : tree.AllMessages())
-    if (m.severity != kSuppressed) ++times[m.text];
+  for (std::size_t i = 0; i < messages.size(); ++i)
+    if (messages.Severity(i) != kSuppressed) ++times[texts[i] = messages.Text(i)];
   int count = 0;
-  for (const MessageRecord& m : tree.AllMessages()) {
-    if (m.severity == kSuppressed) continue;
-    auto seen = times.find(m.text);
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (messages.Severity(i) == kSuppressed) continue;
+    auto seen = times.find(texts[i]);
     const int repeats = seen->second;
     if (repeats == 0) continue;  // listed already
     seen->second = 0;
     ++count;
-    if (kind != LogKind::kGaeb90 && m.line > 0)
-      log += FillFormat(position, {std::to_string(m.line), std::to_string(m.column)});
+    if (kind != LogKind::kGaeb90 && messages.Line(i) > 0)
+      log += FillFormat(position, {std::to_string(messages.Line(i)), std::to_string(messages.Column(i))});
     // One line a message: the value of an unknown element may be a whole long text, which
     // the message keeps but the log shows only as far as a line goes.
     constexpr std::size_t kLineLength = 240;
-    std::string text = m.text.substr(0, kLineLength + 1);
+    std::string text = texts[i].substr(0, kLineLength + 1);
     for (char& c : text)
       if (c == '\r' || c == '\n') c = ' ';
     if (text.size() > kLineLength) text.replace(kLineLength, std::string::npos, " ...");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolbox/Message.h"
+#include "toolbox/MessageLog.h"
 #include "toolbox/Node.h"
 #include "toolbox/NodeStore.h"
 #include "toolbox/TreeOptions.h"
@@ -147,8 +148,9 @@ class GaebTree : public GaebObject {
   // Message table.
   int SetMessageText(int index, std::string_view text);
   const std::string& GetMessageText(int index) const;
-  const std::vector<MessageRecord>& AllMessages() const { return messages_; }
-  std::vector<MessageRecord>& AllMessagesMutable() { return messages_; }
+  // The tree-wide message log.
+  const MessageLog& AllMessages() const { return messages_; }
+  MessageLog& AllMessagesMutable() { return messages_; }
   void ClearMessages() { messages_.clear(); }
 
   void AddSeverityOverride(int severity, int code, int objectTypeId, int elementId);
@@ -175,7 +177,7 @@ class GaebTree : public GaebObject {
   mutable NodeStore store_;  // the nodes are const or not, their memory is the same
   NamePool pool_;
   std::array<std::string, kMessageTextCount> texts_;
-  std::vector<MessageRecord> messages_;
+  MessageLog messages_;
   std::vector<SeverityOverride> overrides_;
   ProgressSink* progress_ = nullptr;
   TreeOptions options_;

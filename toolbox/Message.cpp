@@ -92,10 +92,11 @@ MessageRecord MakeRecord(GaebTree* tree, GaebNode* node, int severity, int code,
 
 }  // namespace
 
-void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, std::string text) {
-  tree.AllMessagesMutable().push_back(MakeRecord(&tree, node, severity, code, -1, -1,
-                                                 node ? std::string_view(node->Name()) : std::string_view(),
-                                                 std::move(text)));
+void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, std::string_view format,
+                      std::initializer_list<std::string_view> args) {
+  tree.AllMessagesMutable().AddFormatted(
+      MakeRecord(&tree, node, severity, code, -1, -1, node ? std::string_view(node->Name()) : std::string_view(), {}),
+      format, args);
 }
 
 void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column, std::string_view name,
@@ -109,7 +110,7 @@ void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int li
       return;
     }
   }
-  if (tree) tree->AllMessagesMutable().push_back(std::move(rec));
+  if (tree) tree->AllMessagesMutable().push_back(rec);
 }
 
 void RaiseFormatted(GaebTree* tree, GaebNode* node, int severity, int code, int line, int column, std::string_view name,

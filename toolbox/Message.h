@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -132,8 +133,10 @@ void RaiseMessage(GaebTree* tree, GaebNode* node, int severity, int code, int li
 
 // As RaiseMessage with a tree, but the message goes into the tree-wide list only: for the
 // notes a whole pass leaves on many nodes (the import's recalculation notes), which are
-// shown in the log and never asked of the node. The node gets no list of its own for them.
-void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, std::string text);
+// shown in the log and never asked of the node. The node gets no list of its own for them,
+// and the text is format filled with args (as FillFormat fills it) only when it is shown.
+void RaiseTreeMessage(GaebTree& tree, GaebNode* node, int severity, int code, std::string_view format,
+                      std::initializer_list<std::string_view> args);
 
 // Fills format with three texts first; texts longer than 4095 characters in all keep the
 // unfilled format.

@@ -950,11 +950,11 @@ ReadResult Finish(GaebTree& tree, ReadResult::Status status, std::size_t from) {
                   : status == ReadResult::kGaeb90 ? FileFormat::kGaeb90
                                                   : FileFormat::kNone;
   result.stoppedEarly = tree.readStoppedEarly;
-  const std::vector<MessageRecord>& messages = tree.AllMessages();
+  const MessageLog& messages = tree.AllMessages();
   for (std::size_t i = from; i < messages.size(); ++i) {
-    if (messages[i].severity != kError) continue;
-    result.errorLine = messages[i].line;
-    result.errorColumn = messages[i].column;
+    if (messages.Severity(i) != kError) continue;
+    result.errorLine = messages.Line(i);
+    result.errorColumn = messages.Column(i);
     break;
   }
   return result;

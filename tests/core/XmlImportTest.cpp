@@ -443,7 +443,7 @@ TEST(XmlImport, FindingsAfterTheBodyNameWhereTheirElementsStood) {
   GaebTree tree;
   ASSERT_EQ(ImportXmlBuffer(tree, Boq(body), nullptr), 1);
   ASSERT_EQ(Codes(tree), (std::vector<int>{29045, 29044, 29013}));
-  const std::vector<MessageRecord>& messages = tree.AllMessages();
+  const MessageLog& messages = tree.AllMessages();
   struct Expected {
     int line, column;
     const char* name;
