@@ -50,7 +50,7 @@ inline constexpr const char* kWorkingFileExtension = ".kvr";
 std::string LockHolderText(const std::string& path, const LockOwner& holder);
 
 // The bid document (CAngebotsAbgabeDoc in the older design).
-class BidDocument {
+class BidDocument : public ChangeSink {
  public:
   // Installs the toolbox's message texts into tree.
   BidDocument(GaebTree& tree, DocumentHost& host, Gaeb90Exchange& gaeb90 = BuiltInGaeb90());
@@ -161,13 +161,15 @@ class BidDocument {
   // own them.
   void AddObserver(DocumentObserver* observer);
   void RemoveObserver(DocumentObserver* observer);
-  void NotifyChanged(const ChangeSet& changes);
+  void NotifyChanged(const ChangeSet& changes) override;
 
  private:
   // Before the tree is emptied for a new, opened or imported bid, and once the new one is in.
   void AboutToReset();
   void ResetDone();
-  void PrepareRead();
+  // How this program reads a GAEB DA 2000 file: values in ANSI, the 1999 edition's hook
+  // made anew, progress told to the given sink.
+  ReadSettings PrepareRead(ProgressSink* progress);
   void ImportRecalculation();
   bool ReadWorkingFile(const std::string& path);
   // The document as it stands, kept aside while an import replaces the tree, and put back
@@ -209,7 +211,22 @@ class BidDocument {
   bool forceX84_ = false;
   bool x84Forced_ = false;
   std::string defaultVatRate_;
-  Editor editor_{*this};
+  // The editor's undo sink: whichever Undo() is at the time (the host sets its own sink
+  // after the document is built).
+  class UndoRoute : public UndoSink {
+   public:
+    explicit UndoRoute(BidDocument& doc) : doc_(doc) {}
+    void Push(std::unique_ptr<EditCommand> command) override { doc_.Undo().Push(std::move(command)); }
+    void Clear() override { doc_.Undo().Clear(); }
+    void SetClean() override { doc_.Undo().SetClean(); }
+    bool KeepsEdits() const override { return doc_.Undo().KeepsEdits(); }
+    bool IsClean() const override { return doc_.Undo().IsClean(); }
+
+   private:
+    BidDocument& doc_;
+  };
+  UndoRoute undoRoute_{*this};
+  Editor editor_{tree_, undoRoute_, *this};
   EditHistory history_;
   UndoSink* sink_ = nullptr;
   std::vector<DocumentObserver*> observers_;

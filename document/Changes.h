@@ -32,6 +32,14 @@ struct ChangeSet {
   bool Touches(const GaebObject* object, MemberId field) const;
 };
 
+// Where the editor reports what an edit, undo or redo changed (the document, which tells its
+// observers).
+class ChangeSink {
+ public:
+  virtual ~ChangeSink() = default;
+  virtual void NotifyChanged(const ChangeSet& changes) = 0;
+};
+
 // Observers of a document, registered with it explicitly. Every call comes on the thread
 // that changes the document.
 class DocumentObserver {

@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "document/BidDocument.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
 #include "document/PrivateData.h"
@@ -294,7 +293,7 @@ class Editor::Command : public EditCommand {
   std::vector<Step> steps_;
 };
 
-Editor::Editor(BidDocument& doc) : doc_(doc) {}
+Editor::Editor(GaebTree& tree, UndoSink& undo, ChangeSink& changes) : tree_(tree), undo_(undo), changes_(changes) {}
 Editor::~Editor() = default;
 
 void Editor::Reset() {
@@ -392,9 +391,9 @@ GaebObject* BidderAddress(GaebTree& tree, Rec& rec, GaebObject** bidderOut) {
 
 void Editor::EnsureBidderAddress() {
   const bool before = consistent_;
-  Recorder rec(doc_.Tree());
+  Recorder rec(tree_);
   GaebObject* bidder = nullptr;
-  BidderAddress(doc_.Tree(), rec, &bidder);
+  BidderAddress(tree_, rec, &bidder);
   rec.Finish();
   auto command = std::make_unique<Command>(*this, "AN");
   command->Add(std::move(rec), before, consistent_);
@@ -402,7 +401,7 @@ void Editor::EnsureBidderAddress() {
 }
 
 EditStatus Editor::SetBidderField(MemberId field, std::string_view text) {
-  GaebObject* vergabe = doc_.Tree().Slot(kinds::GAEB::Vergabe);
+  GaebObject* vergabe = tree_.Slot(kinds::GAEB::Vergabe);
   if (!vergabe) return EditStatus::kNotEditable;
   const bool ofAddress = field.typeId == kTypeAdresse;
   GaebObject* bidder = vergabe->Slot(kinds::Vergabe::AN);
@@ -412,8 +411,8 @@ EditStatus Editor::SetBidderField(MemberId field, std::string_view text) {
     return EditStatus::kUnchanged;
   if (!target && text.empty()) return EditStatus::kUnchanged;
   const bool before = consistent_;
-  Recorder rec(doc_.Tree());
-  address = BidderAddress(doc_.Tree(), rec, &bidder);
+  Recorder rec(tree_);
+  address = BidderAddress(tree_, rec, &bidder);
   target = ofAddress ? address : bidder;
   if (!target) return EditStatus::kNotEditable;
   target->Member(field)->SetText(text);
@@ -433,7 +432,7 @@ EditStatus Editor::SetTimeUnit(GaebObject& info, std::string_view text) {
   if (old == unit && (!unit.empty() || info.FindMember(m::LVInfo::BezZeit))) return EditStatus::kUnchanged;
   const TimeScale scale = TimeScaleFactor(old, unit);
   const bool before = consistent_;
-  Recorder rec(doc_.Tree());
+  Recorder rec(tree_);
   GaebObject* lv = FindLV(info);
   if (scale.multiply != scale.divide && lv) {
     // Every time and every total of hours changes.
@@ -469,7 +468,7 @@ void Editor::BeginGroup(std::string text) {
 void Editor::EndGroup() {
   if (groupDepth_ == 0 || --groupDepth_ > 0) return;
   std::unique_ptr<Command> group = std::move(group_);
-  if (!group->Empty()) doc_.Undo().Push(std::move(group));
+  if (!group->Empty()) undo_.Push(std::move(group));
 }
 
 EditStatus Editor::Apply(std::string text, GaebObject& o, const std::vector<std::pair<MemberId, std::string>>& sets,
@@ -484,7 +483,7 @@ EditStatus Editor::Apply(std::string text, GaebObject& o, const std::vector<std:
   auto command = std::make_unique<Command>(*this, std::move(text));
   if (recalc != kRecalcNone) EnsureConsistent(*command);
   const bool before = consistent_;
-  Recorder rec(doc_.Tree());
+  Recorder rec(tree_);
   for (const auto& [field, value] : sets) {
     GaebElement* e = o.FindMember(field);
     if (value.empty() && (!e || !e->HasValue())) continue;
@@ -511,19 +510,19 @@ void Editor::EnsureConsistent(Command& command) {
   // The first edit that changes money makes every total current once, so that the sums of
   // this and later edits can rest on what the sections hold (a file may bring stale totals
   // or none). It is a step of that edit: its undo brings the file's totals back.
-  if (!doc_.Undo().KeepsEdits()) {
+  if (!undo_.KeepsEdits()) {
     // Nothing can take the pass back: what it overwrites is not worth recording.
     Recorder pass;
-    RecalcAllAndTotals(doc_.Tree());
-    if (GaebObject* lv = FindLV(doc_.Tree())) KeepGross(*lv);
-    pass.everything = FindLV(doc_.Tree()) != nullptr;
+    RecalcAllAndTotals(tree_);
+    if (GaebObject* lv = FindLV(tree_)) KeepGross(*lv);
+    pass.everything = FindLV(tree_) != nullptr;
     consistent_ = true;
     command.Add(std::move(pass), false, true);
     return;
   }
-  Recorder pass(doc_.Tree());
-  if (GaebObject* lv = FindLV(doc_.Tree())) {
-    RecalcAllAndTotals(doc_.Tree());
+  Recorder pass(tree_);
+  if (GaebObject* lv = FindLV(tree_)) {
+    RecalcAllAndTotals(tree_);
     KeepGross(*lv);
   }
   pass.Finish();
@@ -536,7 +535,7 @@ const std::vector<GaebObject*>& Editor::PartialQuantitySurcharges(std::string_vi
   if (!surchargeIndexBuilt_) {
     surchargeIndexBuilt_ = true;
     surchargesByOz_.clear();
-    if (GaebObject* lv = FindLV(doc_.Tree())) {
+    if (GaebObject* lv = FindLV(tree_)) {
       std::vector<GaebObject*> stack = {lv};
       while (!stack.empty()) {
         GaebObject* o = stack.back();
@@ -612,10 +611,10 @@ void Editor::Finish(std::unique_ptr<Command> command) {
   if (group_)
     group_->Merge(std::move(*command));
   else
-    doc_.Undo().Push(std::move(command));
+    undo_.Push(std::move(command));
   Notify(changes);
 }
 
-void Editor::Notify(const ChangeSet& changes) { doc_.NotifyChanged(changes); }
+void Editor::Notify(const ChangeSet& changes) { changes_.NotifyChanged(changes); }
 
 }  // namespace kalvora::document

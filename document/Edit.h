@@ -2,8 +2,8 @@
 // The one way a bidder's entry reaches the tree: every form field and table cell calls an
 // edit operation here, which checks the typed text, writes the element, recalculates what
 // the pricing rules make depend on it (the position, the surcharge positions of its list,
-// the enclosing sums, the LV totals), tells the document's observers exactly which values
-// changed, and hands an undoable command to the document's undo sink. What changed is what
+// the enclosing sums, the LV totals), tells its change sink (the document, which tells its
+// observers) exactly which values changed, and hands an undoable command to its undo sink. What changed is what
 // the tree's journal saw written while the edit ran (toolbox/ValueJournal.h), so no list
 // here restates what the pricing writes.
 #pragma once
@@ -19,8 +19,6 @@
 #include "toolbox/GaebTree.h"
 
 namespace kalvora::document {
-
-class BidDocument;
 
 enum class EditStatus {
   kChanged,          // written, recalculated and reported
@@ -101,7 +99,8 @@ std::string StoredNumberText(const GaebObject& object, MemberId field, std::stri
 
 class Editor {
  public:
-  explicit Editor(BidDocument& doc);
+  // Works on tree; edits go to undo, what they change is told to changes.
+  Editor(GaebTree& tree, UndoSink& undo, ChangeSink& changes);
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
@@ -162,7 +161,9 @@ class Editor {
   void Notify(const ChangeSet& changes);
   const std::vector<GaebObject*>& PartialQuantitySurcharges(std::string_view oz);
 
-  BidDocument& doc_;
+  GaebTree& tree_;
+  UndoSink& undo_;
+  ChangeSink& changes_;
   bool consistent_ = false;  // the LV is as RecalcAllAndTotals leaves it
   bool surchargeIndexBuilt_ = false;
   std::unordered_map<std::string, std::vector<GaebObject*>> surchargesByOz_;  // kind "P", by folded OZ
