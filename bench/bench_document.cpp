@@ -95,6 +95,26 @@ void BM_D84FilterAndWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The GAEB 2000 bid as the export writes it: each copied block written as it is made.
+void BM_D84WrittenAsMade(benchmark::State& state) {
+  Prepared& p = PricedTree(static_cast<int>(state.range(0)));
+  if (!p.ok) {
+    state.SkipWithError("the tender could not be read");
+    return;
+  }
+  kalvora::document::RecalcAll(p.tree);
+  kalvora::document::ComputeLvTotals(p.tree);
+  const std::string out = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0))) + ".d84";
+  for (auto _ : state) {
+    if (kalvora::document::WriteD84(p.tree, out.c_str(), false, nullptr, nullptr) != 1) {
+      state.SkipWithError("the bid could not be written");
+      break;
+    }
+  }
+  std::remove(out.c_str());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // One typed unit price with everything it sets off: the item, the surcharge items of its
 // list and of partial quantities naming it, the sums up to the LV totals, the change events
 // and the undo record. It must cost the same on every LV size apart from the lists it adds
@@ -172,4 +192,6 @@ BENCHMARK(BM_DecimalPositionTotal)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_DecimalTypedPrice)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_RecalcAllAndTotals)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84FilterAndWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D84WrittenAsMade)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D84WrittenAsMade)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84FilterAndWrite)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
