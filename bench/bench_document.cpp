@@ -70,16 +70,25 @@ void BM_DecimalTypedPrice(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The GAEB 2000 bid: the filtered copy built and written to disk.
-void BM_D84FilterAndWrite(benchmark::State& state) {
+// The priced tree of the benchmark's size with its totals computed, for the bid; null
+// (and the benchmark skipped) when the tender could not be read.
+Prepared* PricedBid(benchmark::State& state) {
   Prepared& p = PricedTree(static_cast<int>(state.range(0)));
   if (!p.ok) {
     state.SkipWithError("the tender could not be read");
-    return;
+    return nullptr;
   }
   kalvora::document::RecalcAll(p.tree);
   kalvora::document::ComputeLvTotals(p.tree);
+  return &p;
+}
+
+// The GAEB 2000 bid: the filtered copy built and written to disk.
+void BM_D84FilterAndWrite(benchmark::State& state) {
   const std::string out = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0))) + ".d84";
+  Prepared* bid = PricedBid(state);
+  if (!bid) return;
+  Prepared& p = *bid;
   for (auto _ : state) {
     auto copy = std::make_unique<GaebTree>();
     kalvora::document::BuildD84Copy(p.tree, *copy, false);
@@ -97,14 +106,10 @@ void BM_D84FilterAndWrite(benchmark::State& state) {
 
 // The GAEB 2000 bid as the export writes it: each copied block written as it is made.
 void BM_D84WrittenAsMade(benchmark::State& state) {
-  Prepared& p = PricedTree(static_cast<int>(state.range(0)));
-  if (!p.ok) {
-    state.SkipWithError("the tender could not be read");
-    return;
-  }
-  kalvora::document::RecalcAll(p.tree);
-  kalvora::document::ComputeLvTotals(p.tree);
   const std::string out = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0))) + ".d84";
+  Prepared* bid = PricedBid(state);
+  if (!bid) return;
+  Prepared& p = *bid;
   for (auto _ : state) {
     if (kalvora::document::WriteD84(p.tree, out.c_str(), false, nullptr, nullptr) != 1) {
       state.SkipWithError("the bid could not be written");
