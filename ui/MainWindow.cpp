@@ -149,8 +149,8 @@ std::optional<Command> TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
   return std::nullopt;
 }
 
-QString ViewKeyOf(document::ItemKind kind, bool tableMode) {
-  using document::ItemKind;
+QString ViewKeyOf(presentation::ItemKind kind, bool tableMode) {
+  using presentation::ItemKind;
   if (kind == ItemKind::kGeneral) return "Allgemein";
   if (tableMode) return "Tabelle";
   switch (kind) {
@@ -498,7 +498,7 @@ void MainWindow::ReloadDetailView() {
   if (detail_) detail_->Show(current_);
 }
 
-void MainWindow::ShowItem(GaebObject* object, document::ItemKind kind) {
+void MainWindow::ShowItem(GaebObject* object, presentation::ItemKind kind) {
   CommitDetailView();
   current_ = object;
   ShowDetailView(ViewKeyOf(kind, tableMode_));
