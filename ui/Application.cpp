@@ -100,21 +100,6 @@ bool Application::InitInstance(const QStringList& files) {
 
 document::DocumentHost& Application::Host() { return *host_; }
 
-bool Application::OnCommand(Command id) {
-  switch (id) {
-    case Command::kNew: NewFile(); return true;
-    case Command::kOpen: OpenWithDialog(); return true;
-    case Command::kExit: frame_->close(); return true;
-    case Command::kPrintSetup: frame_->Printing().PageSetup(); return true;
-    case Command::kAbout: {
-      AboutDialog about(frame_.get());
-      about.exec();
-      return true;
-    }
-    default: return false;
-  }
-}
-
 void Application::OpenRecent(int index) {
   if (index < 0 || index >= recent_.size()) return;
   const QString path = recent_[index];
@@ -125,18 +110,9 @@ void Application::OpenRecent(int index) {
   }
 }
 
-bool Application::DocumentCommand(Command id) {
-  switch (id) {
-    case Command::kSave: Save(); return true;
-    case Command::kSaveAs: SaveAs(); return true;
-    case Command::kImportD83:
-      doc_->ImportD83();
-      frame_->UpdateTitle();
-      return true;
-    case Command::kExportD84: Export(); return true;
-    case Command::kSendMail: SendMail(); return true;
-    default: return false;
-  }
+void Application::ImportTender() {
+  doc_->ImportD83();
+  frame_->UpdateTitle();
 }
 
 bool Application::SaveModified() {

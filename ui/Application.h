@@ -12,7 +12,6 @@
 
 #include "document/BidDocument.h"
 #include "toolbox/GaebTree.h"
-#include "ui/CommandTarget.h"
 #include "ui/Launcher.h"
 #include "ui/ShellDialogs.h"
 
@@ -27,7 +26,7 @@ class UndoStack;
 // program was built from; empty when neither is there.
 QString HelpPage();
 
-class Application : public QObject, public CommandTarget {
+class Application : public QObject {
   Q_OBJECT
  public:
   struct Options {
@@ -51,10 +50,16 @@ class Application : public QObject, public CommandTarget {
   RecoveryKeeper* Recovery() const { return recovery_.get(); }
   Launcher& GetLauncher() { return launcher_; }
 
-  // Commands of the application (new, open, recent files, exit, About).
-  bool OnCommand(Command id) override;
-  // Commands of the document (save, save as, import, export, send).
-  bool DocumentCommand(Command id);
+  // The commands of the application and the document, which the main window's menu and
+  // keys run: a new document and a file opened (after the save prompt), save, save as,
+  // import of a tender, export of the bid, the working file sent by mail.
+  bool NewFile();
+  bool OpenWithDialog();
+  bool Save();
+  bool SaveAs();
+  void ImportTender();
+  void Export();
+  void SendMail();
 
   // Asks whether to save the document when it asks before it is discarded (it holds a bid or
   // unsaved work): false when the user cancelled (or the save failed), true when the work
@@ -73,12 +78,6 @@ class Application : public QObject, public CommandTarget {
   void AddToRecentFiles(const QString& path);
 
  private:
-  bool NewFile();
-  bool OpenWithDialog();
-  bool Save();
-  bool SaveAs();
-  void Export();
-  void SendMail();
   void LoadRecentFiles();
   void StoreRecentFiles();
 

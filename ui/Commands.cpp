@@ -158,9 +158,37 @@ QString CommandToolTip(Command command) {
   return s.contains('\n') ? s.section('\n', 1) : QString();
 }
 
+bool IsKeyOf(Command command, const QKeySequence& key) { return FindCommand(command).keys.contains(key); }
+
+bool IsWindowKey(const QKeySequence& key) {
+  for (const CommandDef& c : CommandTable()) {
+    switch (c.command) {
+      case Command::kCut:
+      case Command::kCopy:
+      case Command::kPaste:
+      case Command::kUndo:
+      case Command::kRedo: continue;
+      default:
+        if (c.keys.contains(key)) return true;
+    }
+  }
+  return false;
+}
+
 QAction* MakeAction(Command command, QObject* owner) {
   const CommandDef& c = FindCommand(command);
   auto* a = new QAction(c.menuText ? QString::fromUtf8(c.menuText) : QString::fromUtf8(c.name), owner);
+  DescribeAction(a, command);
+  return a;
+}
+
+QString MenuPrefix(Command command) {
+  const char* text = FindCommand(command).menuText;
+  return text ? QString::fromUtf8(text).section('\t', 0, 0) : QString();
+}
+
+void DescribeAction(QAction* a, Command command) {
+  const CommandDef& c = FindCommand(command);
   a->setObjectName(c.name);
   a->setData(QVariant::fromValue(command));
   if (!c.keys.isEmpty()) a->setShortcuts(c.keys);
@@ -170,7 +198,6 @@ QAction* MakeAction(Command command, QObject* owner) {
   if (!tip.isEmpty()) a->setToolTip(tip);
   a->setIcon(CommandIcon(command));
   a->setIconVisibleInMenu(false);
-  return a;
 }
 
 }  // namespace kalvora::ui

@@ -93,9 +93,20 @@ const std::vector<std::optional<Command>>& ToolBarLayout();
 QString CommandPrompt(Command command);
 QString CommandToolTip(Command command);
 
+// Whether key is one of the command's keys.
+bool IsKeyOf(Command command, const QKeySequence& key);
+// Whether key runs one of the window's commands that are no text editing of their own (every
+// command with keys but cut, copy, paste, undo and redo): from inside a text field it goes to
+// the command, not to the field.
+bool IsWindowKey(const QKeySequence& key);
+
 // The QAction of a command as the table describes it (text, keys, prompt, tip, icon,
 // checkable; the command in its data), owned by owner; the owner connects it.
 QAction* MakeAction(Command command, QObject* owner);
+// The same for an action made elsewhere (the undo stack's), but for its text.
+void DescribeAction(QAction* action, Command command);
+// The menu text before its keys ("&Rückgängig" of "&Rückgängig\tStrg+Z").
+QString MenuPrefix(Command command);
 
 }  // namespace kalvora::ui
 

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "document/Number.h"
+#include "ui/Commands.h"
 #include "ui/QtText.h"
 #include "ui/UiTexts.h"
 
@@ -33,7 +35,43 @@ void ShowInvalidNumber(QWidget* parent, std::string_view text) {
   ShowEntryError(parent, message.empty() ? document::InvalidNumberMessage() : message);
 }
 
-TextEdit::TextEdit(const char* name, QWidget* parent) : QLineEdit(parent) { setObjectName(name); }
+bool FieldKeyEvent(QWidget& field, QEvent& event) {
+  if (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress) return false;
+  auto& key = static_cast<QKeyEvent&>(event);
+  const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+  const bool undo = IsKeyOf(Command::kUndo, pressed);
+  const bool redo = IsKeyOf(Command::kRedo, pressed);
+  if (!undo && !redo) {
+    // Not taking the shortcut request lets the window's shortcut run.
+    if (event.type() == QEvent::ShortcutOverride && IsWindowKey(pressed)) {
+      event.ignore();
+      return true;
+    }
+    return false;
+  }
+  auto* line = qobject_cast<QLineEdit*>(&field);
+  auto* text = qobject_cast<QPlainTextEdit*>(&field);
+  const bool editable = line ? !line->isReadOnly() : text && !text->isReadOnly();
+  const bool can = !editable ? false
+                   : line    ? (redo ? line->isRedoAvailable() : line->isUndoAvailable())
+                             : (redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable());
+  if (!can) {
+    // Nothing of the field's own to take back: the keys go to the document's history.
+    if (event.type() == QEvent::ShortcutOverride) event.ignore();
+    return event.type() == QEvent::ShortcutOverride;
+  }
+  if (event.type() == QEvent::ShortcutOverride) {
+    event.accept();
+    return true;
+  }
+  // Each of the keys, also those the field would not know (Ctrl+Y, Alt+Backspace).
+  if (line) redo ? line->redo() : line->undo();
+  if (text) redo ? text->redo() : text->undo();
+  event.accept();
+  return true;
+}
+
+TextEdit::TextEdit(const char* name, QWidget* parent) : FormLine(parent) { setObjectName(name); }
 
 std::string TextEdit::Text() const { return FromQ(text()); }
 
@@ -67,7 +105,7 @@ void NumberEdit::Report() {
 bool NumberEdit::IsValid() const { return document::IsValidNumberText(Text()); }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
+  FormLine::focusOutEvent(event);
   if (reporting_ || isReadOnly()) return;
   if (IsValid()) {
     const std::string formatted = document::NormalizeDecimalText(Text(), decimals_);
@@ -90,14 +128,14 @@ void SetEditable(QWidget* field, bool editable) {
 }
 
 QLineEdit* ReadOnlyLine(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = new FormLine(parent);
   edit->setObjectName(name);
   SetEditable(edit, false);
   return edit;
 }
 
 QPlainTextEdit* ReadOnlyText(QWidget* parent, const char* name) {
-  auto* edit = new QPlainTextEdit(parent);
+  auto* edit = new FormText(parent);
   edit->setObjectName(name);
   edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

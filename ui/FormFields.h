@@ -46,10 +46,36 @@ class EditGroup {
   bool was_;
 };
 
+// The keys of the window reach their commands from inside a text field as from anywhere in
+// the window (F4, Ctrl+E, Alt+Down, ..., where a field would otherwise take Ctrl+E as "end of
+// line"); Ctrl+Z and Ctrl+Y (and their other keys) take back and do again the field's own
+// typing while it has some, and after that the document's edits. Called from a text field's
+// event(): true when the event is dealt with. Works on QLineEdit and QPlainTextEdit.
+bool FieldKeyEvent(QWidget& field, QEvent& event);
+
+// A line and a text field that treat keys so; every text field inside the main window is one.
+class FormLine : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit FormLine(QWidget* parent) : QLineEdit(parent) {}
+
+ protected:
+  bool event(QEvent* event) override { return FieldKeyEvent(*this, *event) || QLineEdit::event(event); }
+};
+
+class FormText : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit FormText(QWidget* parent) : QPlainTextEdit(parent) {}
+
+ protected:
+  bool event(QEvent* event) override { return FieldKeyEvent(*this, *event) || QPlainTextEdit::event(event); }
+};
+
 // A text field of a form that knows what it started with: only a field whose text differs
 // from that is written back, so a form that was only looked at changes nothing in the bid.
 // Texts are Windows-1252.
-class TextEdit : public QLineEdit {
+class TextEdit : public FormLine {
   Q_OBJECT
  public:
   TextEdit(const char* name, QWidget* parent);

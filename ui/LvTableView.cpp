@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/LvTableView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include "toolbox/catalogue/Members.h"
 #include "ui/ColumnDialog.h"
 #include "ui/Commands.h"
+#include "ui/FormFields.h"
 #include "ui/QtText.h"
 #include "ui/TextCompletionDialog.h"
 #include "ui/UiTexts.h"
@@ -113,6 +115,7 @@ class LvTableView::CellDelegate : public QStyledItemDelegate {
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && FieldKeyEvent(*editor, *event)) return true;
     if (editor && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -156,6 +159,16 @@ LvTableView::LvTableView(document::BidDocument& doc, QWidget* parent) : DetailVi
   grid_->installEventFilter(this);
   delegate_ = new CellDelegate(*this);
   grid_->setItemDelegate(delegate_);
+  // Alt with the arrow and page keys walks the table's rows while the table is in use;
+  // elsewhere in the window the same keys walk the tree.
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
+    const Command command = *TableKeyCommand(key, Qt::AltModifier);
+    auto* walk = new QAction(this);
+    walk->setShortcut(QKeySequence(Qt::ALT | key));
+    walk->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(walk, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    addAction(walk);
+  }
   connect(grid_, &QWidget::customContextMenuRequested, this, [this] { RunColumnDialog(); });
   connect(grid_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this] { RunColumnDialog(); });
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
@@ -165,7 +178,7 @@ LvTableView::LvTableView(document::BidDocument& doc, QWidget* parent) : DetailVi
   });
   connect(&model_, &LvTableModel::EditRefused, this, &LvTableView::OnEditRefused);
 
-  longText_ = new QPlainTextEdit(split_);
+  longText_ = new FormText(split_);
   longText_->setObjectName("LongText");
   longText_->setReadOnly(true);
   longText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -394,15 +407,6 @@ bool LvTableView::OnCommand(Command id) {
       return true;
     default: return false;
   }
-}
-
-bool LvTableView::TranslateKey(int key, Qt::KeyboardModifiers modifiers, bool apply) {
-  const std::optional<Command> command = TableKeyCommand(key, modifiers);
-  if (!command) return false;
-  if (apply)
-    QMetaObject::invokeMethod(
-        this, [this, id = *command] { OnCommand(id); }, Qt::QueuedConnection);
-  return true;
 }
 
 void LvTableView::CopySelection() {

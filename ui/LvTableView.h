@@ -45,7 +45,7 @@ int StoredWidth(int screen, double dpi);
 QList<QStringList> SplitTabular(const QString& text);
 QString JoinTabular(const QList<QStringList>& rows);
 
-class LvTableView : public DetailView, public KeyTranslator {
+class LvTableView : public DetailView {
   Q_OBJECT
  public:
   LvTableView(document::BidDocument& doc, QWidget* parent);
@@ -59,7 +59,6 @@ class LvTableView : public DetailView, public KeyTranslator {
   void OnDocumentChanged(const document::ChangeSet& changes) override;
   void Release() override { model_.Clear(); }
   bool OnCommand(Command id) override;
-  bool TranslateKey(int key, Qt::KeyboardModifiers modifiers, bool apply) override;
 
   QTableView* Grid() const { return grid_; }
   QPlainTextEdit* LongText() const { return longText_; }

@@ -29,6 +29,7 @@
 #include "ui/ColumnDialog.h"
 #include "ui/Commands.h"
 #include "ui/CompanyDialog.h"
+#include "ui/FormFields.h"
 #include "ui/GeneralForm.h"
 #include "ui/Icons.h"
 #include "ui/ItemForms.h"
@@ -64,18 +65,10 @@ std::map<QString, MainWindow::ViewFactory>& ViewRegistry() {
   return registry;
 }
 
-bool IsNavigation(Command id) {
-  switch (id) {
-    case Command::kNextPosition:
-    case Command::kPreviousPosition:
-    case Command::kNextGroup:
-    case Command::kPreviousGroup:
-    case Command::kNextEmptyPriceMenu:
-    case Command::kPreviousEmptyPriceMenu:
-    case Command::kNextEmptyPrice:
-    case Command::kPreviousEmptyPrice: return true;
-    default: return false;
-  }
+// Alt with the arrow and page keys: the tree's walks, except in a view with walks of its own.
+bool IsFrameKeyCommand(Command id) {
+  return id == Command::kDownFrame || id == Command::kUpFrame || id == Command::kPageDownFrame ||
+         id == Command::kPageUpFrame;
 }
 
 }  // namespace
@@ -110,43 +103,6 @@ QRect FitOnScreen(const QRect& window, const QRect& available) {
   r.moveLeft(std::clamp(r.left(), available.left(), available.right() - r.width() + 1));
   r.moveTop(std::clamp(r.top(), available.top(), available.bottom() - r.height() + 1));
   return r;
-}
-
-std::optional<Command> TranslateKey(int key, Qt::KeyboardModifiers modifiers) {
-  const bool ctrl = modifiers & Qt::ControlModifier;
-  const bool alt = modifiers & Qt::AltModifier;
-  const bool shift = modifiers & Qt::ShiftModifier;
-  switch (key) {
-    case Qt::Key_F4:
-      if (!ctrl && !alt) return shift ? Command::kPreviousEmptyPrice : Command::kNextEmptyPrice;
-      break;
-    case Qt::Key_B:
-      if (ctrl && !alt) return Command::kTextCompletion;
-      break;
-    case Qt::Key_T:
-      if (ctrl && !alt && !shift) return Command::kTableView;
-      break;
-    case Qt::Key_E:
-      if (ctrl && !alt && !shift) return Command::kSingleView;
-      break;
-    case Qt::Key_F1:
-      if (!ctrl && !alt && !shift) return Command::kHelp;
-      break;
-    case Qt::Key_Down:
-      if (alt && !ctrl && !shift) return Command::kDownFrame;
-      break;
-    case Qt::Key_Up:
-      if (alt && !ctrl && !shift) return Command::kUpFrame;
-      break;
-    case Qt::Key_PageDown:
-      if (alt && !ctrl && !shift) return Command::kPageDownFrame;
-      break;
-    case Qt::Key_PageUp:
-      if (alt && !ctrl && !shift) return Command::kPageUpFrame;
-      break;
-    default: break;
-  }
-  return std::nullopt;
 }
 
 QString ViewKeyOf(presentation::ItemKind kind, bool tableMode) {
@@ -204,6 +160,9 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
   details_ = new QStackedWidget(splitter_);
   details_->setObjectName("DetailViews");
   detail_ = new StartView(doc_, details_);
+  AddFrameKeys(tree_);
+  AddFrameKeys(detail_);
+  AddFrameKeys(findBar_);
   details_->addWidget(detail_);
   splitter_->addWidget(tree_);
   splitter_->addWidget(details_);
@@ -216,7 +175,6 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
   // The table is the usual view.
   tableMode_ = QSettings().value("Kalvora/TabellenView", 1).toInt() != 0;
 
-  qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (!now) return;
     if (now == tree_ || tree_->isAncestorOf(now))
@@ -235,23 +193,159 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
 MainWindow::~MainWindow() {
   doc_.RemoveObserver(printer_.get());
   doc_.RemoveObserver(this);
-  qApp->removeEventFilter(this);
   SaveWindowState();
 }
 
 void MainWindow::RegisterView(const QString& key, ViewFactory factory) { ViewRegistry()[key] = std::move(factory); }
 
 void MainWindow::CreateActions() {
+  using C = Command;
   for (const CommandDef& c : CommandTable()) {
-    QAction* a = MakeAction(c.command, this);
-    a->setShortcutContext(Qt::WindowShortcut);
+    QAction* a = nullptr;
+    // Undo and Redo are the undo stack's: they name the edit they take back or do again and
+    // are live only while there is one.
+    if (c.command == C::kUndo)
+      a = undo_.createUndoAction(this, MenuPrefix(C::kUndo));
+    else if (c.command == C::kRedo)
+      a = undo_.createRedoAction(this, MenuPrefix(C::kRedo));
+    if (a)
+      DescribeAction(a, c.command);
+    else
+      a = MakeAction(c.command, this);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     const Command id = c.command;
-    connect(a, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
-    addAction(a);  // keys of commands without a menu item work too
+    connect(a, &QAction::triggered, this, [this, id] { emit CommandDispatched(id); });
     actions_[id] = a;
+    // The keys work everywhere in the window, also those of commands without a menu item;
+    // Alt with the arrow and page keys only where no view has keys of its own for them.
+    if (!IsFrameKeyCommand(id)) addAction(a);
   }
-  actions_[Command::kToolBar]->setChecked(true);
-  actions_[Command::kStatusBar]->setChecked(true);
+  actions_[C::kToolBar]->setChecked(true);
+  actions_[C::kStatusBar]->setChecked(true);
+  ConnectCommands();
+}
+
+void MainWindow::ConnectCommands() {
+  using C = Command;
+  auto on = [this](Command id, auto run) { connect(Action(id), &QAction::triggered, this, run); };
+  // The application's and the document's.
+  on(C::kNew, [this] { app_.NewFile(); });
+  on(C::kOpen, [this] { app_.OpenWithDialog(); });
+  on(C::kSave, [this] { app_.Save(); });
+  on(C::kSaveAs, [this] { app_.SaveAs(); });
+  on(C::kImportD83, [this] { app_.ImportTender(); });
+  on(C::kExportD84, [this] { app_.Export(); });
+  on(C::kSendMail, [this] { app_.SendMail(); });
+  on(C::kExit, [this] { close(); });
+  on(C::kPrintSetup, [this] { printer_->PageSetup(); });
+  on(C::kAbout, [this] {
+    AboutDialog about(this);
+    about.exec();
+  });
+  // The walks: the view in use first (the table walks its rows), else the tree.
+  for (Command id : {C::kNextPosition, C::kPreviousPosition, C::kNextGroup, C::kPreviousGroup, C::kNextEmptyPriceMenu,
+                     C::kPreviousEmptyPriceMenu, C::kNextEmptyPrice, C::kPreviousEmptyPrice})
+    on(id, [this, id] {
+      if (!ViewTakes(id)) tree_->OnCommand(id);
+    });
+  // Alt with the arrow and page keys walk the tree from wherever they come.
+  const std::pair<Command, Command> frameKeys[] = {{C::kDownFrame, C::kNextPosition},
+                                                   {C::kUpFrame, C::kPreviousPosition},
+                                                   {C::kPageDownFrame, C::kNextGroup},
+                                                   {C::kPageUpFrame, C::kPreviousGroup}};
+  for (const auto& [key, walk] : frameKeys) on(key, [this, walk] { tree_->OnCommand(walk); });
+  for (Command id : {C::kSingleView, C::kTableView})
+    on(id, [this, id] {
+      tableMode_ = id == C::kTableView;
+      tree_->ReselectCurrent();
+    });
+  on(C::kPrint, [this] {
+    if (!ViewTakes(C::kPrint)) printer_->Print();
+  });
+  on(C::kPrintLv, [this] {
+    CommitDetailView();
+    printer_->PrintWithOptions();
+  });
+  on(C::kPrintPreview, [this] {
+    if (ViewTakes(C::kPrintPreview)) return;
+    CommitDetailView();
+    printer_->Preview();
+  });
+  on(C::kExportPdf, [this] {
+    CommitDetailView();
+    printer_->ExportPdf();
+  });
+  on(C::kTextCompletion, [this] {
+    if (ViewTakes(C::kTextCompletion)) return;
+    GaebObject* object = current_;
+    CommitDetailView();
+    if (TextCompletionDialog::Run(doc_, object, this) == 1) ReloadDetailView();
+  });
+  on(C::kColumnDialog, [this] {
+    // The table shown takes the new layout at once; otherwise the next table does.
+    if (ViewTakes(C::kColumnDialog) || (detail_ && detail_->OnCommand(C::kColumnDialog))) return;
+    QtUserSettings settings;
+    const presentation::TableColumns columns(doc_.Tree());
+    ColumnDialog dialog(settings, columns, this);
+    dialog.exec();
+  });
+  for (Command id : {C::kExportSheet, C::kImportPrices, C::kCompareTender})
+    on(id, [this, id] {
+      CommitDetailView();
+      RunTransferDialog(id, doc_, this);
+    });
+  on(C::kFind, [this] { ShowFindBar(); });
+  on(C::kFindNext, [this] { FindStep(true); });
+  on(C::kFindPrevious, [this] { FindStep(false); });
+  on(C::kOpenOnly, [this] {
+    auto view = views_.find("Tabelle");
+    auto* table = view == views_.end() ? nullptr : qobject_cast<LvTableView*>(view->second);
+    const bool open = table ? !table->OpenOnly() : false;
+    if (table) table->SetOpenOnly(open);
+    Action(C::kOpenOnly)->setChecked(open);
+  });
+  on(C::kCompanyData, [this] {
+    CompanyDialog dialog(this);
+    dialog.exec();
+  });
+  on(C::kVatDefault, [this] {
+    VatDefaultDialog dialog(this);
+    dialog.exec();
+  });
+  on(C::kPrintView, [this] {
+    ShowDetailView("LVDruckAnsicht");
+    ReloadDetailView();
+  });
+  on(C::kToolBar, [this] {
+    toolBar_->setVisible(!toolBar_->isVisible());
+    Action(C::kToolBar)->setChecked(toolBar_->isVisible());
+  });
+  on(C::kStatusBar, [this] {
+    statusBar()->setVisible(!statusBar()->isVisible());
+    Action(C::kStatusBar)->setChecked(statusBar()->isVisible());
+  });
+  on(C::kInternet, [this] { RunInternet(); });
+  on(C::kInternetOptions, [this] { RunInternetOptions(); });
+  for (Command id : {C::kHelpTopics, C::kHelp, C::kContextHelp}) on(id, [this] { OpenHelp(); });
+  for (Command id : {C::kNextPane, C::kPreviousPane}) on(id, [this] { FocusOtherPane(); });
+  for (Command id : {C::kCut, C::kCopy, C::kPaste})
+    on(id, [this, id] {
+      if (ViewTakes(id)) return;
+      const char* slot = id == C::kCut ? "cut" : id == C::kCopy ? "copy" : "paste";
+      // Only text fields know these; in the tree they do nothing.
+      QWidget* focus = QApplication::focusWidget();
+      if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
+        QMetaObject::invokeMethod(focus, slot);
+    });
+}
+
+void MainWindow::AddFrameKeys(QWidget* view) {
+  for (Command id : {Command::kDownFrame, Command::kUpFrame, Command::kPageDownFrame, Command::kPageUpFrame}) {
+    QAction* frameKey = Action(id);
+    bool own = false;
+    for (QAction* a : view->actions()) own = own || a->shortcut() == frameKey->shortcut();
+    if (!own) view->addAction(frameKey);
+  }
 }
 
 QAction* MainWindow::Action(Command id) const {
@@ -349,7 +443,7 @@ void MainWindow::CreateFindBar() {
   findBar_->setObjectName("FindBar");
   findBar_->setIconSize(QSize(16, 15));
   findBar_->addWidget(new QLabel(UiText(UiTextId::kFind) + " ", findBar_));
-  findText_ = new QLineEdit(findBar_);
+  findText_ = new FormLine(findBar_);
   findText_->setObjectName("FindText");
   findText_->setMinimumWidth(240);
   findBar_->addWidget(findText_);
@@ -359,14 +453,30 @@ void MainWindow::CreateFindBar() {
   findBar_->addAction(Action(Command::kFindPrevious));
   findBar_->addAction(Action(Command::kFindNext));
   connect(findText_, &QLineEdit::returnPressed, this, [this] { FindStep(true); });
+  // Escape closes the bar and goes back to the view.
+  auto* close = new QAction(findText_);
+  close->setObjectName("CloseFindBar");
+  close->setShortcut(Qt::Key_Escape);
+  close->setShortcutContext(Qt::WidgetShortcut);
+  connect(close, &QAction::triggered, this, [this] {
+    findBar_->hide();
+    FocusDetailView();
+  });
+  findText_->addAction(close);
   addToolBar(Qt::TopToolBarArea, findBar_);
   findBar_->hide();
+}
+
+void MainWindow::ShowFindBar() {
+  findBar_->show();
+  findText_->setFocus();
+  findText_->selectAll();
 }
 
 void MainWindow::FindStep(bool forward) {
   const QString query = findText_->text().trimmed();
   if (query.isEmpty()) {
-    OnCommand(Command::kFind);
+    ShowFindBar();
     return;
   }
   const bool inBar = findText_->hasFocus();
@@ -438,6 +548,7 @@ void MainWindow::UpdateTitle() {
   // name itself is doubled to stay text.
   setWindowTitle(name.replace("[*]", "[*][*]") + "[*] - " + UiText(UiTextId::kTitle));
   setWindowModified(doc_.HasUnsavedWork());
+  UpdateCommandStates();
   const document::LockOwner& holder = doc_.LockHolder();
   QString note = UiText(UiTextId::kHeldBy);
   for (const std::string& part : {holder.user, holder.host}) {
@@ -446,6 +557,16 @@ void MainWindow::UpdateTitle() {
   }
   lockNote_->setText(note);
   lockNote_->setVisible(doc_.ReadOnly());
+}
+
+void MainWindow::UpdateCommandStates() {
+  // Save stays live: saving an unchanged working file is a real step here (it asks before it
+  // replaces a file another program changed, offers a copy of a held one).
+  // Export, print and the price transfer work on the LV.
+  const bool lv = document::FindLV(doc_.Tree()) != nullptr;
+  for (Command id : {Command::kExportD84, Command::kPrintLv, Command::kPrintPreview, Command::kExportPdf,
+                     Command::kPrintView, Command::kExportSheet, Command::kImportPrices, Command::kCompareTender})
+    Action(id)->setEnabled(lv);
 }
 
 void MainWindow::UpdateRecentFiles(const QStringList& files) {
@@ -484,6 +605,7 @@ void MainWindow::ShowDetailView(const QString& key) {
   if (!view) {
     view = factory != ViewRegistry().end() ? factory->second(doc_, details_) : new InfoScreen(doc_, details_);
     details_->addWidget(view);
+    AddFrameKeys(view);
     if (auto* table = qobject_cast<LvTableView*>(view))
       connect(table, &LvTableView::CurrentRowObject, tree_, &LvTreeView::Follow);
   }
@@ -557,11 +679,6 @@ void MainWindow::FocusOtherPane() {
     FocusTree();
 }
 
-bool MainWindow::IsInside(QObject* object) const {
-  auto* w = qobject_cast<QWidget*>(object);
-  return w && w->window() == this;
-}
-
 CommandTarget* MainWindow::ActiveView() const {
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == tree_ || tree_->isAncestorOf(focus))) return tree_;
@@ -570,139 +687,11 @@ CommandTarget* MainWindow::ActiveView() const {
   return tree_;
 }
 
-void MainWindow::DispatchCommand(Command id) {
-  emit CommandDispatched(id);
-  if (CommandTarget* view = ActiveView(); view && view->OnCommand(id)) return;
-  if (app_.DocumentCommand(id)) return;
-  if (OnCommand(id)) return;
-  app_.OnCommand(id);
-}
+void MainWindow::DispatchCommand(Command id) { Action(id)->trigger(); }
 
-void MainWindow::PostCommand(Command id) {
-  QMetaObject::invokeMethod(
-      this, [this, id] { DispatchCommand(id); }, Qt::QueuedConnection);
-}
-
-bool MainWindow::OnCommand(Command id) {
-  if (IsNavigation(id)) return tree_->OnCommand(id);
-  switch (id) {
-    case Command::kDownFrame: return tree_->OnCommand(Command::kNextPosition);
-    case Command::kUpFrame: return tree_->OnCommand(Command::kPreviousPosition);
-    case Command::kPageDownFrame: return tree_->OnCommand(Command::kNextGroup);
-    case Command::kPageUpFrame: return tree_->OnCommand(Command::kPreviousGroup);
-    case Command::kSingleView:
-    case Command::kTableView:
-      tableMode_ = id == Command::kTableView;
-      tree_->ReselectCurrent();
-      return true;
-    case Command::kPrintLv:
-      CommitDetailView();
-      printer_->PrintWithOptions();
-      return true;
-    case Command::kPrintPreview:
-      CommitDetailView();
-      printer_->Preview();
-      return true;
-    case Command::kExportPdf:
-      CommitDetailView();
-      printer_->ExportPdf();
-      return true;
-    case Command::kTextCompletion: {
-      GaebObject* object = current_;
-      CommitDetailView();
-      if (TextCompletionDialog::Run(doc_, object, this) == 1) ReloadDetailView();
-      return true;
-    }
-    case Command::kColumnDialog: {
-      // The table shown takes the new layout at once; otherwise the next table does.
-      if (detail_ && detail_->OnCommand(id)) return true;
-      QtUserSettings settings;
-      const presentation::TableColumns columns(doc_.Tree());
-      ColumnDialog dialog(settings, columns, this);
-      dialog.exec();
-      return true;
-    }
-    case Command::kExportSheet:
-    case Command::kImportPrices:
-    case Command::kCompareTender:
-      CommitDetailView();
-      RunTransferDialog(id, doc_, this);
-      return true;
-    case Command::kFind:
-      findBar_->show();
-      findText_->setFocus();
-      findText_->selectAll();
-      return true;
-    case Command::kFindNext:
-    case Command::kFindPrevious: FindStep(id == Command::kFindNext); return true;
-    case Command::kOpenOnly: {
-      auto view = views_.find("Tabelle");
-      auto* table = view == views_.end() ? nullptr : qobject_cast<LvTableView*>(view->second);
-      const bool on = table ? !table->OpenOnly() : false;
-      if (table) table->SetOpenOnly(on);
-      Action(Command::kOpenOnly)->setChecked(on);
-      return true;
-    }
-    case Command::kCompanyData: {
-      CompanyDialog dialog(this);
-      dialog.exec();
-      return true;
-    }
-    case Command::kVatDefault: {
-      VatDefaultDialog dialog(this);
-      dialog.exec();
-      return true;
-    }
-    case Command::kPrintView:
-      ShowDetailView("LVDruckAnsicht");
-      ReloadDetailView();
-      return true;
-    case Command::kToolBar:
-      toolBar_->setVisible(!toolBar_->isVisible());
-      Action(Command::kToolBar)->setChecked(toolBar_->isVisible());
-      return true;
-    case Command::kStatusBar:
-      statusBar()->setVisible(!statusBar()->isVisible());
-      Action(Command::kStatusBar)->setChecked(statusBar()->isVisible());
-      return true;
-    case Command::kInternet: RunInternet(); return true;
-    case Command::kInternetOptions: RunInternetOptions(); return true;
-    case Command::kHelpTopics:
-    case Command::kHelp:
-    case Command::kContextHelp: OpenHelp(); return true;
-    case Command::kNextPane:
-    case Command::kPreviousPane: FocusOtherPane(); return true;
-    case Command::kUndo:
-    case Command::kRedo: UndoOrRedo(id == Command::kRedo, true); return true;
-    case Command::kCut:
-    case Command::kCopy:
-    case Command::kPaste: {
-      const char* slot = id == Command::kCut ? "cut" : id == Command::kCopy ? "copy" : "paste";
-      // Only text fields know these; in the tree they do nothing.
-      QWidget* focus = QApplication::focusWidget();
-      if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
-        QMetaObject::invokeMethod(focus, slot);
-      return true;
-    }
-    default: return false;
-  }
-}
-
-bool MainWindow::UndoOrRedo(bool redo, bool apply) {
-  QWidget* focus = QApplication::focusWidget();
-  if (auto* line = qobject_cast<QLineEdit*>(focus); line && !line->isReadOnly()) {
-    if (redo ? line->isRedoAvailable() : line->isUndoAvailable()) {
-      if (apply) redo ? line->redo() : line->undo();
-      return false;
-    }
-  } else if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text && !text->isReadOnly()) {
-    if (redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable()) {
-      if (apply) redo ? text->redo() : text->undo();
-      return false;
-    }
-  }
-  if (apply) redo ? undo_.redo() : undo_.undo();
-  return true;
+bool MainWindow::ViewTakes(Command id) {
+  CommandTarget* view = ActiveView();
+  return view && view->OnCommand(id);
 }
 
 void MainWindow::OpenHelp() {
@@ -739,52 +728,6 @@ void MainWindow::RunInternet() {
 void MainWindow::RunInternetOptions() {
   InternetOptionsDialog dialog(this);
   dialog.exec();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !IsInside(watched)) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
-  if (watched == findText_ && key->key() == Qt::Key_Escape) {
-    if (type == QEvent::KeyPress) {
-      findBar_->hide();
-      FocusDetailView();
-    }
-    event->accept();
-    return true;
-  }
-  const Qt::KeyboardModifiers modifiers =
-      key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-  // Widgets with keys of their own see them first, innermost first.
-  for (QWidget* w = static_cast<QWidget*>(watched); w && w != this; w = w->parentWidget())
-    if (auto* translator = dynamic_cast<KeyTranslator*>(w))
-      if (translator->TranslateKey(key->key(), modifiers, type == QEvent::KeyPress)) {
-        event->accept();
-        return true;
-      }
-  // A text field keeps Ctrl+Z for itself while it has something to take back; after that the
-  // keys take back the document's edits.
-  const bool undoKey = key->matches(QKeySequence::Undo);
-  const bool redoKey =
-      key->matches(QKeySequence::Redo) || (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
-  if (undoKey || redoKey) {
-    if (!UndoOrRedo(redoKey, false)) return false;
-    event->accept();
-    if (type == QEvent::KeyPress) PostCommand(redoKey ? Command::kRedo : Command::kUndo);
-    return true;
-  }
-  const std::optional<Command> command = TranslateKey(key->key(), modifiers);
-  if (!command) return false;
-  // Taking the shortcut request keeps the accelerators from firing; the key press that
-  // follows is turned into the command.
-  event->accept();
-  if (type == QEvent::KeyPress) {
-    if (*command == Command::kHelp)
-      OpenHelp();
-    else
-      PostCommand(*command);
-  }
-  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: menu, tool bar and status bar from the command table, the splitter with
-// the LV tree left and one detail view right, the window placement kept in the settings,
-// the routing of commands and the keyboard translation in front of the accelerators.
+// The main window: menu, tool bar and status bar with the actions of the command table, each
+// connected to what it runs, the splitter with the LV tree left and one detail view right,
+// and the window placement kept in the settings.
 #pragma once
 
 #include <QLabel>
@@ -41,10 +41,6 @@ QString PlacementText(const QRect& window);
 // moved inside it (a window stored at another scale or on another monitor).
 QRect FitOnScreen(const QRect& window, const QRect& available);
 
-// The command a key pressed inside the main window stands for before the accelerators are
-// looked at: nothing for keys that pass on, help for F1 (at once, not through the routing).
-std::optional<Command> TranslateKey(int key, Qt::KeyboardModifiers modifiers);
-
 class UndoStack;
 
 // The key of the view that shows an item of that kind in the right pane: the general data in
@@ -57,7 +53,7 @@ QString ViewKeyOf(presentation::ItemKind kind, bool tableMode);
 // LV's own, else defaultRate.
 QString BidTotalsText(const GaebTree& tree, const std::string& defaultRate);
 
-class MainWindow : public QMainWindow, public CommandTarget, public document::DocumentObserver {
+class MainWindow : public QMainWindow, public document::DocumentObserver {
   Q_OBJECT
  public:
   using ViewFactory = std::function<DetailView*(document::BidDocument&, QWidget*)>;
@@ -89,15 +85,15 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   QAction* Action(Command id) const;
   ReportPrinter& Printing() { return *printer_; }
 
-  // Runs a command through the routing: active view, document, frame, application.
+  // Runs a command as its menu item or key does (nothing while it is disabled).
   void DispatchCommand(Command id);
-  // Queues a command to the window, as the keyboard translation does.
-  void PostCommand(Command id);
-  bool OnCommand(Command id) override;
 
   // Rebuilds the recent-file entries of the "Datei" menu.
   void UpdateRecentFiles(const QStringList& files);
   void UpdateTitle();
+  // Makes the commands live that have something to work on: export, print and price
+  // transfer with an LV (undo and redo follow the undo stack themselves).
+  void UpdateCommandStates();
   // Writes the window's geometry, the splitter and "TabellenView" (done when the window
   // closes).
   void SaveWindowState();
@@ -108,28 +104,34 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   void OnDocumentChanged(const document::ChangeSet& changes) override;
 
  signals:
-  // Every command as it enters the routing (menu, keys, tool bar, posted commands).
+  // Every command as it is run (menu, keys, tool bar), before it runs.
   void CommandDispatched(Command id);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
+  // Connects each action to what it runs.
+  void ConnectCommands();
+  // Alt with the arrow and page keys walk the tree from inside widget, unless it has
+  // actions of its own for these keys (the table walks its rows).
+  void AddFrameKeys(QWidget* widget);
+  // A command a view may take for itself: true when the view in use took it.
+  bool ViewTakes(Command id);
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
   // The search bar (Ctrl+F): its text is sought in OZ, short and long texts from the current
   // node on, forward with Enter and F3, backward with Shift+F3; Escape closes it.
   void CreateFindBar();
+  void ShowFindBar();
   void FindStep(bool forward);
   // The bid total in the status bar, after every edit and load.
   void UpdateTotals();
   void PlaceWindow();
-  bool IsInside(QObject* object) const;
   CommandTarget* ActiveView() const;
   void OpenHelp();
   void RunInternet();
@@ -138,9 +140,6 @@ class MainWindow : public QMainWindow, public CommandTarget, public document::Do
   // The tree's current node changed: the edits of the view shown are written, and the view
   // for its kind shows the object.
   void ShowItem(GaebObject* object, presentation::ItemKind kind);
-  // Ctrl+Z and friends: the focused text field's own undo while it has one, else the
-  // document's. True when the document's history took the command.
-  bool UndoOrRedo(bool redo, bool apply);
 
   Application& app_;
   document::BidDocument& doc_;

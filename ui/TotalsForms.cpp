@@ -200,7 +200,7 @@ LvForm::LvForm(document::BidDocument& doc, QWidget* parent) : DetailView(doc, pa
     grid->addWidget(FieldLabel(UiText(UiTextId::kLvPriceComponentN).arg(n + 1), this), row, 0);
     grid->addWidget(components_[n], row++, 1, 1, 2, Qt::AlignLeft);
   }
-  timeUnit_ = new QLineEdit(this);
+  timeUnit_ = new FormLine(this);
   timeUnit_->setObjectName("BezZeit");
   timeUnit_->setMaximumWidth(kNumberWidth);
   timeUnit_->setMaxLength(20);

@@ -26,11 +26,13 @@
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "bench/lv_generator.h"
+#include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
 #include "ui/LvTableView.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/ShellDialogs.h"
 #include "ui/TreeLabels.h"
+#include "ui/UndoStack.h"
 
 using namespace kalvora;
 using namespace kalvora::ui;
@@ -38,19 +40,21 @@ using namespace kalvora::ui::test;
 
 namespace {
 
-// A stand-in for the LV table: it takes the navigation commands and the Alt+arrow keys
-// while it is the active view.
-class FakeTable : public DetailView, public KeyTranslator {
+// A stand-in for the LV table: it takes the navigation commands while it is the active
+// view, and Alt+Down with an action of its own.
+class FakeTable : public DetailView {
  public:
-  FakeTable(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) { setObjectName("FakeTable"); }
+  FakeTable(document::BidDocument& doc, QWidget* parent) : DetailView(doc, parent) {
+    setObjectName("FakeTable");
+    auto* down = new QAction(this);
+    down->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    down->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(down, &QAction::triggered, this, [] { keys << Qt::Key_Down; });
+    addAction(down);
+  }
   bool OnCommand(Command id) override {
     if (id != Command::kNextPosition) return false;
     commands << id;
-    return true;
-  }
-  bool TranslateKey(int key, Qt::KeyboardModifiers modifiers, bool apply) override {
-    if (key != Qt::Key_Down || modifiers != Qt::AltModifier) return false;
-    if (apply) keys << key;
     return true;
   }
   static inline QList<Command> commands;
@@ -608,6 +612,75 @@ class MainWindowTest : public QObject {
     p.Frame().FocusTree();
     p.Frame().Action(Command::kCopy)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), longText->toPlainText());
+  }
+
+  // Undo and Redo are live while the history has a step to take back or do again, and name
+  // it; export, print and price transfer while there is an LV.
+  void commandsAreLiveWhenTheyHaveSomethingToWorkOn() {
+    const Command onLv[] = {Command::kExportD84,   Command::kPrintLv,      Command::kPrintPreview, Command::kExportPdf,
+                            Command::kExportSheet, Command::kImportPrices, Command::kCompareTender};
+    auto live = [](Program& p, std::initializer_list<Command> ids) {
+      QStringList on;
+      for (Command id : ids)
+        if (p.Frame().Action(id)->isEnabled()) on << p.Frame().Action(id)->objectName();
+      return on;
+    };
+    Program p;
+    QCOMPARE(live(p, {Command::kUndo, Command::kRedo}), QStringList());
+    for (Command id : onLv) QVERIFY2(!p.Frame().Action(id)->isEnabled(), p.Frame().Action(id)->objectName().toUtf8());
+    QVERIFY(p.Frame().Action(Command::kSave)->isEnabled());
+
+    CloseNextModal();  // the import log
+    QVERIFY(p.app->OpenFile(TempCopy(FixturePath("navigation.d83"))));
+    for (Command id : onLv) QVERIFY2(p.Frame().Action(id)->isEnabled(), p.Frame().Action(id)->objectName().toUtf8());
+    QCOMPARE(live(p, {Command::kUndo, Command::kRedo}), QStringList());
+
+    GaebObject* info = p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("LVInfo");
+    p.app->Doc().Edits().SetText(*info, members::LVInfo::Bez, "Navigation neu");
+    QCOMPARE(live(p, {Command::kUndo, Command::kRedo}), QStringList{"Undo"});
+    QVERIFY(p.Frame().Action(Command::kUndo)->text().startsWith("&Rückgängig "));
+    p.Frame().DispatchCommand(Command::kUndo);
+    QCOMPARE(info->MemberText(members::LVInfo::Bez), "Navigationstest");
+    QCOMPARE(live(p, {Command::kUndo, Command::kRedo}), QStringList{"Redo"});
+    p.Frame().DispatchCommand(Command::kRedo);
+    QCOMPARE(info->MemberText(members::LVInfo::Bez), "Navigation neu");
+
+    // A new document has nothing to take back and no LV.
+    WhenModal([](QWidget* w) { ClickButton(w, "Nein"); });
+    p.Frame().DispatchCommand(Command::kNew);
+    QCOMPARE(live(p, {Command::kUndo, Command::kRedo}), QStringList());
+    for (Command id : onLv) QVERIFY2(!p.Frame().Action(id)->isEnabled(), p.Frame().Action(id)->objectName().toUtf8());
+  }
+
+  // Ctrl+Z and Ctrl+Y take back and do again what was typed into the text field first; once
+  // the field has nothing left, Ctrl+Z takes back the document's edits.
+  void undoKeysServeTheTextFieldFirst() {
+    CloseNextModal();
+    Program p({TempCopy(FixturePath("navigation.d83"))});
+    p.Frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.Frame()));
+    p.Frame().DispatchCommand(Command::kSingleView);
+    p.Tree().setCurrentIndex(p.Tree().Model().index(0, 0));  // the general data
+    QCOMPARE(p.Frame().Detail()->objectName(), QString("CAllgemeinInfos"));
+    GaebObject* info = p.app->Tree().Slot("Vergabe")->Slot("LV")->Slot("LVInfo");
+    p.app->Doc().Edits().SetText(*info, members::LVInfo::Bez, "Navigation neu");
+    const int steps = p.app->Undo().index();
+    p.Frame().FocusDetailView();
+    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(name && !name->isReadOnly());
+    const QString before = name->text();
+    QTest::keyClicks(name, "Bau");
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(name->text(), before);
+    QTest::keyClick(name, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(name->text(), before + "Bau");
+    QTest::keyClick(name, Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(name->text(), before);
+    QCOMPARE(p.app->Undo().index(), steps);
+    QCOMPARE(info->MemberText(members::LVInfo::Bez), "Navigation neu");
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(p.app->Undo().index(), steps - 1);
+    QCOMPARE(info->MemberText(members::LVInfo::Bez), "Navigationstest");
   }
 
   void droppedFileOpens() {

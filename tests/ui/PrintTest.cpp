@@ -456,14 +456,17 @@ void PrintTest::PrintAndPdfFromTheMenu() {
   QCOMPARE(p.Frame().statusBar()->currentMessage(), "PDF gespeichert: " + target);
   QVERIFY(Run("pdftotext", {target, "-"}).contains("Dieses LV besteht aus den Seiten 1 bis " + QString::number(pages)));
 
-  // Without an LV there is nothing to print, and the user is told.
+  // Without an LV there is nothing to print: the commands are off, and the printer asked all
+  // the same tells the user.
   p.app->Doc().NewDocument();
+  for (Command id : {Command::kPrintLv, Command::kPrintPreview, Command::kExportPdf})
+    QVERIFY(!p.Frame().Action(id)->isEnabled());
   QString message;
   WhenModal([&](QWidget* w) {
     message = static_cast<QMessageBox*>(w)->text();
     static_cast<QDialog*>(w)->accept();
   });
-  p.Frame().Action(Command::kPrintPreview)->trigger();
+  p.Frame().Printing().Preview();
   QCOMPARE(message, QString("Das Dokument enthält kein LV. Es gibt nichts zu drucken."));
 }
 

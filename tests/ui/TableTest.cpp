@@ -368,12 +368,16 @@ class TableTest : public QObject {
     Walk(Command::kNextPosition, kMauerwerk);
     Walk(Command::kPreviousPosition, kZuschlag);
     Walk(Command::kPreviousGroup, kErdarbeiten);
-    // Alt with the arrow and page keys, taken before the window's own keys.
-    QVERIFY(view_->TranslateKey(Qt::Key_Down, Qt::AltModifier, true));
+    // Alt with the arrow and page keys walk the table's rows, taken before the window's own
+    // keys, which walk the tree.
+    ActivateWindow();
+    view_->Grid()->setFocus();
+    QTest::keyClick(view_->Grid(), Qt::Key_Down, Qt::AltModifier);
     QTRY_COMPARE(view_->Grid()->currentIndex().row(), int(kAushub));
-    QVERIFY(view_->TranslateKey(Qt::Key_PageDown, Qt::AltModifier, false));
-    QVERIFY(!view_->TranslateKey(Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, false));
+    QTest::keyClick(view_->Grid(), Qt::Key_PageDown, Qt::AltModifier);
+    QTRY_COMPARE(view_->Grid()->currentIndex().row(), int(kMauerarbeiten));
     QCOMPARE(TableKeyCommand(Qt::Key_PageUp, Qt::AltModifier), std::optional<Command>(Command::kPreviousGroup));
+    QCOMPARE(TableKeyCommand(Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier), std::nullopt);
   }
 
   void longTextShowsCompletionsInDisplayForm() {
