@@ -94,12 +94,9 @@ std::string FormatMessages(const GaebTree& tree) {
 
 ReadResult ReadForInspection(GaebTree& tree, const char* path) {
   tree.Reset();
-  tree.charsetDecided = false;
-  tree.convertToAnsi = true;
-  tree.convertToOem = false;
-  tree.keepCharacters = false;
-  tree.SetActiveHook(nullptr);
-  return tree.Read(path);
+  ReadSettings settings;
+  settings.toAnsi = true;
+  return tree.Read(path, settings);
 }
 
 int ReadForWriting(GaebTree& tree, const std::string& path, const std::string& in, const std::string& out,

@@ -148,15 +148,15 @@ void BidDocument::SetDocumentPath(const std::string& path, bool addToRecentList)
   if (addToRecentList) host_.AddToRecentFiles(path_);
 }
 
-void BidDocument::PrepareRead() {
+ReadSettings BidDocument::PrepareRead(ProgressSink* progress) {
   // A fresh hook for every read: whether a file is of the 1999 edition is a property of
   // that file alone.
   hook_ = Version1999Hook();
-  tree_.SetActiveHook(&hook_);
-  tree_.charsetDecided = false;
-  tree_.convertToAnsi = true;
-  tree_.convertToOem = false;
-  tree_.keepCharacters = false;
+  ReadSettings settings;
+  settings.toAnsi = true;
+  settings.hook = &hook_;
+  settings.progress = progress;
+  return settings;
 }
 
 void BidDocument::AddObserver(DocumentObserver* observer) {
@@ -225,13 +225,12 @@ bool BidDocument::ReadWorkingFile(const std::string& path) {
   AboutToReset();
   tree_.Reset();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
-  PrepareRead();
-  tree_.SetProgress(progress.get());
-  const std::string refused = tree_.Read(path.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
+  const ReadResult read = tree_.Read(path.c_str(), PrepareRead(progress.get()));
+  const std::string refused = read.status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
   const bool ours = tree_.FindPrivateObject(kSettingsObject) != nullptr;
   // The writer puts the counts of what it wrote behind the top object: a working file holding
   // fewer has lost a part on its way (a copy broken off, a sector gone).
-  const GaebTree::ReadCounts& counts = tree_.readCounts;
+  const ReadCounts& counts = read.counts;
   if (ours && !tree_.readStoppedEarly && counts.trailerObjects >= 0 &&
       (counts.objects < counts.trailerObjects || counts.elements < counts.trailerElements)) {
     RaiseMessage(&tree_, nullptr, kError, kCodeBrokenBlock, counts.trailerLine, 0, "",
@@ -357,10 +356,9 @@ bool BidDocument::RestoreRecoveryCopy(const std::string& copyPath, const std::st
                                       const FileIdentity& identity) {
   AboutToReset();
   tree_.Reset();
-  PrepareRead();
-  const std::string refused =
-      tree_.Read(copyPath.c_str()).status == ReadResult::kNoFile ? RefusalOf(tree_) : std::string();
-  tree_.SetActiveHook(nullptr);
+  const std::string refused = tree_.Read(copyPath.c_str(), PrepareRead(nullptr)).status == ReadResult::kNoFile
+                                  ? RefusalOf(tree_)
+                                  : std::string();
   tree_.Check();
   if (!tree_.FindPrivateObject(kSettingsObject) || tree_.readStoppedEarly) {
     host_.ShowMessage(refused.empty() ? FillFormat(DocText(kTextNotAWorkingFile), {PathText(copyPath)}) : refused, "");
@@ -406,15 +404,13 @@ bool BidDocument::ImportFile(const std::string& path, TenderFormat format) {
   AboutToReset();
   tree_.Reset();
   std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextReading));
-  PrepareRead();
   tree_.AddSeverityOverride(kSuppressed, kCodeTooLong, kTypePrjInfo, ElementNumber("PrjInfo", "Name"));
 
   readAsGaeb90_ = false;
   readAsXml_ = false;
   std::string refused;  // why the GAEB 2000 reader would not read the file at all
   auto readGaeb2000 = [&] {
-    tree_.SetProgress(progress.get());
-    const ReadResult read = tree_.Read(path.c_str());
+    const ReadResult read = tree_.Read(path.c_str(), PrepareRead(progress.get()));
     if (read.status == ReadResult::kNoFile) refused = RefusalOf(tree_);
     return read;
   };
@@ -446,7 +442,6 @@ bool BidDocument::ImportFile(const std::string& path, TenderFormat format) {
       host_.ShowMessage(DocText(kTextTryGaeb2000), DocText(kTextWarning));
       progress = host_.OpenProgress(DocText(kTextReading));
       tree_.Reset();
-      PrepareRead();
       readGaeb2000();
     }
   } else {
@@ -458,8 +453,6 @@ bool BidDocument::ImportFile(const std::string& path, TenderFormat format) {
       readGaeb90();
     }
   }
-  tree_.SetActiveHook(nullptr);
-  tree_.SetProgress(nullptr);
   // A tender cut short would be priced as a shorter LV: the log shows what was read, and the
   // import ends there.
   cutShort_ = tree_.readStoppedEarly;
@@ -540,9 +533,7 @@ void BidDocument::RestoreDocument(const KeptDocument& kept) {
   AboutToReset();
   tree_.Reset();
   if (!kept.text.empty()) {
-    PrepareRead();
-    tree_.ReadBuffer(kept.text, kept.path.c_str());
-    tree_.SetActiveHook(nullptr);
+    tree_.ReadBuffer(kept.text, kept.path.c_str(), PrepareRead(nullptr));
     tree_.Check();
     // What reading back found was found in the document before, and told then.
     tree_.ClearMessages();

@@ -167,7 +167,9 @@ class BidDocument : public ChangeSink {
   // Before the tree is emptied for a new, opened or imported bid, and once the new one is in.
   void AboutToReset();
   void ResetDone();
-  void PrepareRead();
+  // How this program reads a GAEB DA 2000 file: values in ANSI, the 1999 edition's hook
+  // made anew, progress told to the given sink.
+  ReadSettings PrepareRead(ProgressSink* progress);
   void ImportRecalculation();
   bool ReadWorkingFile(const std::string& path);
   // The document as it stands, kept aside while an import replaces the tree, and put back

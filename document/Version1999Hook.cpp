@@ -18,7 +18,8 @@ void FormatFrom(GaebObject& glied, const char* privateName) {
 }  // namespace
 
 bool Version1999Hook::OnObject(GaebNode& parent, std::string_view, GaebNode& child) {
-  if (creating_ || child.IsElement()) return false;
+  // Children the hook adds itself are not offered to it again: only the reader offers.
+  if (child.IsElement()) return false;
   auto& object = static_cast<GaebObject&>(child);
   if (object.TypeId() == kTypeLVGlied) {
     if (version1999_) FormatFrom(object, "_Format");
@@ -33,9 +34,7 @@ bool Version1999Hook::OnObject(GaebNode& parent, std::string_view, GaebNode& chi
     bool started = false;
     for (const char* kind : {"Hinweis", "AusfBeschr", "LVBereich", "Position", "ZuschlPosition", "LosGr"})
       if (owner.Slot(kind)) started = true;
-    creating_ = true;
     GaebObject* holder = PrivateObject(owner, started ? privatenames::kBackText : privatenames::kFrontText, true);
-    creating_ = false;
     if (!holder) return false;
     holder->AppendChild(&child);
     return true;
@@ -48,9 +47,7 @@ bool Version1999Hook::OnObject(GaebNode& parent, std::string_view, GaebNode& chi
   if (object.TypeId() == kTypeAN && !object.Slot(kinds::AN::Adresse)) {
     // The address made here stays empty: the bidder fills it in, and the D84 check asks
     // for what is missing.
-    creating_ = true;
     object.CreateAdresse();
-    creating_ = false;
   }
   return false;
 }

@@ -13,9 +13,6 @@ namespace kalvora::document {
 class Version1999Hook : public Version1999Compatibility {
  public:
   bool OnObject(GaebNode& parent, std::string_view name, GaebNode& child) override;
-
- private:
-  bool creating_ = false;  // set while the hook itself adds a child
 };
 
 }  // namespace kalvora::document

@@ -26,8 +26,9 @@ void TouchCompletions(kalvora::GaebObject& o) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kalvora::GaebTree tree;
-  tree.convertToAnsi = true;
-  tree.ReadBuffer(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.d83");
+  kalvora::ReadSettings settings;
+  settings.toAnsi = true;
+  tree.ReadBuffer(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.d83", settings);
   tree.Check();
   TouchCompletions(tree);
   return 0;

@@ -15,8 +15,9 @@ namespace {
 
 std::string Cycle(std::string_view in) {
   kalvora::GaebTree tree;
-  tree.convertToAnsi = true;
-  tree.ReadBuffer(in, "fuzz.d83");
+  kalvora::ReadSettings settings;
+  settings.toAnsi = true;
+  tree.ReadBuffer(in, "fuzz.d83", settings);
   std::string out;
   tree.WriteToBuffer(out);
   return out;

@@ -213,10 +213,6 @@ int Importer::Handle(int type) {
 namespace kalvora {
 
 int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, ProgressSink* sink) {
-  // A reader hook is made for GAEB 2000 files of another edition; it must not reshape the
-  // objects the importer builds.
-  ReaderHook* hook = tree.ActiveHook();
-  tree.SetActiveHook(nullptr);
   gaeb90::Importer importer(tree, sink);
   bool ok = false;
   try {
@@ -226,7 +222,6 @@ int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, 
     // What was read so far stays, as after any other stop; the import counts as failed.
     RaiseLoadFailure(tree, LoadResult::kOutOfMemory, path ? path : "", gaeb90::kMessageCode, "gaeb90");
   }
-  tree.SetActiveHook(hook);
   return ok ? 1 : 0;
 }
 

@@ -1481,14 +1481,8 @@ int Import(GaebTree& tree, char* data, std::size_t size, ProgressSink* sink) {
   const Lines lines(std::string_view(data, size));
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = Parse(doc, data, size, converted);
-  // A reader hook is made for GAEB 2000 files of another edition; it must not reshape the
-  // objects the import builds.
-  ReaderHook* hook = tree.ActiveHook();
-  tree.SetActiveHook(nullptr);
   Importer importer(tree, lines, size, sink);
-  const int result = importer.Run(doc, parsed);
-  tree.SetActiveHook(hook);
-  return result;
+  return importer.Run(doc, parsed);
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ GaebNode* Version1999Compatibility::OnElement(GaebNode& object, Arguments args) 
   return nullptr;
 }
 
+namespace {
+
+// An address of the 1999 edition may lack what the current one requires.
+void FillAddress(GaebObject& address) {
+  if (!address.MemberHasValue("Name1")) address.Member("Name1")->SetText("Unbekannt");
+  if (!address.MemberHasValue("PLZ")) address.Member("PLZ")->SetText("00000");
+}
+
+}  // namespace
+
 bool Version1999Compatibility::OnObject(GaebNode& parent, std::string_view, GaebNode& child) {
   if (!version1999_) return false;
   if (parent.TypeId() == kTypeLV && child.TypeId() == kTypeBeschreibung) {
@@ -42,14 +52,15 @@ bool Version1999Compatibility::OnObject(GaebNode& parent, std::string_view, Gaeb
     return true;
   }
   if (child.TypeId() == kTypeAdresse) {
-    auto& address = static_cast<GaebObject&>(child);
-    if (!address.MemberHasValue("Name1")) address.Member("Name1")->SetText("Unbekannt");
-    if (!address.MemberHasValue("PLZ")) address.Member("PLZ")->SetText("00000");
+    FillAddress(static_cast<GaebObject&>(child));
     return false;
   }
   if (child.TypeId() == kTypeAN) {
+    // A program's own children are not offered to the hook: the address made here is
+    // filled as one read from the file would be.
     auto& bidder = static_cast<GaebObject&>(child);
-    if (!bidder.Slot("Adresse")) bidder.CreateAdresse();
+    if (!bidder.Slot("Adresse"))
+      if (GaebObject* address = bidder.CreateAdresse()) FillAddress(*address);
   }
   return false;
 }

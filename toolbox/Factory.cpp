@@ -168,10 +168,10 @@ bool AddChild(GaebNode& parent, std::string_view name, GaebNode& child, int line
   return AddNamedChild(parent, CleanName(name), child, line, column);
 }
 
-bool AddNamedChild(GaebNode& parent, std::string_view effective, GaebNode& child, int line, int column) {
+bool AddNamedChild(GaebNode& parent, std::string_view effective, GaebNode& child, int line, int column,
+                   ReaderHook* hook) {
   child.SetPosition(line, column);
-  GaebTree* tree = parent.Tree();
-  if (tree && tree->ActiveHook() && tree->ActiveHook()->OnObject(parent, effective, child)) return true;
+  if (hook && hook->OnObject(parent, effective, child)) return true;
   if (parent.IsElement()) return false;
   auto& object = static_cast<GaebObject&>(parent);
   if ((!effective.empty() && effective[0] == '_') || (!parent.Name().empty() && parent.Name()[0] == '_')) {

@@ -26,7 +26,6 @@ void GaebTree::Reset() {
   }
   messages_.clear();
   readStoppedEarly = false;
-  readCounts = ReadCounts();
 }
 
 void GaebTree::Destroy(GaebNode* node) {
@@ -70,42 +69,6 @@ int GaebTree::OverriddenSeverity(const GaebNode* node, int code, int severity) c
     }
   }
   return severity;
-}
-
-void GaebTree::UseVersion1999Hook() {
-  ownedHook_ = CreateVersion1999Hook();
-  activeHook_ = ownedHook_.get();
-}
-
-void GaebTree::ConvertCharset(std::string& text) {
-  if (!charsetDecided) {
-    // Until a header declares its character set this runs for every value read.
-    static const KindId kInfo = catalogue::NamedKind("GAEB", "GAEBInfo");
-    static const MemberId kCharset = catalogue::NamedMember("GAEBInfo", "Zeichensatz");
-    converter_ = Converter::None;
-    GaebObject* info = Slot(kInfo);
-    const std::string_view declared = info ? info->MemberText(kCharset) : std::string_view();
-    if (!declared.empty()) {
-      bool ansi = EqualsNoCase(declared, "ANSI");
-      bool oem = EqualsNoCase(declared, "OEM");
-      bool unicode = EqualsNoCase(declared, "UNICODE");
-      charsetDecided = true;
-      if (convertToOem && ansi) converter_ = Converter::AnsiToOem;
-      if (convertToOem && unicode) converter_ = Converter::None;
-      if (convertToAnsi && oem) converter_ = Converter::OemToAnsi;
-      if (convertToAnsi && unicode) converter_ = Converter::None;
-      if (keepCharacters && (ansi || oem)) converter_ = Converter::None;
-      // The tree now holds the other code page, and a file written from it must say so:
-      // else the next read would convert its characters a second time.
-      if (converter_ == Converter::OemToAnsi) info->Member(kCharset)->SetText("ANSI");
-      if (converter_ == Converter::AnsiToOem) info->Member(kCharset)->SetText("OEM");
-    }
-  }
-  switch (converter_) {
-    case Converter::None: break;
-    case Converter::AnsiToOem: AnsiToOem(text); break;
-    case Converter::OemToAnsi: OemToAnsi(text); break;
-  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The top object `GAEB` of a tree, which is at the same time the toolbox context: name
-// pool, message table and list, severity overrides, options, charset state, reader state.
+// pool, message table and list, severity overrides, options. How a read goes (characters,
+// hook, progress, where it stands) is the read's own (ReadSettings, the reader).
 #pragma once
 
 #include <array>
@@ -55,6 +56,33 @@ int CatalogueNameId(std::string_view name);
 // The format a read recognised.
 enum class FileFormat { kNone, kGaeb2000, kGaeb90 };
 
+// How one read takes its file; nothing of it stays with the tree after the read.
+struct ReadSettings {
+  // Values of a file declared "OEM" become ANSI (Windows-1252); of one declared "ANSI",
+  // OEM. A file declared "UNICODE" keeps its values either way, and so does every file
+  // with keepCharacters. The header that declares the set is never converted; once a value
+  // was converted, the header says what the tree holds now.
+  bool toAnsi = false;
+  bool toOem = false;
+  bool keepCharacters = false;
+  // Sees every element line and block before the reader files it; without one, a tree with
+  // the option version1999 reads with a hook of that edition made for this read.
+  ReaderHook* hook = nullptr;
+  // Told how far the read has got.
+  ProgressSink* progress = nullptr;
+};
+
+// What a read counted, and what the trailer of its top object ("#end[GAEB]N|M", as the
+// writer puts it) says was written: objects (blocks) and element lines; -1 without a
+// trailer. A working file holding fewer than its trailer says has lost a part.
+struct ReadCounts {
+  long objects = 0;
+  long elements = 0;
+  long trailerObjects = -1;
+  long trailerElements = -1;
+  int trailerLine = 0;  // 0-based
+};
+
 // How a read ended: what it found and where its first error stands. The messages tell the
 // details.
 struct ReadResult {
@@ -73,6 +101,7 @@ struct ReadResult {
   // Reading stopped before the end of the file (a NUL byte, memory running out): the tree
   // holds only the part before.
   bool stoppedEarly = false;
+  ReadCounts counts;
 
   bool IsRead() const { return status == kRead; }
 };
@@ -105,9 +134,9 @@ class GaebTree : public GaebObject {
 
   // Reads a GAEB DA 2000 file into this tree; details are in the messages. A file that is no
   // regular file, is too large or does not fit into memory is not read (kNoFile).
-  ReadResult Read(const char* path);
+  ReadResult Read(const char* path, const ReadSettings& settings = {});
   // Reads from a memory buffer; path is only used in messages.
-  ReadResult ReadBuffer(std::string_view data, const char* path);
+  ReadResult ReadBuffer(std::string_view data, const char* path, const ReadSettings& settings = {});
   // Writes the whole tree as GAEB DA 2000 text (stamping the header first). 1 on success;
   // on failure message 35 or 34 and the previous file at path is left as it was.
   int WriteFile(const char* path);
@@ -131,39 +160,13 @@ class GaebTree : public GaebObject {
   NamePool& Names() { return pool_; }
   const NamePool& Names() const { return pool_; }
 
-  // Progress and reader hook; both are cleared at the end of every read.
+  // Where the check and the writer tell how far they have got (a read is told its own).
   ProgressSink* Progress() const { return progress_; }
   void SetProgress(ProgressSink* sink) { progress_ = sink; }
-  ReaderHook* ActiveHook() const { return activeHook_; }
-  void SetActiveHook(ReaderHook* hook) { activeHook_ = hook; }
-  // Makes a new 1999 hook the active one, for the read about to start (options version1999).
-  void UseVersion1999Hook();
 
-  // Charset state.
-  bool charsetDecided = false;
-  bool convertToOem = false;
-  bool convertToAnsi = false;
-  bool keepCharacters = false;
-  // Converts a value read by the reader in place, following the file's declared charset.
-  void ConvertCharset(std::string& text);
-
-  // Reader state (0-based).
-  int readerLine = 0;
-  int readerColumn = 0;
-  int valueColumn = -1;
   // Set by a read that did not get to the end of its file (a NUL byte, memory running
   // out): the tree holds only the part before, and the messages say where reading stopped.
   bool readStoppedEarly = false;
-  // What the last read counted, and what the trailer of its top object ("#end[GAEB]N|M", as
-  // the writer puts it) says was written: objects (blocks) and element lines; -1 without a
-  // trailer. A working file holding fewer than its trailer says has lost a part.
-  struct ReadCounts {
-    long objects = 0;
-    long elements = 0;
-    long trailerObjects = -1;
-    long trailerElements = -1;
-    int trailerLine = 0;  // 0-based
-  } readCounts;
   // The system's error number of the last failed write of a file (errno), 0 when the last
   // write succeeded or failed without one.
   int writeError = 0;
@@ -171,16 +174,12 @@ class GaebTree : public GaebObject {
  private:
   friend class GaebNode;
   friend class ValueJournal;
-  enum class Converter { None, AnsiToOem, OemToAnsi };
-  Converter converter_ = Converter::None;
   mutable NodeStore store_;  // the nodes are const or not, their memory is the same
   NamePool pool_;
   std::array<std::string, kMessageTextCount> texts_;
   MessageLog messages_;
   std::vector<SeverityOverride> overrides_;
   ProgressSink* progress_ = nullptr;
-  ReaderHook* activeHook_ = nullptr;
-  std::unique_ptr<ReaderHook> ownedHook_;  // the 1999 hook of the options, for one read
   TreeOptions options_;
 };
 
@@ -188,8 +187,8 @@ class GaebTree : public GaebObject {
 // written or built by this program carries them.
 void StampVersionAndTime(GaebObject& gaebInfo);
 
-// The hook that reads files of the 1999 edition (taken by a read of a tree with the option
-// version1999).
+// The hook that reads files of the 1999 edition (made for each read of a tree with the
+// option version1999).
 std::unique_ptr<ReaderHook> CreateVersion1999Hook();
 
 // The reader's factory: the catalogue class or element kind for a name, a private
@@ -208,11 +207,13 @@ bool TakesSeveralArguments(std::string_view objectName, std::string_view element
 std::vector<std::string_view> SeveralArgumentElements(std::string_view objectName);
 
 // Shared by the reader and the creators: cleans the name, records the position, offers the
-// child to the hook, files private children, asks the parent's class otherwise, and
-// appends the child. True on success; on failure the child stays unattached.
+// child to the hook of the read (the reader's, none for anybody else), files private
+// children, asks the parent's class otherwise, and appends the child. True on success; on
+// failure the child stays unattached.
 bool AddChild(GaebNode& parent, std::string_view name, GaebNode& child, int line, int column);
 // The same for a name that is cleaned already.
-bool AddNamedChild(GaebNode& parent, std::string_view cleanName, GaebNode& child, int line, int column);
+bool AddNamedChild(GaebNode& parent, std::string_view cleanName, GaebNode& child, int line, int column,
+                   ReaderHook* hook = nullptr);
 
 inline NodeStore& GaebNode::Store() const {
   if (flags_ & kFlagTree) return static_cast<const GaebTree*>(this)->store_;

@@ -571,7 +571,7 @@ GaebNode* GaebObject::ReadElement(Arguments args) {
   return ReadElementFolded(args, catalogue::CatalogueFoldedIndex(args[0]));
 }
 
-GaebNode* GaebObject::ReadElementFolded(Arguments args, int folded) {
+GaebNode* GaebObject::ReadElementFolded(Arguments args, int folded, const ReadPlace& place) {
   if (args.empty() || folded < 0 || folded >= static_cast<int>(cls_->lookup.size())) return nullptr;
   NodeStore& store = Store();
   int v = cls_->lookup[folded];
@@ -587,15 +587,14 @@ GaebNode* GaebObject::ReadElementFolded(Arguments args, int folded) {
   GaebObject* obj = store.NewObject(*def.cls);
   if (!obj) return nullptr;
   obj->parent_ = tree ? static_cast<GaebObject*>(tree) : this;
-  ReaderHook* hook = tree ? tree->ActiveHook() : nullptr;
-  if (!(hook && hook->OnElement(*obj, args))) {
+  if (!(place.hook && place.hook->OnElement(*obj, args))) {
     std::size_t found = args.size() - 1;
     if (found == def.cls->members.size()) {
       for (std::size_t i = 0; i < found; ++i)
         SetElementFromText(store, *obj, obj->Member(static_cast<int>(i)), args[i + 1]);
     } else if (tree) {
       std::string count = FillFormat(tree->GetMessageText(kMsgArgumentCount), {std::to_string(found)});
-      RaiseFormatted(tree, this, kError, kCodeElementLine, tree->readerLine, tree->readerColumn, Name(),
+      RaiseFormatted(tree, this, kError, kCodeElementLine, place.line, place.column, Name(),
                      tree->GetMessageText(kMsgStructureFault), Name(), def.cls->name, count);
     }
   }

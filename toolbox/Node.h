@@ -30,11 +30,20 @@ class GaebObject;
 class GaebElement;
 class GaebTree;
 class NodeStore;
+class ReaderHook;
 class TreeHandler;
 class TreeVisitor;
 
 // Argument list of an element line: [0] is the element name, the rest its arguments.
 using Arguments = std::span<const std::string>;
+
+// Where the reader of a GAEB DA 2000 file stands (0-based) and the hook of its read, as it
+// hands them to the nodes it fills; a program filling nodes has neither.
+struct ReadPlace {
+  ReaderHook* hook = nullptr;
+  int line = 0;
+  int column = 0;
+};
 
 // Rarely needed per-node data, created on first need and kept beside the tree's nodes.
 struct NodeExtra {
@@ -294,8 +303,9 @@ enum VisitFlags : unsigned {
 class GaebObject : public GaebNode {
  public:
   GaebNode* ReadElement(Arguments args);
-  // ReadElement with the case-folded catalogue index of args[0] already looked up.
-  GaebNode* ReadElementFolded(Arguments args, int folded);
+  // ReadElement with the case-folded catalogue index of args[0] already looked up, for the
+  // reader at place.
+  GaebNode* ReadElementFolded(Arguments args, int folded, const ReadPlace& place = {});
   GaebNode* AttachChild(std::string_view name, GaebNode* child);
   bool IsEmpty() const { return !first_ && !FirstPrivateObject() && !FirstPrivateElement(); }
   bool HasMessages() const;

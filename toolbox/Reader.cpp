@@ -81,8 +81,9 @@ constexpr std::size_t kWindow = 256 * 1024;
 
 class Reader {
  public:
-  Reader(GaebTree& tree, std::string_view data, std::string path)
+  Reader(GaebTree& tree, const ReadSettings& settings, std::string_view data, std::string path)
       : tree_(tree),
+        settings_(settings),
         data_(data.data()),
         size_(InputSize(data)),
         filled_(data.size()),
@@ -90,8 +91,8 @@ class Reader {
         atEnd_(true),
         nul_(size_ < filled_),
         path_(std::move(path)) {}
-  Reader(GaebTree& tree, InputFile& file, std::string path)
-      : tree_(tree), total_(file.Size()), file_(&file), path_(std::move(path)) {
+  Reader(GaebTree& tree, const ReadSettings& settings, InputFile& file, std::string path)
+      : tree_(tree), settings_(settings), total_(file.Size()), file_(&file), path_(std::move(path)) {
     Fill(kGaeb90Line);
   }
 
@@ -110,6 +111,21 @@ class Reader {
   bool RanOutOfMemory() const { return outOfMemory_; }
   // True when the input ended before a top-level block was closed: the file was cut short.
   bool EndedInsideBlock() const { return openAtEnd_; }
+  // Where the reading stands (0-based).
+  int Line() const { return line_; }
+  int Column() const { return column_; }
+  const ReadCounts& Counts() const { return counts_; }
+  ProgressSink* Progress() const { return settings_.progress; }
+  // The hook of the read: the caller's, or one of the 1999 edition the tree's options ask
+  // for, made for this read.
+  void TakeHook() {
+    if (settings_.hook) {
+      hook_ = settings_.hook;
+    } else if (tree_.Options().version1999) {
+      ownHook_ = CreateVersion1999Hook();
+      hook_ = ownHook_.get();
+    }
+  }
 
  private:
   static constexpr std::size_t kGaeb90Line = 255;
@@ -148,9 +164,24 @@ class Reader {
   void Raise(GaebNode* node, int severity, MessageCode code, MessageSlot text, std::string_view a1 = {},
              std::string_view a2 = {}, std::string_view a3 = {});
   void AttachFailed(GaebNode& parent, const std::string& cleanName);
-  void Progress();
+  void ShowProgress();
+  // Converts a value read in place, following the character set the file declares.
+  void ConvertCharset(std::string& text);
 
   GaebTree& tree_;
+  const ReadSettings settings_;
+  ReaderHook* hook_ = nullptr;
+  std::unique_ptr<ReaderHook> ownHook_;
+  // Where the reading stands (0-based), and the column of values while a block aligns them
+  // ("#begin" and "[" in one column), -1 otherwise.
+  int line_ = 0;
+  int column_ = 0;
+  int valueColumn_ = -1;
+  ReadCounts counts_;
+  // The character set: decided once a header declares one; until then every value asks.
+  enum class Converter { kNone, kAnsiToOem, kOemToAnsi };
+  bool charsetDecided_ = false;
+  Converter converter_ = Converter::kNone;
   const char* data_ = nullptr;  // the window
   std::size_t size_ = 0;        // readable characters in the window: up to a NUL byte
   std::size_t filled_ = 0;      // characters in the window, those behind a NUL byte too
@@ -215,8 +246,8 @@ class Reader {
 
 void Reader::Raise(GaebNode* node, int severity, MessageCode code, MessageSlot text, std::string_view a1,
                    std::string_view a2, std::string_view a3) {
-  RaiseFormatted(&tree_, node, severity, code, tree_.readerLine, tree_.readerColumn, node ? node->Name() : "",
-                 tree_.GetMessageText(text), a1, a2, a3);
+  RaiseFormatted(&tree_, node, severity, code, line_, column_, node ? node->Name() : "", tree_.GetMessageText(text), a1,
+                 a2, a3);
 }
 
 bool Reader::Refill(std::size_t need) {
@@ -257,8 +288,39 @@ bool Reader::Refill(std::size_t need) {
   return size_ - pos_ >= need;
 }
 
-void Reader::Progress() {
-  if (ProgressSink* sink = tree_.Progress()) {
+void Reader::ConvertCharset(std::string& text) {
+  if (!charsetDecided_) {
+    // Until a header declares its character set this runs for every value read.
+    static const KindId kInfo = catalogue::NamedKind("GAEB", "GAEBInfo");
+    static const MemberId kCharset = catalogue::NamedMember("GAEBInfo", "Zeichensatz");
+    converter_ = Converter::kNone;
+    GaebObject* info = tree_.Slot(kInfo);
+    const std::string_view declared = info ? info->MemberText(kCharset) : std::string_view();
+    if (!declared.empty()) {
+      bool ansi = EqualsNoCase(declared, "ANSI");
+      bool oem = EqualsNoCase(declared, "OEM");
+      bool unicode = EqualsNoCase(declared, "UNICODE");
+      charsetDecided_ = true;
+      if (settings_.toOem && ansi) converter_ = Converter::kAnsiToOem;
+      if (settings_.toOem && unicode) converter_ = Converter::kNone;
+      if (settings_.toAnsi && oem) converter_ = Converter::kOemToAnsi;
+      if (settings_.toAnsi && unicode) converter_ = Converter::kNone;
+      if (settings_.keepCharacters && (ansi || oem)) converter_ = Converter::kNone;
+      // The tree now holds the other code page, and a file written from it must say so:
+      // else the next read would convert its characters a second time.
+      if (converter_ == Converter::kOemToAnsi) info->Member(kCharset)->SetText("ANSI");
+      if (converter_ == Converter::kAnsiToOem) info->Member(kCharset)->SetText("OEM");
+    }
+  }
+  switch (converter_) {
+    case Converter::kNone: break;
+    case Converter::kAnsiToOem: AnsiToOem(text); break;
+    case Converter::kOemToAnsi: OemToAnsi(text); break;
+  }
+}
+
+void Reader::ShowProgress() {
+  if (ProgressSink* sink = settings_.progress) {
     std::uint64_t end = nul_ ? base_ + size_ : total_;
     if (end == 0) end = 1;
     std::uint64_t percent = (base_ + pos_) * 100 / end;
@@ -270,13 +332,13 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
   token.clear();
   comment.clear();
   bool bracket = false;
-  int& column = tree_.readerColumn;
-  int& line = tree_.readerLine;
+  int& column = column_;
+  int& line = line_;
   if (mode != kValue && ReadPlainName(mode, token)) return true;
   while (More()) {
     // Ordinary characters are taken in one run wherever each of them would only be appended:
     // in a value outside the indentation of a continuation line, and in a token begun.
-    if (mode == kValue ? tree_.valueColumn == -1 || column + 1 >= tree_.valueColumn : !token.empty()) {
+    if (mode == kValue ? valueColumn_ == -1 || column + 1 >= valueColumn_ : !token.empty()) {
       std::size_t start = pos_;
       pos_ = EndOfRun(data_, pos_, size_);
       if (pos_ > start) {
@@ -286,7 +348,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
           TakeLineBreaks(token);
           // A value begun ends in front of "[end]", as the "[" below would find (unless the
           // "[" stands in the indentation of a continuation line, which drops it).
-          if ((tree_.valueColumn == -1 || column + 1 >= tree_.valueColumn) && Fill(5) && data_[pos_] == '[' &&
+          if ((valueColumn_ == -1 || column + 1 >= valueColumn_) && Fill(5) && data_[pos_] == '[' &&
               std::memcmp(data_ + pos_ + 1, "end]", 4) == 0)
             return true;
         }
@@ -306,7 +368,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
       column += 7;
       Raise(current_, kWarning, kCodeTab, kMsgTabs);
     }
-    if (mode == kValue && tree_.valueColumn != -1 && column < tree_.valueColumn) {
+    if (mode == kValue && valueColumn_ != -1 && column < valueColumn_) {
       // Indentation of a continuation line: dropped, but its line break stays.
       if (c == '\r' || c == '\n') {
         column = 0;
@@ -374,8 +436,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
         } else {
           bracket = true;
           token.push_back('[');
-          if (mode == kFirst || mode == kValue || mode == kClosing)
-            tree_.valueColumn = tree_.valueColumn == -1 ? column : -1;
+          if (mode == kFirst || mode == kValue || mode == kClosing) valueColumn_ = valueColumn_ == -1 ? column : -1;
         }
         break;
       case ']':
@@ -383,7 +444,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
         if (bracket) {
           if (mode == kFirst || mode == kBeginName || mode == kEndName) return true;
           if (EqualsNoCase(token, "[end]")) {
-            tree_.valueColumn = -1;
+            valueColumn_ = -1;
             return true;
           }
         }
@@ -403,7 +464,7 @@ bool Reader::ReadToken(int mode, std::string& token, std::string& comment) {
 bool Reader::ReadPlainName(int mode, std::string& token) {
   if (!Fill(kPlainNameLook)) return false;
   std::size_t p = pos_;
-  int line = tree_.readerLine, column = tree_.readerColumn;
+  int line = line_, column = column_;
   while (true) {
     if (p + 1 >= size_) return false;
     const char c = data_[p];
@@ -427,19 +488,19 @@ bool Reader::ReadPlainName(int mode, std::string& token) {
   const bool closing = mode == kClosing;
   if (closing && !EqualsNoCase(std::string_view(data_ + p, q + 1 - p), "[end]")) return false;
   const int bracketColumn = column + 1;
-  if (mode == kFirst) tree_.valueColumn = tree_.valueColumn == -1 ? bracketColumn : -1;
-  if (closing) tree_.valueColumn = -1;
+  if (mode == kFirst) valueColumn_ = valueColumn_ == -1 ? bracketColumn : -1;
+  if (closing) valueColumn_ = -1;
   token.assign(data_ + p, q + 1 - p);
-  tree_.readerLine = line;
-  tree_.readerColumn = bracketColumn + static_cast<int>(q - p);
+  line_ = line;
+  column_ = bracketColumn + static_cast<int>(q - p);
   pos_ = q + 1;
   return true;
 }
 
 void Reader::SkipIndentation() {
-  int& column = tree_.readerColumn;
+  int& column = column_;
   // Mostly blanks only: compared eight at a time.
-  const std::size_t indent = tree_.valueColumn > 1 ? static_cast<std::size_t>(tree_.valueColumn - 1) : 0;
+  const std::size_t indent = valueColumn_ > 1 ? static_cast<std::size_t>(valueColumn_ - 1) : 0;
   if (indent <= kWindow && Fill(indent)) {
     std::size_t i = 0;
     for (; i + 8 <= indent; i += 8) {
@@ -454,8 +515,7 @@ void Reader::SkipIndentation() {
       return;
     }
   }
-  while (column + 1 < tree_.valueColumn && More() && data_[pos_] != '\r' && data_[pos_] != '\n' &&
-         data_[pos_] != '\t') {
+  while (column + 1 < valueColumn_ && More() && data_[pos_] != '\r' && data_[pos_] != '\n' && data_[pos_] != '\t') {
     ++pos_;
     ++column;
   }
@@ -476,16 +536,16 @@ void Reader::TakeLineBreaks(std::string& token) {
     } else {
       return;
     }
-    ++tree_.readerLine;
-    tree_.readerColumn = 0;
+    ++line_;
+    column_ = 0;
     SkipIndentation();
     // A line that is indentation only leaves the reader left of the value column.
-    if (tree_.valueColumn != -1 && tree_.readerColumn + 1 < tree_.valueColumn) return;
+    if (valueColumn_ != -1 && column_ + 1 < valueColumn_) return;
     // The line's run of ordinary characters, as ReadToken would take it next.
     const std::size_t start = pos_;
     pos_ = EndOfRun(data_, pos_, size_);
     token.append(data_ + start, pos_ - start);
-    tree_.readerColumn += static_cast<int>(pos_ - start);
+    column_ += static_cast<int>(pos_ - start);
   }
 }
 
@@ -494,11 +554,11 @@ std::string Reader::RestOfLine() {
   while (More()) {
     char c = data_[pos_++];
     if (c == '\n' || LoneCrBehind()) {
-      ++tree_.readerLine;
-      tree_.readerColumn = 0;
+      ++line_;
+      column_ = 0;
       break;
     }
-    ++tree_.readerColumn;
+    ++column_;
     if (c != '\r' && rest.size() < 64) rest += c;
   }
   return rest;
@@ -508,8 +568,8 @@ void Reader::SkipLine() {
   while (More()) {
     char c = data_[pos_++];
     if (c == '\n' || LoneCrBehind()) {
-      ++tree_.readerLine;
-      tree_.readerColumn = 0;
+      ++line_;
+      column_ = 0;
       return;
     }
     if (c == '\r') return;
@@ -520,7 +580,7 @@ void Reader::SkipLine() {
 // dropped; left to the next token it would become the comment of a following block.
 // Blanks, tabs and backspaces in front of it are taken as the next token would take them.
 void Reader::DropSameLineComment() {
-  int& column = tree_.readerColumn;
+  int& column = column_;
   while (More()) {
     char c = data_[pos_];
     if (c == ' ' || c == '\b') {
@@ -537,7 +597,7 @@ void Reader::DropSameLineComment() {
   pos_ += 2;
   while (More()) {
     char d = data_[pos_++];
-    if (d == '\n' || LoneCrBehind()) ++tree_.readerLine;
+    if (d == '\n' || LoneCrBehind()) ++line_;
     if (d == '\r' || d == '\n') {
       column = 0;
       return;
@@ -590,8 +650,8 @@ bool Reader::ReadBlock(GaebNode* enclosing, int depth, const std::string& commen
   }
   SkipLine();
   if (depth > kMaxDepth) {
-    RaiseFormatted(&tree_, enclosing, kError, kCodeBrokenBlock, tree_.readerLine, tree_.readerColumn,
-                   enclosing ? enclosing->Name() : "", tree_.GetMessageText(kMsgTooDeep));
+    RaiseFormatted(&tree_, enclosing, kError, kCodeBrokenBlock, line_, column_, enclosing ? enclosing->Name() : "",
+                   tree_.GetMessageText(kMsgTooDeep));
     SkipBlock();
     return true;
   }
@@ -601,7 +661,7 @@ bool Reader::ReadBlock(GaebNode* enclosing, int depth, const std::string& commen
 }
 
 GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int depth) {
-  ++tree_.readCounts.objects;
+  ++counts_.objects;
   bool closed = false;
   std::string clean = CleanName(name);
   if (clean.empty() && name.size() < 256) clean = name;
@@ -623,7 +683,7 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
         Raise(object, kError, kCodeBrokenBlock, kMsgAlreadyTopObject, childClean);
       } else if (!object) {
         tree_.Destroy(child);
-      } else if (!AddNamedChild(*object, childClean, *child, tree_.readerLine, tree_.readerColumn)) {
+      } else if (!AddNamedChild(*object, childClean, *child, line_, column_, hook_)) {
         AttachFailed(*object, childClean);
         tree_.Destroy(child);
       }
@@ -638,7 +698,7 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
         break;
       }
       // The top object's trailer: the counts of objects and element lines the writer wrote.
-      const int line = tree_.readerLine;
+      const int line = line_;
       const std::string trailer = RestOfLine();
       const std::size_t bar = trailer.find('|');
       auto count = [](std::string_view digits) {
@@ -654,9 +714,9 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
         const long objects = count(std::string_view(trailer).substr(0, bar));
         const long elements = count(std::string_view(trailer).substr(bar + 1));
         if (objects >= 0 && elements >= 0) {
-          tree_.readCounts.trailerObjects = objects;
-          tree_.readCounts.trailerElements = elements;
-          tree_.readCounts.trailerLine = line;
+          counts_.trailerObjects = objects;
+          counts_.trailerElements = elements;
+          counts_.trailerLine = line;
         }
       }
       break;
@@ -665,7 +725,7 @@ GaebNode* Reader::ParseObject(GaebNode* enclosing, const std::string& name, int 
     }
   }
   if (!closed && depth == 1) openAtEnd_ = true;
-  Progress();
+  ShowProgress();
   current_ = outer;
   return object;
 }
@@ -677,7 +737,7 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
     Raise(object, kError, kCodeElementLine, kMsgElementFault, object ? object->Name() : "", token);
     return false;
   }
-  tree_.ConvertCharset(value);
+  ConvertCharset(value);
   std::string closing = "[end]";
   if (EqualsNoCase(value, "[end]")) {
     value.clear();
@@ -685,8 +745,8 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
     // The value stopped in front of "[end]", which is then the closing token, as reading it
     // would find.
     pos_ += 5;
-    tree_.readerColumn += 5;
-    tree_.valueColumn = -1;
+    column_ += 5;
+    valueColumn_ = -1;
   } else {
     std::string c2;
     if (!ReadToken(kClosing, closing, c2)) {
@@ -696,14 +756,14 @@ bool Reader::ReadElementLine(GaebNode* object, const std::string& token) {
     if (!EqualsNoCase(closing, "[end]"))
       Raise(object, kError, kCodeElementLine, kMsgElementFault, object ? object->Name() : "", token);
   }
-  const bool taken = !object || ElementStep(*object, token, value, closing, tree_.readerLine, tree_.readerColumn);
+  const bool taken = !object || ElementStep(*object, token, value, closing, line_, column_);
   if (!OutOfMemory() && !taken) {
     // The message shows the value as read, before "&#n;" and backslashes were decoded.
     const std::string& shown = valueMoved_ ? args_[1] : value;
     Raise(object, kError, kCodeElementLine, kMsgUnknownElement, token, object->Name(), shown);
   }
   DropSameLineComment();
-  ++tree_.readCounts.elements;
+  ++counts_.elements;
   return true;
 }
 
@@ -790,7 +850,7 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
     return true;
   }
   Arguments args(args_.data(), argCount_);
-  if (ReaderHook* hook = tree_.ActiveHook()) {
+  if (ReaderHook* hook = hook_) {
     if (GaebNode* placed = hook->OnElement(object, args)) {
       placed->SetPosition(line, column);
       return true;
@@ -814,8 +874,9 @@ bool Reader::ElementStep(GaebNode& object, const std::string& token, std::string
     if (!parent.FirstPrivateElement()) parent.SetFirstPrivateElement(e);
     element = e;
   } else {
-    element =
-        object.IsObject() ? static_cast<GaebObject&>(object).ReadElementFolded(args, folded) : object.ReadElement(args);
+    element = object.IsObject()
+                  ? static_cast<GaebObject&>(object).ReadElementFolded(args, folded, {hook_, line_, column_})
+                  : object.ReadElement(args);
   }
   if (!element) return false;
   element->SetPosition(line, column);
@@ -848,7 +909,7 @@ void Reader::ParseFile() {
         continue;
       }
       const std::string clean = CleanName(name);
-      if (AddNamedChild(*last, clean, *child, tree_.readerLine, tree_.readerColumn)) {
+      if (AddNamedChild(*last, clean, *child, line_, column_, hook_)) {
         last = child;
       } else {
         AttachFailed(*last, clean);
@@ -881,10 +942,8 @@ bool Reader::StoppedAtNul() {
 }
 
 // The result of a read that ended with status, taking the first error raised since the
-// message list held `from` records; the progress sink and the hook are cleared.
+// message list held `from` records.
 ReadResult Finish(GaebTree& tree, ReadResult::Status status, std::size_t from) {
-  tree.SetProgress(nullptr);
-  tree.SetActiveHook(nullptr);
   ReadResult result;
   result.status = status;
   result.format = status == ReadResult::kRead     ? FileFormat::kGaeb2000
@@ -904,19 +963,15 @@ ReadResult Finish(GaebTree& tree, ReadResult::Status status, std::size_t from) {
 // Reads the input the reader holds into the tree, from the GAEB 90 test to the messages of a
 // read that stopped early.
 ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPath) {
-  tree.readerLine = 0;
-  tree.readerColumn = 0;
-  tree.valueColumn = -1;
   tree.readStoppedEarly = false;
-  tree.readCounts = GaebTree::ReadCounts();
-  if (tree.Options().version1999 && !tree.ActiveHook()) tree.UseVersion1999Hook();
+  reader.TakeHook();
   std::size_t from = tree.AllMessages().size();
   if (LooksLikeGaeb90(reader.Head())) {
     RaiseFormatted(&tree, nullptr, kError, kCodeGaeb90, 0, 0, "", tree.GetMessageText(kMsgLooksLikeGaeb90),
                    PathForMessage(shownPath));
     return Finish(tree, ReadResult::kGaeb90, from);
   }
-  if (ProgressSink* sink = tree.Progress()) sink->SetRange(0, 100);
+  if (ProgressSink* sink = reader.Progress()) sink->SetRange(0, 100);
   bool outOfMemory = false;
   try {
     reader.ParseFile();
@@ -934,14 +989,14 @@ ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPat
   }
   if (!outOfMemory && reader.StoppedAtNul()) {
     // Where the reading stopped; everything behind it is missing from the tree.
-    RaiseFormatted(&tree, nullptr, kError, kCodeBrokenBlock, tree.readerLine, tree.readerColumn, "",
+    RaiseFormatted(&tree, nullptr, kError, kCodeBrokenBlock, reader.Line(), reader.Column(), "",
                    tree.GetMessageText(kMsgNulByte));
     tree.readStoppedEarly = true;
   } else if (!outOfMemory && !reader.RanOutOfMemory() && !reader.ReadFailed() && !reader.TooLarge() &&
              status == ReadResult::kRead && reader.EndedInsideBlock()) {
     // A file cut short (a broken download, a half-copied stick) reads like a shorter one; that
     // its top object never closes is what tells.
-    RaiseFormatted(&tree, nullptr, kError, kCodeBrokenBlock, tree.readerLine, tree.readerColumn, "",
+    RaiseFormatted(&tree, nullptr, kError, kCodeBrokenBlock, reader.Line(), reader.Column(), "",
                    tree.GetMessageText(kMsgEndsEarly));
     tree.readStoppedEarly = true;
   }
@@ -953,20 +1008,19 @@ ReadResult ReadInput(GaebTree& tree, Reader& reader, const std::string& shownPat
     RaiseLoadFailure(tree, why, shownPath, kCodeFileName, "");
     tree.readStoppedEarly = true;
   }
-  return Finish(tree, status, from);
+  ReadResult result = Finish(tree, status, from);
+  result.counts = reader.Counts();
+  return result;
 }
 
 }  // namespace
 
-ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path) {
-  Reader reader(*this, data, path ? path : "");
+ReadResult GaebTree::ReadBuffer(std::string_view data, const char* path, const ReadSettings& settings) {
+  Reader reader(*this, settings, data, path ? path : "");
   return ReadInput(*this, reader, path ? path : "");
 }
 
-ReadResult GaebTree::Read(const char* path) {
-  readerLine = 0;
-  readerColumn = 0;
-  valueColumn = -1;
+ReadResult GaebTree::Read(const char* path, const ReadSettings& settings) {
   readStoppedEarly = false;
   std::size_t from = messages_.size();
   if (!path) {
@@ -979,7 +1033,7 @@ ReadResult GaebTree::Read(const char* path) {
     RaiseLoadFailure(*this, opened, path, kCodeFileName, "");
     return Finish(*this, ReadResult::kNoFile, from);
   }
-  Reader reader(*this, file, path);
+  Reader reader(*this, settings, file, path);
   if (reader.ReadFailed()) {
     // A folder opens, then fails to read.
     RaiseLoadFailure(*this, LoadResult::kCannotOpen, path, kCodeFileName, "");

@@ -368,14 +368,12 @@ int GaebTree::WriteToBuffer(std::string& out) {
   Writer writer(*this, nullptr, &out);
   writer.WriteTree();
   progress_ = nullptr;
-  activeHook_ = nullptr;
   return 1;
 }
 
 int GaebTree::WriteFile(const char* path) {
   auto finish = [this](int result) {
     progress_ = nullptr;
-    activeHook_ = nullptr;
     return result;
   };
   writeError = 0;

@@ -6,10 +6,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTimer>
 
 #include "document/Pricing.h"
 #include "document/Texts.h"
@@ -79,12 +76,16 @@ void ReportPrinter::PrintWithOptions() {
   if (dialog.Result() == PrintOptionsDialog::kPreview) Preview();
 }
 
-void ReportPrinter::Print() {
-  if (!document::FindLV(doc_.Tree())) return NothingToPrint();
+bool ReportPrinter::Print() {
+  if (!document::FindLV(doc_.Tree())) {
+    NothingToPrint();
+    return false;
+  }
   QPrintDialog dialog(printer_.get(), parent_);
   dialog.setObjectName("PrintDialog");
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return false;
   PrintTo(*printer_);
+  return true;
 }
 
 void ReportPrinter::PrintTo(QPrinter& printer) {
@@ -102,26 +103,34 @@ void ReportPrinter::Preview() {
     return;
   }
   if (!document::FindLV(doc_.Tree())) return NothingToPrint();
-  auto* dialog = new QPrintPreviewDialog(printer_.get(), parent_);
-  dialog->setObjectName("Seitenansicht");
+  auto* dialog = new PreviewDialog(*printer_, parent_);
   dialog->setWindowTitle(UiText(UiTextId::kPreviewTitle));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->resize(900, 1000);
   // The preview asks again whenever the page changes (set-up, orientation) or the document
   // did; in between it replays the pages already laid out.
-  connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+  connect(dialog, &PreviewDialog::PaintRequested, this, [this](QPrinter* printer) {
     if ((stale_ || !layout_ || laidOutFor_ != QSize(printer->width(), printer->height())) && !LayOut(*printer)) return;
     PaintPages(*printer, 1, layout_->PageCount());
+  });
+  // Printed from the preview: the pages the print dialog asks for, then the preview closes.
+  connect(dialog, &PreviewDialog::PrintRequested, this, [this] {
+    if (Print() && preview_) preview_->accept();
+  });
+  connect(dialog, &PreviewDialog::PageSetupRequested, this, [this] {
+    if (PageSetup() && preview_) preview_->Refresh();
   });
   preview_ = dialog;
   stale_ = true;
   dialog->show();
 }
 
-void ReportPrinter::PageSetup() {
+bool ReportPrinter::PageSetup() {
   QPageSetupDialog dialog(printer_.get(), parent_);
   dialog.setObjectName("PageSetup");
-  if (dialog.exec() == QDialog::Accepted) stale_ = true;
+  if (dialog.exec() != QDialog::Accepted) return false;
+  stale_ = true;
+  return true;
 }
 
 void ReportPrinter::ExportPdf() {
@@ -163,14 +172,9 @@ void ReportPrinter::OnDocumentAboutToReset() {
 
 void ReportPrinter::OnDocumentChanged(const document::ChangeSet& changes) {
   if (changes.Empty()) return;
-  const bool queued = stale_ && preview_;
   stale_ = true;
-  if (!preview_ || queued) return;
-  // After the edit's events are through: one new layout for any number of changes.
-  QTimer::singleShot(0, preview_, [this] {
-    if (!preview_) return;
-    if (auto* widget = preview_->findChild<QPrintPreviewWidget*>()) widget->updatePreview();
-  });
+  // Typing prices one after another lays the open preview out once, when the typing pauses.
+  if (preview_) preview_->RefreshSoon();
 }
 
 }  // namespace kalvora::ui

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The print commands of the LV: the print options, the platform's print dialog, the
 // preview window and the PDF export. Printer and preview replay one layout of the report;
-// the open preview lays the report out again after every change of the document.
+// the open preview lays the report out again once the changes of the document pause.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
-#include <QPrintPreviewDialog>
 #include <QSize>
 #include <memory>
 
 #include "document/BidDocument.h"
 #include "print/PrintLayout.h"
+#include "ui/PreviewDialog.h"
 
 class QPrinter;
 class QWidget;
@@ -28,19 +28,20 @@ class ReportPrinter : public QObject, public document::DocumentObserver {
 
   // "Drucken...": the print options, then printing or the preview.
   void PrintWithOptions();
-  // The platform's print dialog, then the pages it asks for.
-  void Print();
+  // The platform's print dialog, then the pages it asks for; false when nothing was printed
+  // (no LV, the dialog cancelled).
+  bool Print();
   // The pages the printer asks for, laid out for its page.
   void PrintTo(QPrinter& printer);
   // The preview window (raised when it is open already).
   void Preview();
-  // The page set-up of the printer that printing and preview use.
-  void PageSetup();
+  // The page set-up of the printer that printing and preview use; true when it was accepted.
+  bool PageSetup();
   // "Als PDF exportieren ...": a file name, then the whole report as PDF.
   void ExportPdf();
 
   QPrinter& Printer() { return *printer_; }
-  QPrintPreviewDialog* PreviewWindow() const { return preview_; }
+  PreviewDialog* PreviewWindow() const { return preview_; }
   // The layout the preview shows (null before it was laid out).
   const print::PrintLayout* Layout() const { return layout_.get(); }
 
@@ -63,7 +64,7 @@ class ReportPrinter : public QObject, public document::DocumentObserver {
   std::unique_ptr<print::PrintLayout> layout_;
   QSize laidOutFor_;
   bool stale_ = true;
-  QPointer<QPrintPreviewDialog> preview_;
+  QPointer<PreviewDialog> preview_;
 };
 
 }  // namespace kalvora::ui

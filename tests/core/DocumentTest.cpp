@@ -603,8 +603,9 @@ TEST(DocumentHook, Version1999Files) {
       " #end[Vergabe]\r\n#end[GAEB]\r\n";
   GaebTree tree;
   Version1999Hook hook;
-  tree.SetActiveHook(&hook);
-  tree.ReadBuffer(file, "alt.d83");
+  ReadSettings settings;
+  settings.hook = &hook;
+  tree.ReadBuffer(file, "alt.d83", settings);
   EXPECT_TRUE(hook.IsVersion1999());
   GaebObject* vergabe = tree.Slot("Vergabe");
   GaebObject* lv = vergabe->Slot("LV");
@@ -636,8 +637,8 @@ TEST(DocumentHook, Version1999Files) {
   current.replace(current.find("[_Format]"), 9, "[_XQT_Format]");
   GaebTree now;
   Version1999Hook fresh;
-  now.SetActiveHook(&fresh);
-  now.ReadBuffer(current, "neu.d83");
+  settings.hook = &fresh;
+  now.ReadBuffer(current, "neu.d83", settings);
   GaebObject* nowLv = now.Slot("Vergabe")->Slot("LV");
   EXPECT_EQ(nowLv->FindPrivateObject("_XQT_Vorspann"), nullptr);
   EXPECT_EQ(nowLv->Slot("LVInfo")->Slot("LVGlied")->MemberText("Format"), "A");

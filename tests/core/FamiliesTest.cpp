@@ -149,9 +149,10 @@ TEST(Charsets, OemFilesArriveInTheWindowsCodePage) {
     std::string written;
     for (int read = 0; read < 2; ++read) {
       GaebTree tree;
-      tree.convertToAnsi = c.toAnsi;
-      tree.keepCharacters = c.keep;
-      tree.ReadBuffer(read == 0 ? f : written, "oem.d83");
+      ReadSettings settings;
+      settings.toAnsi = c.toAnsi;
+      settings.keepCharacters = c.keep;
+      tree.ReadBuffer(read == 0 ? f : written, "oem.d83", settings);
       if (read == 0) {
         EXPECT_EQ(tree.Slot("GAEBInfo")->MemberText("Version"), "\x81") << "the header itself is never converted";
       }
@@ -185,7 +186,6 @@ TEST(Version1999, CatalogueAssignmentsAndTextsBeforeTheLv) {
   GaebTree tree;
   tree.Options().version1999 = true;
   ASSERT_TRUE(tree.ReadBuffer(file, "old.d83").IsRead());
-  EXPECT_EQ(tree.ActiveHook(), nullptr) << "every read clears the active hook";
   GaebObject* lv = tree.Slot("Vergabe")->Slot("LV");
   ASSERT_NE(lv->FindPrivateObject("_XQT_Vorspann"), nullptr);
   ASSERT_NE(lv->FindPrivateObject("_XQT_Nachspann"), nullptr);
@@ -209,6 +209,14 @@ TEST(Version1999, CatalogueAssignmentsAndTextsBeforeTheLv) {
   GaebObject* k = plain.Slot("Vergabe")->Slot("LV")->Slot("Position")->Slot("KatZuord");
   EXPECT_EQ(k->MemberText("KatTyp"), "DIN276");
   EXPECT_EQ(k->MemberText("KatSchl"), "x");
+
+  // Every read makes its own hook: the tree read next, of the current edition, keeps its
+  // descriptions where they stand.
+  std::string current = file;
+  current.replace(current.find("1999"), 4, "2000");
+  tree.Reset();
+  ASSERT_TRUE(tree.ReadBuffer(current, "new.d83").IsRead());
+  EXPECT_EQ(tree.Slot("Vergabe")->Slot("LV")->FindPrivateObject("_XQT_Vorspann"), nullptr);
 }
 
 }  // namespace

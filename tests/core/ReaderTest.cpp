@@ -166,8 +166,9 @@ TEST(ReaderArguments, SplitAtUnescapedBarsThenDecoded) {
     SCOPED_TRACE(value);
     GaebTree tree;
     ArgumentRecorder recorder;
-    tree.SetActiveHook(&recorder);
-    tree.ReadBuffer(InLv("#begin[Position]\n[KatZuord]" + value + "[end]\n#end[Position]\n"), "test.d83");
+    ReadSettings settings;
+    settings.hook = &recorder;
+    tree.ReadBuffer(InLv("#begin[Position]\n[KatZuord]" + value + "[end]\n#end[Position]\n"), "test.d83", settings);
     ASSERT_EQ(recorder.lines.size(), 1u);
     EXPECT_EQ(recorder.lines[0], expected);
   }
@@ -648,7 +649,8 @@ TEST_F(ReaderFiles, MemoryLeftLimitsTheTreeNotTheFile) {
   }));
 }
 
-TEST_F(ReaderFiles, ReadClearsHookAndProgressAndReportsProgress) {
+// A read tells its own sink how far it got and leaves neither sink nor hook with the tree.
+TEST_F(ReaderFiles, ReadReportsProgressToItsOwnSink) {
   struct Sink : ProgressSink {
     void SetRange(int low, int high) override { range = {low, high}; }
     void SetPosition(int percent) override { last = percent; }
@@ -660,11 +662,8 @@ TEST_F(ReaderFiles, ReadClearsHookAndProgressAndReportsProgress) {
     GaebTree tree;
     Sink sink;
     ArgumentRecorder hook;
-    tree.SetProgress(&sink);
-    tree.SetActiveHook(&hook);
-    tree.Read(p);
+    tree.Read(p, {.hook = &hook, .progress = &sink});
     EXPECT_EQ(tree.Progress(), nullptr);
-    EXPECT_EQ(tree.ActiveHook(), nullptr);
     if (p) {
       EXPECT_EQ(sink.range, std::make_pair(0, 100));
       EXPECT_EQ(sink.last, 100);

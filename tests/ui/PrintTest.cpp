@@ -7,13 +7,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 #include <map>
 
@@ -28,6 +30,7 @@
 #include "toolbox/catalogue/DisplayOz.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/Commands.h"
+#include "ui/PreviewDialog.h"
 #include "ui/PrintOptionsDialog.h"
 #include "ui/QtDocumentHost.h"
 #include "ui/QtText.h"
@@ -422,6 +425,44 @@ void PrintTest::PrintCommandOpensThePreviewThatFollowsEdits() {
   const QString after = ToQ(first->MemberText(members::Position::GB));
   QVERIFY(after != before);
   QTRY_VERIFY(printing.Layout() != old && AllText(*printing.Layout()).contains(after));
+
+  // Prices typed one after another: nothing is laid out while they come, the pages once
+  // when they pause, with the last price.
+  PreviewDialog* preview = printing.PreviewWindow();
+  QTRY_VERIFY(!preview->RefreshPending());
+  int paints = 0;
+  connect(preview, &PreviewDialog::PaintRequested, preview, [&paints] { ++paints; });
+  for (const char* price : {"1,00", "2,00", "3,00"}) {
+    p.app->Doc().Edits().SetNumber(*first, members::Position::EP, price);
+    QTest::qWait(20);
+  }
+  QVERIFY(preview->RefreshPending());
+  QCOMPARE(paints, 0);
+  QTRY_COMPARE(paints, 1);
+  QVERIFY(AllText(*printing.Layout()).contains(ToQ(first->MemberText(members::Position::GB))));
+  QTest::qWait(PreviewDialog::kRefreshDelay + 50);
+  QCOMPARE(paints, 1);
+
+  // The tool bar: the page field goes to a page and counts them; landscape lays the pages
+  // out again for the turned page.
+  auto* page = preview->findChild<QSpinBox*>("Page");
+  QCOMPARE(page->suffix(), QString(" / %1").arg(printing.Layout()->PageCount()));
+  page->setValue(3);
+  QCOMPARE(preview->Pages()->currentPage(), 3);
+  const QList<QAction*> tools = preview->findChild<QToolBar*>("PreviewTools")->actions();
+  auto landscape = std::find_if(tools.begin(), tools.end(), [](QAction* a) { return a->text() == "Querformat"; });
+  QVERIFY(landscape != tools.end());
+  (*landscape)->trigger();
+  QCOMPARE(paints, 2);
+  QCOMPARE(printing.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+  // Printing from it asks the print dialog; cancelled, the preview stays.
+  QString asked;
+  CloseNextModal(&asked, nullptr, false);
+  auto print = std::find_if(tools.begin(), tools.end(), [](QAction* a) { return a->text() == "Drucken..."; });
+  QVERIFY(print != tools.end());
+  (*print)->trigger();
+  QCOMPARE(asked, QString("PrintDialog"));
+  QVERIFY(printing.PreviewWindow() && printing.PreviewWindow()->isVisible());
   printing.PreviewWindow()->close();
   QTRY_VERIFY(!printing.PreviewWindow());
 }
