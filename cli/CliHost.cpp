@@ -62,13 +62,16 @@ bool OpenWorkingFile(document::BidDocument& doc, const std::string& path, std::s
   return doc.Tree().FindPrivateObject(document::kSettingsObject) != nullptr;
 }
 
+std::string HeldText(const std::string& target, const document::LockOwner& holder) {
+  return "kalvora-cli: " + target + " is held by Kalvora of user " + holder.user + " on " + holder.host + " (process " +
+         std::to_string(holder.pid) + ", since " + holder.since + "); nothing was saved (--force writes it anyway)\n";
+}
+
 bool SaveWorkingFile(document::BidDocument& doc, const std::string& target, bool force, std::string& err) {
   document::LockOwner holder;
   if (!force && document::ReadLock(target, holder) && document::LockIsLive(holder) &&
       !(holder.pid == document::CurrentLockOwner().pid && holder.host == document::CurrentLockOwner().host)) {
-    err += "kalvora-cli: " + target + " is held by Kalvora of user " + holder.user + " on " + holder.host +
-           " (process " + std::to_string(holder.pid) + ", since " + holder.since +
-           "); nothing was saved (--force writes it anyway)\n";
+    err += HeldText(target, holder);
     return false;
   }
   return doc.SaveDocument(target);

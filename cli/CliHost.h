@@ -43,6 +43,10 @@ GaebTree& LastingTree();
 // are refused rather than imported: the command would work on nothing the user chose.
 bool OpenWorkingFile(document::BidDocument& doc, const std::string& path, std::string& err);
 
+// That target is not written while holder has it (who, where, since when) and that --force
+// writes it anyway, as a line for standard error.
+std::string HeldText(const std::string& target, const document::LockOwner& holder);
+
 // Saves the document to target; a target another program holds is refused (the reason in
 // err) unless force.
 bool SaveWorkingFile(document::BidDocument& doc, const std::string& target, bool force, std::string& err);

@@ -9,6 +9,7 @@
 #include "cli/Findings.h"
 #include "document/BidDocument.h"
 #include "document/D84Export.h"
+#include "document/WorkingFileLock.h"
 #include "gaebxml/GaebXml.h"
 #include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
@@ -97,6 +98,14 @@ int RunWrite(Call& call) {
   if (int code = ReadForWriting(tree, call.operands[0], call.Shown(0), call.Shown(1), call.err)) return code;
   for (const std::string& o : call.values["option"])
     if (!tree.Options().ApplyKeywords(o)) call.err += "kalvora-cli: unknown option '" + o + "' ignored\n";
+  // A working file another program has open, or another writer is writing, is not written
+  // over unless forced; while this writes, it holds the lock itself.
+  document::WorkingFileLock lock;
+  document::LockOwner holder;
+  if (!call.Has("force") && lock.Acquire(target, &holder) == document::LockStatus::kHeld) {
+    call.err += HeldText(call.Shown(1), holder);
+    return kExitFailed;
+  }
   std::size_t before = tree.AllMessages().size();
   if (!tree.WriteFile(target.c_str())) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
@@ -133,8 +142,10 @@ const Command kWriteCommand{
     "write",
     "read IN as dump does, set the toolbox options, write OUT as GAEB DA 2000",
     {{"IN", FileRole::kInput}, {"OUT", FileRole::kOutput}},
-    {{"option", 0, "KEYWORD", "set a toolbox option before writing (may be repeated)"}},
-    "",
+    {{"option", 0, "KEYWORD", "set a toolbox option before writing (may be repeated)"},
+     {"force", 0, nullptr, "write OUT even while the desktop program has it open"}},
+    "OUT held by a running desktop program (or being written by another kalvora-cli) is not\n"
+    "written without --force.\n",
     RunWrite,
     true,
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "gaebxml/GaebXml.h"
@@ -281,8 +281,9 @@ class Exporter {
   int itemLength_ = 0;  // of the mask's item level
   int upDecimals_ = 2;
   int nextId_ = 0;
-  std::unordered_set<std::string> given_;    // every ID the tree holds
-  std::unordered_set<std::string> written_;  // the IDs written so far
+  // Every ID the tree holds (its values, which outlive the export), and whether it was
+  // written already. New IDs are not kept: they are numbered apart from all of these.
+  std::unordered_map<std::string_view, bool> given_;
 };
 
 std::string Exporter::TextOf(const GaebObject& o, MemberId member) const {
@@ -316,10 +317,19 @@ void Exporter::PutNumber(XmlOut::Node parent, const char* name, const std::strin
 // The ID the tender gave, or a new one for what it did not (an LV not read from XML) and for
 // every later node of an ID the tender gave twice: the schema takes each ID once.
 std::string Exporter::IdOf(const GaebObject& o) {
-  std::string id = PrivateText(o, xmldata::kId);
-  if (!id.empty() && written_.insert(id).second) return id;
+  const GaebElement* e = o.FindPrivateElement(xmldata::kId);
+  const std::string_view given = e ? e->Text() : std::string_view();
+  if (!given.empty()) {
+    // An object the walk over the LV did not meet has its ID taken in here.
+    auto [it, added] = given_.emplace(given, true);
+    if (added || !it->second) {
+      it->second = true;
+      return std::string(given);
+    }
+  }
+  std::string id;
   do id = "ID_K" + std::to_string(++nextId_);
-  while (given_.count(id) || !written_.insert(id).second);
+  while (given_.count(id));
   return id;
 }
 
@@ -702,12 +712,12 @@ bool Exporter::Build(XmlOut& out) {
   GaebObject* lv = vergabe ? vergabe->Slot(kinds::Vergabe::LV) : nullptr;
   if (!lv) return false;
   struct Ids : TreeVisitor {
-    explicit Ids(std::unordered_set<std::string>& ids) : ids(ids) {}
+    explicit Ids(std::unordered_map<std::string_view, bool>& ids) : ids(ids) {}
     unsigned Enter(GaebObject& o) override {
-      if (const GaebElement* id = o.FindPrivateElement(xmldata::kId)) ids.emplace(id->Text());
+      if (const GaebElement* id = o.FindPrivateElement(xmldata::kId)) ids.emplace(id->Text(), false);
       return 0;
     }
-    std::unordered_set<std::string>& ids;
+    std::unordered_map<std::string_view, bool>& ids;
   } ids(given_);
   lv->Accept(ids);
   XmlOut::Node gaeb = out.Root("GAEB");

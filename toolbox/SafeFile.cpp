@@ -3,12 +3,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <iterator>
+#include <mutex>
 #include <random>
 
 namespace kalvora {
@@ -69,8 +75,102 @@ int CreateTemporary(const std::string& folder, std::string& name) {
   return -1;
 }
 
+std::atomic<bool> namedTemporaries{false};
+
+// The named temporaries of the saves under way, for the handler that removes them when a
+// signal ends the process. A fixed table: a signal handler may neither allocate nor lock.
+// An entry is filled while it is claimed and read by the handler only once it is named.
+constexpr int kPendingEntries = 64;
+enum PendingState : int { kFree, kClaimed, kNamed };
+struct PendingTemporary {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+PendingTemporary pendingTemporaries[kPendingEntries];
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(kEndingSignals)];
+
+// Async-signal-safe: atomics, unlink, sigaction and raise only.
+void OnEndingSignal(int sig, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] != sig) continue;
+    const struct sigaction& previous = previousActions[i];
+    // A program that handles the signal itself decides what follows; its saves go on.
+    if (previous.sa_flags & SA_SIGINFO) {
+      previous.sa_sigaction(sig, info, context);
+      errno = savedErrno;
+      return;
+    }
+    if (previous.sa_handler == SIG_IGN) return;
+    if (previous.sa_handler != SIG_DFL) {
+      previous.sa_handler(sig);
+      errno = savedErrno;
+      return;
+    }
+  }
+  // The signal ends the process: none of its temporaries may stay. Then it ends as the
+  // signal would have ended it (the signal is blocked here and comes once this returns).
+  for (PendingTemporary& p : pendingTemporaries)
+    if (p.state.load(std::memory_order_acquire) == kNamed) ::unlink(p.path);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(sig, &byDefault, nullptr);
+  ::raise(sig);
+  errno = savedErrno;
+}
+
+// Puts the handler in front of what the process now does with the ending signals, at
+// every named save: the program may have set its own handling since (which the handler
+// then passes the signal on to). A signal the process ignores (a program started with
+// nohup) stays ignored.
+void RemoveTemporariesOnEndingSignals() {
+  static std::mutex installing;
+  const std::lock_guard<std::mutex> lock(installing);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    struct sigaction current {};
+    if (::sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnEndingSignal) continue;
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+    previousActions[i] = current;
+    struct sigaction ours {};
+    ours.sa_sigaction = OnEndingSignal;
+    ours.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&ours.sa_mask);
+    ::sigaction(kEndingSignals[i], &ours, nullptr);
+  }
+}
+
+// Enters a named temporary among those a signal removes; -1 when the table is full (the
+// hourly sweep is left to find it) or the name too long.
+int EnterPending(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  RemoveTemporariesOnEndingSignals();
+  for (int i = 0; i < kPendingEntries; ++i) {
+    PendingTemporary& p = pendingTemporaries[i];
+    int expected = kFree;
+    if (!p.state.compare_exchange_strong(expected, kClaimed, std::memory_order_acq_rel)) continue;
+    std::memcpy(p.path, path.c_str(), path.size() + 1);
+    p.state.store(kNamed, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void LeavePending(int& entry) {
+  if (entry >= 0) pendingTemporaries[entry].state.store(kFree, std::memory_order_release);
+  entry = -1;
+}
+
 // A file in folder that has no name yet; -1 where the file system cannot make one.
 int CreateUnnamed(const std::string& folder) {
+  if (namedTemporaries.load(std::memory_order_relaxed)) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
 #ifdef O_TMPFILE
   return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #else
@@ -115,7 +215,10 @@ void SweepStaleTemporaries(const std::string& folder) {
 SafeFileWriter::~SafeFileWriter() {
   if (fd_ >= 0) ::close(fd_);
   if (!temp_.empty() && !committed_) std::remove(temp_.c_str());
+  LeavePending(pending_);
 }
+
+void SafeFileWriter::UseNamedTemporaries(bool named) { namedTemporaries.store(named); }
 
 bool SafeFileWriter::Fail(int error) {
   if (!error_) error_ = error;
@@ -139,6 +242,7 @@ bool SafeFileWriter::Open() {
     temp_.clear();
     return Fail(errno);
   }
+  if (!unnamed_) pending_ = EnterPending(temp_);
   if (exists) {
     // The replacement takes the place of the old file: same mode, and the same owner and
     // group as far as the user may give them (root may; anybody may keep a group of theirs).
@@ -165,9 +269,13 @@ bool SafeFileWriter::Commit() {
   if (fd_ < 0) return false;
   bool ok = !failed_ && (::fsync(fd_) == 0 || Fail(errno));
   // The complete file gets its name only now; a kill before leaves nothing in the folder.
-  if (ok && unnamed_ && !NameUnnamed(fd_, FolderOf(target_), temp_)) {
-    temp_.clear();
-    ok = Fail(errno);
+  if (ok && unnamed_) {
+    if (NameUnnamed(fd_, FolderOf(target_), temp_)) {
+      pending_ = EnterPending(temp_);
+    } else {
+      temp_.clear();
+      ok = Fail(errno);
+    }
   }
   if (::close(fd_) != 0 && ok) ok = Fail(errno);
   fd_ = -1;
@@ -175,9 +283,11 @@ bool SafeFileWriter::Commit() {
   if (!ok) {
     if (!temp_.empty()) std::remove(temp_.c_str());
     temp_.clear();
+    LeavePending(pending_);
     return false;
   }
   committed_ = true;
+  LeavePending(pending_);
   // The rename lives in the folder: until the folder is on disk, a power cut may bring the
   // old file back after the save was reported as done. A folder the user may not read, and
   // file systems that cannot flush a folder (EINVAL), leave it to the system.

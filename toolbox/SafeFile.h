@@ -4,8 +4,9 @@
 // target only when all of it was written. Every writer of bids and working files uses it.
 // Where the file system allows, the temporary file has no name until it is complete
 // (O_TMPFILE, then linkat), so a save killed midway leaves nothing behind; elsewhere it is
-// ".kalvora-" and twelve letters. Every save sweeps this user's temporaries older than an
-// hour from its folder.
+// ".kalvora-" and twelve letters. A named temporary is removed when SIGINT, SIGTERM or
+// SIGHUP ends the process during the save (a program that handles the signal itself goes on
+// saving); every save sweeps this user's temporaries older than an hour from its folder.
 #pragma once
 
 #include <string>
@@ -39,12 +40,17 @@ class SafeFileWriter {
   // file is gone and the target untouched (unless only the folder's flush failed).
   bool Commit();
 
+  // Named temporaries for every later writer of this process, as on a file system that
+  // cannot keep a file nameless: for tests of what is left behind there.
+  static void UseNamedTemporaries(bool named);
+
  private:
   bool Fail(int error);
 
   std::string target_;  // after Open: the file the path finally names, links followed
   std::string temp_;    // the temporary's name; for an unnamed one given only at Commit
   bool unnamed_ = false;
+  int pending_ = -1;  // the temporary's entry among those a signal removes, -1 for none
   int fd_ = -1;
   bool failed_ = false;
   bool committed_ = false;

@@ -3,6 +3,7 @@
 // permissions and owners carry over, and the process's umask is never touched.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,57 @@ TEST(SafeFile, KilledSavesLeaveNoTemporaries) {
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_TRUE(fs::exists(other));
+}
+
+// Where the temporary must have a name, a signal that ends the process during a save
+// (interrupt, terminate, hang-up) removes it first, and the process still ends by that
+// signal. A program that handles the signal itself goes on: its save completes.
+TEST(SafeFile, SignalsEndingASaveRemoveItsNamedTemporary) {
+  static volatile sig_atomic_t handled = 0;
+  struct Case {
+    int signal;
+    bool handledByTheProgram;
+  };
+  for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.handledByTheProgram ? " handled" : ""));
+    ScratchDir dir;
+    const std::string target = dir.File("los.kvr");
+    WriteFile(target, "vorher");
+    int ready[2], resume[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A process as a shell starts it (the test runner may ignore some of these).
+      for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+      if (c.handledByTheProgram) ::signal(c.signal, [](int) { handled = 1; });
+      SafeFileWriter::UseNamedTemporaries(true);
+      SafeFileWriter file(target);
+      const bool written = file.Open() && file.Write(std::string(1 << 20, 'x'));
+      (void)!::write(ready[1], written ? "1" : "0", 1);
+      char go = 0;
+      while (!handled) (void)!::read(resume[0], &go, 1);  // until killed, or handled
+      ::_exit(file.Commit() ? 0 : 1);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    EXPECT_EQ(state, '1');
+    EXPECT_EQ(Entries(dir.Path()), 2) << "the named temporary stands beside the target";
+    ::kill(child, c.signal);
+    if (c.handledByTheProgram) (void)!::write(resume[1], "g", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], resume[0], resume[1]}) ::close(fd);
+    if (c.handledByTheProgram) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(ReadAll(target).size(), 1u << 20);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(ReadAll(target), "vorher");
+    }
+    EXPECT_EQ(Entries(dir.Path()), 1) << "no temporary is left";
+  }
 }
 
 TEST(SafeFile, WriteProtectedTargetsAreRefused) {

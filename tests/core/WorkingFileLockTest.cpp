@@ -225,8 +225,8 @@ TEST(WorkingFileLock, CommandLineWritesAHeldFileOnlyWithForce) {
   EXPECT_FALSE(std::filesystem::exists(LockPathOf(file)));
   HoldByAnother(file);
   WriteFile(dir.File("neu.d83"), Tender());
-  const std::vector<std::vector<std::string>> commands = {{"recalc", file},
-                                                          {"import", dir.File("neu.d83"), "-o", file}};
+  const std::vector<std::vector<std::string>> commands = {
+      {"recalc", file}, {"import", dir.File("neu.d83"), "-o", file}, {"write", dir.File("neu.d83"), file}};
   for (const std::vector<std::string>& command : commands) {
     const std::string before = ReadAll(file);
     std::string out, err;
