@@ -7,7 +7,7 @@
 #include <map>
 
 #include "document/BidDocument.h"
-#include "document/ItemKind.h"
+#include "presentation/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/LvTreeModel.h"
 
@@ -62,7 +62,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
  signals:
   // A node became current through the user or a walk (not while the tree follows the table
   // or empties): its object (null for a node without one) and what that object is.
-  void CurrentItemChanged(GaebObject* object, document::ItemKind kind);
+  void CurrentItemChanged(GaebObject* object, presentation::ItemKind kind);
 
  private:
   void OnCurrentChanged(const QModelIndex& current);
@@ -71,7 +71,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
   QModelIndex StepUp(const QModelIndex& from);
   bool IsPosition(const QModelIndex& index) const;
   bool IsGroup(const QModelIndex& index) const;
-  document::ItemKind KindAt(const QModelIndex& index) const;
+  presentation::ItemKind KindAt(const QModelIndex& index) const;
 
   void CreateWalkActions();
 

@@ -105,8 +105,8 @@ QRect FitOnScreen(const QRect& window, const QRect& available) {
   return r;
 }
 
-QString ViewKeyOf(document::ItemKind kind, bool tableMode) {
-  using document::ItemKind;
+QString ViewKeyOf(presentation::ItemKind kind, bool tableMode) {
+  using presentation::ItemKind;
   if (kind == ItemKind::kGeneral) return "Allgemein";
   if (tableMode) return "Tabelle";
   switch (kind) {
@@ -618,7 +618,7 @@ void MainWindow::ReloadDetailView() {
   if (detail_) detail_->Show(current_);
 }
 
-void MainWindow::ShowItem(GaebObject* object, document::ItemKind kind) {
+void MainWindow::ShowItem(GaebObject* object, presentation::ItemKind kind) {
   CommitDetailView();
   current_ = object;
   ShowDetailView(ViewKeyOf(kind, tableMode_));
