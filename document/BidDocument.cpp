@@ -294,9 +294,7 @@ bool BidDocument::SaveDocument(const std::string& path) {
   bool written;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
-    tree_.SetProgress(progress.get());
-    written = tree_.WriteFile(path.c_str()) == 1;
-    tree_.SetProgress(nullptr);
+    written = tree_.WriteFile(path.c_str(), progress.get()) == 1;
   }
   if (!written) {
     // The writer's own note about the failure is not a finding about the bid; the user is

@@ -258,7 +258,6 @@ void BuildD84Copy(const GaebTree& source, GaebTree& target, bool tavelo) {
 int WriteD84(const GaebTree& source, const char* path, bool tavelo, ProgressSink* progress, int* error) {
   if (error) *error = 0;
   GaebTree target;
-  target.SetProgress(progress);
   if (tavelo) {
     target.Options().noWriteRules = true;
     target.Options().noWriteCheck = true;
@@ -270,7 +269,7 @@ int WriteD84(const GaebTree& source, const char* path, bool tavelo, ProgressSink
   while (first && !first->IsObject()) first = first->NextSibling();
   if (!first || first->TypeId() != kTypeGAEBInfo) {
     BuildD84Copy(source, target, tavelo);
-    const int written = target.WriteFile(path);
+    const int written = target.WriteFile(path, progress);
     if (error) *error = target.writeError;
     return written;
   }
@@ -279,7 +278,7 @@ int WriteD84(const GaebTree& source, const char* path, bool tavelo, ProgressSink
   bool written = file.Open();
   if (written) {
     if (progress) progress->SetRange(0, 100);
-    StreamWriter stream(target, file, progress ? source.CountObjects() : 1);
+    StreamWriter stream(target, file, progress, progress ? source.CountObjects() : 1);
     {
       D84ExportFilter filter(target, tavelo, stream);
       Filter(source, filter);

@@ -15,9 +15,9 @@ namespace kalvora {
 
 class StreamWriter {
  public:
-  // Writes tree (whose options say how) into file, which must be open. objects is what the
-  // progress of the tree's ProgressSink counts up to.
-  StreamWriter(GaebTree& tree, SafeFileWriter& file, long objects);
+  // Writes tree (whose options say how) into file, which must be open. progress, when
+  // given, is told how far the writing has got, counting up to objects.
+  StreamWriter(GaebTree& tree, SafeFileWriter& file, ProgressSink* progress, long objects);
   ~StreamWriter();
   StreamWriter(const StreamWriter&) = delete;
   StreamWriter& operator=(const StreamWriter&) = delete;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/LvTreeView.h"
 
+#include <QAction>
 #include <QHeaderView>
 
 #include "presentation/EmptyPrice.h"
@@ -30,6 +31,27 @@ LvTreeView::LvTreeView(MainWindow& frame, document::BidDocument& doc, QWidget* p
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex&) { OnCurrentChanged(current); });
+  CreateWalkActions();
+}
+
+void LvTreeView::CreateWalkActions() {
+  using C = Command;
+  for (Command id : {C::kNextPosition, C::kPreviousPosition, C::kNextGroup, C::kPreviousGroup, C::kNextEmptyPriceMenu,
+                     C::kPreviousEmptyPriceMenu, C::kNextEmptyPrice, C::kPreviousEmptyPrice}) {
+    walks_[id] = MakeAction(id, this);
+    connect(walks_[id], &QAction::triggered, this, [this, id] {
+      if (!frame_.ViewTakes(id)) OnCommand(id);
+    });
+  }
+  const std::pair<Command, Command> frameKeys[] = {{C::kDownFrame, C::kNextPosition},
+                                                   {C::kUpFrame, C::kPreviousPosition},
+                                                   {C::kPageDownFrame, C::kNextGroup},
+                                                   {C::kPageUpFrame, C::kPreviousGroup}};
+  for (const auto& [key, walk] : frameKeys) {
+    walks_[key] = MakeAction(key, this);
+    connect(walks_[key], &QAction::triggered, this, [this, walk] { OnCommand(walk); });
+  }
+  for (auto& [id, action] : walks_) action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void LvTreeView::Rebuild() {
@@ -74,12 +96,12 @@ void LvTreeView::Select(const QModelIndex& index) {
   scrollTo(index);
 }
 
-document::ItemKind LvTreeView::KindAt(const QModelIndex& index) const {
+presentation::ItemKind LvTreeView::KindAt(const QModelIndex& index) const {
   // A node labelled exactly as the general data (an LV of that name without a label text)
   // stands for them too, in either mode.
-  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return document::ItemKind::kGeneral;
+  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return presentation::ItemKind::kGeneral;
   const GaebObject* o = model_.ObjectAt(index);
-  return o ? document::ItemKindOf(*o) : document::ItemKind::kNone;
+  return o ? presentation::ItemKindOf(*o) : presentation::ItemKind::kNone;
 }
 
 void LvTreeView::OnCurrentChanged(const QModelIndex& current) {

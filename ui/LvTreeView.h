@@ -4,9 +4,10 @@
 #pragma once
 
 #include <QTreeView>
+#include <map>
 
 #include "document/BidDocument.h"
-#include "document/ItemKind.h"
+#include "presentation/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/LvTreeModel.h"
 
@@ -32,6 +33,11 @@ class LvTreeView : public QTreeView, public CommandTarget {
   void Follow(const GaebObject* object);
 
   bool OnCommand(Command id) override;
+  // The walks as the tree's own actions: next and previous position, group and empty price
+  // (menu items and F4/Shift+F4; the view in use takes them first, so that the table walks
+  // its rows), and Alt with the arrow and page keys, which always walk the tree. The window
+  // puts them into its menu and tool bar and says where their keys work.
+  const std::map<Command, QAction*>& WalkActions() const { return walks_; }
 
   LvTreeModel& Model() { return model_; }
   QString SelectedLabel() const;
@@ -56,7 +62,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
  signals:
   // A node became current through the user or a walk (not while the tree follows the table
   // or empties): its object (null for a node without one) and what that object is.
-  void CurrentItemChanged(GaebObject* object, document::ItemKind kind);
+  void CurrentItemChanged(GaebObject* object, presentation::ItemKind kind);
 
  private:
   void OnCurrentChanged(const QModelIndex& current);
@@ -65,9 +71,12 @@ class LvTreeView : public QTreeView, public CommandTarget {
   QModelIndex StepUp(const QModelIndex& from);
   bool IsPosition(const QModelIndex& index) const;
   bool IsGroup(const QModelIndex& index) const;
-  document::ItemKind KindAt(const QModelIndex& index) const;
+  presentation::ItemKind KindAt(const QModelIndex& index) const;
+
+  void CreateWalkActions();
 
   MainWindow& frame_;
+  std::map<Command, QAction*> walks_;
   document::BidDocument& doc_;
   LvTreeModel model_;
   bool clearing_ = false;

@@ -105,8 +105,8 @@ QRect FitOnScreen(const QRect& window, const QRect& available) {
   return r;
 }
 
-QString ViewKeyOf(document::ItemKind kind, bool tableMode) {
-  using document::ItemKind;
+QString ViewKeyOf(presentation::ItemKind kind, bool tableMode) {
+  using presentation::ItemKind;
   if (kind == ItemKind::kGeneral) return "Allgemein";
   if (tableMode) return "Tabelle";
   switch (kind) {
@@ -146,16 +146,16 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
   setObjectName("CMainFrame");
   setWindowIcon(ApplicationIcon());
   setAcceptDrops(true);
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName("Splitter");
+  splitter_->setChildrenCollapsible(false);
+  // The tree first: its walks are actions of its own, which the menu and tool bar show.
+  tree_ = new LvTreeView(*this, doc_, splitter_);
   CreateActions();
   CreateMenus();
   CreateToolBar();
   CreateFindBar();
   CreateStatusBar();
-
-  splitter_ = new QSplitter(Qt::Horizontal, this);
-  splitter_->setObjectName("Splitter");
-  splitter_->setChildrenCollapsible(false);
-  tree_ = new LvTreeView(*this, doc_, splitter_);
   connect(tree_, &LvTreeView::CurrentItemChanged, this, &MainWindow::ShowItem);
   details_ = new QStackedWidget(splitter_);
   details_->setObjectName("DetailViews");
@@ -204,14 +204,23 @@ void MainWindow::CreateActions() {
     QAction* a = nullptr;
     // Undo and Redo are the undo stack's: they name the edit they take back or do again and
     // are live only while there is one.
-    if (c.command == C::kUndo)
-      a = undo_.createUndoAction(this, MenuPrefix(C::kUndo));
-    else if (c.command == C::kRedo)
-      a = undo_.createRedoAction(this, MenuPrefix(C::kRedo));
-    if (a)
+    if (c.command == C::kUndo || c.command == C::kRedo) {
+      const bool redo = c.command == C::kRedo;
+      a = redo ? undo_.createRedoAction(this, MenuPrefix(c.command))
+               : undo_.createUndoAction(this, MenuPrefix(c.command));
       DescribeAction(a, c.command);
-    else
+      // The keys behind the stack's text, as the other menu items show theirs.
+      const QString keys = QString::fromUtf8(c.menuText).section('\t', 1);
+      auto showKeys = [a, keys] {
+        if (!a->text().endsWith(keys)) a->setText(a->text() + '\t' + keys);
+      };
+      showKeys();
+      connect(&undo_, redo ? &QUndoStack::redoTextChanged : &QUndoStack::undoTextChanged, a, showKeys);
+    } else if (auto walk = tree_->WalkActions().find(c.command); walk != tree_->WalkActions().end()) {
+      a = walk->second;
+    } else {
       a = MakeAction(c.command, this);
+    }
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     const Command id = c.command;
     connect(a, &QAction::triggered, this, [this, id] { emit CommandDispatched(id); });
@@ -242,18 +251,7 @@ void MainWindow::ConnectCommands() {
     AboutDialog about(this);
     about.exec();
   });
-  // The walks: the view in use first (the table walks its rows), else the tree.
-  for (Command id : {C::kNextPosition, C::kPreviousPosition, C::kNextGroup, C::kPreviousGroup, C::kNextEmptyPriceMenu,
-                     C::kPreviousEmptyPriceMenu, C::kNextEmptyPrice, C::kPreviousEmptyPrice})
-    on(id, [this, id] {
-      if (!ViewTakes(id)) tree_->OnCommand(id);
-    });
-  // Alt with the arrow and page keys walk the tree from wherever they come.
-  const std::pair<Command, Command> frameKeys[] = {{C::kDownFrame, C::kNextPosition},
-                                                   {C::kUpFrame, C::kPreviousPosition},
-                                                   {C::kPageDownFrame, C::kNextGroup},
-                                                   {C::kPageUpFrame, C::kPreviousGroup}};
-  for (const auto& [key, walk] : frameKeys) on(key, [this, walk] { tree_->OnCommand(walk); });
+  // The walks are the tree's own actions, connected by the tree.
   for (Command id : {C::kSingleView, C::kTableView})
     on(id, [this, id] {
       tableMode_ = id == C::kTableView;
@@ -620,7 +618,7 @@ void MainWindow::ReloadDetailView() {
   if (detail_) detail_->Show(current_);
 }
 
-void MainWindow::ShowItem(GaebObject* object, document::ItemKind kind) {
+void MainWindow::ShowItem(GaebObject* object, presentation::ItemKind kind) {
   CommitDetailView();
   current_ = object;
   ShowDetailView(ViewKeyOf(kind, tableMode_));

@@ -455,6 +455,14 @@ void PrintTest::PrintCommandOpensThePreviewThatFollowsEdits() {
   (*landscape)->trigger();
   QCOMPARE(paints, 2);
   QCOMPARE(printing.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+  // Printing from it asks the print dialog; cancelled, the preview stays.
+  QString asked;
+  CloseNextModal(&asked, nullptr, false);
+  auto print = std::find_if(tools.begin(), tools.end(), [](QAction* a) { return a->text() == "Drucken..."; });
+  QVERIFY(print != tools.end());
+  (*print)->trigger();
+  QCOMPARE(asked, QString("PrintDialog"));
+  QVERIFY(printing.PreviewWindow() && printing.PreviewWindow()->isVisible());
   printing.PreviewWindow()->close();
   QTRY_VERIFY(!printing.PreviewWindow());
 }
