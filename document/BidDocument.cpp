@@ -294,9 +294,7 @@ bool BidDocument::SaveDocument(const std::string& path) {
   bool written;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
-    tree_.SetProgress(progress.get());
-    written = tree_.WriteFile(path.c_str()) == 1;
-    tree_.SetProgress(nullptr);
+    written = tree_.WriteFile(path.c_str(), progress.get()) == 1;
   }
   if (!written) {
     // The writer's own note about the failure is not a finding about the bid; the user is
@@ -644,12 +642,11 @@ bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
       const bool tavelo = format == BidFormat::kTavelo;
       GaebTree copy;
       BuildD84Copy(tree_, copy, tavelo);
-      copy.SetProgress(progress.get());
       if (tavelo) {
         copy.Options().noWriteRules = true;
         copy.Options().noWriteCheck = true;
       }
-      written = copy.WriteFile(path.c_str()) == 1;
+      written = copy.WriteFile(path.c_str(), progress.get()) == 1;
       error = copy.writeError;
     }
   }

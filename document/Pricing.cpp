@@ -1031,7 +1031,8 @@ class AmountChecker {
     for (GaebObject* p = first; p; p = NextOfKind(p)) {
       const std::size_t before = out_.size();
       Numbers(*p, *p);
-      for (GaebObject* c = p->FirstChildObject(); c; c = GaebObject::NextObject(c)) Numbers(*c, *p);
+      for (GaebObject* c = p->FirstChildObject(); c; c = GaebObject::NextObject(c))
+        if (HoldsNumbers(c->Class())) Numbers(*c, *p);
       if (out_.size() == before && PositionCounts(*p) && IsPricedContext(*p) && !AmountsOf(Fields(*p)).gb.IsValid())
         out_.push_back({p, "GB", "", AmountFault::kNotComputed, kAmountDigits});
     }
@@ -1041,7 +1042,8 @@ class AmountChecker {
     for (GaebObject* z = first; z; z = NextOfKind(z)) {
       const std::size_t before = out_.size();
       Numbers(*z, *z);
-      for (GaebObject* c = z->FirstChildObject(); c; c = GaebObject::NextObject(c)) Numbers(*c, *z);
+      for (GaebObject* c = z->FirstChildObject(); c; c = GaebObject::NextObject(c))
+        if (HoldsNumbers(c->Class())) Numbers(*c, *z);
       // A surcharge whose base holds an amount that is no number is empty for that reason,
       // which is named already; only an empty GB with nothing to explain it is reported.
       const bool computed =
@@ -1057,6 +1059,19 @@ class AmountChecker {
   }
 
  private:
+  // Whether objects of a class can hold a number element at all: number elements are made
+  // from the class's number members only (repetitions included), so the elements of an
+  // object without any (a description with its texts) need not be walked. Known for the
+  // few classes met so far.
+  bool HoldsNumbers(const catalogue::ClassDef& cls) {
+    for (const auto& [known, holds] : classes_)
+      if (known == &cls) return holds;
+    bool holds = false;
+    for (const catalogue::MemberDef& m : cls.members) holds = holds || (m.type && m.type->kind == KindNumber);
+    classes_.emplace_back(&cls, holds);
+    return holds;
+  }
+
   // Every number element of o, named on item.
   void Numbers(const GaebObject& o, const GaebObject& item) {
     for (GaebNode* n = o.FirstChild(); n; n = n->NextSibling()) {
@@ -1079,6 +1094,7 @@ class AmountChecker {
   std::vector<AmountProblem>& out_;
   bool recalculated_;
   std::size_t listStart_ = 0;  // the problems before the list being checked
+  std::vector<std::pair<const catalogue::ClassDef*, bool>> classes_;
 };
 
 }  // namespace

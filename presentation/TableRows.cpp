@@ -5,9 +5,9 @@
 
 #include "document/BidderCompletion.h"
 #include "document/Edit.h"
-#include "document/ItemKind.h"
 #include "document/Number.h"
 #include "document/Pricing.h"
+#include "presentation/ItemKind.h"
 #include "resources/Strings.h"
 #include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
@@ -237,15 +237,15 @@ bool IsShown(GaebObject& o, Shown shown, const TableColumns& columns) {
 }  // namespace
 
 RowKind RowKindOf(const GaebObject& object) {
-  switch (document::ItemKindOf(object)) {
-    case document::ItemKind::kSection: return RowKind::kSection;
-    case document::ItemKind::kPosition: return RowKind::kPosition;
-    case document::ItemKind::kSurcharge: return RowKind::kSurcharge;
-    case document::ItemKind::kSubDescription: return RowKind::kSubDescription;
-    case document::ItemKind::kNote: return RowKind::kNote;
-    case document::ItemKind::kExecution: return RowKind::kExecution;
-    case document::ItemKind::kExecutionText:
-    case document::ItemKind::kFrontOrBackText: return RowKind::kText;
+  switch (ItemKindOf(object)) {
+    case ItemKind::kSection: return RowKind::kSection;
+    case ItemKind::kPosition: return RowKind::kPosition;
+    case ItemKind::kSurcharge: return RowKind::kSurcharge;
+    case ItemKind::kSubDescription: return RowKind::kSubDescription;
+    case ItemKind::kNote: return RowKind::kNote;
+    case ItemKind::kExecution: return RowKind::kExecution;
+    case ItemKind::kExecutionText:
+    case ItemKind::kFrontOrBackText: return RowKind::kText;
     default: return RowKind::kNone;
   }
 }

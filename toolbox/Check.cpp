@@ -211,7 +211,7 @@ int GaebElement::CheckValue(int flags, GaebObject* parent) {
 
 void CheckProgressStep(GaebNode& node) {
   GaebTree* tree = node.Tree();
-  if (tree && tree->Progress()) tree->Progress()->SetPosition(100);
+  if (ProgressSink* sink = tree ? tree->CheckProgress() : nullptr) sink->SetPosition(100);
 }
 
 int CheckChild(int flags, GaebObject& object, GaebObject* child, std::string_view name) {

@@ -94,13 +94,12 @@ class CheckProgressRelay : public ProgressSink {
 
 }  // namespace
 
-int GaebTree::Check() {
-  ProgressSink* outer = progress_;
+int GaebTree::Check(ProgressSink* progress) {
   // Counting the objects is a walk of its own; without a sink nobody needs the count.
-  CheckProgressRelay relay(outer, outer ? CountObjects() : 1);
-  progress_ = &relay;
+  CheckProgressRelay relay(progress, progress ? CountObjects() : 1);
+  checkProgress_ = &relay;
   CheckObject();
-  progress_ = outer;
+  checkProgress_ = nullptr;
   return 1;
 }
 

@@ -118,7 +118,8 @@ class GaebTree : public GaebObject {
   // Destroys every node below the top object and the tree-wide messages; the name pool,
   // message texts, options and severity overrides stay.
   void Reset();
-  int Check();
+  // Checks the whole tree; progress, when given, is told how far the check has got.
+  int Check(ProgressSink* progress = nullptr);
 
   // A new node of this tree that is not attached yet (no parent); the tree owns it whether
   // or not it is attached later. Null when memory runs out.
@@ -139,7 +140,7 @@ class GaebTree : public GaebObject {
   ReadResult ReadBuffer(std::string_view data, const char* path, const ReadSettings& settings = {});
   // Writes the whole tree as GAEB DA 2000 text (stamping the header first). 1 on success;
   // on failure message 35 or 34 and the previous file at path is left as it was.
-  int WriteFile(const char* path);
+  int WriteFile(const char* path, ProgressSink* progress = nullptr);
   // Writes the whole tree into out, as WriteFile would write the file.
   int WriteToBuffer(std::string& out);
   TreeOptions& Options() { return options_; }
@@ -160,9 +161,9 @@ class GaebTree : public GaebObject {
   NamePool& Names() { return pool_; }
   const NamePool& Names() const { return pool_; }
 
-  // Where the check and the writer tell how far they have got (a read is told its own).
-  ProgressSink* Progress() const { return progress_; }
-  void SetProgress(ProgressSink* sink) { progress_ = sink; }
+  // The sink of the check under way, which every checked child object moves on; null
+  // outside a check or without a sink.
+  ProgressSink* CheckProgress() const { return checkProgress_; }
 
   // Set by a read that did not get to the end of its file (a NUL byte, memory running
   // out): the tree holds only the part before, and the messages say where reading stopped.
@@ -179,7 +180,7 @@ class GaebTree : public GaebObject {
   std::array<std::string, kMessageTextCount> texts_;
   MessageLog messages_;
   std::vector<SeverityOverride> overrides_;
-  ProgressSink* progress_ = nullptr;
+  ProgressSink* checkProgress_ = nullptr;
   TreeOptions options_;
 };
 

@@ -30,8 +30,9 @@ constexpr int kOzElementNumber = 10137;
 class Writer {
  public:
   // Writes into the file, or into *buffer when one is given.
-  Writer(GaebTree& tree, SafeFileWriter* file, std::string* buffer = nullptr)
-      : tree_(tree), file_(file), buffer_(buffer) {
+  // progress, when given, is told how far the writing has got.
+  Writer(GaebTree& tree, SafeFileWriter* file, std::string* buffer, ProgressSink* progress)
+      : tree_(tree), file_(file), buffer_(buffer), progress_(progress) {
     out_.reserve(kFlushAt + 4096);
   }
 
@@ -79,6 +80,7 @@ class Writer {
   GaebTree& tree_;
   SafeFileWriter* file_;
   std::string* buffer_;
+  ProgressSink* progress_;
   std::string out_;
   bool failed_ = false;
   int objectsToWrite_ = 1;
@@ -208,7 +210,7 @@ void Writer::WriteComment(const std::string& comment, int indent) {
 }
 
 void Writer::Progress() {
-  if (ProgressSink* sink = tree_.Progress())
+  if (ProgressSink* sink = progress_)
     sink->SetPosition(static_cast<int>(static_cast<long long>(objectsWritten_) * 100 / objectsToWrite_));
 }
 
@@ -342,7 +344,7 @@ bool Writer::WriteTree() {
   objectsWritten_ = 0;
   elementsWritten_ = 0;
   // Counting the objects is a walk of its own; only a progress bar needs the count.
-  int count = tree_.Progress() ? tree_.CountObjects() : 1;
+  int count = progress_ ? tree_.CountObjects() : 1;
   objectsToWrite_ = count < 1 ? 1 : count;
   StampHeader(tree_);
   Put("#begin[");
@@ -365,33 +367,28 @@ bool Writer::WriteTree() {
 
 int GaebTree::WriteToBuffer(std::string& out) {
   out.clear();
-  Writer writer(*this, nullptr, &out);
+  Writer writer(*this, nullptr, &out, nullptr);
   writer.WriteTree();
-  progress_ = nullptr;
   return 1;
 }
 
-int GaebTree::WriteFile(const char* path) {
-  auto finish = [this](int result) {
-    progress_ = nullptr;
-    return result;
-  };
+int GaebTree::WriteFile(const char* path, ProgressSink* progress) {
   writeError = 0;
-  if (!path || !*path) return finish(0);
+  if (!path || !*path) return 0;
   SafeFileWriter file(path);
   if (!file.Open()) {
     writeError = file.Error();
     RaiseMessage(this, this, kError, kCodeWriteFile, -1, -1, Name(), GetMessageText(kMsgCannotOpenForWriting));
-    return finish(0);
+    return 0;
   }
-  if (progress_) progress_->SetRange(0, 100);
-  Writer writer(*this, &file);
+  if (progress) progress->SetRange(0, 100);
+  Writer writer(*this, &file, nullptr, progress);
   if (!writer.WriteTree() || !file.Commit()) {
     writeError = file.Error();
     RaiseMessage(this, this, kError, kCodeWriteFile, -1, -1, Name(), GetMessageText(kMsgCannotWrite));
-    return finish(0);
+    return 0;
   }
-  return finish(1);
+  return 1;
 }
 
 }  // namespace kalvora

@@ -53,24 +53,17 @@ class EditGroup {
 // event(): true when the event is dealt with. Works on QLineEdit and QPlainTextEdit.
 bool FieldKeyEvent(QWidget& field, QEvent& event);
 
-// A line and a text field that treat keys so; every text field inside the main window is one.
-class FormLine : public QLineEdit {
-  Q_OBJECT
+// A line or text field that treats keys so; every text field inside the main window is one.
+template <class Field>
+class WindowKeysField : public Field {
  public:
-  explicit FormLine(QWidget* parent) : QLineEdit(parent) {}
+  explicit WindowKeysField(QWidget* parent) : Field(parent) {}
 
  protected:
-  bool event(QEvent* event) override { return FieldKeyEvent(*this, *event) || QLineEdit::event(event); }
+  bool event(QEvent* event) override { return FieldKeyEvent(*this, *event) || Field::event(event); }
 };
-
-class FormText : public QPlainTextEdit {
-  Q_OBJECT
- public:
-  explicit FormText(QWidget* parent) : QPlainTextEdit(parent) {}
-
- protected:
-  bool event(QEvent* event) override { return FieldKeyEvent(*this, *event) || QPlainTextEdit::event(event); }
-};
+using FormLine = WindowKeysField<QLineEdit>;
+using FormText = WindowKeysField<QPlainTextEdit>;
 
 // A text field of a form that knows what it started with: only a field whose text differs
 // from that is written back, so a form that was only looked at changes nothing in the bid.

@@ -72,12 +72,12 @@ void LvTreeView::Select(const QModelIndex& index) {
   scrollTo(index);
 }
 
-document::ItemKind LvTreeView::KindAt(const QModelIndex& index) const {
+presentation::ItemKind LvTreeView::KindAt(const QModelIndex& index) const {
   // A node labelled exactly as the general data (an LV of that name without a label text)
   // stands for them too, in either mode.
-  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return document::ItemKind::kGeneral;
+  if (model_.LabelAt(index) == QString::fromStdString(GeneralLabel())) return presentation::ItemKind::kGeneral;
   const GaebObject* o = model_.ObjectAt(index);
-  return o ? document::ItemKindOf(*o) : document::ItemKind::kNone;
+  return o ? presentation::ItemKindOf(*o) : presentation::ItemKind::kNone;
 }
 
 void LvTreeView::OnCurrentChanged(const QModelIndex& current) {

@@ -6,7 +6,7 @@
 #include <QTreeView>
 
 #include "document/BidDocument.h"
-#include "document/ItemKind.h"
+#include "presentation/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/LvTreeModel.h"
 
@@ -51,7 +51,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
  signals:
   // A node became current through the user or a walk (not while the tree follows the table
   // or empties): its object (null for a node without one) and what that object is.
-  void CurrentItemChanged(GaebObject* object, document::ItemKind kind);
+  void CurrentItemChanged(GaebObject* object, presentation::ItemKind kind);
   // A walk through the nodes ended, whether it moved or not: the work goes on in the right
   // pane.
   void WalkEnded();
@@ -65,7 +65,7 @@ class LvTreeView : public QTreeView, public CommandTarget {
   QModelIndex StepUp(const QModelIndex& from);
   bool IsPosition(const QModelIndex& index) const;
   bool IsGroup(const QModelIndex& index) const;
-  document::ItemKind KindAt(const QModelIndex& index) const;
+  presentation::ItemKind KindAt(const QModelIndex& index) const;
 
   MainWindow& frame_;
   document::BidDocument& doc_;

@@ -105,8 +105,8 @@ QRect FitOnScreen(const QRect& window, const QRect& available) {
   return r;
 }
 
-QString ViewKeyOf(document::ItemKind kind, bool tableMode) {
-  using document::ItemKind;
+QString ViewKeyOf(presentation::ItemKind kind, bool tableMode) {
+  using presentation::ItemKind;
   if (kind == ItemKind::kGeneral) return "Allgemein";
   if (tableMode) return "Tabelle";
   switch (kind) {
@@ -206,14 +206,21 @@ void MainWindow::CreateActions() {
     QAction* a = nullptr;
     // Undo and Redo are the undo stack's: they name the edit they take back or do again and
     // are live only while there is one.
-    if (c.command == C::kUndo)
-      a = undo_.createUndoAction(this, MenuPrefix(C::kUndo));
-    else if (c.command == C::kRedo)
-      a = undo_.createRedoAction(this, MenuPrefix(C::kRedo));
-    if (a)
+    if (c.command == C::kUndo || c.command == C::kRedo) {
+      const bool redo = c.command == C::kRedo;
+      a = redo ? undo_.createRedoAction(this, MenuPrefix(c.command))
+               : undo_.createUndoAction(this, MenuPrefix(c.command));
       DescribeAction(a, c.command);
-    else
+      // The keys behind the stack's text, as the other menu items show theirs.
+      const QString keys = QString::fromUtf8(c.menuText).section('\t', 1);
+      auto showKeys = [a, keys] {
+        if (!a->text().endsWith(keys)) a->setText(a->text() + '\t' + keys);
+      };
+      showKeys();
+      connect(&undo_, redo ? &QUndoStack::redoTextChanged : &QUndoStack::undoTextChanged, a, showKeys);
+    } else {
       a = MakeAction(c.command, this);
+    }
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     const Command id = c.command;
     connect(a, &QAction::triggered, this, [this, id] { emit CommandDispatched(id); });
@@ -641,7 +648,7 @@ void MainWindow::GoTo(const GaebObject* object) {
   FocusDetailView();
 }
 
-void MainWindow::ShowItem(GaebObject* object, document::ItemKind kind) {
+void MainWindow::ShowItem(GaebObject* object, presentation::ItemKind kind) {
   CommitDetailView();
   current_ = object;
   ShowDetailView(ViewKeyOf(kind, tableMode_));

@@ -17,7 +17,7 @@
 
 #include "document/BidDocument.h"
 #include "document/Changes.h"
-#include "document/ItemKind.h"
+#include "presentation/ItemKind.h"
 #include "ui/CommandTarget.h"
 #include "ui/Commands.h"
 #include "ui/DetailViews.h"
@@ -46,7 +46,7 @@ class UndoStack;
 // The key of the view that shows an item of that kind in the right pane: the general data in
 // either mode, else the table in table mode, else the item's own view ("DumpView", the empty
 // view, for what has none).
-QString ViewKeyOf(document::ItemKind kind, bool tableMode);
+QString ViewKeyOf(presentation::ItemKind kind, bool tableMode);
 
 // The bid total as the status bar keeps it in view: net, VAT with its rate and gross of the
 // tree's LV, the currency of the award once at the end ("" without LV). The rate is the
@@ -143,7 +143,7 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
   void FocusOtherPane();
   // The tree's current node changed: the edits of the view shown are written, and the view
   // for its kind shows the object.
-  void ShowItem(GaebObject* object, document::ItemKind kind);
+  void ShowItem(GaebObject* object, presentation::ItemKind kind);
 
   Application& app_;
   document::BidDocument& doc_;

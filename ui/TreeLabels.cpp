@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TreeLabels.h"
 
-#include "document/ItemKind.h"
 #include "document/Pricing.h"
+#include "presentation/ItemKind.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
@@ -63,8 +63,8 @@ std::string DescriptionTail(const GaebObject& d) {
 }  // namespace
 
 NodeKind KindOf(const GaebObject& object) {
-  using document::ItemKind;
-  switch (document::ItemKindOf(object)) {
+  using presentation::ItemKind;
+  switch (presentation::ItemKindOf(object)) {
     case ItemKind::kGeneral: return NodeKind::kGeneral;
     case ItemKind::kLV: return NodeKind::kLV;
     case ItemKind::kSection: return NodeKind::kSection;

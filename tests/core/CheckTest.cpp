@@ -494,12 +494,10 @@ TEST(CheckChildTest, ProgressCountsEveryCheckedObjectOnce) {
   GaebTree tree;
   ReadClean(tree, kTender);
   RecordingSink sink;
-  tree.SetProgress(&sink);
-  tree.Check();
+  tree.Check(&sink);
   // GAEBInfo, PrjInfo, Vergabe, LV, LVInfo, LVGlied, Position, Beschreibung.
   EXPECT_EQ(sink.positions, (std::vector<int>{12, 25, 37, 50, 62, 75, 87, 100}));
-  EXPECT_EQ(tree.Progress(), &sink);
-  tree.SetProgress(nullptr);
+  EXPECT_EQ(tree.CheckProgress(), nullptr) << "nothing of the check stays with the tree";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -65,6 +65,11 @@ TEST(D84Check, AmountsThatAreNoNumberOrDoNotFit) {
   Add(*s, "Position", {{"OZ", "01010001"}, {"EP", "zwanzig Euro"}});
   Add(*s, "Position", {{"OZ", "01010002"}, {"EP", "12345678901,5"}, {"Menge", "1"}});
   Add(*s, "Position", {{"OZ", "01010003"}, {"EP", "9999999999,999"}, {"Menge", "1000"}});
+  // A sub-description's amount is named on its position; the description beside it holds
+  // no numbers.
+  GaebObject* sub = Add(*s, "Position", {{"OZ", "01010005"}, {"EP", "1"}, {"Menge", "1"}});
+  Add(*sub, "Beschreibung", {{"Kurztext", "12,5"}, {"Langtext", "1,0"}});
+  Add(*sub, "UnterBeschr", {{"UbNr", "1"}, {"EP", "x"}});
   Add(*t.lv, "ZuschlPosition", {{"OZ", "00000004"}, {"ZuschlArt", "A"}, {"Zuschlag", "1e308"}});
   ASSERT_TRUE(RecalcAllAndTotals(t.tree));
   const std::vector<D84Gap> gaps = D84Gaps(t.tree, true);
@@ -79,6 +84,7 @@ TEST(D84Check, AmountsThatAreNoNumberOrDoNotFit) {
                 "(höchstens 14 Zeichen).\r\n",
                 "01.01.0003 In der Position OZ=\"01.01.0003\" ist GB zu groß für sein Feld (höchstens 14 Zeichen) "
                 "und bleibt leer.\r\n",
+                "01.01.0005 In der Position OZ=\"01.01.0005\" ist EP keine gültige Zahl: \"x\".\r\n",
                 "00.00.0004 In der Zuschlagsposition OZ=\"00.00.0004\" ist Zuschlag keine gültige Zahl: \"1e308\".\r\n",
             }));
   // A sum too large with every amount below it a number names its section.

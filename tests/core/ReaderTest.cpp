@@ -649,7 +649,7 @@ TEST_F(ReaderFiles, MemoryLeftLimitsTheTreeNotTheFile) {
   }));
 }
 
-// A read tells its own sink how far it got and leaves neither sink nor hook with the tree.
+// A read tells the sink of its settings how far it got.
 TEST_F(ReaderFiles, ReadReportsProgressToItsOwnSink) {
   struct Sink : ProgressSink {
     void SetRange(int low, int high) override { range = {low, high}; }
@@ -663,10 +663,11 @@ TEST_F(ReaderFiles, ReadReportsProgressToItsOwnSink) {
     Sink sink;
     ArgumentRecorder hook;
     tree.Read(p, {.hook = &hook, .progress = &sink});
-    EXPECT_EQ(tree.Progress(), nullptr);
     if (p) {
       EXPECT_EQ(sink.range, std::make_pair(0, 100));
       EXPECT_EQ(sink.last, 100);
+    } else {
+      EXPECT_EQ(sink.range, std::make_pair(-1, -1)) << "a read refused at once shows no progress";
     }
   }
 }

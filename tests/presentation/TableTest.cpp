@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "document/ItemKind.h"
 #include "document/PrivateData.h"
 #include "presentation/Find.h"
+#include "presentation/ItemKind.h"
 #include "presentation/TableColumns.h"
 #include "presentation/TableLayout.h"
 #include "presentation/TableRows.h"

@@ -341,7 +341,7 @@ class TreeTest : public QObject {
   // The tree tells the node made current as object and kind; the window hands that object to
   // the view it shows. A rebuild tells only the LV it selects, following the table nothing.
   void treeTellsTheCurrentItemAndTheViewGetsItsObject() {
-    using document::ItemKind;
+    using presentation::ItemKind;
     Frame().DispatchCommand(Command::kSingleView);
     QList<QPair<GaebObject*, ItemKind>> told;
     QObject listener;

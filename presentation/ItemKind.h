@@ -5,7 +5,7 @@
 
 #include "toolbox/GaebTree.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 enum class ItemKind {
   kNone,     // nothing a view shows on its own
@@ -24,4 +24,4 @@ enum class ItemKind {
 
 ItemKind ItemKindOf(const GaebObject& object);
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation

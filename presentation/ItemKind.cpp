@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/ItemKind.h"
+#include "presentation/ItemKind.h"
 
 #include "toolbox/PrivateNames.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/TypeIds.h"
 
-namespace kalvora::document {
+namespace kalvora::presentation {
 
 ItemKind ItemKindOf(const GaebObject& object) {
   switch (object.TypeId()) {
@@ -30,4 +30,4 @@ ItemKind ItemKindOf(const GaebObject& object) {
   }
 }
 
-}  // namespace kalvora::document
+}  // namespace kalvora::presentation
