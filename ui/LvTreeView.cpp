@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/LvTreeView.h"
 
+#include <QAction>
 #include <QHeaderView>
 
 #include "presentation/EmptyPrice.h"
@@ -28,6 +29,27 @@ LvTreeView::LvTreeView(MainWindow& frame, document::BidDocument& doc, QWidget* p
   header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex&) { OnCurrentChanged(current); });
+  CreateWalkActions();
+}
+
+void LvTreeView::CreateWalkActions() {
+  using C = Command;
+  for (Command id : {C::kNextPosition, C::kPreviousPosition, C::kNextGroup, C::kPreviousGroup, C::kNextEmptyPriceMenu,
+                     C::kPreviousEmptyPriceMenu, C::kNextEmptyPrice, C::kPreviousEmptyPrice}) {
+    walks_[id] = MakeAction(id, this);
+    connect(walks_[id], &QAction::triggered, this, [this, id] {
+      if (!frame_.ViewTakes(id)) OnCommand(id);
+    });
+  }
+  const std::pair<Command, Command> frameKeys[] = {{C::kDownFrame, C::kNextPosition},
+                                                   {C::kUpFrame, C::kPreviousPosition},
+                                                   {C::kPageDownFrame, C::kNextGroup},
+                                                   {C::kPageUpFrame, C::kPreviousGroup}};
+  for (const auto& [key, walk] : frameKeys) {
+    walks_[key] = MakeAction(key, this);
+    connect(walks_[key], &QAction::triggered, this, [this, walk] { OnCommand(walk); });
+  }
+  for (auto& [id, action] : walks_) action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void LvTreeView::Rebuild() {

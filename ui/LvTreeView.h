@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTreeView>
+#include <map>
 
 #include "document/BidDocument.h"
 #include "presentation/ItemKind.h"
@@ -32,6 +33,11 @@ class LvTreeView : public QTreeView, public CommandTarget {
   void Follow(const GaebObject* object);
 
   bool OnCommand(Command id) override;
+  // The walks as the tree's own actions: next and previous position, group and empty price
+  // (menu items and F4/Shift+F4; the view in use takes them first, so that the table walks
+  // its rows), and Alt with the arrow and page keys, which always walk the tree. The window
+  // puts them into its menu and tool bar and says where their keys work.
+  const std::map<Command, QAction*>& WalkActions() const { return walks_; }
 
   LvTreeModel& Model() { return model_; }
   QString SelectedLabel() const;
@@ -67,7 +73,10 @@ class LvTreeView : public QTreeView, public CommandTarget {
   bool IsGroup(const QModelIndex& index) const;
   presentation::ItemKind KindAt(const QModelIndex& index) const;
 
+  void CreateWalkActions();
+
   MainWindow& frame_;
+  std::map<Command, QAction*> walks_;
   document::BidDocument& doc_;
   LvTreeModel model_;
   bool clearing_ = false;

@@ -146,16 +146,16 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
   setObjectName("CMainFrame");
   setWindowIcon(ApplicationIcon());
   setAcceptDrops(true);
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName("Splitter");
+  splitter_->setChildrenCollapsible(false);
+  // The tree first: its walks are actions of its own, which the menu and tool bar show.
+  tree_ = new LvTreeView(*this, doc_, splitter_);
   CreateActions();
   CreateMenus();
   CreateToolBar();
   CreateFindBar();
   CreateStatusBar();
-
-  splitter_ = new QSplitter(Qt::Horizontal, this);
-  splitter_->setObjectName("Splitter");
-  splitter_->setChildrenCollapsible(false);
-  tree_ = new LvTreeView(*this, doc_, splitter_);
   connect(tree_, &LvTreeView::CurrentItemChanged, this, &MainWindow::ShowItem);
   connect(tree_, &LvTreeView::WalkEnded, this, &MainWindow::FocusDetailView);
   connect(tree_, &LvTreeView::Found, this, &MainWindow::GoTo);
@@ -218,6 +218,8 @@ void MainWindow::CreateActions() {
       };
       showKeys();
       connect(&undo_, redo ? &QUndoStack::redoTextChanged : &QUndoStack::undoTextChanged, a, showKeys);
+    } else if (auto walk = tree_->WalkActions().find(c.command); walk != tree_->WalkActions().end()) {
+      a = walk->second;
     } else {
       a = MakeAction(c.command, this);
     }
@@ -251,18 +253,7 @@ void MainWindow::ConnectCommands() {
     AboutDialog about(this);
     about.exec();
   });
-  // The walks: the view in use first (the table walks its rows), else the tree.
-  for (Command id : {C::kNextPosition, C::kPreviousPosition, C::kNextGroup, C::kPreviousGroup, C::kNextEmptyPriceMenu,
-                     C::kPreviousEmptyPriceMenu, C::kNextEmptyPrice, C::kPreviousEmptyPrice})
-    on(id, [this, id] {
-      if (!ViewTakes(id)) tree_->OnCommand(id);
-    });
-  // Alt with the arrow and page keys walk the tree from wherever they come.
-  const std::pair<Command, Command> frameKeys[] = {{C::kDownFrame, C::kNextPosition},
-                                                   {C::kUpFrame, C::kPreviousPosition},
-                                                   {C::kPageDownFrame, C::kNextGroup},
-                                                   {C::kPageUpFrame, C::kPreviousGroup}};
-  for (const auto& [key, walk] : frameKeys) on(key, [this, walk] { tree_->OnCommand(walk); });
+  // The walks are the tree's own actions, connected by the tree.
   for (Command id : {C::kSingleView, C::kTableView})
     on(id, [this, id] {
       tableMode_ = id == C::kTableView;

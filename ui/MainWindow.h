@@ -91,6 +91,9 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
 
   // Runs a command as its menu item or key does (nothing while it is disabled).
   void DispatchCommand(Command id);
+  // A command a view may take for itself (the table its walks, copy and paste): true when the
+  // view the user works in took it.
+  bool ViewTakes(Command id);
 
   // Rebuilds the recent-file entries of the "Datei" menu.
   void UpdateRecentFiles(const QStringList& files);
@@ -123,8 +126,6 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
   // Alt with the arrow and page keys walk the tree from inside widget, unless it has
   // actions of its own for these keys (the table walks its rows).
   void AddFrameKeys(QWidget* widget);
-  // A command a view may take for itself: true when the view in use took it.
-  bool ViewTakes(Command id);
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
