@@ -131,6 +131,7 @@ class Exporter : public TreeVisitor {
   int total_ = 1;
   int passed_ = 1;
   int records_ = 0;
+  long long beyond_ = 0;  // records the LV needs beyond kMaxRecords
   int positions_ = 0;
   bool failed_ = false;
   bool d84_ = false;
@@ -173,6 +174,8 @@ void Exporter::Flush() {
 
 void Exporter::WriteRecord() {
   if (records_ >= kMaxRecords) {
+    // Counted on, so that the message can say how many the LV needs.
+    ++beyond_;
     failed_ = true;
     Blank();
     return;
@@ -610,7 +613,7 @@ bool Exporter::Run() {
   tree_.Accept(*this);
   WriteEnd();
   Flush();
-  if (records_ >= kMaxRecords && failed_) RaiseExportMessage(tree_, 25036);
+  if (beyond_ > 0) RaiseExportMessage(tree_, 25038, std::to_string(records_ + beyond_));
   return !failed_;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Texts 24000 to 24014 (messages of the GAEB 90 import) and 25035 to 25037 (messages of the
+// Texts 24000 to 24014 (messages of the GAEB 90 import) and 25035 to 25038 (messages of the
 // GAEB 90 export).
 #include "resources/Strings.h"
 
@@ -28,6 +28,10 @@ extern const StringEntry kGaeb90Strings[] = {
     {25035, "GAEB90: Das Objekt Vergabe fehlt."},
     {25036, "GAEB90: Die Verarbeitung wird abgebrochen."},
     {25037, "GAEB90: Datenaustauschphase DA%d wird nicht unterstützt."},
+    {25038,
+     "GAEB90: Das LV braucht %s Sätze, eine GAEB 90 Datei fasst höchstens 999999 (die Satznummer hat sechs "
+     "Stellen). Die Verarbeitung wird abgebrochen; als GAEB DA 2000 oder GAEB DA XML lässt sich das LV "
+     "exportieren."},
 };
 extern const int kGaeb90StringCount = sizeof(kGaeb90Strings) / sizeof(kGaeb90Strings[0]);
 

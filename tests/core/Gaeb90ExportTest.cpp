@@ -315,6 +315,27 @@ TEST(Gaeb90Export, MissingAwardAndOtherPhases) {
   EXPECT_EQ(Cp1252ToUtf8(bid.tree.AllMessages()[0].text), "GAEB90: Datenaustauschphase DA83 wird nicht unterstützt.");
 }
 
+// A record number has six digits: an LV that needs more records is refused, and the
+// message says how many it needs and what the format holds, instead of a file whose
+// numbers wrap round.
+TEST(Gaeb90Export, AnLvBeyondTheRecordLimitIsRefusedAndSaysHowMany) {
+  // A tender's long text goes out line by line (a bid's only with its completions).
+  const std::size_t plain = Bid("83").Export().size();
+  Bid bid("83");
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "x\r\n";
+  GaebObject* description = bid.position->CreateBeschreibung();
+  Set(description, "LangtextTB", "J");
+  Set(description, "Langtext", text.c_str());
+  std::string out;
+  EXPECT_EQ(ExportGaeb90ToBuffer(bid.tree, out, nullptr), 0);
+  ASSERT_EQ(bid.tree.AllMessages().size(), 2u);  // the phase's and the limit's
+  EXPECT_EQ(Cp1252ToUtf8(bid.tree.AllMessages()[1].text),
+            "GAEB90: Das LV braucht " + std::to_string(plain + 1000000) +
+                " Sätze, eine GAEB 90 Datei fasst höchstens 999999 (die Satznummer hat sechs Stellen). Die "
+                "Verarbeitung wird abgebrochen; als GAEB DA 2000 oder GAEB DA XML lässt sich das LV exportieren.");
+}
+
 TEST(Gaeb90Export, FailedWritesKeepTheOlderFile) {
   const testing::ScratchDir scratch;
   const fs::path& dir = scratch.Path();
