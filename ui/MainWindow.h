@@ -111,7 +111,7 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
   void OnDocumentChanged(const document::ChangeSet& changes) override;
 
  signals:
-  // Every command as it is run (menu, keys, tool bar), before it runs.
+  // Every command as it is run (menu, keys, tool bar, DispatchCommand).
   void CommandDispatched(Command id);
 
  protected:
