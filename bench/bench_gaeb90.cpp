@@ -83,7 +83,7 @@ void BM_Gaeb90Export(benchmark::State& state) {
   Case& c = CaseFor(static_cast<int>(state.range(0)));
   std::string out;
   for (auto _ : state) {
-    if (kalvora::ExportGaeb90ToBuffer(*c.tree, out, nullptr) != 1) {
+    if (kalvora::ExportGaeb90ToBuffer(*c.tree, out, nullptr, false, &c.tree->AllMessagesMutable()) != 1) {
       state.SkipWithError(Failure(*c.tree).c_str());
       break;
     }
@@ -98,7 +98,7 @@ void BM_Gaeb90ExportFile(benchmark::State& state) {
   std::error_code ec;
   const fs::path path = fs::temp_directory_path(ec) / "kalvora-bench-gaeb90.d84";
   for (auto _ : state) {
-    if (kalvora::ExportGaeb90(*c.tree, path.c_str(), nullptr) != 1) {
+    if (kalvora::ExportGaeb90(*c.tree, path.c_str(), nullptr, false, &c.tree->AllMessagesMutable()) != 1) {
       state.SkipWithError(Failure(*c.tree).c_str());
       break;
     }

@@ -111,7 +111,7 @@ int RunWrite(Call& call) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
       call.err +=
           "kalvora-cli: " + call.Shown(1) + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
-    call.err += WriteFailureReason(tree, call.Shown(1));
+    call.err += WriteFailureReason(tree.writeError, call.Shown(1));
     return kExitFailed;
   }
   return kExitClean;

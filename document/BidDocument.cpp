@@ -44,13 +44,13 @@ class BuiltInExchange : public Gaeb90Exchange {
  public:
 #ifdef KALVORA_HAVE_GAEB90
   int Import(GaebTree& tree, const char* path, ProgressSink* sink) override { return ImportGaeb90(tree, path, sink); }
-  int Export(GaebTree& tree, const char* path, ProgressSink* sink) override {
-    return ExportGaeb90(tree, path, sink, true);
+  int Export(const GaebTree& tree, const char* path, ProgressSink* sink, MessageLog& messages, int& error) override {
+    return ExportGaeb90(tree, path, sink, true, &messages, &error);
   }
 #else
   bool Available() const override { return false; }
   int Import(GaebTree&, const char*, ProgressSink*) override { return 0; }
-  int Export(GaebTree&, const char*, ProgressSink*) override { return 0; }
+  int Export(const GaebTree&, const char*, ProgressSink*, MessageLog&, int&) override { return 0; }
 #endif
 };
 
@@ -618,8 +618,8 @@ bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
     if (format == BidFormat::kGaeb90) {
-      written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
-      error = tree_.writeError;
+      // Its findings stand in the document's log, as the import's do.
+      written = gaeb90_.Export(tree_, path.c_str(), progress.get(), tree_.AllMessagesMutable(), error) == 1;
     } else if (format == BidFormat::kX84) {
       // The X84 computes its gross sum from the totals, which are current from PrepareBid;
       // the gross sum the working file keeps is the editor's.

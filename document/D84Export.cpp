@@ -223,29 +223,14 @@ unsigned D84ExportFilter::Leave(const GaebObject& source) {
 
 namespace {
 
-// Document order with an explicit stack, as the tree's own walk goes (Enter, the children,
-// Leave), over objects that are only read.
+// Document order, as the tree's own walk goes (Enter, the children, Leave), over objects
+// that are only read.
 void Filter(const GaebTree& source, D84ExportFilter& filter) {
-  struct Frame {
-    const GaebObject* object;
-    const GaebNode* next;
-  };
   if (filter.Enter(source) & kVisitSkipAll) return;
-  std::vector<Frame> stack{{&source, source.FirstChild()}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    const GaebNode* n = top.next;
-    if (!n) {
-      filter.Leave(*top.object);
-      stack.pop_back();
-      continue;
-    }
-    top.next = n->NextSibling();
-    if (!n->IsObject()) continue;
-    const auto& o = static_cast<const GaebObject&>(*n);
-    if (filter.Enter(o) & kVisitSkipAll) continue;
-    stack.push_back({&o, o.FirstChild()});
-  }
+  WalkObjectsBelow(
+      source, [&](const GaebObject& o) { return !(filter.Enter(o) & kVisitSkipAll); },
+      [&](const GaebObject& o) { filter.Leave(o); });
+  filter.Leave(source);
 }
 
 }  // namespace

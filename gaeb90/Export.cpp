@@ -83,11 +83,13 @@ Decimal Remaining(const Decimal& percent) { return Decimal(1) - percent.PercentO
 
 bool IsYes(const GaebObject* o, MemberId member) { return o && EqualsNoCase(o->MemberText(member), "J"); }
 
-class Exporter : public TreeVisitor {
+class Exporter {
  public:
-  // Writes into out, which is passed on to file (when given) a megabyte at a time.
-  Exporter(GaebTree& tree, ProgressSink* sink, std::string& out, SafeFileWriter* file, bool asBid)
-      : tree_(tree), sink_(sink), out_(out), file_(file), asBid_(asBid) {
+  // Writes into out, which is passed on to file (when given) a megabyte at a time; its
+  // findings go into messages (when given).
+  Exporter(const GaebTree& tree, ProgressSink* sink, std::string& out, SafeFileWriter* file, bool asBid,
+           MessageLog* messages)
+      : tree_(tree), sink_(sink), out_(out), file_(file), asBid_(asBid), messages_(messages) {
     Blank();
   }
 
@@ -95,8 +97,8 @@ class Exporter : public TreeVisitor {
   bool Failed() const { return failed_; }
   void Flush();
 
-  unsigned Enter(GaebObject& o) override;
-  unsigned Leave(GaebObject& o) override;
+  void Enter(GaebObject& o);
+  void Leave(GaebObject& o);
 
  private:
   void Blank() { std::memset(record_, ' ', sizeof record_); }
@@ -123,7 +125,10 @@ class Exporter : public TreeVisitor {
   void LeaveSection(GaebObject& s);
   void Passed();
 
-  GaebTree& tree_;
+  // A finding: an error of the export as a whole.
+  void Raise(std::string_view format, std::string_view arg = {});
+
+  const GaebTree& tree_;
   ProgressSink* sink_;
   std::string& out_;
   SafeFileWriter* file_;
@@ -136,6 +141,7 @@ class Exporter : public TreeVisitor {
   bool failed_ = false;
   bool d84_ = false;
   bool asBid_ = false;
+  MessageLog* messages_;
   GaebObject* vergabe_ = nullptr;
   GaebObject* lvInfo_ = nullptr;
 };
@@ -149,7 +155,7 @@ void Exporter::SetNumberField(int first, int last, const Decimal& x, int implied
   const std::string record(record_, 11);
   const std::string text = "Satz " + record.substr(0, 2) + " (OZ " + record.substr(2) + "): der Wert \"" + x.Text() +
                            "\" passt nicht in die Spalten " + std::to_string(first) + "-" + std::to_string(last) + ".";
-  RaiseFormatted(&tree_, nullptr, kError, kMessageCode, -1, -1, "gaeb90", text, {});
+  Raise(text);
   failed_ = true;
 }
 
@@ -558,7 +564,7 @@ void Exporter::WriteEnd() {
   WriteRecord();
 }
 
-unsigned Exporter::Enter(GaebObject& o) {
+void Exporter::Enter(GaebObject& o) {
   switch (o.TypeId()) {
     case kTypePosition: EnterPosition(o); break;
     case kTypeZuschlPosition: EnterSurcharge(o); break;
@@ -568,10 +574,9 @@ unsigned Exporter::Enter(GaebObject& o) {
     case kTypeSTLBBau: EnterStlb(o); break;
     default: break;
   }
-  return 0;
 }
 
-unsigned Exporter::Leave(GaebObject& o) {
+void Exporter::Leave(GaebObject& o) {
   switch (o.TypeId()) {
     case kTypeLVBereich:
       LeaveSection(o);
@@ -586,12 +591,16 @@ unsigned Exporter::Leave(GaebObject& o) {
     case kTypeBeschreibung: Passed(); break;
     default: break;
   }
-  return 0;
 }
 
-void RaiseExportMessage(GaebTree& tree, int id, std::string_view arg = {}) {
-  std::string text = resources::LoadString(id);
-  RaiseFormatted(&tree, nullptr, kError, kMessageCode, -1, -1, "gaeb90", text, arg);
+void Exporter::Raise(std::string_view format, std::string_view arg) {
+  if (!messages_) return;
+  MessageRecord record;
+  record.severity = kError;
+  record.code = kMessageCode;
+  record.name = "gaeb90";
+  record.text = FillFormat(format, {arg, {}, {}});
+  messages_->push_back(record);
 }
 
 bool Exporter::Run() {
@@ -601,51 +610,58 @@ bool Exporter::Run() {
   if (sink_) sink_->SetRange(0, 100);
   vergabe_ = tree_.Slot(kinds::GAEB::Vergabe);
   if (!vergabe_) {
-    RaiseExportMessage(tree_, 25035);
-    RaiseExportMessage(tree_, 25036);
+    Raise(resources::LoadString(25035));
+    Raise(resources::LoadString(25036));
     return false;
   }
   const long long phase =
       vergabe_->FindMember(members::Vergabe::DP) ? vergabe_->FindMember(members::Vergabe::DP)->Integer() : 0;
   d84_ = asBid_ || phase == 84;
-  if (!d84_) RaiseExportMessage(tree_, 25037, std::to_string(phase));
+  if (!d84_) Raise(resources::LoadString(25037), std::to_string(phase));
   WriteHeader();
-  tree_.Accept(*this);
+  WalkObjectsBelow(
+      tree_,
+      [this](GaebObject& o) {
+        Enter(o);
+        return true;
+      },
+      [this](GaebObject& o) { Leave(o); });
   WriteEnd();
   Flush();
-  if (beyond_ > 0) RaiseExportMessage(tree_, 25038, std::to_string(records_ + beyond_));
+  if (beyond_ > 0) Raise(resources::LoadString(25038), std::to_string(records_ + beyond_));
   return !failed_;
 }
 
 }  // namespace
 
-int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink, bool asBid) {
+int ExportGaeb90ToBuffer(const GaebTree& tree, std::string& out, ProgressSink* sink, bool asBid, MessageLog* messages) {
   out.clear();
-  Exporter exporter(tree, sink, out, nullptr, asBid);
+  Exporter exporter(tree, sink, out, nullptr, asBid, messages);
   bool ok = exporter.Run();
   if (ok && sink) sink->SetPosition(100);
   return ok ? 1 : 0;
 }
 
-int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBid) {
+int ExportGaeb90(const GaebTree& tree, const char* path, ProgressSink* sink, bool asBid, MessageLog* messages,
+                 int* error) {
+  if (error) *error = 0;
   if (!path || !*path) return 0;
   if (!tree.Slot(kinds::GAEB::Vergabe)) {
     std::string unused;
-    return ExportGaeb90ToBuffer(tree, unused, sink, asBid);
+    return ExportGaeb90ToBuffer(tree, unused, sink, asBid, messages);
   }
   // Written beside the target and renamed over it only when complete: a failed export
   // leaves no partial file and keeps an older bid of the same name.
   SafeFileWriter file(path);
-  tree.writeError = 0;
   if (!file.Open()) {
-    tree.writeError = file.Error();
+    if (error) *error = file.Error();
     return 0;
   }
   std::string buffer;
   buffer.reserve((1u << 20) + 128);
-  Exporter exporter(tree, sink, buffer, &file, asBid);
+  Exporter exporter(tree, sink, buffer, &file, asBid, messages);
   if (!exporter.Run() || !file.Commit()) {
-    tree.writeError = file.Error();
+    if (error) *error = file.Error();
     return 0;
   }
   if (sink) sink->SetPosition(100);

@@ -506,4 +506,30 @@ class TreeVisitor {
   virtual unsigned Leave(GaebObject&) { return 0; }
 };
 
+// Every object below root in document order (root itself not): enter(object) before its
+// children, leave(object) after them; enter returns false to pass over the object's
+// children and its leave. An explicit stack, so that no depth of tree exhausts the call
+// stack. Root is only read; its objects come as the tree hands them out.
+template <class Enter, class Leave>
+void WalkObjectsBelow(const GaebObject& root, Enter&& enter, Leave&& leave) {
+  struct Frame {
+    GaebObject* object;  // null for root
+    GaebNode* next;
+  };
+  std::vector<Frame> stack{{nullptr, root.FirstChild()}};
+  while (!stack.empty()) {
+    GaebNode* n = stack.back().next;
+    if (!n) {
+      GaebObject* done = stack.back().object;
+      stack.pop_back();
+      if (done) leave(*done);
+      continue;
+    }
+    stack.back().next = n->NextSibling();
+    if (!n->IsObject()) continue;
+    auto& o = static_cast<GaebObject&>(*n);
+    if (enter(o)) stack.push_back({&o, o.FirstChild()});
+  }
+}
+
 }  // namespace kalvora

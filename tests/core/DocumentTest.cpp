@@ -75,7 +75,7 @@ class FakeGaeb90 : public Gaeb90Exchange {
     testing::Add(*testing::Add(*vergabe, "LV"), "LVInfo", {{"Name", "LV"}});
     return 1;
   }
-  int Export(GaebTree&, const char* path, ProgressSink*) override {
+  int Export(const GaebTree&, const char* path, ProgressSink*, MessageLog&, int&) override {
     ++exports;
     WriteFile(path, "90");
     return 1;

@@ -90,7 +90,7 @@ struct Bid {
   }
   std::vector<std::string> Export() {
     std::string out;
-    EXPECT_EQ(ExportGaeb90ToBuffer(tree, out, nullptr), 1);
+    EXPECT_EQ(ExportGaeb90ToBuffer(tree, out, nullptr, false, &tree.AllMessagesMutable()), 1);
     std::vector<std::string> recs = Records(out);
     for (std::size_t i = 0; i < recs.size(); ++i) {
       EXPECT_EQ(recs[i].size(), 80u) << i;
@@ -303,7 +303,7 @@ TEST(Gaeb90Export, DosCodePageAndHeaderTexts) {
 TEST(Gaeb90Export, MissingAwardAndOtherPhases) {
   GaebTree empty;
   std::string out = "old";
-  EXPECT_EQ(ExportGaeb90ToBuffer(empty, out, nullptr), 0);
+  EXPECT_EQ(ExportGaeb90ToBuffer(empty, out, nullptr, false, &empty.AllMessagesMutable()), 0);
   ASSERT_EQ(empty.AllMessages().size(), 2u);
   EXPECT_EQ(empty.AllMessages()[0].text, "GAEB90: Das Objekt Vergabe fehlt.");
   EXPECT_EQ(empty.AllMessages()[1].text, "GAEB90: Die Verarbeitung wird abgebrochen.");
@@ -328,7 +328,7 @@ TEST(Gaeb90Export, AnLvBeyondTheRecordLimitIsRefusedAndSaysHowMany) {
   Set(description, "LangtextTB", "J");
   Set(description, "Langtext", text.c_str());
   std::string out;
-  EXPECT_EQ(ExportGaeb90ToBuffer(bid.tree, out, nullptr), 0);
+  EXPECT_EQ(ExportGaeb90ToBuffer(bid.tree, out, nullptr, false, &bid.tree.AllMessagesMutable()), 0);
   ASSERT_EQ(bid.tree.AllMessages().size(), 2u);  // the phase's and the limit's
   EXPECT_EQ(Cp1252ToUtf8(bid.tree.AllMessages()[1].text),
             "GAEB90: Das LV braucht " + std::to_string(plain + 1000000) +
