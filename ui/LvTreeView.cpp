@@ -6,8 +6,6 @@
 
 #include "presentation/EmptyPrice.h"
 #include "presentation/Find.h"
-#include "toolbox/catalogue/Members.h"
-#include "toolbox/catalogue/TypeIds.h"
 #include "ui/Commands.h"
 #include "ui/LvTableView.h"
 #include "ui/MainWindow.h"
@@ -155,45 +153,45 @@ QModelIndex LvTreeView::StepUp(const QModelIndex& from) {
 }
 
 void LvTreeView::NextPosition() {
-  frame_.FocusTree();
+  setFocus();
   for (QModelIndex i = currentIndex(); i.isValid();) {
     i = StepDown(i);
     if (!i.isValid()) break;
     Select(i);
     if (IsPosition(i)) break;
   }
-  frame_.FocusDetailView();
+  emit WalkEnded();
 }
 
 void LvTreeView::PreviousPosition() {
-  frame_.FocusTree();
+  setFocus();
   for (QModelIndex i = currentIndex(); i.isValid();) {
     i = StepUp(i);
     if (!i.isValid()) break;
     Select(i);
     if (IsPosition(i)) break;
   }
-  frame_.FocusDetailView();
+  emit WalkEnded();
 }
 
 void LvTreeView::NextGroup() {
-  frame_.FocusTree();
+  setFocus();
   for (QModelIndex i = StepDown(currentIndex()); i.isValid(); i = StepDown(i))
     if (IsGroup(i)) {
       Select(i);
       break;
     }
-  frame_.FocusDetailView();
+  emit WalkEnded();
 }
 
 void LvTreeView::PreviousGroup() {
-  frame_.FocusTree();
+  setFocus();
   for (QModelIndex i = StepUp(currentIndex()); i.isValid(); i = StepUp(i))
     if (IsGroup(i)) {
       Select(i);
       break;
     }
-  frame_.FocusDetailView();
+  emit WalkEnded();
 }
 
 void LvTreeView::EmptyPrice(bool forward) {
@@ -203,30 +201,10 @@ void LvTreeView::EmptyPrice(bool forward) {
         return o && presentation::AwaitsPrice(*o);
       });
   if (GaebObject* found = model_.ObjectOfNumber(step.index))
-    GoTo(found);
+    emit Found(found);
   else
-    frame_.FocusDetailView();
+    emit WalkEnded();
   ShowStatus(this, EmptyPriceMessage(step, forward));
-}
-
-void LvTreeView::GoTo(const GaebObject* object) {
-  const QModelIndex index = model_.IndexOfObject(object);
-  GaebObject* found = model_.ObjectAt(index);
-  if (!found) return;
-  auto* table = frame_.TableMode() ? qobject_cast<LvTableView*>(frame_.Detail()) : nullptr;
-  if (table && frame_.DetailKey() == "Tabelle") {
-    if (!table->GoToPrice(*found)) {
-      // The table showed less than the LV (a section, one position): it shows the LV now.
-      GaebObject* lv = found;
-      while (lv && lv->TypeId() != kTypeLV) lv = lv->Parent();
-      SelectObject(lv);
-      if (auto* shown = qobject_cast<LvTableView*>(frame_.Detail())) shown->GoToPrice(*found);
-    }
-    return;
-  }
-  frame_.FocusTree();
-  Select(index);
-  frame_.FocusDetailView();
 }
 
 bool LvTreeView::Find(const QString& query, bool forward) {
@@ -241,7 +219,7 @@ bool LvTreeView::Find(const QString& query, bool forward) {
     ShowStatus(this, UiText(UiTextId::kNotFound).replace("%s", query));
     return false;
   }
-  GoTo(found);
+  emit Found(found);
   ShowStatus(this, step.wrapped ? UiText(forward ? UiTextId::kFindWrappedToStart : UiTextId::kFindWrappedToEnd)
                                 : UiText(UiTextId::kReady));
   return true;

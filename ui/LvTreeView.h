@@ -42,20 +42,15 @@ class LvTreeView : public QTreeView, public CommandTarget {
   LvTreeModel& Model() { return model_; }
   QString SelectedLabel() const;
 
-  // The navigation commands.
+  // The navigation commands; each ends with WalkEnded.
   void NextPosition();
   void PreviousPosition();
   void NextGroup();
   void PreviousGroup();
-  // To the next (previous) object that awaits a price, wrapping round. In table mode the
-  // table shows it (the whole LV that holds it when it showed less) with its price cell
-  // current, so that typing prices it.
+  // To the next (previous) object that awaits a price, wrapping round: Found with it (the
+  // window shows it where it is priced), WalkEnded when there is none.
   void EmptyPrice(bool forward);
-  // Shows object where the bidder works on it: in table mode its row (price cell) in the
-  // table, with the whole LV when the table showed less; else its own view, through the
-  // tree's selection. Nothing when the tree has no node of it.
-  void GoTo(const GaebObject* object);
-  // To the next (previous) node whose OZ or texts hold the query, wrapping round (GoTo);
+  // To the next (previous) node whose OZ or texts hold the query, wrapping round (Found);
   // the status bar says when nothing holds it or the search wrapped.
   bool Find(const QString& query, bool forward);
 
@@ -63,6 +58,11 @@ class LvTreeView : public QTreeView, public CommandTarget {
   // A node became current through the user or a walk (not while the tree follows the table
   // or empties): its object (null for a node without one) and what that object is.
   void CurrentItemChanged(GaebObject* object, presentation::ItemKind kind);
+  // A walk through the nodes ended, whether it moved or not: the work goes on in the right
+  // pane.
+  void WalkEnded();
+  // The empty-price walk or the search found object (a node of this tree).
+  void Found(const GaebObject* object);
 
  private:
   void OnCurrentChanged(const QModelIndex& current);

@@ -157,6 +157,8 @@ MainWindow::MainWindow(Application& app, document::BidDocument& doc, UndoStack& 
   CreateFindBar();
   CreateStatusBar();
   connect(tree_, &LvTreeView::CurrentItemChanged, this, &MainWindow::ShowItem);
+  connect(tree_, &LvTreeView::WalkEnded, this, &MainWindow::FocusDetailView);
+  connect(tree_, &LvTreeView::Found, this, &MainWindow::GoTo);
   details_ = new QStackedWidget(splitter_);
   details_->setObjectName("DetailViews");
   detail_ = new StartView(doc_, details_);
@@ -616,6 +618,25 @@ void MainWindow::ShowDetailView(const QString& key) {
 
 void MainWindow::ReloadDetailView() {
   if (detail_) detail_->Show(current_);
+}
+
+void MainWindow::GoTo(const GaebObject* object) {
+  GaebObject* found = tree_->Model().ObjectAt(tree_->Model().IndexOfObject(object));
+  if (!found) return;
+  auto* table = tableMode_ && detailKey_ == "Tabelle" ? qobject_cast<LvTableView*>(detail_) : nullptr;
+  if (table) {
+    if (!table->GoToPrice(*found)) {
+      // The table showed less than the LV (a section, one position): it shows the LV now.
+      GaebObject* lv = found;
+      while (lv && lv->TypeId() != kTypeLV) lv = lv->Parent();
+      tree_->SelectObject(lv);
+      if (auto* shown = qobject_cast<LvTableView*>(detail_)) shown->GoToPrice(*found);
+    }
+    return;
+  }
+  FocusTree();
+  tree_->SelectObject(found);
+  FocusDetailView();
 }
 
 void MainWindow::ShowItem(GaebObject* object, presentation::ItemKind kind) {

@@ -69,6 +69,10 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
   void ShowDetailView(const QString& key);
   // Fills the right pane's view from the current object.
   void ReloadDetailView();
+  // Shows object where the bidder works on it: in table mode its row (price cell) in the
+  // table, with the whole LV when the table showed less; else its own view, through the
+  // tree's selection. Nothing when the tree has no node of it.
+  void GoTo(const GaebObject* object);
   // The object of the tree's current node, which the right pane shows (null after a reset).
   GaebObject* CurrentObject() const { return current_; }
   // Rebuilds the tree.
@@ -107,7 +111,7 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
   void OnDocumentChanged(const document::ChangeSet& changes) override;
 
  signals:
-  // Every command as it is run (menu, keys, tool bar), before it runs.
+  // Every command as it is run (menu, keys, tool bar, DispatchCommand).
   void CommandDispatched(Command id);
 
  protected:

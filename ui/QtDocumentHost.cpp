@@ -139,7 +139,7 @@ int QtDocumentHost::RunReport(const document::ReportRequest& report) {
     QMetaObject::invokeMethod(
         app_.Frame(),
         [frame = QPointer<MainWindow>(app_.Frame()), chosen] {
-          if (frame) frame->Tree()->GoTo(chosen);
+          if (frame) frame->GoTo(chosen);
         },
         Qt::QueuedConnection);
   return answer;

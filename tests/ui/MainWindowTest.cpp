@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window as a user meets it: placement from the settings, the keyboard translation,
-// the routing of commands, help, the Internet command, saving, reopening, exporting and
-// leaving with the save prompt.
+// The main window as a user meets it: placement from the settings, the keys of the commands
+// (also from inside text fields), the commands a view takes first, live and greyed commands,
+// help, the Internet command, saving, reopening, exporting and leaving with the save prompt.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -209,7 +209,7 @@ class MainWindowTest : public QObject {
     QWidget* target = p.app->Frame()->Tree();
     if (inTextField) {
       // A read-only line field of the execution description, where Ctrl+E would move to
-      // the end of the line were the keys not translated first.
+      // the end of the line did the field not hand the key on.
       QVERIFY(p.Tree().SelectObject(FirstOfType(p.app->Tree(), kTypeAusfBeschr)));
       target = FieldOf(p.Frame(), "AusfNr");
       QVERIFY(target);
