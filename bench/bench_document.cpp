@@ -70,16 +70,25 @@ void BM_DecimalTypedPrice(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The GAEB 2000 bid: the filtered copy built and written to disk.
-void BM_D84FilterAndWrite(benchmark::State& state) {
+// The priced tree of the benchmark's size with its totals computed, for the bid; null
+// (and the benchmark skipped) when the tender could not be read.
+Prepared* PricedBid(benchmark::State& state) {
   Prepared& p = PricedTree(static_cast<int>(state.range(0)));
   if (!p.ok) {
     state.SkipWithError("the tender could not be read");
-    return;
+    return nullptr;
   }
   kalvora::document::RecalcAll(p.tree);
   kalvora::document::ComputeLvTotals(p.tree);
+  return &p;
+}
+
+// The GAEB 2000 bid: the filtered copy built and written to disk.
+void BM_D84FilterAndWrite(benchmark::State& state) {
   const std::string out = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0))) + ".d84";
+  Prepared* bid = PricedBid(state);
+  if (!bid) return;
+  Prepared& p = *bid;
   for (auto _ : state) {
     auto copy = std::make_unique<GaebTree>();
     kalvora::document::BuildD84Copy(p.tree, *copy, false);
@@ -90,6 +99,22 @@ void BM_D84FilterAndWrite(benchmark::State& state) {
     state.PauseTiming();
     copy.reset();
     state.ResumeTiming();
+  }
+  std::remove(out.c_str());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The GAEB 2000 bid as the export writes it: each copied block written as it is made.
+void BM_D84WrittenAsMade(benchmark::State& state) {
+  const std::string out = kalvora::bench::CachedTenderPath(static_cast<int>(state.range(0))) + ".d84";
+  Prepared* bid = PricedBid(state);
+  if (!bid) return;
+  Prepared& p = *bid;
+  for (auto _ : state) {
+    if (kalvora::document::WriteD84(p.tree, out.c_str(), false, nullptr, nullptr) != 1) {
+      state.SkipWithError("the bid could not be written");
+      break;
+    }
   }
   std::remove(out.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -172,4 +197,6 @@ BENCHMARK(BM_DecimalPositionTotal)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_DecimalTypedPrice)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_RecalcAllAndTotals)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84FilterAndWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D84WrittenAsMade)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_D84WrittenAsMade)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_D84FilterAndWrite)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   if (QApplication::instance()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Settings of a test folder: a run neither reads the user's table layout nor writes to it.
+  QStandardPaths::setTestModeEnabled(true);
   static QApplication app(argc, argv);
   kalvora::ui::NameSettings();
 }

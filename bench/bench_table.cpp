@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <memory>
 
@@ -157,6 +158,8 @@ void NeedApplication() {
   static char name[] = "kalvora_bench_table";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Settings of a test folder: a run neither reads the user's table layout nor writes to it.
+  QStandardPaths::setTestModeEnabled(true);
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
   kalvora::ui::NameSettings();

@@ -642,14 +642,7 @@ bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
         if (!written) return false;
       }
     } else {
-      const bool tavelo = format == BidFormat::kTavelo;
-      GaebTree copy;
-      BuildD84Copy(tree_, copy, tavelo);
-      if (tavelo) {
-        copy.Options().noWriteRules = true;
-        copy.Options().noWriteCheck = true;
-      }
-      written = copy.WriteFile(path.c_str(), progress.get(), &error) == 1;
+      written = WriteD84(tree_, path.c_str(), format == BidFormat::kTavelo, progress.get(), &error) == 1;
     }
   }
   if (!written)

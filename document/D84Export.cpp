@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/D84Export.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -20,13 +22,19 @@ namespace {
 // empty); elements the source never had are not made up. They are copied in the order the
 // catalogue declares them, the order a GAEB file lists them in.
 void Copy(const GaebObject& from, GaebObject& to, const std::vector<MemberId>& names) {
-  const auto& members = from.Class().members;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    bool wanted = false;
-    for (MemberId n : names) wanted = wanted || n.nameId == members[i].nameId;
-    if (!wanted) continue;
-    const GaebElement* e = from.FindMember(static_cast<int>(i));
-    if (e && e->HasValue()) to.Member(static_cast<int>(i))->SetText(e->Text());
+  // The members' places in the class, in the catalogue's order: a handful to sort instead
+  // of every member of the class compared with every name.
+  int indices[24];
+  std::size_t count = 0;
+  for (MemberId n : names) {
+    const int i = from.MemberIndex(n);
+    if (i >= 0 && count < std::size(indices)) indices[count++] = i;
+  }
+  std::sort(indices, indices + count);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0 && indices[k] == indices[k - 1]) continue;
+    const GaebElement* e = from.FindMember(indices[k]);
+    if (e && e->HasValue()) to.Member(indices[k])->SetText(e->Text());
   }
 }
 
@@ -38,13 +46,35 @@ D84ExportFilter::D84ExportFilter(GaebTree& target, bool tavelo) : target_(target
   stack_.push_back(&target_);
 }
 
+D84ExportFilter::D84ExportFilter(GaebTree& target, bool tavelo, StreamWriter& stream)
+    : D84ExportFilter(target, tavelo) {
+  stream_ = &stream;
+  stream.Open(target_);
+}
+
+unsigned D84ExportFilter::Enter(const GaebObject& source) {
+  const std::size_t open = stack_.size();
+  const unsigned flags = MakeCopy(source);
+  // A copy holds all its elements once made; its child objects come after.
+  if (stream_ && stack_.size() > open) stream_->Open(Top());
+  return flags;
+}
+
+void D84ExportFilter::Pop() {
+  GaebObject* done = stack_.back();
+  stack_.pop_back();
+  if (!stream_) return;
+  stream_->Close();
+  target_.Destroy(done);
+}
+
 GaebObject* D84ExportFilter::CreateCopy(const char* className) {
   GaebObject* copy = Top().CreateChild(className);
   if (copy) stack_.push_back(copy);
   return copy;
 }
 
-unsigned D84ExportFilter::Enter(const GaebObject& s) {
+unsigned D84ExportFilter::MakeCopy(const GaebObject& s) {
   const int type = s.TypeId();
   const GaebObject* parent = s.Parent();
   const int parentType = parent ? parent->TypeId() : 0;
@@ -184,17 +214,18 @@ unsigned D84ExportFilter::Enter(const GaebObject& s) {
 
 unsigned D84ExportFilter::Leave(const GaebObject& source) {
   if (source.TypeId() == kTypeGAEB) {
-    if (stack_.size() > 1 || stack_.back() != &target_) stack_.resize(1);
+    while (stack_.size() > 1) Pop();
     return 0;
   }
-  if (stack_.size() > 1 && stack_.back()->TypeId() == source.TypeId()) stack_.pop_back();
+  if (stack_.size() > 1 && stack_.back()->TypeId() == source.TypeId()) Pop();
   return 0;
 }
 
-void BuildD84Copy(const GaebTree& source, GaebTree& target, bool tavelo) {
-  D84ExportFilter filter(target, tavelo);
-  // Document order with an explicit stack, as the tree's own walk goes (Enter, the
-  // children, Leave), over objects that are only read.
+namespace {
+
+// Document order with an explicit stack, as the tree's own walk goes (Enter, the children,
+// Leave), over objects that are only read.
+void Filter(const GaebTree& source, D84ExportFilter& filter) {
   struct Frame {
     const GaebObject* object;
     const GaebNode* next;
@@ -215,6 +246,45 @@ void BuildD84Copy(const GaebTree& source, GaebTree& target, bool tavelo) {
     if (filter.Enter(o) & kVisitSkipAll) continue;
     stack.push_back({&o, o.FirstChild()});
   }
+}
+
+}  // namespace
+
+void BuildD84Copy(const GaebTree& source, GaebTree& target, bool tavelo) {
+  D84ExportFilter filter(target, tavelo);
+  Filter(source, filter);
+}
+
+int WriteD84(const GaebTree& source, const char* path, bool tavelo, ProgressSink* progress, int* error) {
+  if (error) *error = 0;
+  GaebTree target;
+  if (tavelo) {
+    target.Options().noWriteRules = true;
+    target.Options().noWriteCheck = true;
+  }
+  // Written as made, the header must be the first block: the save stamps the first
+  // GAEBInfo, or makes one at the top when there is none. A tree whose first block is
+  // another (no file this program writes) is copied whole and then written.
+  const GaebNode* first = source.FirstChild();
+  while (first && !first->IsObject()) first = first->NextSibling();
+  if (!first || first->TypeId() != kTypeGAEBInfo) {
+    BuildD84Copy(source, target, tavelo);
+    return target.WriteFile(path, progress, error);
+  }
+  if (!path || !*path) return 0;
+  SafeFileWriter file(path);
+  bool written = file.Open();
+  if (written) {
+    if (progress) progress->SetRange(0, 100);
+    StreamWriter stream(target, file, progress, progress ? source.CountObjects() : 1);
+    {
+      D84ExportFilter filter(target, tavelo, stream);
+      Filter(source, filter);
+    }
+    written = stream.Finish() && file.Commit();
+  }
+  if (error && !written) *error = file.Error();
+  return written ? 1 : 0;
 }
 
 bool IsBid(const GaebTree& tree) {

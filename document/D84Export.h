@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolbox/GaebTree.h"
+#include "toolbox/StreamWriter.h"
 
 namespace kalvora::document {
 
@@ -15,6 +16,9 @@ class D84ExportFilter {
   // tavelo: the variant for Tavelo 8.1, which leaves out computed amounts and texts that
   // program does not take.
   D84ExportFilter(GaebTree& target, bool tavelo);
+  // With a stream, every copy is written as soon as it holds its elements and is destroyed
+  // once it is closed: target never holds more than the copies that are open.
+  D84ExportFilter(GaebTree& target, bool tavelo, StreamWriter& stream);
 
   // Called for every object of the source in document order, Leave after its children;
   // Enter returns kVisitSkipAll for an object whose children (and Leave) are skipped. The
@@ -23,16 +27,24 @@ class D84ExportFilter {
   unsigned Leave(const GaebObject& source);
 
  private:
+  unsigned MakeCopy(const GaebObject& source);
   GaebObject* CreateCopy(const char* className);
   GaebObject& Top() { return *stack_.back(); }
+  void Pop();
 
   GaebTree& target_;
   bool tavelo_;
+  StreamWriter* stream_ = nullptr;
   std::vector<GaebObject*> stack_;
 };
 
 // Fills target (which should be empty) with the bid content of source.
 void BuildD84Copy(const GaebTree& source, GaebTree& target, bool tavelo);
+
+// Writes the bid content of source to path as GAEB DA 2000, the bytes BuildD84Copy and the
+// copy's WriteFile give, with each copied object written and let go as it is made (no
+// second tree). 1 on success, else 0 with the system's reason in *error (when given).
+int WriteD84(const GaebTree& source, const char* path, bool tavelo, ProgressSink* progress, int* error);
 
 // True when the first Vergabe of tree is a bid (DP 84).
 bool IsBid(const GaebTree& tree);

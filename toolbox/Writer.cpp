@@ -17,6 +17,7 @@
 #include "toolbox/GaebTree.h"
 #include "toolbox/Rtf.h"
 #include "toolbox/SafeFile.h"
+#include "toolbox/StreamWriter.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Catalogue.h"
 #include "toolbox/catalogue/TypeIds.h"
@@ -38,6 +39,13 @@ class Writer {
 
   bool WriteTree();
   bool Failed() const { return failed_; }
+
+  // The parts of WriteTree for a tree written while it is made (StreamWriter).
+  void BeginTop();
+  void BeginObject(GaebObject& o, int indent);
+  void EndObject(GaebObject& o, int indent);
+  void EndTop();
+  void SetObjectsToWrite(long count) { objectsToWrite_ = count < 1 ? 1 : static_cast<int>(count); }
 
  private:
   static constexpr std::size_t kFlushAt = 1 << 20;
@@ -63,6 +71,11 @@ class Writer {
   void WriteComment(const std::string& comment, int indent);
   void WriteObject(GaebObject& o, int indent);
   void WriteChildren(GaebObject& o, int indent);
+
+ public:
+  void WriteChildrenOf(GaebObject& o, int indent) { WriteChildren(o, indent); }
+
+ private:
   void WriteElement(GaebElement& e, int indent);
   void WriteArgumentLine(GaebObject& o, int indent);
   void Progress();
@@ -282,14 +295,16 @@ void Writer::WriteChildren(GaebObject& o, int indent) {
   }
 }
 
-void Writer::WriteObject(GaebObject& o, int indent) {
+void Writer::BeginObject(GaebObject& o, int indent) {
   WriteComment(o.Comment(), indent);
   Indent(indent);
   Put("#begin[");
   Put(o.Name());
   Put("]");
   Eol();
-  WriteChildren(o, indent + 1);
+}
+
+void Writer::EndObject(GaebObject& o, int indent) {
   Indent(indent);
   Put("#end[");
   Put(o.Name());
@@ -297,6 +312,12 @@ void Writer::WriteObject(GaebObject& o, int indent) {
   Eol();
   ++objectsWritten_;
   Progress();
+}
+
+void Writer::WriteObject(GaebObject& o, int indent) {
+  BeginObject(o, indent);
+  WriteChildren(o, indent + 1);
+  EndObject(o, indent);
 }
 
 }  // namespace
@@ -315,6 +336,17 @@ void StampVersionAndTime(GaebObject& info) {
 
 namespace {
 
+// The toolbox's name behind the program system the file came with.
+void StampProgramSystem(GaebObject& info) {
+  GaebElement* prog = info.Member("ProgSystem");
+  std::string system(prog->Text());
+  std::size_t slash = system.find('/');
+  if (slash != std::string::npos) system.resize(slash);
+  if (system.size() >= 32) system.resize(32);
+  system += "/ PVX Toolbox V1.1 R20010831";
+  prog->SetText(system);
+}
+
 // Stamps the header: format version, today's date and time, and the toolbox's name behind
 // the program system the file came with.
 void StampHeader(GaebTree& tree) {
@@ -331,28 +363,20 @@ void StampHeader(GaebTree& tree) {
     tree.MoveChild(info, nullptr);
   }
   StampVersionAndTime(*info);
-  GaebElement* prog = info->Member("ProgSystem");
-  std::string system(prog->Text());
-  std::size_t slash = system.find('/');
-  if (slash != std::string::npos) system.resize(slash);
-  if (system.size() >= 32) system.resize(32);
-  system += "/ PVX Toolbox V1.1 R20010831";
-  prog->SetText(system);
+  StampProgramSystem(*info);
 }
 
-bool Writer::WriteTree() {
+void Writer::BeginTop() {
   objectsWritten_ = 0;
   elementsWritten_ = 0;
-  // Counting the objects is a walk of its own; only a progress bar needs the count.
-  int count = progress_ ? tree_.CountObjects() : 1;
-  objectsToWrite_ = count < 1 ? 1 : count;
-  StampHeader(tree_);
   Put("#begin[");
   Put(tree_.Name());
   Put("]");
   Eol();
   WriteComment(tree_.Comment(), 0);
-  WriteChildren(tree_, 1);
+}
+
+void Writer::EndTop() {
   ++objectsWritten_;
   Put("#end[");
   Put(tree_.Name());
@@ -360,10 +384,72 @@ bool Writer::WriteTree() {
   Put(std::to_string(objectsWritten_) + "|" + std::to_string(elementsWritten_));
   Eol();
   Flush();
+}
+
+bool Writer::WriteTree() {
+  // Counting the objects is a walk of its own; only a progress bar needs the count.
+  int count = progress_ ? tree_.CountObjects() : 1;
+  objectsToWrite_ = count < 1 ? 1 : count;
+  StampHeader(tree_);
+  BeginTop();
+  WriteChildren(tree_, 1);
+  EndTop();
   return !failed_;
 }
 
 }  // namespace
+
+class StreamWriter::Impl {
+ public:
+  Impl(GaebTree& tree, SafeFileWriter& file, ProgressSink* progress, long objects)
+      : writer(tree, &file, nullptr, progress) {
+    writer.SetObjectsToWrite(objects);
+  }
+  Writer writer;
+  std::vector<GaebObject*> open;  // the tree first
+  bool stamped = false;
+};
+
+StreamWriter::StreamWriter(GaebTree& tree, SafeFileWriter& file, ProgressSink* progress, long objects)
+    : impl_(std::make_unique<Impl>(tree, file, progress, objects)) {}
+
+StreamWriter::~StreamWriter() = default;
+
+void StreamWriter::Open(GaebObject& object) {
+  std::vector<GaebObject*>& open = impl_->open;
+  if (open.empty()) {
+    impl_->writer.BeginTop();
+    open.push_back(&object);
+    return;
+  }
+  const int indent = static_cast<int>(open.size());
+  if (!impl_->stamped && object.TypeId() == kTypeGAEBInfo) {
+    StampVersionAndTime(object);
+    StampProgramSystem(object);
+  }
+  impl_->stamped = true;
+  impl_->writer.BeginObject(object, indent);
+  // What it holds by now: its elements (and element lines), written as a save writes them.
+  impl_->writer.WriteChildrenOf(object, indent + 1);
+  open.push_back(&object);
+}
+
+void StreamWriter::Close() {
+  std::vector<GaebObject*>& open = impl_->open;
+  if (open.size() < 2) return;
+  GaebObject* o = open.back();
+  open.pop_back();
+  impl_->writer.EndObject(*o, static_cast<int>(open.size()));
+}
+
+bool StreamWriter::Finish() {
+  std::vector<GaebObject*>& open = impl_->open;
+  while (open.size() > 1) Close();
+  if (open.empty()) return false;
+  open.clear();
+  impl_->writer.EndTop();
+  return !impl_->writer.Failed();
+}
 
 int GaebTree::WriteToBuffer(std::string& out) {
   out.clear();

@@ -403,6 +403,58 @@ TEST(D84EndToEnd, BundledExampleInEveryFormat) {
   EXPECT_EQ(Cp1252ToUtf8(againHost.reports[0].caption), "GAEB 90 Import");
 }
 
+// The bundled example imported and priced through the document, its totals current, with
+// the save's stamp time fixed (4 March 2026) while it lives.
+struct PricedExampleDocument {
+  PricedExampleDocument() {
+    std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
+    std::tm moment{};
+    moment.tm_year = 126;
+    moment.tm_mon = 2;
+    moment.tm_mday = 4;
+    SetStampTime(moment);
+    imported = doc.ImportFile(tender, TenderFormat::kGaeb2000);
+    testing::PriceTheExample(tree);
+    doc.Edits().RecalculateAll();
+  }
+  ~PricedExampleDocument() { SetStampTime(std::nullopt); }
+  ScratchDir dir;
+  std::string tender = dir.File("Kita.d83");
+  GaebTree tree;
+  ScriptedHost host;
+  BidDocument doc{tree, host};
+  bool imported = false;
+};
+
+// The bid is written as the filter makes it, one block after the other, and comes out as
+// the whole copy written by a save would: for the priced example in both GAEB 2000 forms,
+// with its header and without one (then the copy is made whole, as before).
+TEST(D84EndToEnd, WrittenAsMadeTheBidIsTheWholeCopysBytes) {
+  PricedExampleDocument example;
+  ASSERT_TRUE(example.imported);
+  ScratchDir& dir = example.dir;
+  GaebTree& tree = example.tree;
+  int error = 0;
+  EXPECT_EQ(WriteD84(tree, dir.File("fehlt/made.d84").c_str(), false, nullptr, &error), 0);
+  EXPECT_EQ(error, ENOENT);
+  for (bool header : {true, false}) {
+    if (!header) tree.Destroy(tree.Slot("GAEBInfo"));
+    for (bool tavelo : {false, true}) {
+      SCOPED_TRACE(std::string(header ? "with header" : "without header") + (tavelo ? ", Tavelo" : ""));
+      GaebTree copy;
+      BuildD84Copy(tree, copy, tavelo);
+      copy.Options().noWriteRules = copy.Options().noWriteCheck = tavelo;
+      ASSERT_EQ(copy.WriteFile(dir.File("copy.d84").c_str()), 1);
+      int error = -1;
+      ASSERT_EQ(WriteD84(tree, dir.File("made.d84").c_str(), tavelo, nullptr, &error), 1);
+      EXPECT_EQ(error, 0);
+      const std::string made = ReadAll(dir.File("made.d84"));
+      EXPECT_GT(made.size(), 1000u);
+      EXPECT_TRUE(made == ReadAll(dir.File("copy.d84")));
+    }
+  }
+}
+
 TEST(D84EndToEnd, CommandLineOnTheExample) {
   ScratchDir dir;
   const std::string tender = dir.File("Kita.d83");
@@ -433,20 +485,12 @@ TEST(D84EndToEnd, CommandLineOnTheExample) {
 // as it was (a tender keeps its phase, the working file its gross sum) and add no undo step
 // nor a change.
 TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
-  ScratchDir dir;
-  const std::string tender = dir.File("Kita.d83");
-  std::filesystem::copy_file(std::string(KALVORA_SOURCE_DIR) + "/examples/Kita_Sonnenblume.d83", tender);
-  std::tm moment{};
-  moment.tm_year = 126;
-  moment.tm_mon = 2;
-  moment.tm_mday = 4;
-  SetStampTime(moment);
-  GaebTree tree;
-  ScriptedHost host;
-  BidDocument doc(tree, host);
-  ASSERT_TRUE(doc.ImportFile(tender, TenderFormat::kGaeb2000));
-  testing::PriceTheExample(tree);
-  doc.Edits().RecalculateAll();
+  PricedExampleDocument example;
+  ASSERT_TRUE(example.imported);
+  ScratchDir& dir = example.dir;
+  GaebTree& tree = example.tree;
+  ScriptedHost& host = example.host;
+  BidDocument& doc = example.doc;
   doc.Edits().EnsureBidderAddress();
   doc.Undo().SetClean();
   const std::size_t steps = doc.History().Count();
@@ -473,7 +517,6 @@ TEST(D84EndToEnd, ExportLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(doc.HasUnsavedWork()) << path;
     EXPECT_EQ(doc.History().Count(), steps) << path;
   }
-  SetStampTime(std::nullopt);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window as a user meets it: placement from the settings, the keyboard translation,
-// the routing of commands, help, the Internet command, saving, reopening, exporting and
-// leaving with the save prompt.
+// The main window as a user meets it: placement from the settings, the keys of the commands
+// (also from inside text fields), the commands a view takes first, live and greyed commands,
+// help, the Internet command, saving, reopening, exporting and leaving with the save prompt.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -209,7 +209,7 @@ class MainWindowTest : public QObject {
     QWidget* target = p.app->Frame()->Tree();
     if (inTextField) {
       // A read-only line field of the execution description, where Ctrl+E would move to
-      // the end of the line were the keys not translated first.
+      // the end of the line did the field not hand the key on.
       QVERIFY(p.Tree().SelectObject(FirstOfType(p.app->Tree(), kTypeAusfBeschr)));
       target = FieldOf(p.Frame(), "AusfNr");
       QVERIFY(target);
@@ -615,10 +615,11 @@ class MainWindowTest : public QObject {
   }
 
   // Undo and Redo are live while the history has a step to take back or do again, and name
-  // it; export, print and price transfer while there is an LV.
+  // it; export, print, price transfer, the walks and the text completion while there is an LV.
   void commandsAreLiveWhenTheyHaveSomethingToWorkOn() {
-    const Command onLv[] = {Command::kExportD84,   Command::kPrintLv,      Command::kPrintPreview, Command::kExportPdf,
-                            Command::kExportSheet, Command::kImportPrices, Command::kCompareTender};
+    const Command onLv[] = {Command::kExportD84,     Command::kPrintLv,        Command::kPrintPreview,
+                            Command::kExportPdf,     Command::kExportSheet,    Command::kImportPrices,
+                            Command::kCompareTender, Command::kNextEmptyPrice, Command::kTextCompletion};
     auto live = [](Program& p, std::initializer_list<Command> ids) {
       QStringList on;
       for (Command id : ids)

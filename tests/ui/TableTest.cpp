@@ -98,7 +98,7 @@ class TableTest : public QObject {
   void Keys(const QString& text) {
     for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
   }
-  // A key the window turns into a posted command, and the command run.
+  // A key of a window command, and the command run.
   void CommandKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     QCoreApplication::processEvents();
