@@ -114,9 +114,9 @@ int ReadForWriting(GaebTree& tree, const std::string& path, const std::string& i
   return 0;
 }
 
-std::string WriteFailureReason(const GaebTree& tree, const std::string& out) {
-  if (!tree.writeError) return std::string();
-  return "kalvora-cli: " + out + ": " + Printable(document::SystemReason(tree.writeError), Escaping::kMessage) + "\n";
+std::string WriteFailureReason(int error, const std::string& out) {
+  if (!error) return std::string();
+  return "kalvora-cli: " + out + ": " + Printable(document::SystemReason(error), Escaping::kMessage) + "\n";
 }
 
 }  // namespace kalvora::cli

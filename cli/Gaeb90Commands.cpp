@@ -23,12 +23,13 @@ int Export90(const std::string& in, const std::string& out, std::string& err, st
   GaebTree& tree = LastingTree();
   if (int code = ReadForWriting(tree, in, shownIn, shownOut, err)) return code;
   std::size_t before = tree.AllMessages().size();
-  int ok = ExportGaeb90(tree, out.c_str(), nullptr);
+  int error = 0;
+  int ok = ExportGaeb90(tree, out.c_str(), nullptr, false, &error);
   for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
     err += "kalvora-cli: " + shownOut + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
   if (!ok) {
     err += "kalvora-cli: " + shownOut + ": the file could not be written\n";
-    err += WriteFailureReason(tree, shownOut);
+    err += WriteFailureReason(error, shownOut);
     return kExitFailed;
   }
   return kExitClean;

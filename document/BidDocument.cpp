@@ -44,13 +44,16 @@ class BuiltInExchange : public Gaeb90Exchange {
  public:
 #ifdef KALVORA_HAVE_GAEB90
   int Import(GaebTree& tree, const char* path, ProgressSink* sink) override { return ImportGaeb90(tree, path, sink); }
-  int Export(GaebTree& tree, const char* path, ProgressSink* sink) override {
-    return ExportGaeb90(tree, path, sink, true);
+  int Export(GaebTree& tree, const char* path, ProgressSink* sink, int& error) override {
+    return ExportGaeb90(tree, path, sink, true, &error);
   }
 #else
   bool Available() const override { return false; }
   int Import(GaebTree&, const char*, ProgressSink*) override { return 0; }
-  int Export(GaebTree&, const char*, ProgressSink*) override { return 0; }
+  int Export(GaebTree&, const char*, ProgressSink*, int& error) override {
+    error = 0;
+    return 0;
+  }
 #endif
 };
 
@@ -292,16 +295,17 @@ bool BidDocument::SaveDocument(const std::string& path) {
   const std::size_t messagesBefore = tree_.AllMessages().size();
   const std::size_t ownBefore = tree_.Messages().size();
   bool written;
+  int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
-    written = tree_.WriteFile(path.c_str(), progress.get()) == 1;
+    written = tree_.WriteFile(path.c_str(), progress.get(), &error) == 1;
   }
   if (!written) {
     // The writer's own note about the failure is not a finding about the bid; the user is
     // told here, and the tree stays as it was.
     tree_.AllMessagesMutable().resize(messagesBefore);
     if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
-    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {PathText(path)}), tree_.writeError), "");
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {PathText(path)}), error), "");
     return false;
   }
   neverSaved_ = false;
@@ -618,8 +622,7 @@ bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
     if (format == BidFormat::kGaeb90) {
-      written = gaeb90_.Export(tree_, path.c_str(), progress.get()) == 1;
-      error = tree_.writeError;
+      written = gaeb90_.Export(tree_, path.c_str(), progress.get(), error) == 1;
     } else if (format == BidFormat::kX84) {
       // The X84 computes its gross sum from the totals, which are current from PrepareBid;
       // the gross sum the working file keeps is the editor's.

@@ -27,8 +27,9 @@ class Gaeb90Exchange {
   virtual bool Available() const { return true; }
   // 1 on success, 0 otherwise, as the GAEB 90 importer and exporter report.
   virtual int Import(GaebTree& tree, const char* path, ProgressSink* sink) = 0;
-  // Writes the tree as a bid (phase 84), whatever phase the tree itself states.
-  virtual int Export(GaebTree& tree, const char* path, ProgressSink* sink) = 0;
+  // Writes the tree as a bid (phase 84), whatever phase the tree itself states; the
+  // system's reason of a failed write (errno, 0 when there is none) goes to error.
+  virtual int Export(GaebTree& tree, const char* path, ProgressSink* sink, int& error) = 0;
 };
 
 // The exchange built into the program (a stand-in that always fails when the program was

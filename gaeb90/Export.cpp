@@ -627,7 +627,8 @@ int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink, b
   return ok ? 1 : 0;
 }
 
-int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBid) {
+int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBid, int* error) {
+  if (error) *error = 0;
   if (!path || !*path) return 0;
   if (!tree.Slot(kinds::GAEB::Vergabe)) {
     std::string unused;
@@ -636,16 +637,15 @@ int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBi
   // Written beside the target and renamed over it only when complete: a failed export
   // leaves no partial file and keeps an older bid of the same name.
   SafeFileWriter file(path);
-  tree.writeError = 0;
   if (!file.Open()) {
-    tree.writeError = file.Error();
+    if (error) *error = file.Error();
     return 0;
   }
   std::string buffer;
   buffer.reserve((1u << 20) + 128);
   Exporter exporter(tree, sink, buffer, &file, asBid);
   if (!exporter.Run() || !file.Commit()) {
-    tree.writeError = file.Error();
+    if (error) *error = file.Error();
     return 0;
   }
   if (sink) sink->SetPosition(100);

@@ -26,8 +26,9 @@ int ImportGaeb90Buffer(GaebTree& tree, std::string_view data, const char* path, 
 // written beside the target under a temporary name and renamed over it only when complete,
 // so a failed export leaves no partial file and keeps an older file of that name.
 // asBid writes the tree as a bid whatever phase its Vergabe states, without that phase
-// having to be stored in the tree first.
-int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBid = false);
+// having to be stored in the tree first. The system's reason of a failed write (errno, 0
+// when there is none) goes to *error when given.
+int ExportGaeb90(GaebTree& tree, const char* path, ProgressSink* sink, bool asBid = false, int* error = nullptr);
 // The same records into out (for tests and tools); 0 only when the tree has no Vergabe.
 int ExportGaeb90ToBuffer(GaebTree& tree, std::string& out, ProgressSink* sink, bool asBid = false);
 

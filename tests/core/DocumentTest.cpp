@@ -75,7 +75,8 @@ class FakeGaeb90 : public Gaeb90Exchange {
     testing::Add(*testing::Add(*vergabe, "LV"), "LVInfo", {{"Name", "LV"}});
     return 1;
   }
-  int Export(GaebTree&, const char* path, ProgressSink*) override {
+  int Export(GaebTree&, const char* path, ProgressSink*, int& error) override {
+    error = 0;
     ++exports;
     WriteFile(path, "90");
     return 1;
