@@ -37,8 +37,8 @@ ReadResult ReadForInspection(GaebTree& tree, const char* path);
 // end, so OUT would get less than IN holds), with the messages and the reason in err.
 int ReadForWriting(GaebTree& tree, const std::string& path, const std::string& in, const std::string& out,
                    std::string& err);
-// The line that gives the system's reason (errno) why a write to out failed; "" when the
-// system gave none (0).
+// The line that gives the system's reason (error, an errno) why a write to out failed; ""
+// when the system gave none (0).
 std::string WriteFailureReason(int error, const std::string& out);
 
 }  // namespace kalvora::cli

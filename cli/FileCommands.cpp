@@ -107,11 +107,12 @@ int RunWrite(Call& call) {
     return kExitFailed;
   }
   std::size_t before = tree.AllMessages().size();
-  if (!tree.WriteFile(target.c_str())) {
+  int error = 0;
+  if (!tree.WriteFile(target.c_str(), nullptr, &error)) {
     for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
       call.err +=
           "kalvora-cli: " + call.Shown(1) + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
-    call.err += WriteFailureReason(tree.writeError, call.Shown(1));
+    call.err += WriteFailureReason(error, call.Shown(1));
     return kExitFailed;
   }
   return kExitClean;

@@ -292,16 +292,17 @@ bool BidDocument::SaveDocument(const std::string& path) {
   const std::size_t messagesBefore = tree_.AllMessages().size();
   const std::size_t ownBefore = tree_.Messages().size();
   bool written;
+  int error = 0;
   {
     std::unique_ptr<ProgressSink> progress = host_.OpenProgress(DocText(kTextWriting));
-    written = tree_.WriteFile(path.c_str(), progress.get()) == 1;
+    written = tree_.WriteFile(path.c_str(), progress.get(), &error) == 1;
   }
   if (!written) {
     // The writer's own note about the failure is not a finding about the bid; the user is
     // told here, and the tree stays as it was.
     tree_.AllMessagesMutable().resize(messagesBefore);
     if (tree_.HasExtra()) tree_.Extra().messages.resize(ownBefore);
-    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {PathText(path)}), tree_.writeError), "");
+    host_.ShowMessage(WithReason(FillFormat(DocText(kTextSaveFailed), {PathText(path)}), error), "");
     return false;
   }
   neverSaved_ = false;

@@ -254,9 +254,7 @@ int WriteD84(const GaebTree& source, const char* path, bool tavelo, ProgressSink
   while (first && !first->IsObject()) first = first->NextSibling();
   if (!first || first->TypeId() != kTypeGAEBInfo) {
     BuildD84Copy(source, target, tavelo);
-    const int written = target.WriteFile(path, progress);
-    if (error) *error = target.writeError;
-    return written;
+    return target.WriteFile(path, progress, error);
   }
   if (!path || !*path) return 0;
   SafeFileWriter file(path);

@@ -454,8 +454,9 @@ class Importer {
     Spot at;
   };
   std::vector<Identified> ids_;
-  // The OZ of every section and item with the offset where it was first seen.
-  std::unordered_map<std::string, std::ptrdiff_t> ozs_;
+  // The OZ of every section and item with the offset where it was first seen; the keys are
+  // the OZ values in the tree, which the import sets once and does not change.
+  std::unordered_map<std::string_view, std::ptrdiff_t> ozs_;
   struct Reference {
     GaebObject* object;
     MemberId member;
@@ -1319,7 +1320,7 @@ void Importer::CurrencyFromProject() {
 
 void Importer::NoteOz(GaebObject& o, pugi::xml_node at) {
   const std::string_view oz = o.MemberText(members::Position::OZ);
-  auto [it, added] = ozs_.emplace(std::string(oz), at.offset_debug());
+  auto [it, added] = ozs_.emplace(oz, at.offset_debug());
   if (added) return;
   int line, column;
   lines_.At(it->second, line, column);

@@ -139,8 +139,10 @@ class GaebTree : public GaebObject {
   // Reads from a memory buffer; path is only used in messages.
   ReadResult ReadBuffer(std::string_view data, const char* path, const ReadSettings& settings = {});
   // Writes the whole tree as GAEB DA 2000 text (stamping the header first). 1 on success;
-  // on failure message 35 or 34 and the previous file at path is left as it was.
-  int WriteFile(const char* path, ProgressSink* progress = nullptr);
+  // on failure message 35 or 34 and the previous file at path is left as it was. The
+  // system's reason of a failed write (errno, 0 when there is none) goes to *error when
+  // given.
+  int WriteFile(const char* path, ProgressSink* progress = nullptr, int* error = nullptr);
   // Writes the whole tree into out, as WriteFile would write the file.
   int WriteToBuffer(std::string& out);
   TreeOptions& Options() { return options_; }
@@ -168,9 +170,6 @@ class GaebTree : public GaebObject {
   // Set by a read that did not get to the end of its file (a NUL byte, memory running
   // out): the tree holds only the part before, and the messages say where reading stopped.
   bool readStoppedEarly = false;
-  // The system's error number of the last failed write of a file (errno), 0 when the last
-  // write succeeded or failed without one.
-  int writeError = 0;
 
  private:
   friend class GaebNode;

@@ -458,19 +458,19 @@ int GaebTree::WriteToBuffer(std::string& out) {
   return 1;
 }
 
-int GaebTree::WriteFile(const char* path, ProgressSink* progress) {
-  writeError = 0;
+int GaebTree::WriteFile(const char* path, ProgressSink* progress, int* error) {
+  if (error) *error = 0;
   if (!path || !*path) return 0;
   SafeFileWriter file(path);
   if (!file.Open()) {
-    writeError = file.Error();
+    if (error) *error = file.Error();
     RaiseMessage(this, this, kError, kCodeWriteFile, -1, -1, Name(), GetMessageText(kMsgCannotOpenForWriting));
     return 0;
   }
   if (progress) progress->SetRange(0, 100);
   Writer writer(*this, &file, nullptr, progress);
   if (!writer.WriteTree() || !file.Commit()) {
-    writeError = file.Error();
+    if (error) *error = file.Error();
     RaiseMessage(this, this, kError, kCodeWriteFile, -1, -1, Name(), GetMessageText(kMsgCannotWrite));
     return 0;
   }

@@ -562,10 +562,21 @@ void MainWindow::UpdateTitle() {
 void MainWindow::UpdateCommandStates() {
   // Save stays live: saving an unchanged working file is a real step here (it asks before it
   // replaces a file another program changed, offers a copy of a held one).
-  // Export, print and the price transfer work on the LV.
+  // Export, print, the price transfer, the walks, the text completion and the table's filter
+  // work on the LV.
   const bool lv = document::FindLV(doc_.Tree()) != nullptr;
-  for (Command id : {Command::kExportD84, Command::kPrintLv, Command::kPrintPreview, Command::kExportPdf,
-                     Command::kPrintView, Command::kExportSheet, Command::kImportPrices, Command::kCompareTender})
+  using C = Command;
+  for (Command id : {C::kExportD84,          C::kPrintLv,
+                     C::kPrintPreview,       C::kExportPdf,
+                     C::kPrintView,          C::kExportSheet,
+                     C::kImportPrices,       C::kCompareTender,
+                     C::kNextPosition,       C::kPreviousPosition,
+                     C::kNextGroup,          C::kPreviousGroup,
+                     C::kNextEmptyPriceMenu, C::kPreviousEmptyPriceMenu,
+                     C::kNextEmptyPrice,     C::kPreviousEmptyPrice,
+                     C::kDownFrame,          C::kUpFrame,
+                     C::kPageDownFrame,      C::kPageUpFrame,
+                     C::kTextCompletion,     C::kOpenOnly})
     Action(id)->setEnabled(lv);
 }
 

@@ -98,8 +98,9 @@ class MainWindow : public QMainWindow, public document::DocumentObserver {
   // Rebuilds the recent-file entries of the "Datei" menu.
   void UpdateRecentFiles(const QStringList& files);
   void UpdateTitle();
-  // Makes the commands live that have something to work on: export, print and price
-  // transfer with an LV (undo and redo follow the undo stack themselves).
+  // Makes the commands live that have something to work on: export, print, price transfer,
+  // the walks and the text completion with an LV (undo and redo follow the undo stack
+  // themselves).
   void UpdateCommandStates();
   // Writes the window's geometry, the splitter and "TabellenView" (done when the window
   // closes).

@@ -615,10 +615,11 @@ class MainWindowTest : public QObject {
   }
 
   // Undo and Redo are live while the history has a step to take back or do again, and name
-  // it; export, print and price transfer while there is an LV.
+  // it; export, print, price transfer, the walks and the text completion while there is an LV.
   void commandsAreLiveWhenTheyHaveSomethingToWorkOn() {
-    const Command onLv[] = {Command::kExportD84,   Command::kPrintLv,      Command::kPrintPreview, Command::kExportPdf,
-                            Command::kExportSheet, Command::kImportPrices, Command::kCompareTender};
+    const Command onLv[] = {Command::kExportD84,     Command::kPrintLv,        Command::kPrintPreview,
+                            Command::kExportPdf,     Command::kExportSheet,    Command::kImportPrices,
+                            Command::kCompareTender, Command::kNextEmptyPrice, Command::kTextCompletion};
     auto live = [](Program& p, std::initializer_list<Command> ids) {
       QStringList on;
       for (Command id : ids)
