@@ -23,31 +23,40 @@ std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKin
   const std::string position = DocText(kTextLogPosition);
   // A message the file raises again and again (a tab in every line) stands once, where it
   // was met first, with the number of times. The log keeps its messages' texts unmade; they
-  // are made here, once each.
+  // are made here, once each, one after the other in one buffer.
   const MessageLog& messages = tree.AllMessages();
-  std::vector<std::string> texts(messages.size());
+  std::string all;
+  std::vector<std::size_t> ends(messages.size());
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (messages.Severity(i) != kSuppressed) messages.AppendText(i, all);
+    ends[i] = all.size();
+  }
+  auto text = [&](std::size_t i) {
+    const std::size_t start = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(all).substr(start, ends[i] - start);
+  };
   std::unordered_map<std::string_view, int> times;
+  times.reserve(messages.size());
   for (std::size_t i = 0; i < messages.size(); ++i)
-    if (messages.Severity(i) != kSuppressed) ++times[texts[i] = messages.Text(i)];
+    if (messages.Severity(i) != kSuppressed) ++times[text(i)];
+  const std::string repeated = DocText(kTextLogRepeated);
   int count = 0;
   for (std::size_t i = 0; i < messages.size(); ++i) {
     if (messages.Severity(i) == kSuppressed) continue;
-    auto seen = times.find(texts[i]);
+    auto seen = times.find(text(i));
     const int repeats = seen->second;
     if (repeats == 0) continue;  // listed already
     seen->second = 0;
     ++count;
     if (kind != LogKind::kGaeb90 && messages.Line(i) > 0)
-      log += FillFormat(position, {std::to_string(messages.Line(i)), std::to_string(messages.Column(i))});
+      AppendFormat(log, position, {std::to_string(messages.Line(i)), std::to_string(messages.Column(i))});
     // One line a message: the value of an unknown element may be a whole long text, which
     // the message keeps but the log shows only as far as a line goes.
     constexpr std::size_t kLineLength = 240;
-    std::string text = texts[i].substr(0, kLineLength + 1);
-    for (char& c : text)
-      if (c == '\r' || c == '\n') c = ' ';
-    if (text.size() > kLineLength) text.replace(kLineLength, std::string::npos, " ...");
-    log += text;
-    if (repeats > 1) log += FillFormat(DocText(kTextLogRepeated), {std::to_string(repeats)});
+    const std::string_view shown = text(i);
+    for (char c : shown.substr(0, kLineLength)) log += c == '\r' || c == '\n' ? ' ' : c;
+    if (shown.size() > kLineLength) log += " ...";
+    if (repeats > 1) AppendFormat(log, repeated, {std::to_string(repeats)});
     log += "\r\n";
   }
   if (listed) *listed = count;

@@ -75,17 +75,26 @@ void MessageLog::AddFormatted(const MessageRecord& record, std::string_view form
 }
 
 std::string MessageLog::Text(std::size_t i) const {
+  std::string text;
+  AppendText(i, text);
+  return text;
+}
+
+void MessageLog::AppendText(std::size_t i, std::string& out) const {
   const Entry& e = entries_[i];
   const std::string_view stored(chars_.data() + e.at + e.name, e.length);
-  if (e.format == 0) return std::string(stored);
+  if (e.format == 0) {
+    out += stored;
+    return;
+  }
   std::string_view a[kMaxArguments];
   const std::string_view format = formats_[e.format - 1];
   switch (ReadArguments(stored, a)) {
-    case 0: return FillFormat(format, {});
-    case 1: return FillFormat(format, {a[0]});
-    case 2: return FillFormat(format, {a[0], a[1]});
-    case 3: return FillFormat(format, {a[0], a[1], a[2]});
-    default: return FillFormat(format, {a[0], a[1], a[2], a[3]});
+    case 0: return AppendFormat(out, format, {});
+    case 1: return AppendFormat(out, format, {a[0]});
+    case 2: return AppendFormat(out, format, {a[0], a[1]});
+    case 3: return AppendFormat(out, format, {a[0], a[1], a[2]});
+    default: return AppendFormat(out, format, {a[0], a[1], a[2], a[3]});
   }
 }
 

@@ -66,6 +66,8 @@ class MessageLog {
   int Column(std::size_t i) const { return entries_[i].column; }
   // The text of message i, filled in now.
   std::string Text(std::size_t i) const;
+  // The same, appended to out.
+  void AppendText(std::size_t i, std::string& out) const;
   // Whether a message of this severity is in the log.
   bool Holds(int severity) const;
 

@@ -32,6 +32,11 @@ long long ParseIntegerPrefix(std::string_view s) {
 std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> args) {
   std::string out;
   out.reserve(format.size() + 64);
+  AppendFormat(out, format, args);
+  return out;
+}
+
+void AppendFormat(std::string& out, std::string_view format, std::initializer_list<std::string_view> args) {
   auto next = args.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
     char c = format[i];
@@ -51,7 +56,6 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
     }
     out.push_back(c);
   }
-  return out;
 }
 
 std::string CleanName(std::string_view name) {

@@ -35,6 +35,8 @@ long long ParseIntegerPrefix(std::string_view s);
 // argument as well (already formatted by the caller), "%%" is a percent sign. Missing
 // arguments are "".
 std::string FillFormat(std::string_view format, std::initializer_list<std::string_view> args);
+// The same, appended to out.
+void AppendFormat(std::string& out, std::string_view format, std::initializer_list<std::string_view> args);
 
 // Name cleaning used for object and element names: the switch starts on, "[" turns it on,
 // "]" turns it off, every other non-blank character is kept while it is on. At most 255 kept.
