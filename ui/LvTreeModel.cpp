@@ -10,7 +10,9 @@
 
 namespace kalvora::ui {
 
-// Walks the GAEB tree in document order and files a node for every object of a node kind
+using presentation::ItemKind;
+
+// Walks the GAEB tree in document order and files a node for every object of an item kind
 // under the nearest enclosing object that has one.
 class LvTreeModel::Builder : public TreeHandler {
  public:
@@ -20,10 +22,10 @@ class LvTreeModel::Builder : public TreeHandler {
   int OnElement(GaebElement&, const std::string&) override { return 0; }
 
   int OnBeginObject(GaebObject& object, const std::string&) override {
-    const NodeKind kind = KindOf(object);
-    if (kind == NodeKind::kNone) return 0;
+    const ItemKind kind = presentation::ItemKindOf(object);
+    if (kind == ItemKind::kNone) return 0;
     Node* node = Insert(kind);
-    if (kind == NodeKind::kGeneral) {
+    if (kind == ItemKind::kGeneral) {
       // The general data stay a leaf: what lies below the top object stands at the root.
       node->object = &object;
       model_.byObject_.emplace(&object, node);
@@ -34,12 +36,12 @@ class LvTreeModel::Builder : public TreeHandler {
   }
 
   int OnEndObject(GaebObject& object, const std::string&) override {
-    const NodeKind kind = KindOf(object);
-    if (kind == NodeKind::kNone || kind == NodeKind::kGeneral || depth_ < 0) return 0;
+    const ItemKind kind = presentation::ItemKindOf(object);
+    if (kind == ItemKind::kNone || kind == ItemKind::kGeneral || depth_ < 0) return 0;
     Node* node = stack_[static_cast<std::size_t>(depth_)];
     node->object = &object;
     model_.byObject_.emplace(&object, node);
-    if (kind == NodeKind::kLV) model_.lastLv_ = node;
+    if (kind == ItemKind::kLV) model_.lastLv_ = node;
     --depth_;
     return 0;
   }
@@ -48,7 +50,7 @@ class LvTreeModel::Builder : public TreeHandler {
   // The stack holds 1000 entries; deeper levels overwrite the innermost one.
   static constexpr int kMaxDepth = 1000;
 
-  Node* Insert(NodeKind kind) {
+  Node* Insert(ItemKind kind) {
     Node& node = model_.nodes_.emplace_back();
     node.number = static_cast<int>(model_.nodes_.size()) - 1;
     node.kind = kind;
@@ -144,8 +146,8 @@ GaebObject* LvTreeModel::ObjectOfNumber(int number) const {
   return number >= 0 && number < NodeCount() ? nodes_[static_cast<std::size_t>(number)].object : nullptr;
 }
 
-NodeKind LvTreeModel::KindAt(const QModelIndex& index) const {
-  return index.isValid() ? NodeOf(index)->kind : NodeKind::kNone;
+ItemKind LvTreeModel::KindAt(const QModelIndex& index) const {
+  return index.isValid() ? NodeOf(index)->kind : ItemKind::kNone;
 }
 
 QString LvTreeModel::LabelAt(const QModelIndex& index) const {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The LV tree as a Qt item model over the document's GAEB tree: one node per object of the
-// node kinds, nested as the objects nest. Labels are made when a node is first shown, so a
-// large LV costs only the node records until it is scrolled through.
+// The LV tree as a Qt item model over the document's GAEB tree: one node per object of an
+// item kind (presentation::ItemKind), nested as the objects nest. Labels are made when a
+// node is first shown, so a large LV costs only the node records until it is scrolled
+// through.
 #pragma once
 
 #include <QAbstractItemModel>
@@ -33,7 +34,7 @@ class LvTreeModel : public QAbstractItemModel {
   QModelIndex LastLv() const;
   QModelIndex IndexOfObject(const GaebObject* object) const;
   GaebObject* ObjectAt(const QModelIndex& index) const;
-  NodeKind KindAt(const QModelIndex& index) const;
+  presentation::ItemKind KindAt(const QModelIndex& index) const;
   QString LabelAt(const QModelIndex& index) const;
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
   // Nodes are numbered in document order (0 to NodeCount() - 1), for walks over all of
@@ -55,7 +56,7 @@ class LvTreeModel : public QAbstractItemModel {
     Node* parent = nullptr;
     int row = 0;
     int number = 0;
-    NodeKind kind = NodeKind::kNone;
+    presentation::ItemKind kind = presentation::ItemKind::kNone;
     std::vector<Node*> children;
     mutable QString label;
     mutable bool labelled = false;

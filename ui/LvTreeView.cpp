@@ -58,7 +58,7 @@ void LvTreeView::Rebuild() {
   // Every LV stands open; the last one is selected, which shows its view.
   for (int row = 0; row < model_.rowCount(); ++row) {
     QModelIndex i = model_.index(row, 0);
-    if (model_.KindAt(i) == NodeKind::kLV) expand(i);
+    if (model_.KindAt(i) == presentation::ItemKind::kLV) expand(i);
   }
   if (model_.rowCount() > 0) expand(model_.index(0, 0));
   QModelIndex lv = model_.LastLv();
@@ -212,7 +212,8 @@ bool LvTreeView::Find(const QString& query, bool forward) {
   const presentation::PriceStep step = presentation::StepToNext(
       model_.NodeCount(), model_.NumberOf(currentIndex()), forward, false, [this, &folded](int n) {
         GaebObject* o = model_.ObjectOfNumber(n);
-        return o && model_.KindAt(model_.IndexOfNumber(n)) != NodeKind::kGeneral && presentation::FindsText(*o, folded);
+        return o && model_.KindAt(model_.IndexOfNumber(n)) != presentation::ItemKind::kGeneral &&
+               presentation::FindsText(*o, folded);
       });
   GaebObject* found = model_.ObjectOfNumber(step.index);
   if (!found) {

@@ -2,13 +2,14 @@
 #include "ui/TreeLabels.h"
 
 #include "document/Pricing.h"
-#include "presentation/ItemKind.h"
 #include "resources/Strings.h"
 #include "toolbox/Text.h"
 #include "toolbox/catalogue/Members.h"
 #include "ui/UiTexts.h"
 
 namespace kalvora::ui {
+
+using presentation::ItemKind;
 
 namespace {
 
@@ -62,37 +63,20 @@ std::string DescriptionTail(const GaebObject& d) {
 
 }  // namespace
 
-NodeKind KindOf(const GaebObject& object) {
-  using presentation::ItemKind;
-  switch (presentation::ItemKindOf(object)) {
-    case ItemKind::kGeneral: return NodeKind::kGeneral;
-    case ItemKind::kLV: return NodeKind::kLV;
-    case ItemKind::kSection: return NodeKind::kSection;
-    case ItemKind::kPosition: return NodeKind::kPosition;
-    case ItemKind::kSurcharge: return NodeKind::kSurcharge;
-    case ItemKind::kNote: return NodeKind::kNote;
-    case ItemKind::kExecution: return NodeKind::kExecution;
-    case ItemKind::kSubDescription: return NodeKind::kSubDescription;
+int ImageOf(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::kGeneral:
+    case ItemKind::kLV: return 0;
+    case ItemKind::kSection: return 2;
+    case ItemKind::kPosition: return 4;
+    case ItemKind::kSurcharge: return 6;
+    case ItemKind::kNote: return 8;
+    case ItemKind::kExecution: return 10;
     case ItemKind::kExecutionText:
     case ItemKind::kFrontOrBackText:
-    case ItemKind::kPrivateText: return NodeKind::kDescription;
+    case ItemKind::kPrivateText: return 12;
+    case ItemKind::kSubDescription: return 14;
     case ItemKind::kNone: break;
-  }
-  return NodeKind::kNone;
-}
-
-int ImageOf(NodeKind kind) {
-  switch (kind) {
-    case NodeKind::kGeneral:
-    case NodeKind::kLV: return 0;
-    case NodeKind::kSection: return 2;
-    case NodeKind::kPosition: return 4;
-    case NodeKind::kSurcharge: return 6;
-    case NodeKind::kNote: return 8;
-    case NodeKind::kExecution: return 10;
-    case NodeKind::kDescription: return 12;
-    case NodeKind::kSubDescription: return 14;
-    case NodeKind::kNone: break;
   }
   return 0;
 }
@@ -135,10 +119,10 @@ std::string LabelMaker::Segment(const GaebObject& object) const {
 
 std::string GeneralLabel() { return "Allgemein"; }
 
-std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
+std::string LabelMaker::Label(GaebObject& o, ItemKind kind) const {
   switch (kind) {
-    case NodeKind::kGeneral: return GeneralLabel();
-    case NodeKind::kLV: {
+    case ItemKind::kGeneral: return GeneralLabel();
+    case ItemKind::kLV: {
       const GaebObject* info = o.Slot(kinds::LV::LVInfo);
       if (!info) return std::string();
       std::string name = Plain(*info, members::LVInfo::Name);
@@ -148,7 +132,7 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       if (name.empty()) return bez;
       return bez.empty() ? name : Join({name, " ", bez});
     }
-    case NodeKind::kSection: {
+    case ItemKind::kSection: {
       std::string flags;
       if (document::IsSectionExcluded(o))
         AddFlag(flags, Abbreviation(UiTextId::kMarkAlternative));
@@ -157,9 +141,9 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       if (IsYes(o, members::Position::Entf, 'J')) AddFlag(flags, Abbreviation(UiTextId::kMarkOmitted));
       return Join({Segment(o), ".", Bracketed(flags), " ", Plain(o, members::LVBereich::Bez)});
     }
-    case NodeKind::kPosition:
-    case NodeKind::kSurcharge: {
-      const bool position = kind == NodeKind::kPosition;
+    case ItemKind::kPosition:
+    case ItemKind::kSurcharge: {
+      const bool position = kind == ItemKind::kPosition;
       std::string flags;
       if (document::IsPositionExcluded(o, false, false))
         AddFlag(flags, Abbreviation(UiTextId::kMarkAlternative));
@@ -177,19 +161,21 @@ std::string LabelMaker::Label(GaebObject& o, NodeKind kind) const {
       if (IsYes(*d, members::Beschreibung::LangtextTB, 'J')) AddFlag(flags, Abbreviation(UiTextId::kMarkBidderText));
       return Join({Segment(o), ".", Bracketed(flags), " ", Plain(*d, members::Beschreibung::Kurztext)});
     }
-    case NodeKind::kSubDescription: {
+    case ItemKind::kSubDescription: {
       std::string label = Join({"(", o.MemberText(members::UnterBeschr::UbNr), ")"});
       if (const GaebObject* d = o.Slot(kinds::Position::Beschreibung)) label = Join({label, " ", DescriptionTail(*d)});
       return label;
     }
-    case NodeKind::kNote: {
+    case ItemKind::kNote: {
       const GaebObject* d = o.Slot(kinds::Position::Beschreibung);
       return d ? DescriptionTail(*d) : std::string();
     }
-    case NodeKind::kExecution:
+    case ItemKind::kExecution:
       return Join({o.MemberText(members::AusfBeschr::AusfNr), " ", Plain(o, members::AusfBeschr::AusfBez)});
-    case NodeKind::kDescription: return DescriptionTail(o);
-    case NodeKind::kNone: break;
+    case ItemKind::kExecutionText:
+    case ItemKind::kFrontOrBackText:
+    case ItemKind::kPrivateText: return DescriptionTail(o);
+    case ItemKind::kNone: break;
   }
   return std::string();
 }

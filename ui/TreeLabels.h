@@ -1,38 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which objects of a GAEB tree become nodes of the LV tree, and how those nodes are
-// labelled: OZ segment of the node's level, short flags in brackets, short text. Plain C++
-// over the document's tree, so the rules are tested without windows.
+// How the nodes of the LV tree look: their images, and their labels (OZ segment of the
+// node's level, short flags in brackets, short text). Every object of an item kind is a
+// node. Plain C++ over the document's tree, so the rules are tested without windows.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "presentation/ItemKind.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/TypeIds.h"
 
 namespace kalvora::ui {
 
-enum class NodeKind {
-  kNone,  // no node for this object
-  kGeneral,
-  kLV,
-  kSection,
-  kPosition,
-  kSurcharge,
-  kNote,
-  kExecution,
-  kDescription,
-  kSubDescription,
-};
-
-// The node kind of object; a Beschreibung has a node only below an AusfBeschr or a private
-// object.
-NodeKind KindOf(const GaebObject& object);
 // Image of the kind in the tree's image list (even; the selected form is the next index).
-int ImageOf(NodeKind kind);
+int ImageOf(presentation::ItemKind kind);
 // LV and LVBereich nodes: where the group-level walks stop and the position walks pass.
-inline bool IsSectionLike(NodeKind kind) { return kind == NodeKind::kLV || kind == NodeKind::kSection; }
+inline bool IsSectionLike(presentation::ItemKind kind) {
+  return kind == presentation::ItemKind::kLV || kind == presentation::ItemKind::kSection;
+}
 
 // The OZ mask: the lengths of the LVGlied entries of the first LV of the first Vergabe.
 std::vector<int> OzMask(const GaebTree& tree);
@@ -45,7 +32,7 @@ std::string OzSegment(std::string_view oz, const std::vector<int>& mask, int lev
 class LabelMaker {
  public:
   explicit LabelMaker(const GaebTree& tree) : mask_(OzMask(tree)) {}
-  std::string Label(GaebObject& object, NodeKind kind) const;
+  std::string Label(GaebObject& object, presentation::ItemKind kind) const;
 
  private:
   std::string Segment(const GaebObject& object) const;

@@ -17,6 +17,7 @@
 using namespace kalvora;
 using namespace kalvora::ui;
 using namespace kalvora::ui::test;
+using kalvora::presentation::ItemKind;
 
 namespace {
 
@@ -171,7 +172,7 @@ class TreeTest : public QObject {
       else
         p->Member(name)->SetText(value);
     }
-    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*p, NodeKind::kPosition)), label);
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*p, ItemKind::kPosition)), label);
   }
 
   void otherLabels() {
@@ -180,21 +181,21 @@ class TreeTest : public QObject {
     s->Member("ZZVGruppeNr")->SetText("2");
     s->Member("ZZVLfdNr")->SetText("0");
     s->Member("Entf")->SetText("J");
-    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*s, NodeKind::kSection)), QString("2.[G,Entf] "));
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*s, ItemKind::kSection)), QString("2.[G,Entf] "));
     GaebObject* p = s->CreatePosition();
     p->Member("OZ")->SetText("01020010");
     GaebObject* sub = p->CreateUnterBeschr();
     sub->Member("UbNr")->SetText("3");
-    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, NodeKind::kSubDescription)), QString("(3)"));
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, ItemKind::kSubDescription)), QString("(3)"));
     GaebObject* d = sub->CreateBeschreibung();
     d->Member("Kurztext")->SetText("Variante");
-    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, NodeKind::kSubDescription)), QString("(3)  Variante"));
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, ItemKind::kSubDescription)), QString("(3)  Variante"));
     d->Member("LangtextTB")->SetText("J");
-    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, NodeKind::kSubDescription)), QString("(3) [TB] Variante"));
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*sub, ItemKind::kSubDescription)), QString("(3) [TB] Variante"));
     GaebObject* lv = static_cast<GaebObject*>(s->Parent()->Parent());
-    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*lv, NodeKind::kLV)), QString(""));
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*lv, ItemKind::kLV)), QString(""));
     lv->Slot("LVInfo")->Member("Bez")->SetText("Rohbau");
-    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*lv, NodeKind::kLV)), QString("Rohbau"));
+    QCOMPARE(ToQ(LabelMaker(t.tree).Label(*lv, ItemKind::kLV)), QString("Rohbau"));
   }
 
   void navigation_data() {
@@ -341,7 +342,6 @@ class TreeTest : public QObject {
   // The tree tells the node made current as object and kind; the window hands that object to
   // the view it shows. A rebuild tells only the LV it selects, following the table nothing.
   void treeTellsTheCurrentItemAndTheViewGetsItsObject() {
-    using presentation::ItemKind;
     Frame().DispatchCommand(Command::kSingleView);
     QList<QPair<GaebObject*, ItemKind>> told;
     QObject listener;
