@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Dump.h"
 
+#include <array>
 #include <cstdio>
+#include <initializer_list>
 
 #include "document/Texts.h"
 #include "toolbox/Charset.h"
@@ -9,10 +11,24 @@
 namespace kalvora::cli {
 
 std::string Printable(std::string_view text, Escaping how) {
+  // The characters that are not taken as they stand: escapes, line ends, control codes and
+  // the bytes 1252 leaves undefined.
+  static const auto kSpecial = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 0x20; ++b) t[b] = true;
+    for (int b : std::initializer_list<int>{'\\', '"', 0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) t[b] = true;
+    return t;
+  }();
   std::string esc;
   esc.reserve(text.size() + 2);
   if (how == Escaping::kQuoted) esc += '"';
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // A run of plain characters goes over at once (a log is almost all of them).
+    std::size_t plain = i;
+    while (plain < text.size() && !kSpecial[static_cast<unsigned char>(text[plain])]) ++plain;
+    esc.append(text, i, plain - i);
+    if (plain == text.size()) break;
+    i = plain;
     const char c = text[i];
     const auto b = static_cast<unsigned char>(c);
     if (how == Escaping::kReport && (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))) {
