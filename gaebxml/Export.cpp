@@ -446,10 +446,13 @@ void Exporter::Totals(XmlOut::Node parent, const GaebObject& src, bool lv) {
   std::string net(src.MemberText(m::SummePsch));
   if (net.empty()) net = src.MemberText(m::SummeNachNL);
   if (net.empty()) net = sum;
+  // The VAT amount is worked out at the rate as the file states it (two decimals), so that
+  // rate, net and VAT amount in the bid agree with each other for whoever reads it.
+  const std::string statedRate = Decimal(rate, 2, 2);
   const Amount netAmount = Round2(Amount::ParseStored(net));
-  const Amount vat = Round2(netAmount.PercentOf(Amount::ParseStored(rate)));
+  const Amount vat = Round2(netAmount.PercentOf(Amount::ParseXml(statedRate)));
   if (!netAmount.IsValid() || !vat.IsValid()) return;
-  PutNumber(t, "VAT", Decimal(rate, 2, 2), kVatDigits, src);
+  PutNumber(t, "VAT", statedRate, kVatDigits, src);
   PutNumber(t, "TotalNet", netAmount.Format(2, '.'), kAmountDigits, src);
   PutNumber(t, "VATAmount", vat.Format(2, '.'), kAmountDigits, src);
   PutNumber(t, "TotalGross", (netAmount + vat).Format(2, '.'), kAmountDigits, src);

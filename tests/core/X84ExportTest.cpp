@@ -553,6 +553,29 @@ TEST(X84Export, BidCarriesWhatRealBidsCarry) {
   ExpectNothingForbidden(doc);
 }
 
+// A rate with more decimals than the file's VAT field: the amount follows the rate as written,
+// so that the bid's rate, net and VAT agree (and read back the same).
+TEST(X84Export, VatAmountFollowsTheRateAsWritten) {
+  const std::string tender =
+      "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\"><PrjInfo><NamePrj>P</NamePrj></PrjInfo>"
+      "<Award><DP>83</DP><BoQ ID=\"B\"><BoQBody><Itemlist>"
+      "<Item ID=\"I1\" RNoPart=\"1\"><Qty>1</Qty><QU>St</QU></Item></Itemlist></BoQBody></BoQ></Award></GAEB>";
+  GaebTree tree;
+  ASSERT_EQ(ImportXmlBuffer(tree, tender, nullptr), 1);
+  testing::ForEachObject(tree, [](GaebObject& o) {
+    if (o.TypeId() == kTypePosition) o.Member(m::Position::EP)->SetText("41648,46");
+  });
+  ASSERT_TRUE(document::RecalcAllAndTotals(tree));
+  X84Options options;
+  options.vatRate = "19,013";  // 7918,62 at this rate, 7917,37 at the 19,01 the file states
+  std::string out;
+  ASSERT_EQ(ExportX84ToBuffer(tree, out, options), 1);
+  const pugi::xml_document doc = Parse(out);
+  EXPECT_EQ(Text(doc, "//BoQInfo/Totals/VAT"), "19.01");
+  EXPECT_EQ(Text(doc, "//BoQInfo/Totals/VATAmount"), "7917.37");
+  EXPECT_EQ(Text(doc, "//BoQInfo/Totals/TotalGross"), "49565.83");
+}
+
 // A number with more digits than the schema's type is refused unless forced, and named.
 TEST(X84Export, NumbersBeyondTheSchemaAreRefusedUnlessForced) {
   GaebTree tree;
