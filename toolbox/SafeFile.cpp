@@ -136,10 +136,14 @@ void RemoveTemporariesOnEndingSignals() {
     if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == OnEndingSignal) continue;
     if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
     previousActions[i] = current;
+    // A program's own handling keeps the signals it blocks meanwhile and whether calls
+    // it interrupts go on.
+    const bool handled = (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL;
     struct sigaction ours {};
     ours.sa_sigaction = OnEndingSignal;
-    ours.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = SA_SIGINFO | (handled ? current.sa_flags & SA_RESTART : SA_RESTART);
+    ours.sa_mask = current.sa_mask;
+    if (!handled) sigemptyset(&ours.sa_mask);
     ::sigaction(kEndingSignals[i], &ours, nullptr);
   }
 }
