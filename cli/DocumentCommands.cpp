@@ -60,7 +60,7 @@ int ImportOne(Call& call, std::size_t i, document::TenderFormat choice, std::vec
   if (host.force) doc.SetLockPolicy(BidDocument::LockPolicy::kIgnore);
   if (!doc.ImportFile(call.operands[i], choice)) {
     // The import gave up with its reason in a box (on standard error), the tree emptied.
-    findings.push_back({call.Shown(i), 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.lastMessage)});
+    findings.push_back({call.Shown(i), 0, 0, kError, 0, std::string(), MessageToUtf8(host.lastMessage)});
     // The log says where reading stopped; a working file of the part before would pass for
     // the whole tender.
     if (doc.LastReadCutShort())

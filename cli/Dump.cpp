@@ -31,6 +31,12 @@ std::string Printable(std::string_view text, Escaping how) {
     i = plain;
     const char c = text[i];
     const auto b = static_cast<unsigned char>(c);
+    // A character of a file name that 1252 lacks goes over as the message keeps it.
+    if (const std::size_t kept = how == Escaping::kQuoted ? 0 : KeptCharacterLength(text, i)) {
+      esc.append(text, i, kept);
+      i += kept - 1;
+      continue;
+    }
     if (how == Escaping::kReport && (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))) {
       if (c == '\n') esc += '\n';
       continue;
@@ -52,7 +58,7 @@ std::string Printable(std::string_view text, Escaping how) {
     }
   }
   if (how == Escaping::kQuoted) esc += '"';
-  return Cp1252ToUtf8(esc);
+  return how == Escaping::kQuoted ? Cp1252ToUtf8(esc) : MessageToUtf8(esc);
 }
 
 namespace {

@@ -24,7 +24,8 @@ enum class Escaping {
   kMessage,  // one line of text: control characters only, line breaks included
   kReport,   // a text of several lines: its line breaks (CR LF or LF) stay line feeds
 };
-// The Windows-1252 text escaped that way, in UTF-8.
+// The Windows-1252 text escaped that way, in UTF-8; a message or report shows the file
+// names it quotes as they are.
 std::string Printable(std::string_view text, Escaping how);
 // Escapes a Windows-1252 text for the dump and converts it to UTF-8.
 inline std::string Quote(std::string_view text) { return Printable(text, Escaping::kQuoted); }

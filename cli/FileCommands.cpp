@@ -52,7 +52,7 @@ int CheckAsImport(const std::string& path, const std::string& shown, std::vector
   if (!imported) {
     // The import gave up and said why in a box; the tree was emptied. A file cut short was
     // checked, and that is what was found.
-    findings.push_back({shown, 0, 0, kError, 0, std::string(), Cp1252ToUtf8(host.shown)});
+    findings.push_back({shown, 0, 0, kError, 0, std::string(), MessageToUtf8(host.shown)});
     return doc.LastReadCutShort() ? kExitFindings : kExitFailed;
   }
   return HasError(tree) ? kExitFindings : kExitClean;

@@ -121,7 +121,7 @@ void AddFindings(const GaebTree& tree, const std::string& file, std::vector<Find
   for (const MessageRecord& m : tree.AllMessages())
     if (m.severity != kSuppressed)
       findings.push_back({file, m.line, m.column, m.severity, m.code, OzAround(m.node ? m.node : m.object, mask),
-                          Cp1252ToUtf8(m.text)});
+                          MessageToUtf8(m.text)});
 }
 
 std::string FindingLine(const Finding& f) {

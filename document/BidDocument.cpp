@@ -636,7 +636,7 @@ bool BidDocument::WriteBid(const std::string& path, BidFormat format) {
         // The schema's reasons, whether the bid was refused for them or forced through.
         std::string text = DocText(written ? kTextX84Forced : kTextX84Refused);
         for (const std::string& p : problems) text += "\n" + p;
-        host_.ShowMessage(FillFormat(text, {path}), "");
+        host_.ShowMessage(FillFormat(text, {PathText(path)}), "");
         if (!written) return false;
       }
     } else {

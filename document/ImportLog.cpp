@@ -8,6 +8,7 @@
 
 #include "document/Paths.h"
 #include "document/Texts.h"
+#include "toolbox/Charset.h"
 #include "toolbox/Clock.h"
 #include "toolbox/Text.h"
 
@@ -15,7 +16,7 @@ namespace kalvora::document {
 
 std::string BuildImportLog(const GaebTree& tree, const std::string& path, LogKind kind, const std::tm& now,
                            int* listed) {
-  std::string log = FillFormat(DocText(kTextLogHeader), {path});
+  std::string log = FillFormat(DocText(kTextLogHeader), {PathForMessage(path)});
   char stamp[128];
   std::string format = DocText(kTextLogDateTime);
   if (std::strftime(stamp, sizeof stamp, format.c_str(), &now) > 0) log += stamp;

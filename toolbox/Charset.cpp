@@ -58,21 +58,41 @@ void AnsiToOem(std::string& text) {
   }
 }
 
+namespace {
+
+void AppendCp1252AsUtf8(std::string& out, char ch) {
+  auto b = static_cast<unsigned char>(ch);
+  char32_t u = b < 0x80 ? b : (b < 0xA0 ? kCp1252High[b - 0x80] : b);
+  if (u < 0x80) {
+    out.push_back(static_cast<char>(u));
+  } else if (u < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  }
+}
+
+}  // namespace
+
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (char ch : text) {
-    auto b = static_cast<unsigned char>(ch);
-    char32_t u = b < 0x80 ? b : (b < 0xA0 ? kCp1252High[b - 0x80] : b);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  for (char ch : text) AppendCp1252AsUtf8(out, ch);
+  return out;
+}
+
+std::string MessageToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t n = KeptCharacterLength(text, i)) {
+      out.append(text.substr(i + 1, n - 1));
+      i += n;
     } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+      AppendCp1252AsUtf8(out, text[i++]);
     }
   }
   return out;
@@ -200,8 +220,35 @@ bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out) {
 
 std::string PathForMessage(std::string_view path) {
   std::string text;
-  Utf8ToCp1252Lossy(path, text);
+  text.reserve(path.size());
+  for (std::size_t i = 0; i < path.size();) {
+    std::size_t len;
+    bool valid;
+    const char32_t u = DecodeUtf8(path, i, len, valid);
+    // A four-byte character (DecodeUtf8 gives no value for it) is kept as it stands too.
+    const bool whole = valid || (len == 4 && static_cast<unsigned char>(path[i]) <= 0xF4);
+    if (whole && u >= 0x80 && (!valid || Cp1252FromUnicode(u) < 0)) {
+      text.push_back(kKeptMark);
+      text.append(path.substr(i, len));
+    } else if (whole && u >= 0x80) {
+      text.push_back(static_cast<char>(Cp1252FromUnicode(u)));
+    } else {
+      // ASCII, and a byte that starts no UTF-8 character: taken as the 1252 character it is.
+      text.push_back(path[i]);
+      len = 1;
+    }
+    i += len;
+  }
   return text;
+}
+
+std::size_t KeptCharacterLength(std::string_view text, std::size_t i) {
+  if (i + 2 >= text.size() || text[i] != kKeptMark) return 0;
+  std::size_t len;
+  bool valid;
+  const char32_t u = DecodeUtf8(text, i + 1, len, valid);
+  if (len == 4 && static_cast<unsigned char>(text[i + 1]) <= 0xF4) return 5;
+  return valid && len > 1 && Cp1252FromUnicode(u) < 0 ? len + 1 : 0;
 }
 
 }  // namespace kalvora

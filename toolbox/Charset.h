@@ -3,6 +3,7 @@
 // 2000 files use the DOS code page 850 (where "§" is 0xF5). Own tables, no platform call.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,15 @@ int Cp1252FromUnicode(char32_t u);
 // byte that starts no UTF-8 sequence is taken as the 1252 character it is. False when any
 // stand-in was used, that is when the 1252 text does not say all the original said.
 bool Utf8ToCp1252Lossy(std::string_view utf8, std::string& out);
-// A file name (the file system's bytes, UTF-8) as a Windows-1252 message quotes it.
+// A file name (the file system's bytes, UTF-8) as a Windows-1252 message quotes it: the
+// characters 1252 holds as their 1252 bytes, each other one kept as its UTF-8 bytes behind
+// kKeptMark (a byte 1252 leaves undefined), so that the message shows the name unchanged.
 std::string PathForMessage(std::string_view path);
+inline constexpr char kKeptMark = '\x81';
+// The length of the character PathForMessage kept at text[i], with its mark; 0 when none
+// begins there.
+std::size_t KeptCharacterLength(std::string_view text, std::size_t i);
+// A message (Windows-1252 with the characters PathForMessage kept) as UTF-8, for display.
+std::string MessageToUtf8(std::string_view text);
 
 }  // namespace kalvora

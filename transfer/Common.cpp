@@ -17,7 +17,7 @@ namespace {
 // not shown.
 class QuietHost : public document::DocumentHost {
  public:
-  void ShowMessage(std::string_view text, std::string_view) override { messages += Cp1252ToUtf8(text) + " "; }
+  void ShowMessage(std::string_view text, std::string_view) override { messages += MessageToUtf8(text) + " "; }
   int RunReport(const document::ReportRequest&) override { return document::kReportOk; }
   std::string messages;
 };

@@ -29,7 +29,7 @@ bool WriteLogFile(const QString& path, const QString& text) {
 
 ImportLogDialog::ImportLogDialog(const document::ReportRequest& report, Launcher& launcher, QWidget* parent)
     : QDialog(parent),
-      text_(ToQ(report.text)),
+      text_(MessageToQ(report.text)),
       path_(QFile::decodeName(QByteArray::fromStdString(report.path))),
       launcher_(launcher),
       lineObjects_(report.lineObjects) {

@@ -55,7 +55,7 @@ QString FromCorePath(const std::string& path) { return QFile::decodeName(QByteAr
 void QtDocumentHost::ShowMessage(std::string_view text, std::string_view caption) {
   const QString title = caption.empty() ? UiText(UiTextId::kTitle) : ToQ(caption);
   const bool warning = !caption.empty();
-  QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, ToQ(text), QMessageBox::Ok,
+  QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, MessageToQ(text), QMessageBox::Ok,
                   app_.Frame());
   box.setObjectName("KalvoraMessage");
   // Messages quote file names and file content: never read as markup.

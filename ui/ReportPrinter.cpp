@@ -156,7 +156,7 @@ void ReportPrinter::ExportPdf() {
   QApplication::restoreOverrideCursor();
   // The system's reason on a line of its own, as every failed write says it.
   if (result == PdfResult::kWriteFailed) {
-    std::string message = FillFormat(UiString(UiTextId::kCannotWrite), {path});
+    std::string message = FillFormat(UiString(UiTextId::kCannotWrite), {PathForMessage(path)});
     if (error) message.append("\n").append(document::SystemReason(error));
     host_.ShowMessage(message, document::DocText(document::kTextError));
   } else if (result == PdfResult::kWritten) {

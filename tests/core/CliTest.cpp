@@ -216,24 +216,40 @@ TEST(CliDocument, ConvertWritesTheBidOfImportAndExport) {
   EXPECT_EQ(cli::RunCore({"convert", "--from=cobol", dir.File("t.d83"), dir.File("t.p84")}, out, err), 2);
 }
 
-// File names with umlauts reach the messages as they are named, not as their bytes read as
-// Windows-1252 ("MÃ¼ll").
+// File names reach the messages as they are named: umlauts not as their bytes read as
+// Windows-1252 ("MÃ¼ll"), letters 1252 lacks not as "?".
 TEST(CliOutput, FileNamesKeepTheirLetters) {
   ScratchDir dir;
-  const std::string letter = dir.File(
-      "M\xC3\xBCll Gr\xC3\xB6\xC3\x9F"
-      "e.d83");
-  WriteFile(letter, "Sehr geehrte Damen und Herren,\n");
-  std::string out, err;
-  EXPECT_EQ(cli::RunCore({"check", letter}, out, err), 1);
-  EXPECT_NE(out.find("Wahrscheinlich ist die Datei " + letter + " keine GAEB2000 Datei."), std::string::npos) << out;
-  GaebTree tree;
-  testing::ScriptedHost host;
-  document::BidDocument doc(tree, host);
-  EXPECT_FALSE(doc.OpenDocument(dir.File("M\xC3\xBCll.kvr")));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].text.find("M\xC3\xBCll.kvr"), std::string::npos) << host.messages[0].text;
-  host.TakeMessages();
+  for (const std::string name : {"M\xC3\xBCll Gr\xC3\xB6\xC3\x9F"
+                                 "e",
+                                 "\xC5\x81\xC3\xB3"
+                                 "d\xC5\xBA Los 1",
+                                 "\xD0\xA6\xD0\xB5\xD1\x85", "\xE5\xB7\xA5\xE7\xA8\x8B", "Los \xF0\x9F\x8F\x97"}) {
+    SCOPED_TRACE(name);
+    const std::string letter = dir.File(name + ".d83"), missing = dir.File(name + " fehlt.d83");
+    WriteFile(letter, "Sehr geehrte Damen und Herren,\n");
+    std::string out, err;
+    EXPECT_EQ(cli::RunCore({"check", letter}, out, err), 1);
+    EXPECT_NE(out.find("Wahrscheinlich ist die Datei " + letter + " keine GAEB2000 Datei."), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(cli::RunCore({"check", "--json", letter}, out, err), 1);
+    EXPECT_NE(out.find("\"text\": \"Wahrscheinlich ist die Datei " + letter + " keine"), std::string::npos) << out;
+    out.clear();
+    err.clear();
+    EXPECT_EQ(cli::RunCore({"import", missing}, out, err), 2);
+    EXPECT_NE(err.find("Die Datei " + missing + " konnte nicht"), std::string::npos) << err;
+
+    GaebTree tree;
+    testing::ScriptedHost host;
+    document::BidDocument doc(tree, host);
+    const std::string kvr = dir.File(name + ".kvr"), nowhere = dir.File(name + "/nirgends.kvr");
+    EXPECT_FALSE(doc.OpenDocument(kvr));
+    EXPECT_FALSE(doc.SaveDocument(nowhere));
+    const auto messages = host.TakeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].text.find(kvr), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[1].text.find(nowhere), std::string::npos) << messages[1].text;
+  }
 }
 
 // The export refuses to write the bid over its own working file, however the path names it.

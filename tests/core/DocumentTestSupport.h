@@ -51,7 +51,7 @@ class ScriptedHost : public document::DocumentHost {
   }
 
   void ShowMessage(std::string_view text, std::string_view caption) override {
-    messages.push_back({Cp1252ToUtf8(caption), Cp1252ToUtf8(text)});
+    messages.push_back({Cp1252ToUtf8(caption), MessageToUtf8(text)});
   }
   // The messages so far; the test has seen them.
   std::vector<Message> TakeMessages() { return std::exchange(messages, {}); }

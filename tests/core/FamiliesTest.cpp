@@ -8,6 +8,7 @@
 
 #include "cli/Dump.h"
 #include "tests/core/ScratchDir.h"
+#include "toolbox/Charset.h"
 #include "toolbox/GaebTree.h"
 #include "toolbox/catalogue/DisplayOz.h"
 
@@ -124,6 +125,47 @@ TEST(DisplayOz, CutsTheRawOzByTheMask) {
   }
   GaebTree bare;
   EXPECT_EQ(catalogue::FormatOZ(bare, "0102"), "");
+}
+
+// A message is Windows-1252; the file names it quotes still show every character, while the
+// letters 1252 has stay the 1252 bytes every other text of the message uses.
+TEST(Charsets, FileNamesInMessagesShowEveryCharacter) {
+  struct Case {
+    std::string path;     // UTF-8
+    std::string message;  // what PathForMessage makes of it
+  };
+  const std::vector<Case> cases = {
+      {"/bids/M\xC3\xBCll.kvr", "/bids/M\xFCll.kvr"},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA Los 1.kvr",
+       "\x81\xC5\x81\xF3"
+       "d\x81\xC5\xBA Los 1.kvr"},
+      {"\xD0\xA6\xD0\xB5\xD1\x85.d83", "\x81\xD0\xA6\x81\xD0\xB5\x81\xD1\x85.d83"},
+      {"\xE5\xB7\xA5\xE7\xA8\x8B.x83", "\x81\xE5\xB7\xA5\x81\xE7\xA8\x8B.x83"},
+      {"Los \xF0\x9F\x8F\x97.kvr", "Los \x81\xF0\x9F\x8F\x97.kvr"},
+      // a stand-in would change the name: the hyphen U+2010 is kept, the en dash is in 1252
+      {"a\xE2\x80\x90"
+       "b\xE2\x80\x93"
+       "c",
+       "a\x81\xE2\x80\x90"
+       "b\x96"
+       "c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathForMessage(c.path), c.message) << c.path;
+    EXPECT_EQ(MessageToUtf8("Die Datei " + PathForMessage(c.path) + " fehlt."), "Die Datei " + c.path + " fehlt.");
+  }
+  // A byte that is no UTF-8 stays the 1252 character it is; an undefined 1252 byte in a text
+  // (a file's value) is no kept character, and a name cut inside one shows what is left.
+  EXPECT_EQ(MessageToUtf8(PathForMessage("a\xFC"
+                                         "b")),
+            "a\xC3\xBC"
+            "b");
+  for (const std::string text : {"\x81",
+                                 "\x81"
+                                 "ab",
+                                 "\x81\xC3\xA4", "\x81\xD0"})
+    EXPECT_EQ(MessageToUtf8(text), Cp1252ToUtf8(text)) << cli::Quote(text);
 }
 
 TEST(Charsets, OemFilesArriveInTheWindowsCodePage) {

@@ -700,15 +700,23 @@ class MainWindowTest : public QObject {
     delete mime;
   }
 
+  void unreadableFileOnTheCommandLineEndsStartUp_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << "/nicht/vorhanden.kvr";
+    // The box names the file as it is named, also with letters Windows-1252 lacks.
+    QTest::newRow("letters beyond 1252") << QString::fromUtf8("/nicht/\u0141\u00F3d\u017A \u5DE5\u7A0B.kvr");
+  }
+
   void unreadableFileOnTheCommandLineEndsStartUp() {
+    QFETCH(QString, path);
     QString text;
     WhenModal([&text](QWidget* w) {
       text = qobject_cast<QMessageBox*>(w)->text();
       qobject_cast<QMessageBox*>(w)->accept();
     });
-    Program p({"/nicht/vorhanden.kvr"});
+    Program p({path});
     QVERIFY(!p.started);
-    QVERIFY(text.contains("/nicht/vorhanden.kvr"));
+    QVERIFY2(text.contains(path), qPrintable(text));
   }
 
   void menuAndToolBarFollowTheCommandTable() {
