@@ -56,6 +56,18 @@ std::string Join(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
+// The parts given, with the separator only between parts that are there: an address without
+// its street prints "79100 Freiburg", not ", 79100 Freiburg".
+std::string JoinGiven(std::initializer_list<std::string_view> parts, std::string_view separator) {
+  std::string s;
+  for (std::string_view p : parts) {
+    if (p.empty()) continue;
+    if (!s.empty()) s += separator;
+    s += p;
+  }
+  return s;
+}
+
 // One markup field: the marker, the texts escaped, the end of the field.
 void Field(std::string& line, const char* marker, std::initializer_list<std::string_view> parts) {
   line += marker;
@@ -157,8 +169,9 @@ void Report::Builder::Header() {
   GaebObject* project = r_.tree_.Slot(kinds::GAEB::PrjInfo);
   h.name1 = Text(bidder, members::Adresse::Name1);
   h.name2 = Text(bidder, members::Adresse::Name2);
-  h.address = Join({Text(bidder, members::Adresse::Strasse), ", ", Text(bidder, members::Adresse::PLZ), " ",
-                    Text(bidder, members::Adresse::Ort)});
+  h.address = JoinGiven({Text(bidder, members::Adresse::Strasse),
+                         JoinGiven({Text(bidder, members::Adresse::PLZ), Text(bidder, members::Adresse::Ort)}, " ")},
+                        ", ");
   h.title = o_.title;
   h.labels[0] = PrintText(kTextHeaderProject);
   h.labels[1] = PrintText(kTextHeaderLv);
@@ -218,7 +231,7 @@ void Report::Builder::TitlePage() {
   Row(PrintText(kTextClientName2), Text(client, members::Adresse::Name2));
   Row(PrintText(kTextClientStreet), Text(client, members::Adresse::Strasse));
   Row(PrintText(kTextClientTown),
-      Join({Text(client, members::Adresse::PLZ), " ", Text(client, members::Adresse::Ort)}));
+      JoinGiven({Text(client, members::Adresse::PLZ), Text(client, members::Adresse::Ort)}, " "));
   Row(std::string());
   Row(PrintText(kTextLvData));
   WrappedRow(PrintText(kTextLvBez), Plain(info_, members::LVInfo::Bez));
