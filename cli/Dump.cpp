@@ -136,6 +136,13 @@ int ReadForWriting(GaebTree& tree, const std::string& path, const std::string& i
   return 0;
 }
 
+std::string MessagesSince(const GaebTree& tree, std::size_t first, const std::string& out) {
+  std::string lines;
+  for (std::size_t i = first; i < tree.AllMessages().size(); ++i)
+    lines += "kalvora-cli: " + out + ": " + Printable(tree.AllMessages().Text(i), Escaping::kMessage) + "\n";
+  return lines;
+}
+
 std::string WriteFailureReason(int error, const std::string& out) {
   if (!error) return std::string();
   return "kalvora-cli: " + out + ": " + Printable(document::SystemReason(error), Escaping::kMessage) + "\n";

@@ -38,6 +38,9 @@ ReadResult ReadForInspection(GaebTree& tree, const char* path);
 // end, so OUT would get less than IN holds), with the messages and the reason in err.
 int ReadForWriting(GaebTree& tree, const std::string& path, const std::string& in, const std::string& out,
                    std::string& err);
+// The tree's messages from index first on, one line each as "kalvora-cli: OUT: TEXT": what a
+// write of out added to the tree.
+std::string MessagesSince(const GaebTree& tree, std::size_t first, const std::string& out);
 // The line that gives the system's reason (error, an errno) why a write to out failed; ""
 // when the system gave none (0).
 std::string WriteFailureReason(int error, const std::string& out);

@@ -109,9 +109,7 @@ int RunWrite(Call& call) {
   std::size_t before = tree.AllMessages().size();
   int error = 0;
   if (!tree.WriteFile(target.c_str(), nullptr, &error)) {
-    for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
-      call.err +=
-          "kalvora-cli: " + call.Shown(1) + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
+    call.err += MessagesSince(tree, before, call.Shown(1));
     call.err += WriteFailureReason(error, call.Shown(1));
     return kExitFailed;
   }

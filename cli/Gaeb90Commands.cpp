@@ -25,8 +25,7 @@ int Export90(const std::string& in, const std::string& out, std::string& err, st
   std::size_t before = tree.AllMessages().size();
   int error = 0;
   int ok = ExportGaeb90(tree, out.c_str(), nullptr, false, &tree.AllMessagesMutable(), &error);
-  for (std::size_t i = before; i < tree.AllMessages().size(); ++i)
-    err += "kalvora-cli: " + shownOut + ": " + Printable(tree.AllMessages()[i].text, Escaping::kMessage) + "\n";
+  err += MessagesSince(tree, before, shownOut);
   if (!ok) {
     err += "kalvora-cli: " + shownOut + ": the file could not be written\n";
     err += WriteFailureReason(error, shownOut);
